@@ -1,0 +1,61 @@
+// Numbered open files: the program's only access to file contents.
+//
+// The caller picks a small non-negative number for each file and names the file by it
+// from then on (the repair reads number 1 and writes number 4). Each open file has a
+// 4096-byte buffer that holds read-ahead while reading and waiting bytes while writing.
+// Opening a number that is open first closes the file held under it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "files/text_format.hpp"
+
+namespace kurvolin {
+
+// Non-zero when the file is open for reading. Only regular files are opened: a folder,
+// FIFO or device counts as a file that cannot be opened, since reading one could block
+// the program for ever.
+int OpenForReading(int number, const std::string& name);
+
+// Non-zero when the file is open for writing: created with read and write access
+// replacing any content, or else an existing file opened write-only and truncated.
+int CreateForWriting(int number, const std::string& name);
+
+// The format announced at the current position; a recognised mark is skipped.
+TextFormat DetectTextFormat(int number);
+
+// True when no further byte can be had: the end of the file, or a failed read.
+bool AtEndOfFile(int number);
+
+// The next line as 8-bit text, without its line end (CR LF, LF, CR or NUL).
+std::string ReadLine(int number, TextFormat format);
+
+// True once a platform read of this file has failed, so that a caller can tell a read
+// error from the end of the file (both end lines and make AtEndOfFile true).
+bool ReadFailed(int number);
+
+// Bytes handed to the file (buffered or written); 0 when nothing was written.
+std::int64_t WriteText(int number, std::string_view text, TextFormat format);
+
+// Writes the waiting bytes and closes the file; a free number is left alone. A replacement
+// that was not committed is abandoned: its temporary file is removed.
+void CloseFile(int number);
+void CloseAllFiles();
+
+// Opens under `number` a new temporary file in the folder of `name`, written like any
+// other, which only CommitReplacement moves onto `name`. Until then an earlier file of
+// that name stays as it was. 0 when `name` may not be replaced (a folder or another
+// non-regular file, a regular file without write permission for its owner) or the
+// temporary file cannot be created. A symbolic link under `name` is replaced itself,
+// never written through.
+int CreateReplacement(int number, const std::string& name);
+
+// Writes the waiting bytes, flushes the file to disk, closes it and moves it onto its
+// final name. False when any write, the flush, the close or the move failed, or the file
+// was not a replacement; the temporary file is then removed and an earlier file of the
+// final name is unchanged. The number is free afterwards in every case.
+bool CommitReplacement(int number);
+
+}  // namespace kurvolin

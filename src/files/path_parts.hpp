@@ -1,0 +1,15 @@
+// Splitting a full file name at its last "\" or "/".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kurvolin {
+
+// The folder part with its trailing separator, or empty. A leading double quote is skipped.
+std::string PathPart(std::string_view name);
+
+// The part after the last separator, up to the next double quote or the end.
+std::string FilePart(std::string_view name);
+
+}  // namespace kurvolin

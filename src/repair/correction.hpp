@@ -1,0 +1,16 @@
+// Shifting every level that the plot prints as text by an external attenuator's loss.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "repair/overlay.hpp"
+
+namespace kurvolin {
+
+// Corrects the reference annotation, the softkey value, the marker readout and the marker
+// label, and appends the note that the levels were corrected.
+void CorrectLevels(std::string& PlotText, std::string_view AttenuationText,
+                   const ReferenceLevel& Level);
+
+}  // namespace kurvolin

@@ -1,0 +1,21 @@
+// The graticule, dedication, model and level labels appended to every repaired plot.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "text/text_ops.hpp"
+
+namespace kurvolin {
+
+// Where the plot's reference annotation stands and what it becomes with the attenuation.
+struct ReferenceLevel {
+  TextPos ReferencePosition = 0;  // first "REF" of the plot, 0 when there is none
+  std::string ReferenceText;      // the value as printed, trailing spaces trimmed
+  std::string NewReferenceText;   // the value shifted by the attenuation, one decimal
+};
+
+// Appends the overlay to `PlotText` and returns the reference found on the way.
+ReferenceLevel AppendOverlay(std::string& PlotText, std::string_view AttenuationText);
+
+}  // namespace kurvolin
