@@ -7,7 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev          # GoogleTest
   locales               # locale sources, so tests can build a comma-decimal locale
-  qt6-base-dev          # the window
+  qt6-base-dev qt6-qpa-plugins  # the window, with its platform plugins
+  fonts-dejavu-core     # a font, so text can be measured where none is installed
   hp2xx                 # an independent HPGL reader that checks repaired plots
   xvfb xauth            # screenshot script
 )
