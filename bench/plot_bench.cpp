@@ -1,0 +1,81 @@
+// Generates plots shaped like the analyser's and times whole repairs of them.
+//
+//   kurvolin_bench generate BYTES FILE   writes a plot of about BYTES bytes
+//   kurvolin_bench repair FILE RUNS      repairs FILE RUNS times and prints one line:
+//                                        bytes, median seconds, MB/s, peak resident KiB
+//
+// bench/run.sh drives it, one process per size so that the memory peaks do not mix.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "repair/repair_plot.hpp"
+
+namespace {
+
+// A real capture is one long line of strokes and labels in which every zero digit is a
+// label of its own; the head carries the annotations that the correction edits.
+constexpr char kHead[] =
+    "IN;\r\nSP1;LT;;PU;PA1270,900;PD;PA8490,900,8490,6547,1270,6547,1270,900;"
+    "PU;PA0,7000;LBREF -2\x03LB0\x08/\x03;;LB.\x03LB0\x08/\x03;;LB dBm\x03PU;"
+    "PA0,6800;LBLOG 1\x03LB0\x08/\x03;;LB dB/\x03PU;"
+    "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5900;LB\r\n-2\x03LB0\x08/\x03;;LB.\x03LB0\x08/\x03;;LB "
+    "dBm\x03PU;PA5000,7000;LBMARKER\x03PU;PA5000,6900;LB88.5\x03LB0\x08/\x03;;LB MHz\x03PU;"
+    "PA5000,6800;LB-45.37 dBm\x03PU;PA4000,6000;LB   -45.37 dBm\x03PU;LBMKR\x03PU;";
+constexpr char kBody[] =
+    "PA1270,1\x03LB0\x08/\x03;;LB25;PD;PA1342,1133,1414,1098,1486,1204;PU;"
+    "PA0,466;LBSTART 85.\x03LB0\x08/\x03;;LB\x03LB0\x08/\x03;;LB MHz\x03PU;"
+    "PR71,140;PR-71,-140;PD;PA2000,3000,2100,3050,2200,2990;PU;";
+
+int GenerateCommand(long long bytes, const char* name) {
+  std::string plot = kHead;
+  std::string body = kBody;
+  while (static_cast<long long>(plot.size()) + static_cast<long long>(body.size()) < bytes) {
+    plot += body;
+  }
+  plot += "\r\nPU;SP0;\r\n";
+  std::ofstream out(name, std::ios::binary);
+  out.write(plot.data(), static_cast<std::streamsize>(plot.size()));
+  return out ? 0 : 1;
+}
+
+int RepairCommand(const char* name, int runs) {
+  std::ifstream in(name, std::ios::binary | std::ios::ate);
+  const double bytes = static_cast<double>(in.tellg());
+  std::vector<double> seconds;
+  for (int i = 0; i < runs; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    auto outcome = kurvolin::RepairPlotAt(name, 1, "10.5");
+    auto stop = std::chrono::steady_clock::now();
+    if (outcome != kurvolin::RepairOutcome::Written) {
+      std::fprintf(stderr, "repair of %s failed\n", name);
+      return 1;
+    }
+    seconds.push_back(std::chrono::duration<double>(stop - start).count());
+  }
+  std::sort(seconds.begin(), seconds.end());
+  const double median = seconds[seconds.size() / 2];
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%.0f %.6f %.1f %ld\n", bytes, median, bytes / median / 1e6, usage.ru_maxrss);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "generate") {
+    return GenerateCommand(std::atoll(argv[2]), argv[3]);
+  }
+  if (argc == 4 && std::string(argv[1]) == "repair") {
+    return RepairCommand(argv[2], std::max(1, std::atoi(argv[3])));
+  }
+  std::fprintf(stderr, "usage: kurvolin_bench generate BYTES FILE | repair FILE RUNS\n");
+  return 2;
+}

@@ -1,0 +1,55 @@
+// Runs whole repairs over arbitrary plot bytes and attenuation texts. Every input that can
+// be opened must give a written output, and the input must come through unchanged.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "repair/repair_plot.hpp"
+
+namespace {
+
+std::string Slurp(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    const char* dir = std::getenv("TMPDIR");
+    std::string name = std::string(dir ? dir : "/tmp") + "/kurvolin-fuzz-repair-XXXXXX";
+    if (!mkdtemp(name.data())) std::abort();
+    return name + "/";
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The first byte picks the correction and the attenuation text's length; the
+  // attenuation comes next, the plot is the rest.
+  if (size == 0) return 0;
+  const int correction = data[0] & 1;
+  const std::size_t attenuation_length = std::min<std::size_t>((data[0] >> 1) % 16, size - 1);
+  std::string attenuation(reinterpret_cast<const char*>(data + 1), attenuation_length);
+  attenuation = attenuation.substr(0, attenuation.find('\0'));  // a field cannot hold NUL
+  const std::string plot(reinterpret_cast<const char*>(data + 1 + attenuation_length),
+                         size - 1 - attenuation_length);
+
+  const std::string input = Folder() + "trace.plt";
+  {
+    std::ofstream out(input, std::ios::binary | std::ios::trunc);
+    out.write(plot.data(), static_cast<std::streamsize>(plot.size()));
+  }
+  if (kurvolin::RepairPlotAt(input, correction, attenuation) != kurvolin::RepairOutcome::Written) {
+    std::abort();
+  }
+  if (Slurp(input) != plot) std::abort();
+  if (Slurp(Folder() + "trace_neu.plt").empty()) std::abort();
+  return 0;
+}

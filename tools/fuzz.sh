@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer on) and runs each for the given number of seconds, 60 by default.
+# Any crash, hang, leak or sanitizer report fails the run; libFuzzer leaves the input
+# that caused it as crash-*, leak-* or timeout-* in build/fuzz/artifacts.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+tools/install-deps.sh clang libclang-rt-14-dev
+build=build/fuzz
+CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKURVOLIN_SANITIZE=ON -DKURVOLIN_FUZZ=ON -DKURVOLIN_TESTS=OFF -DKURVOLIN_UI=OFF >/dev/null
+cmake --build "$build" --parallel >/dev/null
+mkdir -p "$build/artifacts"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+for target in text_ops read_line repair; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  echo "fuzzing $target for ${seconds}s"
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=65536 -artifact_prefix="$build/artifacts/$target-" -print_final_stats=0 \
+    "$corpus" 2>"$build/$target.log" || {
+      tail -n 40 "$build/$target.log" >&2
+      echo "fuzzing $target failed; see $build/$target.log" >&2
+      exit 1
+    }
+done
+echo "fuzzers ran clean"
