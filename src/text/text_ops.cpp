@@ -1,10 +1,10 @@
 // Text search and editing on 1-based byte positions.
 //
-// A plot is one long text (real ones run to many megabytes) that the repair searches
-// from its start again and again, so every scan here is linear in the length of the
-// text: the pattern is matched with a prefix table, so the scan never steps back in the
-// text, and where nothing of the pattern has matched yet memchr() skips ahead to the next
-// copy of its first byte.
+// A plot is one long text that the repair searches from its start again and again, and
+// nothing stops an input from running to tens of megabytes, so every scan here is linear
+// in the length of the text: the pattern is matched with a prefix table, so the scan
+// never steps back in the text, and where nothing of the pattern has matched yet
+// memchr() skips ahead to the next copy of its first byte.
 //
 // The editing operations edit the text they were handed, which is a moved-in plot more
 // often than not. Removing and replacing by something no longer than the pattern both
