@@ -19,8 +19,24 @@ constexpr std::uint32_t kLineEndBits = (1u << kNul) | (1u << kLf) | (1u << kCr);
 
 bool IsLineEnd(std::uint8_t byte) { return byte <= kCr && ((kLineEndBits >> byte) & 1u) != 0; }
 
+// True when one of the eight bytes of `word` is zero (no false answers either way).
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighs = 0x8080808080808080u;
+bool HasZeroByte(std::uint64_t word) { return ((word - kOnes) & ~word & kHighs) != 0; }
+
+// Line ends are rare in a plot, so the search looks at eight bytes at a time and only
+// then finds the byte within them.
 std::size_t FindLineEnd(const char* bytes, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if (HasZeroByte(word) || HasZeroByte(word ^ (kOnes * kLf)) ||
+        HasZeroByte(word ^ (kOnes * kCr))) {
+      break;
+    }
+  }
+  for (; i < size; ++i) {
     if (IsLineEnd(static_cast<std::uint8_t>(bytes[i]))) return i;
   }
   return size;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kurvolin {
 
@@ -17,8 +18,14 @@ std::string Utf8LineToLatin1(std::string line) {
   // The decoded text is never longer than the bytes it comes from, so it is built in the
   // line's own storage: a plot can be one line of many megabytes.
   const std::size_t size = line.size();
+  // Plots are plain ASCII: a leading run of bytes below 80 stays where it is, eight at a
+  // time.
   std::size_t in = 0;
-  std::size_t out = 0;
+  for (std::uint64_t word; in + 8 <= size; in += 8) {
+    std::memcpy(&word, line.data() + in, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) break;
+  }
+  std::size_t out = in;
   auto byte_at = [&line](std::size_t i) { return static_cast<std::uint8_t>(line[i]); };
   // Consumes the lead byte and up to `most` continuation bytes right behind it.
   auto skip_sequence = [&](std::size_t most) {
