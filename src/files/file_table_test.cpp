@@ -153,6 +153,22 @@ TEST_F(FileTableTest, ReadsEveryEncodingAndLineEnd) {
   }
 }
 
+TEST_F(FileTableTest, FindsALineEndAtAnyPlace) {
+  // Bytes that differ from a line end only in their top bit end nothing.
+  const std::string filler = "x\x8A\x8D\x80\xFFy\x0B\x0C\x01";
+  for (const char end : {'\n', '\r', '\0'}) {
+    for (std::size_t length = 0; length < 20; ++length) {
+      std::string line;
+      while (line.size() < length) line += filler[line.size() % filler.size()];
+      const std::string name = Fixture("at.plt", line + end + line + "z");
+      ASSERT_NE(OpenForReading(kIn, name), 0);
+      EXPECT_EQ(ReadLine(kIn, TextFormatAscii), line) << int{end} << " after " << length;
+      EXPECT_EQ(ReadLine(kIn, TextFormatAscii), line + "z") << int{end} << " after " << length;
+      EXPECT_TRUE(AtEndOfFile(kIn));
+    }
+  }
+}
+
 TEST_F(FileTableTest, EmptyFileIsAtItsEndAtOnce) {
   ASSERT_NE(OpenForReading(kIn, Fixture("empty.plt", "")), 0);
   EXPECT_TRUE(AtEndOfFile(kIn));

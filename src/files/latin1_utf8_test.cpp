@@ -62,6 +62,12 @@ TEST(Latin1Utf8Test, DecodesALineByItsRules) {
        "A",
        "A"},
       {"", ""},
+      // A long ASCII run before and after the first multi-byte sequence.
+      {"abcdefg\xC3\xA4", "abcdefg\xE4"},
+      {"abcdefgh\xC3\xA4", "abcdefgh\xE4"},
+      {"abcdefghijklmnop\xE2\x82\xAC"
+       "abcdefghij\xC3\xA4",
+       "abcdefghijklmnop?abcdefghij\xE4"},
   };
   for (const Decoding& c : cases) {
     EXPECT_EQ(Utf8LineToLatin1(c.bytes), c.text) << testing::PrintToString(c.bytes);
