@@ -243,8 +243,9 @@ TextFormat DetectRecordFormat(FileRecord& record) {
       break;
     }
   }
-  // The mark may have straddled a refill, so the read-ahead is dropped and the platform
-  // set to the first byte behind the mark instead of counting bytes back.
+  // The bytes looked at may span two refills, so they cannot all be put back: the
+  // read-ahead is dropped and the platform set to the first byte behind the mark (or back
+  // to where the caller stood), and the next read refills from there.
   record.filled = record.unread = 0;
   if (CurrentOsFiles().Seek(record.handle, start + static_cast<std::int64_t>(skip),
                             OsSeekFrom::Start) < 0) {
