@@ -1,0 +1,61 @@
+#include "files/cp1252.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kurvolin {
+namespace {
+
+struct Mapping {
+  unsigned char byte;
+  char16_t unit;
+};
+
+// The bytes where Windows-1252 leaves ISO 8859-1, and the ends of the plain ranges.
+constexpr Mapping kMappings[] = {
+    {0x00, 0x0000}, {0x7F, 0x007F}, {0x80, 0x20AC}, {0x81, 0x0081}, {0x82, 0x201A},
+    {0x8A, 0x0160}, {0x8D, 0x008D}, {0x8E, 0x017D}, {0x8F, 0x008F}, {0x90, 0x0090},
+    {0x91, 0x2018}, {0x96, 0x2013}, {0x99, 0x2122}, {0x9C, 0x0153}, {0x9D, 0x009D},
+    {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xB0, 0x00B0}, {0xE4, 0x00E4}, {0xFF, 0x00FF},
+};
+
+TEST(Cp1252Test, MapsEachByteToItsUnitAndBack) {
+  for (const Mapping& m : kMappings) {
+    const std::string byte(1, static_cast<char>(m.byte));
+    EXPECT_EQ(Cp1252ToUnits(byte), std::u16string(1, m.unit)) << int{m.byte};
+    EXPECT_EQ(UnitsToCp1252(std::u16string(1, m.unit)), byte) << int{m.byte};
+  }
+}
+
+TEST(Cp1252Test, EveryByteSurvivesTheRoundTrip) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::u16string units = Cp1252ToUnits(all);
+  ASSERT_EQ(units.size(), 256u);
+  EXPECT_EQ(UnitsToCp1252(units), all);
+}
+
+struct Unmappable {
+  const char* what;
+  std::u16string units;
+  std::string text;
+};
+
+TEST(Cp1252Test, EachCharacterItCannotHoldBecomesOneQuestionMark) {
+  const Unmappable cases[] = {
+      {"the C1 control that 80 does not give", u"\u0080", "?"},
+      {"a letter beyond the code page", u"a\u0100b", "a?b"},
+      {"no look-alike for a Greek letter", u"\u03A9", "?"},
+      {"a surrogate pair is one character", u"x\xD83D\xDE00y", "x?y"},
+      {"a lone high surrogate", u"x\xD83Dy", "x?y"},
+      {"a lone low surrogate", u"x\xDE00y", "x?y"},
+      {"a high surrogate at the end", u"x\xD83D", "x?"},
+      {"two high surrogates, then a low one", u"\xD83D\xD83D\xDE00", "??"},
+      {"a low surrogate before a high one", u"\xDE00\xD83D", "??"},
+  };
+  for (const Unmappable& c : cases) EXPECT_EQ(UnitsToCp1252(c.units), c.text) << c.what;
+}
+
+}  // namespace
+}  // namespace kurvolin

@@ -1,0 +1,89 @@
+#include "files/faulty_os_files.hpp"
+
+namespace kurvolin {
+
+void FaultyOsFiles::FailNth(OsCall call, int nth) { fail_nth_[Index(call)] = nth; }
+
+void FaultyOsFiles::FailFrom(OsCall call, int nth) { fail_from_[Index(call)] = nth; }
+
+bool FaultyOsFiles::Fails(OsCall call) {
+  const std::size_t i = Index(call);
+  const int n = ++calls_[i];
+  return n == fail_nth_[i] || (fail_from_[i] > 0 && n >= fail_from_[i]);
+}
+
+OsHandle FaultyOsFiles::OpenForReading(const std::string& name) {
+  return Fails(OsCall::Open) ? kNoOsHandle : real_.OpenForReading(name);
+}
+
+OsHandle FaultyOsFiles::CreateReadWrite(const std::string& name) {
+  return Fails(OsCall::Create) ? kNoOsHandle : real_.CreateReadWrite(name);
+}
+
+OsHandle FaultyOsFiles::TruncateForWriting(const std::string& name) {
+  return Fails(OsCall::Create) ? kNoOsHandle : real_.TruncateForWriting(name);
+}
+
+OsHandle FaultyOsFiles::CreateNew(const std::string& name, bool* exists) {
+  if (Fails(OsCall::Create)) {
+    *exists = false;
+    return kNoOsHandle;
+  }
+  return real_.CreateNew(name, exists);
+}
+
+std::int64_t FaultyOsFiles::Read(OsHandle handle, char* bytes, std::size_t size) {
+  return Fails(OsCall::Read) ? -1 : real_.Read(handle, bytes, size);
+}
+
+std::int64_t FaultyOsFiles::Write(OsHandle handle, const char* bytes, std::size_t size) {
+  if (Fails(OsCall::Write)) return -1;
+  if (write_limit_ > 0 && size > write_limit_) size = write_limit_;
+  return real_.Write(handle, bytes, size);
+}
+
+std::int64_t FaultyOsFiles::Seek(OsHandle handle, std::int64_t offset, OsSeekFrom from) {
+  return Fails(OsCall::Seek) ? -1 : real_.Seek(handle, offset, from);
+}
+
+bool FaultyOsFiles::Sync(OsHandle handle) { return !Fails(OsCall::Sync) && real_.Sync(handle); }
+
+bool FaultyOsFiles::Close(OsHandle handle) {
+  const bool fails = Fails(OsCall::Close);
+  const bool closed = real_.Close(handle);
+  return !fails && closed;
+}
+
+bool FaultyOsFiles::SetPermissions(OsHandle handle, unsigned permissions) {
+  return !Fails(OsCall::SetPermissions) && real_.SetPermissions(handle, permissions);
+}
+
+bool FaultyOsFiles::LinkStatus(const std::string& name, OsFileStatus* status) {
+  return !Fails(OsCall::Status) && real_.LinkStatus(name, status);
+}
+
+bool FaultyOsFiles::Rename(const std::string& from, const std::string& to) {
+  return !Fails(OsCall::Rename) && real_.Rename(from, to);
+}
+
+bool FaultyOsFiles::Remove(const std::string& name) {
+  return !Fails(OsCall::Remove) && real_.Remove(name);
+}
+
+bool FaultyOsFiles::SyncFolder(const std::string& name) {
+  return !Fails(OsCall::SyncFolder) && real_.SyncFolder(name);
+}
+
+std::string FaultyOsFiles::TemporaryName(const std::string& name, unsigned attempt) {
+  return real_.TemporaryName(name, attempt);
+}
+
+std::string FaultyOsFiles::UnitsToCodePage(std::u16string_view units) {
+  return real_.UnitsToCodePage(units);
+}
+
+std::u16string FaultyOsFiles::CodePageToUnits(std::string_view text) {
+  return real_.CodePageToUnits(text);
+}
+
+}  // namespace kurvolin

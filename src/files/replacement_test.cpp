@@ -1,0 +1,337 @@
+// Writing an output under a temporary name and moving it onto its own only when complete.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/faulty_os_files.hpp"
+#include "files/file_table.hpp"
+#include "files/temp_folder.hpp"
+
+namespace kurvolin {
+namespace {
+
+constexpr int kOut = 4;
+
+class ReplacementTest : public testing::Test {
+ protected:
+  void SetUp() override { umask_ = ::umask(022); }
+  void TearDown() override {
+    CloseAllFiles();
+    ::umask(umask_);
+  }
+
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Name())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  static unsigned ModeOf(const std::string& name) {
+    struct stat info;
+    if (::lstat(name.c_str(), &info) != 0) return ~0u;
+    return info.st_mode & 07777;
+  }
+
+  static bool IsRegular(const std::string& name) {
+    struct stat info;
+    return ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  }
+
+  // Writes a replacement of `name` and commits it.
+  static bool Replace(const std::string& name, const std::string& text) {
+    if (CreateReplacement(kOut, name) == 0) return false;
+    WriteText(kOut, text, TextFormatAscii);
+    return CommitReplacement(kOut);
+  }
+
+  TempFolder folder_;
+  mode_t umask_ = 0;
+};
+
+TEST_F(ReplacementTest, ANewOutputAppearsOnlyWhenCommitted) {
+  const std::string name = folder_ / "trace_neu.plt";
+  ASSERT_NE(CreateReplacement(kOut, name), 0);
+  EXPECT_EQ(WriteText(kOut, "PU;PA0,0;", TextFormatAscii), 9);
+  // The temporary file stands beside the output, hidden.
+  const std::set<std::string> during = Entries();
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_EQ(during.begin()->front(), '.');
+  EXPECT_LE(during.begin()->size(), 40u);
+  EXPECT_FALSE(std::filesystem::exists(name));
+  EXPECT_TRUE(CommitReplacement(kOut));
+  EXPECT_EQ(ReadWholeFile(name), "PU;PA0,0;");
+  EXPECT_EQ(Entries(), std::set<std::string>{"trace_neu.plt"});
+  // The number is free again.
+  EXPECT_EQ(WriteText(kOut, "x", TextFormatAscii), 0);
+  EXPECT_FALSE(CommitReplacement(kOut));
+}
+
+TEST_F(ReplacementTest, ANewOutputGetsTheUsualPermissions) {
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}, mode_t{0}}) {
+    ::umask(mask);
+    const std::string name = folder_ / ("new" + std::to_string(mask) + ".plt");
+    ASSERT_TRUE(Replace(name, "x"));
+    EXPECT_EQ(ModeOf(name), 0666u & ~mask) << std::oct << mask;
+  }
+}
+
+TEST_F(ReplacementTest, AReplacedOutputKeepsItsPermissions) {
+  for (const unsigned mode : {0640u, 0751u, 0600u, 0666u, 0200u}) {
+    const std::string name = folder_ / "out.plt";
+    WriteWholeFile(name, "earlier output");
+    ASSERT_EQ(::chmod(name.c_str(), mode), 0);
+    ASSERT_NE(CreateReplacement(kOut, name), 0) << std::oct << mode;
+    WriteText(kOut, "new", TextFormatAscii);
+    ::chmod(name.c_str(), mode | 0400);
+    EXPECT_EQ(ReadWholeFile(name), "earlier output");
+    ::chmod(name.c_str(), mode);
+    ASSERT_TRUE(CommitReplacement(kOut));
+    EXPECT_EQ(ModeOf(name), mode) << std::oct << mode;
+    ::chmod(name.c_str(), mode | 0400);
+    EXPECT_EQ(ReadWholeFile(name), "new");
+  }
+}
+
+TEST_F(ReplacementTest, RefusesWhatMayNotBeReplaced) {
+  const std::string sub = folder_ / "sub_neu.plt";
+  ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+  const std::string fifo = folder_ / "fifo_neu.plt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // The owner's write bit decides, seen on the name itself, even for a user (root) whom
+  // the system would let write; others' write bits do not count.
+  const std::string read_only = folder_ / "ro_neu.plt";
+  WriteWholeFile(read_only, "kept");
+  ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
+  const std::string others_may = folder_ / "others_neu.plt";
+  WriteWholeFile(others_may, "kept");
+  ASSERT_EQ(::chmod(others_may.c_str(), 0577), 0);
+
+  const std::set<std::string> before = Entries();
+  for (const std::string& name : {sub, fifo, read_only, others_may, sub + "/",
+                                  folder_ / "missing/out.plt", read_only + "/x", std::string()}) {
+    EXPECT_EQ(CreateReplacement(kOut, name), 0) << name;
+    EXPECT_FALSE(CommitReplacement(kOut)) << name;
+  }
+  EXPECT_EQ(Entries(), before);
+  EXPECT_TRUE(std::filesystem::is_directory(sub));
+  ::chmod(read_only.c_str(), 0644);
+  EXPECT_EQ(ReadWholeFile(read_only), "kept");
+}
+
+TEST_F(ReplacementTest, AFailedOpenUnderAnOpenNumberFreesIt) {
+  const std::string held = folder_ / "held.plt";
+  ASSERT_NE(CreateForWriting(kOut, held), 0);
+  WriteText(kOut, "waiting", TextFormatAscii);
+  EXPECT_EQ(CreateReplacement(kOut, folder_.Name()), 0);
+  EXPECT_EQ(ReadWholeFile(held), "waiting");
+  EXPECT_EQ(WriteText(kOut, "x", TextFormatAscii), 0);
+}
+
+TEST_F(ReplacementTest, AnUnwritableFolderIsRefused) {
+  // Root may write anywhere, so the seam refuses the creation in its place.
+  FaultyOsFiles os;
+  os.FailFrom(OsCall::Create, 1);
+  ScopedOsFiles scope(os);
+  const std::string name = folder_ / "out.plt";
+  WriteWholeFile(name, "earlier");
+  EXPECT_EQ(CreateReplacement(kOut, name), 0);
+  EXPECT_EQ(os.Calls(OsCall::Create), 1);
+  EXPECT_EQ(ReadWholeFile(name), "earlier");
+  EXPECT_EQ(Entries(), std::set<std::string>{"out.plt"});
+}
+
+TEST_F(ReplacementTest, AnUnwritableFolderIsRefusedByTheSystem) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root; the seam test covers it";
+  const std::string sub = folder_ / "locked";
+  ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+  WriteWholeFile(sub + "/out.plt", "earlier");
+  ASSERT_EQ(::chmod(sub.c_str(), 0500), 0);
+  EXPECT_EQ(CreateReplacement(kOut, sub + "/out.plt"), 0);
+  EXPECT_EQ(ReadWholeFile(sub + "/out.plt"), "earlier");
+}
+
+TEST_F(ReplacementTest, AFailedLookIsARefusal) {
+  FaultyOsFiles os;
+  os.FailNth(OsCall::Status, 1);
+  ScopedOsFiles scope(os);
+  EXPECT_EQ(CreateReplacement(kOut, folder_ / "out.plt"), 0);
+  EXPECT_EQ(os.Calls(OsCall::Create), 0);
+}
+
+TEST_F(ReplacementTest, ASymbolicLinkIsReplacedNotWrittenThrough) {
+  const std::string input = folder_ / "trace.plt";
+  WriteWholeFile(input, "the input");
+  ASSERT_EQ(::chmod(input.c_str(), 0444), 0);
+  const std::string sub = folder_ / "sub";
+  ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+  struct Link {
+    const char* name;
+    std::string target;
+  };
+  const Link links[] = {
+      {"to_input_neu.plt", input},
+      {"dangling_neu.plt", folder_ / "nothing.plt"},
+      {"to_folder_neu.plt", sub},
+  };
+  for (const Link& link : links) {
+    const std::string name = folder_ / link.name;
+    ASSERT_EQ(::symlink(link.target.c_str(), name.c_str()), 0);
+    ASSERT_TRUE(Replace(name, "repaired")) << link.name;
+    EXPECT_TRUE(IsRegular(name)) << link.name;
+    EXPECT_EQ(ModeOf(name), 0644u) << link.name;
+    EXPECT_EQ(ReadWholeFile(name), "repaired") << link.name;
+  }
+  EXPECT_EQ(ReadWholeFile(input), "the input");
+  EXPECT_EQ(ModeOf(input), 0444u);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "nothing.plt"));
+  EXPECT_TRUE(std::filesystem::is_empty(sub));
+}
+
+struct Fault {
+  const char* what;
+  OsCall call;
+  int nth;
+  std::size_t text_size;  // from 4096 on the text is written at once, before the commit
+};
+
+constexpr Fault kFaults[] = {
+    {"the write at the commit", OsCall::Write, 1, 100},
+    {"the write of a long text", OsCall::Write, 1, 10000},
+    {"a later write of a long text", OsCall::Write, 2, 10000},
+    {"the flush to disk", OsCall::Sync, 1, 100},
+    {"the close", OsCall::Close, 1, 100},
+    {"the rename", OsCall::Rename, 1, 100},
+    {"keeping the permissions", OsCall::SetPermissions, 1, 100},
+    {"the creation", OsCall::Create, 1, 100},
+};
+
+TEST_F(ReplacementTest, AnyFaultLeavesTheEarlierOutputAndNoTemporaryFile) {
+  const std::string name = folder_ / "trace_neu.plt";
+  for (const Fault& fault : kFaults) {
+    WriteWholeFile(name, "earlier output");
+    FaultyOsFiles os;
+    os.LimitWrites(4096);
+    os.FailNth(fault.call, fault.nth);
+    ScopedOsFiles scope(os);
+    const bool created = CreateReplacement(kOut, name) != 0;
+    if (created) {
+      WriteText(kOut, std::string(fault.text_size / 2, 'a'), TextFormatAscii);
+      WriteText(kOut, std::string(fault.text_size - fault.text_size / 2, 'b'), TextFormatAscii);
+      EXPECT_FALSE(CommitReplacement(kOut)) << fault.what;
+    }
+    EXPECT_GE(os.Calls(fault.call), fault.nth) << fault.what;
+    EXPECT_EQ(ReadWholeFile(name), "earlier output") << fault.what;
+    EXPECT_EQ(Entries(), std::set<std::string>{"trace_neu.plt"}) << fault.what;
+    EXPECT_EQ(WriteText(kOut, "x", TextFormatAscii), 0) << fault.what;
+  }
+}
+
+TEST_F(ReplacementTest, AFailedFolderFlushDoesNotUndoTheOutput) {
+  FaultyOsFiles os;
+  os.FailNth(OsCall::SyncFolder, 1);
+  ScopedOsFiles scope(os);
+  const std::string name = folder_ / "out.plt";
+  EXPECT_TRUE(Replace(name, "complete"));
+  EXPECT_EQ(os.Calls(OsCall::SyncFolder), 1);
+  EXPECT_EQ(ReadWholeFile(name), "complete");
+}
+
+TEST_F(ReplacementTest, TheFileReachesTheDiskBeforeItsName) {
+  // The order of the calls is what makes the output safe across a crash.
+  struct Order : FaultyOsFiles {
+    bool Sync(OsHandle handle) override {
+      calls += 'S';
+      return FaultyOsFiles::Sync(handle);
+    }
+    bool Close(OsHandle handle) override {
+      calls += 'C';
+      return FaultyOsFiles::Close(handle);
+    }
+    bool Rename(const std::string& from, const std::string& to) override {
+      calls += 'R';
+      return FaultyOsFiles::Rename(from, to);
+    }
+    bool SyncFolder(const std::string& name) override {
+      calls += 'F';
+      return FaultyOsFiles::SyncFolder(name);
+    }
+    std::string calls;
+  } os;
+  ScopedOsFiles scope(os);
+  EXPECT_TRUE(Replace(folder_ / "out.plt", "complete"));
+  EXPECT_EQ(os.calls, "SCRF");
+}
+
+TEST_F(ReplacementTest, AnUncommittedReplacementIsAbandoned) {
+  const std::string name = folder_ / "out.plt";
+  WriteWholeFile(name, "earlier");
+  // Closed, closed with all others, or pushed out by a new open under its number.
+  for (int way = 0; way < 3; ++way) {
+    ASSERT_NE(CreateReplacement(kOut, name), 0);
+    WriteText(kOut, std::string(5000, 'x'), TextFormatAscii);
+    if (way == 0) CloseFile(kOut);
+    if (way == 1) CloseAllFiles();
+    if (way == 2) {
+      ASSERT_NE(OpenForReading(kOut, name), 0);
+    }
+    EXPECT_EQ(ReadWholeFile(name), "earlier") << way;
+    EXPECT_EQ(Entries(), std::set<std::string>{"out.plt"}) << way;
+    CloseFile(kOut);
+  }
+}
+
+TEST_F(ReplacementTest, CommittingAPlainFileClosesItAndFails) {
+  const std::string name = folder_ / "plain.plt";
+  ASSERT_NE(CreateForWriting(kOut, name), 0);
+  WriteText(kOut, "plain", TextFormatAscii);
+  EXPECT_FALSE(CommitReplacement(kOut));
+  EXPECT_EQ(ReadWholeFile(name), "plain");
+  EXPECT_EQ(WriteText(kOut, "x", TextFormatAscii), 0);
+  EXPECT_FALSE(CommitReplacement(9));
+}
+
+TEST_F(ReplacementTest, TakenTemporaryNamesArePassedOver) {
+  // Files of earlier runs with this process id: really there, and never touched.
+  struct Taken : FaultyOsFiles {
+    OsHandle CreateNew(const std::string& name, bool* exists) override {
+      if (taken.size() < 3) {
+        taken.push_back(name);
+        WriteWholeFile(name, "someone else's");
+      }
+      return FaultyOsFiles::CreateNew(name, exists);
+    }
+    std::vector<std::string> taken;
+  } os;
+  ScopedOsFiles scope(os);
+  const std::string name = folder_ / "out.plt";
+  EXPECT_TRUE(Replace(name, "mine"));
+  EXPECT_EQ(os.Calls(OsCall::Create), 4);
+  EXPECT_EQ(ReadWholeFile(name), "mine");
+  ASSERT_EQ(os.taken.size(), 3u);
+  for (const std::string& other : os.taken) EXPECT_EQ(ReadWholeFile(other), "someone else's");
+  EXPECT_EQ(Entries().size(), 4u);
+}
+
+TEST_F(ReplacementTest, ALongOutputInSeveralEncodings) {
+  const std::string name = folder_ / "out.plt";
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "LB\xB0\x80\x03\r\n";
+  ASSERT_NE(CreateReplacement(kOut, name), 0);
+  EXPECT_EQ(WriteText(kOut, text, TextFormatAscii), static_cast<std::int64_t>(text.size()));
+  EXPECT_EQ(WriteText(kOut, "\xE4", TextFormatUtf8), 2);
+  EXPECT_EQ(WriteText(kOut, "\x80", TextFormatUtf16), 2);
+  ASSERT_TRUE(CommitReplacement(kOut));
+  EXPECT_EQ(ReadWholeFile(name), text + "\xC3\xA4\xAC\x20");
+}
+
+}  // namespace
+}  // namespace kurvolin
