@@ -101,8 +101,7 @@ void CorrectLevels(std::string& PlotText, std::string_view AttenuationText,
       const TextPos S = FindText(PlotText, kLabelStart, M - kMarkerLevelLookback);
       if (ReadoutValue) {
         const std::string& Value = *ReadoutValue;
-        ReplaceLabelValue(PlotText, S, kMarkerPrefix,
-                          [&Value](std::string_view) { return Value; });
+        ReplaceLabelValue(PlotText, S, kMarkerPrefix, [&Value](std::string_view) { return Value; });
       } else {
         ReplaceLabelValue(PlotText, S, kMarkerPrefix, ShiftedBy(kReadoutDecimals));
       }

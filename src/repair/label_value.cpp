@@ -16,8 +16,7 @@ constexpr TextPos kKeptLength = 1;
 }  // namespace
 
 std::optional<std::string> ReplaceLabelValue(std::string& PlotText, TextPos S,
-                                             std::string_view Prefix,
-                                             const LabelValueRule& Rule) {
+                                             std::string_view Prefix, const LabelValueRule& Rule) {
   const TextPos E = FindText(PlotText, kLevelEnd, S);
   const TextPos ValueStart = S + kLabelStartLength;
 

@@ -18,6 +18,8 @@ struct LabelCase {
   std::string Expected;
 };
 
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.Name; }
+
 class LabelValueTest : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(LabelValueTest, ReplacesValueInsideItsLabel) {
@@ -45,13 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "PA0,0;LB\r\n-10.0 dBm\x03PU;"},
         LabelCase{"ValueGetsLineBreak", "LB-45.37 dBm\x03PU;", 1, "\r\n", "-35.37", "-45.37",
                   "LB\r\n-35.37 dBm\x03PU;"},
-        LabelCase{"MarkerLabel", "PU;LB   -45.37 dBm\x03PU;LBMKR", 4, "   ", "-35.37",
-                  "   -45.37", "PU;LB   -35.37 dBm\x03PU;LBMKR"},
+        LabelCase{"MarkerLabel", "PU;LB   -45.37 dBm\x03PU;LBMKR", 4, "   ", "-35.37", "   -45.37",
+                  "PU;LB   -35.37 dBm\x03PU;LBMKR"},
         // At most one character between "LB" and "dBm": nothing to remove.
         LabelCase{"OneCharacterOnly", "LB dBm\x03PU;", 1, "\r\n", "10.0", "",
                   "LB\r\n10.0 dBm\x03PU;"},
-        LabelCase{"NothingBetween", "LBdBm\x03PU;", 1, "\r\n", "10.0", "",
-                  "LB\r\n10.0dBm\x03PU;"},
+        LabelCase{"NothingBetween", "LBdBm\x03PU;", 1, "\r\n", "10.0", "", "LB\r\n10.0dBm\x03PU;"},
         // The coordinate in front ends in the value, and stays.
         LabelCase{"CoordinateEndsInValue", "PA8650,6150;LB0 dBm\x03PU;", 13, "\r\n", "10.0", "0",
                   "PA8650,6150;LB\r\n10.0 dBm\x03PU;"},
@@ -60,8 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A label without a level of its own keeps what it says, and so does the next one.
         LabelCase{"NoUnitInLabel", "LB-20.0\x03PU;PA0,0;LB-45.37 dBm\x03PU;", 1, "\r\n", "-10.0",
                   std::nullopt, "LB-20.0\x03PU;PA0,0;LB-45.37 dBm\x03PU;"},
-        LabelCase{"LabelEndInFrontOfUnit", "LB-20.0\x03" "dBm\x03PU;", 1, "\r\n", "-10.0",
-                  std::nullopt, "LB-20.0\x03" "dBm\x03PU;"},
+        LabelCase{"LabelEndInFrontOfUnit",
+                  "LB-20.0\x03"
+                  "dBm\x03PU;",
+                  1, "\r\n", "-10.0", std::nullopt,
+                  "LB-20.0\x03"
+                  "dBm\x03PU;"},
         LabelCase{"NoUnitAnywhere", "LB-20.0 dBm;PU;", 1, "\r\n", "-10.0", std::nullopt,
                   "LB-20.0 dBm;PU;"},
         LabelCase{"MarkerLabelItself", "LBMKR 88.50 MHz\x03PU;LB dBm\x03PU;", 1, "   ", "-35.37",

@@ -93,9 +93,8 @@ ReferenceLevel AppendOverlay(std::string& PlotText, std::string_view Attenuation
   ReferenceLevel Level;
   Level.ReferencePosition = FindText(PlotText, kReferenceWord, 1);
   const TextPos U = FindText(PlotText, kReferenceUnit, Level.ReferencePosition);
-  Level.ReferenceText =
-      TrimRight(MidText(PlotText, Level.ReferencePosition + kValueOffset,
-                        U - Level.ReferencePosition - kValueOffset));
+  Level.ReferenceText = TrimRight(MidText(PlotText, Level.ReferencePosition + kValueOffset,
+                                          U - Level.ReferencePosition - kValueOffset));
 
   // The reference keeps its fraction ("REF -25.5 dBm" is a common setting), so the value
   // is read as a real; the sum is rounded to single precision like every level sum.

@@ -151,8 +151,7 @@ std::vector<RepairFixture> MakeFixtures() {
            ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
       // Nothing to correct in front of the readout's "dBm"; the reference reads as 0.
       {"NoReference",
-       WithSlashedZeros(Cat({kFrame, kScaleOnlyIn, kReadoutIn, kTrace, kMarkerIn, kEnd})), 1,
-       "10",
+       WithSlashedZeros(Cat({kFrame, kScaleOnlyIn, kReadoutIn, kTrace, kMarkerIn, kEnd})), 1, "10",
        Cat({kFrame, kScaleOnly, kReadout35, kTrace, kMarker35, kEnd}) +
            ExpectedOverlay("10", "-30", "-70") + std::string(kExpectedNote)},
       // The fraction is kept in the annotation; the labels drop it toward zero.
@@ -207,9 +206,15 @@ std::string ExpectedOverlay(std::string_view Top, std::string_view Middle,
               "PA7768,900;PD;PA7768,6547;PU;\r",
               "PA4800,7253;LBGlimmerstube von Zelk und Morv\r",
               "\x03PU;PA860,7050;LB8594Q",
-              "\x03PA7768,6400;LB", Top, "dBm\x03PU;\r",
-              "PA7768,3570;LB", Middle, "dBm\x03PU;\r",
-              "PA7768,760; LB", Bottom, "dBm\x03PU;\r"});
+              "\x03PA7768,6400;LB",
+              Top,
+              "dBm\x03PU;\r",
+              "PA7768,3570;LB",
+              Middle,
+              "dBm\x03PU;\r",
+              "PA7768,760; LB",
+              Bottom,
+              "dBm\x03PU;\r"});
 }
 
 std::string WithSlashedZeros(std::string_view text) {

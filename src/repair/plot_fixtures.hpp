@@ -4,6 +4,7 @@
 // from the code under test, so that a changed literal in the code shows up as a failure.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,7 @@ namespace kurvolin {
 
 // What AppendOverlay adds to every plot, for the three level label texts given ("-20"
 // for a label that reads -20dBm).
-std::string ExpectedOverlay(std::string_view Top, std::string_view Middle,
-                            std::string_view Bottom);
+std::string ExpectedOverlay(std::string_view Top, std::string_view Middle, std::string_view Bottom);
 
 // The note that CorrectLevels appends.
 extern const std::string_view kExpectedNote;
@@ -30,6 +30,9 @@ struct RepairFixture {
   std::string AttenuationText;
   std::string Expected;
 };
+
+// Names a fixture in test output instead of dumping its bytes.
+inline void PrintTo(const RepairFixture& fixture, std::ostream* os) { *os << fixture.Name; }
 
 const std::vector<RepairFixture>& RepairFixtures();
 

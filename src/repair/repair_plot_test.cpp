@@ -78,6 +78,8 @@ struct BytesCase {
   std::string Body;
 };
 
+void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.Name; }
+
 class InputBytesTest : public ::testing::TestWithParam<BytesCase> {};
 
 TEST_P(InputBytesTest, ReachesPlotAsCrLfLines) {
@@ -107,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"LfInsideLabel", "PA30,30;LBa\nb\x03\r\n", "PA30,30;LBa\r\nb\x03\r\n"},
         BytesCase{"LfCr", "IN;\n\rPU;\r\n", "IN;\r\n\r\nPU;\r\n"},
         BytesCase{"NulEndsLine", std::string("IN;PU;\0SP1;\r\n", 13), "IN;PU;\r\nSP1;\r\n"},
-        BytesCase{"EmptyLines", "\r\n\r\n", "\r\n\r\n"},
-        BytesCase{"Empty", "", ""}),
+        BytesCase{"EmptyLines", "\r\n\r\n", "\r\n\r\n"}, BytesCase{"Empty", "", ""}),
     [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,8 +163,7 @@ TEST(RepairPlotTest, NoInputWritesNothing) {
 // --- Replacing the output ---------------------------------------------------------------
 
 const std::string kInput = "IN;PA0,7000;LBREF -20.0 dBm\x03PU;\r\n";
-const std::string kOutput =
-    kInput + ExpectedOverlay("-20", "-20", "-20");
+const std::string kOutput = kInput + ExpectedOverlay("-20", "-20", "-20");
 
 class ReplaceOutputTest : public ::testing::Test {
  protected:
@@ -261,6 +261,8 @@ struct FailureCase {
   int From;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.Name; }
+
 class OutputFailureTest : public ReplaceOutputTest,
                           public ::testing::WithParamInterface<FailureCase> {};
 
@@ -278,8 +280,7 @@ TEST_P(OutputFailureTest, LeavesEarlierOutputUnchanged) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, OutputFailureTest,
     ::testing::Values(FailureCase{"Create", OsCall::Create, 1},
-                      FailureCase{"Write", OsCall::Write, 1},
-                      FailureCase{"Sync", OsCall::Sync, 1},
+                      FailureCase{"Write", OsCall::Write, 1}, FailureCase{"Sync", OsCall::Sync, 1},
                       // The input's close comes first; its failure costs nothing.
                       FailureCase{"Close", OsCall::Close, 1},
                       FailureCase{"Rename", OsCall::Rename, 1},
