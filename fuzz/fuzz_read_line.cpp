@@ -65,9 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.find('\0') != std::string::npos) std::abort();
   }
   if (format != TextFormatUtf8 && format != TextFormatUtf16) {
-    const std::size_t mark = format == TextFormatAscii     ? 0
-                             : format == TextFormatUtf16Be ? 2
-                                                           : 4;
+    const std::size_t mark = format == TextFormatAscii ? 0 : format == TextFormatUtf16Be ? 2 : 4;
     if (lines != ModelLines(bytes, mark)) std::abort();
   }
   unlink(TempName().c_str());

@@ -7,6 +7,8 @@
 // the end of the input ends the run without writing anything.
 #include "repair/repair_plot.hpp"
 
+#include <cstdint>
+#include <new>
 #include <utility>
 
 #include "files/file_table.hpp"
@@ -51,10 +53,21 @@ RepairOutcome RepairPlotAt(const std::string& InputName, int CorrectionState,
   const std::string InputFolder = PathPart(InputName);
   if (OpenForReading(kInputFile, InputName) == 0) return RepairOutcome::NoInput;
 
+  // Sized once from the file, since a plot is often one line of megabytes that would
+  // otherwise be moved again at every growth. Only LF line ends, which each become two
+  // bytes, can make the text longer than the file; it then simply grows as usual.
   std::string PlotText;
+  const std::int64_t InputLength = FileLength(kInputFile);
+  if (InputLength > 0 && static_cast<std::uint64_t>(InputLength) < PlotText.max_size() / 2) {
+    try {
+      PlotText.reserve(static_cast<std::string::size_type>(InputLength) + kAddedRoom);
+    } catch (const std::bad_alloc&) {
+      // Reading shows whether the plot fits after all.
+    }
+  }
   TextFormat InputFormat = DetectTextFormat(kInputFile);
   while (!AtEndOfFile(kInputFile)) {
-    PlotText += ReadLine(kInputFile, InputFormat);
+    AppendLine(kInputFile, InputFormat, PlotText);
     PlotText += kLineEnd;
   }
   // A failed read ends the lines as the end of the file does; only the file can tell.
@@ -68,7 +81,6 @@ RepairOutcome RepairPlotAt(const std::string& InputName, int CorrectionState,
   CloseFile(kInputFile);
 
   PlotText = ReplaceText(std::move(PlotText), kSlashedZero, kPlainZero);
-  PlotText.reserve(PlotText.size() + kAddedRoom);
   const ReferenceLevel Level = AppendOverlay(PlotText, AttenuationText);
   if (CorrectionState == kCorrectionChecked) CorrectLevels(PlotText, AttenuationText, Level);
 
