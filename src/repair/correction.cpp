@@ -54,6 +54,9 @@ constexpr std::string_view kCorrectionNote =
 void CorrectReference(std::string& PlotText, const ReferenceLevel& Level) {
   const TextPos RP = Level.ReferencePosition;
   if (RP == 0) return;
+  // AppendOverlay found its "dBm" before it appended the level labels, which this search
+  // may find instead when the plot has none; the model label's ETX lies in front of them
+  // and so refuses the edit below as it should.
   const TextPos U = FindText(PlotText, kReferenceUnit, RP);
   if (U == 0) return;
   const TextPos LabelEnd = FindText(PlotText, kLabelEnd, RP + kReferenceWordLength);

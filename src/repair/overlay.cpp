@@ -1,15 +1,14 @@
 // The graticule and labels that every repaired plot carries.
 //
-// The analyser's own graticule comes out dotted and faint on most plotters, so nineteen
-// solid strokes are drawn over it with pen 1. They are kept exactly as the analyser's
-// screen has them, stretches left out and drawn twice included: the plot's readouts sit
-// in the gaps. The coordinates are the 8594Q's plotter units, a graticule of 10 x 8
-// divisions from (1270, 900) to (8490, 6547) whose outer edges the analyser draws itself.
+// Nineteen solid strokes with pen 1 redraw the interior lines of the graticule, with some
+// stretches left out and some drawn twice; every repaired plot carries the same. The
+// coordinates are the 8594Q's plotter units, a graticule of 10 x 8 divisions from
+// (1270, 900) to (8490, 6547); the outer edges are not drawn.
 //
-// Every piece ends with a CR alone. The analyser's lines end in CR LF, but plotters take
-// either, and the dedication label depends on it: it has no ETX of its own, so its text
-// runs on, CR included, to the ETX that opens the model label. The model label in turn is
-// closed by the ETX that opens the first level label.
+// Every piece ends with a CR alone, not the CR LF of the lines read from the input. The
+// dedication label depends on it: it has no ETX of its own, so its text runs on, CR
+// included, to the ETX that opens the model label. The model label in turn is closed by
+// the ETX that opens the first level label.
 #include "repair/overlay.hpp"
 
 #include <cstdint>
@@ -66,7 +65,7 @@ constexpr std::int32_t kReferenceDecimals = 1;
 constexpr std::int64_t kDivisionsToMiddleLabel = 4;
 constexpr std::int64_t kDivisionsToBottomLabel = 8;
 
-// R - n * S with the two's-complement wrap of the analyser's 64-bit integers.
+// R - n * S, wrapping modulo 2^64 like all integer arithmetic on the plot's numbers.
 std::int64_t LevelBelow(std::int64_t R, std::int64_t S, std::int64_t divisions) {
   const std::uint64_t level = static_cast<std::uint64_t>(R) -
                               static_cast<std::uint64_t>(divisions) * static_cast<std::uint64_t>(S);

@@ -43,10 +43,8 @@ constexpr std::string_view kPlainZero = "0";
 // large plot to a bigger buffer once more.
 constexpr std::string::size_type kAddedRoom = 4096;
 
-}  // namespace
-
-RepairOutcome RepairPlotAt(const std::string& InputName, int CorrectionState,
-                           const std::string& AttenuationText) {
+RepairOutcome Repair(const std::string& InputName, int CorrectionState,
+                     const std::string& AttenuationText) {
   // A cancelled dialog gives no name, and an output derived from an empty or unreadable
   // name would not stand beside any input: the run ends without writing anything.
   if (InputName.empty()) return RepairOutcome::NoInput;
@@ -93,6 +91,21 @@ RepairOutcome RepairPlotAt(const std::string& InputName, int CorrectionState,
   }
   if (!CommitReplacement(kOutputFile)) return RepairOutcome::CouldNotCreate;
   return RepairOutcome::Written;
+}
+
+}  // namespace
+
+RepairOutcome RepairPlotAt(const std::string& InputName, int CorrectionState,
+                           const std::string& AttenuationText) {
+  // A plot larger than the memory left is a run that cannot be done, not a crash: both
+  // files are closed, the unfinished output with its temporary file removed.
+  try {
+    return Repair(InputName, CorrectionState, AttenuationText);
+  } catch (const std::bad_alloc&) {
+    CloseFile(kInputFile);
+    CloseFile(kOutputFile);
+    return RepairOutcome::CouldNotCreate;
+  }
 }
 
 }  // namespace kurvolin
