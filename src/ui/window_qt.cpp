@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -44,9 +45,9 @@ namespace {
 constexpr double SmallestPointSize = 7.0;
 constexpr double PointSizeStep = 0.5;
 
-// QLineEdit keeps these margins inside its frame, outside the text (qlineedit_p.h).
+// QLineEdit keeps this margin inside its frame on either side of the text (qlineedit_p.h);
+// a vertically centred line gets none.
 constexpr int FieldHorizontalMargin = 2;
-constexpr int FieldVerticalMargin = 1;
 
 enum class Kind { Frame, CheckBox, Button, Label, Field };
 
@@ -65,6 +66,7 @@ struct Layer {
   std::map<int, Control> controls;
   std::deque<QueuedEvent> queue;
   QueuedEvent last{0, -1, -1};
+  QEventLoop* waiting = nullptr;  // the wait of WaitForEvent, while it sleeps
   OpenFileDialogHook dialogHook = nullptr;
   MessageBoxHook boxHook = nullptr;
 };
@@ -79,6 +81,7 @@ char* qtArgv[] = {qtProgramName, nullptr};
 
 void Queue(int code, int window, int control) {
   layer.queue.push_back(QueuedEvent{code, window, control});
+  if (layer.waiting != nullptr) layer.waiting->quit();
 }
 
 QString FromText(const std::string& text) {
@@ -100,8 +103,6 @@ class LayerWindow final : public QWidget {
   int Id() const { return id_; }
 
   void AddToOrder(QWidget* widget, bool takesTab) { order_.push_back(TabStop{widget, takesTab}); }
-
-  const std::vector<TabStop>& Order() const { return order_; }
 
  protected:
   // A close request only tells the program; the window stays until it is closed for real.
@@ -273,8 +274,7 @@ bool TextFits(const Control& control, const QFont& font) {
       option.fontMetrics = metrics;
       option.lineWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, widget);
       room = style->subElementRect(QStyle::SE_LineEditContents, &option, widget)
-                 .adjusted(FieldHorizontalMargin, FieldVerticalMargin, -FieldHorizontalMargin,
-                           -FieldVerticalMargin);
+                 .adjusted(FieldHorizontalMargin, 0, -FieldHorizontalMargin, 0);
       break;
     }
   }
@@ -462,9 +462,14 @@ void SetControlDisabled(int control, int flag) {
 
 int WaitForEvent() {
   if (layer.app == nullptr) return 0;
-  // WaitForMoreEvents sleeps in the event dispatcher until the window system or a posted
-  // event wakes it; most of what it then handles raises nothing the program wants.
-  while (layer.queue.empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  // Qt's loop sleeps in the event dispatcher until the window system wakes it; most of what
+  // it then handles raises nothing for the program, and the first event queued ends it.
+  while (layer.queue.empty()) {
+    QEventLoop loop;
+    layer.waiting = &loop;
+    loop.exec();
+    layer.waiting = nullptr;
+  }
   layer.last = layer.queue.front();
   layer.queue.pop_front();
   return layer.last.code;

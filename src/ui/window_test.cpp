@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -159,8 +161,38 @@ bool Clipped(QWidget* control, const QFont& font, bool widthOnly) {
   const QRect inside = InkBounds(atSize);
   const QRect free = InkBounds(roomy);
   if (inside.isEmpty() || free.isEmpty()) return true;
+  // "0.0" leaves the lower part of the line empty, but what the user types may not: the
+  // whole line must fit inside the field's frame.
+  if (qobject_cast<QLineEdit*>(control) != nullptr) {
+    const int frame = atSize->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    if (QFontMetrics(font).height() > atSize->height() - 2 * frame) return true;
+  }
   if (widthOnly) return inside.width() != free.width();
   return inside.size() != free.size();
+}
+
+// One font for all controls: the default family at the default size, or below it the
+// largest half-point size at which no text but the footer's is clipped, not below 7 points.
+// The sizes are those asked for; the font that answers may be rounded to whole pixels.
+void CheckFontRule() {
+  const QFont base = QApplication::font();
+  const QFont font = Window()->font();
+  for (int id = 0; id <= 9; ++id) QCOMPARE(ControlWidget(id)->font(), font);
+  QCOMPARE(font.family(), base.family());
+  const double size = font.pointSizeF();
+  const double defaultSize = base.pointSizeF();
+  QVERIFY(size <= defaultSize);
+  QVERIFY(size >= std::min(7.0, defaultSize));
+  if (size >= defaultSize) return;
+  // Drawn enabled, since disabled text is too light to tell from a frame.
+  for (int id = 0; id <= 9; ++id) SetControlDisabled(id, 0);
+  QFont larger = font;
+  larger.setPointSizeF(size + 0.5);
+  bool anyClipped = false;
+  for (int id = 0; id <= 9; ++id) {
+    if (id != TextFooter && Clipped(ControlWidget(id), larger, false)) anyClipped = true;
+  }
+  QVERIFY(anyClipped);
 }
 
 // Runs `inspect` on the modal dialog as soon as one is open, then closes it if `inspect`
@@ -349,25 +381,26 @@ class WindowTest : public QObject {
     }
   }
 
-  void fontIsTheLargestThatFits() {
-    const QFont base = QApplication::font();
-    const QFont font = Window()->font();
-    QCOMPARE(font.family(), base.family());
-    // The sizes asked for: the font that answers may be rounded to whole pixels.
-    const double size = font.pointSizeF();
-    const double defaultSize = base.pointSizeF();
-    QVERIFY(size <= defaultSize);
-    QVERIFY(size >= std::min(7.0, defaultSize));
-    if (size >= defaultSize || size <= 7.0) return;
-    // Half a point more and some text other than the footer's no longer fits.
-    for (int id = 0; id <= 9; ++id) SetControlDisabled(id, 0);
-    QFont larger = font;
-    larger.setPointSizeF(size + 0.5);
-    bool anyClipped = false;
-    for (int id = 0; id <= 9; ++id) {
-      if (id != TextFooter && Clipped(ControlWidget(id), larger, false)) anyClipped = true;
-    }
-    QVERIFY(anyClipped);
+  void fontIsTheLargestThatFits() { CheckFontRule(); }
+
+  // A narrow default family fits at a size between the default and the smallest, which the
+  // usual DejaVu Sans does not.
+  void fontRuleWithANarrowDefault() {
+    const QString family = QStringLiteral("Nimbus Sans Narrow");
+    if (!QFontDatabase::hasFamily(family)) QSKIP("Nimbus Sans Narrow is not installed");
+    struct RestoreFont {
+      QFont font = QApplication::font();
+      ~RestoreFont() { QApplication::setFont(font); }
+    } restore;
+    CloseWindowWithId(MainWindowId);
+    QApplication::setFont(QFont(family, 12));
+    QVERIFY(BuildMainWindow());
+    SetInitialStates();
+    const double size = Window()->font().pointSizeF();
+    QVERIFY2(size > 7.0 && size < 12.0, qPrintable(QString::number(size)));
+    CheckFontRule();
+    if (QTest::currentTestFailed()) return;
+    noTextIsClipped();
   }
 
   void enableRuleFollowsTheMark() {
@@ -511,7 +544,7 @@ class WindowTest : public QObject {
     for (bool forward : {true, false}) {
       SetCheckState(CheckCorrectLevels, 1);
       UpdateCorrectionControls();
-      QApplication::focusWidget()->clearFocus();
+      if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
       QCOMPARE(FocusedControl(), -1);
       KeyThroughWindow(forward ? Qt::Key_Tab : Qt::Key_Backtab);
       QCOMPARE(FocusedControl(), forward ? CheckCorrectLevels : CheckMarkers);
