@@ -28,6 +28,7 @@
 #include <QStyleOptionGroupBox>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -343,13 +344,24 @@ bool HasDisplay() {
   return false;
 }
 
+// A display that is named but cannot be reached (no server behind DISPLAY) is only found
+// by Qt itself, which then prints its own advice and aborts. While the application object
+// is made, the program says so in one line instead and ends with a failure.
+void StartUpMessage(QtMsgType type, const QMessageLogContext&, const QString&) {
+  if (type != QtFatalMsg) return;
+  std::fputs("kurvolin: the display cannot be reached, so the window cannot be opened\n", stderr);
+  std::_Exit(1);
+}
+
 }  // namespace
 
 bool InitWindowLayer() {
   if (layer.app != nullptr) return true;
   // Without a display Qt does not fail: it prints its own advice and aborts the process.
   if (!HasDisplay()) return false;
+  const QtMessageHandler previous = qInstallMessageHandler(StartUpMessage);
   layer.app = new QApplication(qtArgc, qtArgv);
+  qInstallMessageHandler(previous);
   QApplication::setQuitOnLastWindowClosed(false);
   return true;
 }

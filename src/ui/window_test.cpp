@@ -847,6 +847,24 @@ class WindowTest : public QObject {
     QCOMPARE(error.count('\n'), 1);
     QVERIFY2(error.contains("no display"), error.constData());
   }
+
+  void programRefusesToStartWithADisplayThatCannotBeReached() {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    // A display number that no X server on this machine can have.
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":9873"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KURVOLIN_PROGRAM), QStringList{});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QByteArray error = program.readAllStandardError();
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY2(error.contains("cannot be reached"), error.constData());
+  }
 };
 
 int main(int argc, char** argv) {
