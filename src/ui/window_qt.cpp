@@ -151,6 +151,24 @@ class LayerWindow final : public QWidget {
     }
   }
 
+  // Check boxes and buttons move the focus on the arrow keys by themselves; here only Tab
+  // and Shift+Tab move it, so the arrows are taken from them before they see them.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+          event->accept();
+          return true;
+        default:
+          break;
+      }
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+
   bool event(QEvent* event) override {
     if (event->type() == QEvent::WindowDeactivate) {
       remembered_ = focusWidget();
@@ -404,6 +422,7 @@ void AddCheckBox(int control, int x, int y, int width, int height, const std::st
   if (layer.newest == nullptr) return;
   auto* box = new QCheckBox(FromText(text), layer.newest);
   box->setFocusPolicy(Qt::StrongFocus);
+  box->installEventFilter(layer.newest);
   // clicked, unlike toggled, comes only from the user, so setting the mark raises nothing.
   const int window = layer.newest->Id();
   QObject::connect(box, &QCheckBox::clicked, box,
@@ -415,6 +434,7 @@ void AddButton(int control, int x, int y, int width, int height, const std::stri
   if (layer.newest == nullptr) return;
   auto* button = new QPushButton(FromText(text), layer.newest);
   button->setFocusPolicy(Qt::StrongFocus);
+  button->installEventFilter(layer.newest);
   button->setAutoDefault(false);
   button->setDefault(false);
   const int window = layer.newest->Id();
@@ -502,13 +522,22 @@ void CloseWindowWithId(int window) {
   delete widget;
 }
 
+// The owner of a dialog or box: the program's window in the foreground, normally the main
+// window. Just after a dialog closes, Qt has not yet made the main window active again, so
+// then the window whose control started the action stands in for it.
+QWidget* DialogOwner() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  const auto found = layer.windows.find(layer.last.window);
+  return found == layer.windows.end() ? nullptr : found->second;
+}
+
 std::string ShowOpenFileDialog(const std::string& title, const std::string& filter,
                                int filterIndex) {
   if (layer.dialogHook != nullptr) return layer.dialogHook(title, filter, filterIndex);
   if (layer.app == nullptr) return {};
   // The active window is the program's own or none; either way exec() makes the dialog
   // application-modal, so no window of the program takes input while it is open.
-  OpenFileDialog dialog(QApplication::activeWindow(), FromText(title));
+  OpenFileDialog dialog(DialogOwner(), FromText(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -534,7 +563,7 @@ void ShowMessageBox(const std::string& caption, const std::string& text) {
   }
   if (layer.app == nullptr) return;
   QMessageBox box(QMessageBox::NoIcon, FromText(caption), FromText(text), QMessageBox::Ok,
-                  QApplication::activeWindow());
+                  DialogOwner());
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();

@@ -566,6 +566,23 @@ class WindowTest : public QObject {
     QCOMPARE(FocusedControl(), FieldAttenuation);
   }
 
+  void arrowKeysDoNotMoveTheFocus() {
+    SetCheckState(CheckCorrectLevels, 1);
+    UpdateCorrectionControls();
+    for (int id : TabControls) {
+      if (!ControlWidget(id)->isEnabled()) continue;
+      ControlWidget(id)->setFocus();
+      TakeQueuedEvents();
+      const int mark = GetCheckState(id);
+      for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+        QTest::keyClick(ControlWidget(id), key);
+        QCOMPARE(FocusedControl(), id);
+      }
+      QVERIFY2(TakeQueuedEvents().empty(), qPrintable(QString::number(id)));
+      QCOMPARE(GetCheckState(id), mark);
+    }
+  }
+
   void enterAndEscapeDoNothing() {
     SetCheckState(CheckCorrectLevels, 1);
     UpdateCorrectionControls();
@@ -686,6 +703,24 @@ class WindowTest : public QObject {
     QVERIFY(QFileInfo(folder.filePath("trace_neu.plt")).isDir());
   }
 
+  void messageBoxIsOwnedByTheMainWindowWhenNoneIsActive() {
+    // Right after the file dialog closes, X11 has not yet given the main window back its
+    // activation; the box must still belong to it.
+    SetMessageBoxHook(nullptr);
+    repairAnswer = RepairOutcome::CouldNotCreate;
+    QApplication::setActiveWindow(nullptr);
+    QVERIFY(QApplication::activeWindow() == nullptr);
+    QWidget* owner = nullptr;
+    WhenModalOpens([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box == nullptr) return;
+      owner = box->parentWidget();
+      box->accept();
+    });
+    RepairPlotFile();
+    QCOMPARE(owner, Window());
+  }
+
   void messageBoxLooksRightAndBlocksTheWindow() {
     SetMessageBoxHook(nullptr);
     repairAnswer = RepairOutcome::CouldNotCreate;
@@ -695,10 +730,12 @@ class WindowTest : public QObject {
     qsizetype buttonCount = 0;
     Qt::WindowModality modality = Qt::NonModal;
     bool seen = false;
+    QWidget* owner = nullptr;
     WhenModalOpens([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       if (box == nullptr) return;
       seen = true;
+      owner = box->parentWidget();
       title = box->windowTitle();
       text = box->text();
       icon = box->icon();
@@ -717,6 +754,7 @@ class WindowTest : public QObject {
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(buttonCount, 1);
     QCOMPARE(modality, Qt::ApplicationModal);
+    QCOMPARE(owner, Window());
     QCOMPARE(repairCalls.size(), size_t{1});
     QCOMPARE(GetCheckState(CheckCorrectLevels), 0);
     QCOMPARE(CountControlEvents(TakeQueuedEvents(), ButtonRepair), 0);
