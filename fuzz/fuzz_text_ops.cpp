@@ -32,7 +32,8 @@ struct Input {
   std::string Text() {
     const std::size_t length = Byte() % 24;
     std::string text;
-    for (std::size_t i = 0; i < length && size > 0; ++i) text += static_cast<char>("abAB\x03L"[Byte() % 6]);
+    for (std::size_t i = 0; i < length && size > 0; ++i)
+      text += static_cast<char>("abAB\x03L"[Byte() % 6]);
     return text;
   }
 };

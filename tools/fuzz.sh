@@ -20,7 +20,7 @@ for target in text_ops read_line repair; do
   echo "fuzzing $target for ${seconds}s"
   "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=65536 -artifact_prefix="$build/artifacts/$target-" -print_final_stats=0 \
-    "$corpus" 2>"$build/$target.log" || {
+    "$corpus" $(ls -d "fuzz/seeds/$target" 2>/dev/null) 2>"$build/$target.log" || {
       tail -n 40 "$build/$target.log" >&2
       echo "fuzzing $target failed; see $build/$target.log" >&2
       exit 1

@@ -46,6 +46,11 @@ std::int64_t FaultyOsFiles::Seek(OsHandle handle, std::int64_t offset, OsSeekFro
   return Fails(OsCall::Seek) ? -1 : real_.Seek(handle, offset, from);
 }
 
+std::int64_t FaultyOsFiles::Length(OsHandle handle) {
+  // Only a hint for sizing buffers, never a failure a caller has to survive.
+  return real_.Length(handle);
+}
+
 bool FaultyOsFiles::Sync(OsHandle handle) { return !Fails(OsCall::Sync) && real_.Sync(handle); }
 
 bool FaultyOsFiles::Close(OsHandle handle) {

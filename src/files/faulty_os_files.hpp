@@ -52,6 +52,7 @@ class FaultyOsFiles : public OsFiles {
   std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) override;
   std::int64_t Write(OsHandle handle, const char* bytes, std::size_t size) override;
   std::int64_t Seek(OsHandle handle, std::int64_t offset, OsSeekFrom from) override;
+  std::int64_t Length(OsHandle handle) override;
   bool Sync(OsHandle handle) override;
   bool Close(OsHandle handle) override;
   bool SetPermissions(OsHandle handle, unsigned permissions) override;

@@ -128,8 +128,7 @@ bool TakeUnit(FileRecord& record, char16_t* unit) {
   return true;
 }
 
-std::string ReadByteLine(FileRecord& record) {
-  std::string line;
+void AppendByteLine(FileRecord& record, std::string& line) {
   for (;;) {
     if (record.unread == 0 && !Refill(record)) break;
     // Whole runs up to the next line end go into the line at once: a plot is often one
@@ -145,7 +144,6 @@ std::string ReadByteLine(FileRecord& record) {
     if (end == kCr && TakeByte(record, &next) && next != kLf) ++record.unread;
     break;
   }
-  return line;
 }
 
 std::u16string ReadUnitLine(FileRecord& record) {
@@ -259,27 +257,33 @@ bool RecordAtEnd(FileRecord& record) {
   return record.unread == 0 && !Refill(record);
 }
 
-std::string ReadRecordLine(FileRecord& record, TextFormat format) {
+void AppendRecordLine(FileRecord& record, TextFormat format, std::string& text) {
   SwitchToReading(record);
+  const std::size_t before = text.size();
   try {
     switch (format) {
-      case TextFormatUtf8:
-        return Utf8LineToLatin1(ReadByteLine(record));
+      case TextFormatUtf8: {
+        std::string bytes;
+        AppendByteLine(record, bytes);
+        text += Utf8LineToLatin1(bytes);
+        return;
+      }
       case TextFormatUtf16:
-        return CurrentOsFiles().UnitsToCodePage(ReadUnitLine(record));
+        text += CurrentOsFiles().UnitsToCodePage(ReadUnitLine(record));
+        return;
       case TextFormatAscii:
       case TextFormatUtf16Be:
       case TextFormatUtf32:
       case TextFormatUtf32Be:
         break;
     }
-    return ReadByteLine(record);
+    AppendByteLine(record, text);
   } catch (const std::bad_alloc&) {
     // A line too long for the memory left: the caller gets no line and learns that the
     // file could not be read to its end.
+    text.resize(before);
     record.read_failed = true;
     record.filled = record.unread = 0;
-    return std::string();
   }
 }
 

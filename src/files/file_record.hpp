@@ -58,7 +58,9 @@ std::unique_ptr<FileRecord> NewFileRecord(OsHandle handle, std::size_t capacity 
 
 TextFormat DetectRecordFormat(FileRecord& record);
 bool RecordAtEnd(FileRecord& record);
-std::string ReadRecordLine(FileRecord& record, TextFormat format);
+// Appends the next line to `text`; on a line too long for the memory left, `text` is left
+// as it was and the record counts as failed.
+void AppendRecordLine(FileRecord& record, TextFormat format, std::string& text);
 std::int64_t WriteRecordText(FileRecord& record, std::string_view text, TextFormat format);
 
 // Hands the waiting bytes to the platform; false (and write_failed set) when it took not all.

@@ -23,6 +23,12 @@ struct Fixture {
   std::vector<std::string> lines;
 };
 
+std::string ReadRecordLine(FileRecord& record, TextFormat format) {
+  std::string line;
+  AppendRecordLine(record, format, line);
+  return line;
+}
+
 std::string RepeatedPattern(std::size_t size) {
   std::string text(size, '\0');
   for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + i % 26);

@@ -82,8 +82,19 @@ bool AtEndOfFile(int number) {
 }
 
 std::string ReadLine(int number, TextFormat format) {
+  std::string line;
+  AppendLine(number, format, line);
+  return line;
+}
+
+void AppendLine(int number, TextFormat format, std::string& text) {
   FileRecord* record = Find(number);
-  return record == nullptr ? std::string() : ReadRecordLine(*record, format);
+  if (record != nullptr) AppendRecordLine(*record, format, text);
+}
+
+std::int64_t FileLength(int number) {
+  const FileRecord* record = Find(number);
+  return record == nullptr ? -1 : CurrentOsFiles().Length(record->handle);
 }
 
 bool ReadFailed(int number) {

@@ -32,6 +32,13 @@ bool AtEndOfFile(int number);
 // The next line as 8-bit text, without its line end (CR LF, LF, CR or NUL).
 std::string ReadLine(int number, TextFormat format);
 
+// ReadLine for a caller that gathers many lines into one text: the next line, without its
+// line end, is appended to `text`, so no line has to be copied a second time.
+void AppendLine(int number, TextFormat format, std::string& text);
+
+// The open file's length in bytes, or -1: a hint for sizing what it is read into.
+std::int64_t FileLength(int number);
+
 // True once a platform read of this file has failed, so that a caller can tell a read
 // error from the end of the file (both end lines and make AtEndOfFile true).
 bool ReadFailed(int number);

@@ -209,6 +209,22 @@ TEST_F(FileTableTest, AVeryLongSingleLineComesWhole) {
   EXPECT_TRUE(reading.lines[0] == line);
 }
 
+TEST_F(FileTableTest, AppendLineGathersLinesIntoOneText) {
+  const std::string bytes =
+      "\xEF\xBB\xBF"
+      "A\xC3\xA4\r\nBB\rC";
+  ASSERT_NE(OpenForReading(kIn, Fixture("gather.plt", bytes)), 0);
+  EXPECT_EQ(FileLength(kIn), static_cast<std::int64_t>(bytes.size()));
+  const TextFormat format = DetectTextFormat(kIn);
+  std::string text = "head|";
+  while (!AtEndOfFile(kIn)) {
+    AppendLine(kIn, format, text);
+    text += '|';
+  }
+  EXPECT_EQ(text, "head|A\xE4|BB|C|");
+  EXPECT_EQ(FileLength(kOut), -1);
+}
+
 // Records the size of every read it passes on.
 class ReadSizes : public FaultyOsFiles {
  public:

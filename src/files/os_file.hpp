@@ -59,6 +59,9 @@ class OsFiles {
   // The new platform position, or -1.
   virtual std::int64_t Seek(OsHandle handle, std::int64_t offset, OsSeekFrom from) = 0;
 
+  // The file's length in bytes, or -1.
+  virtual std::int64_t Length(OsHandle handle) = 0;
+
   // Flushes the file's data to the disk.
   virtual bool Sync(OsHandle handle) = 0;
 

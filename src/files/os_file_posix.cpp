@@ -104,6 +104,12 @@ class PosixFiles final : public OsFiles {
     return position < 0 ? -1 : static_cast<std::int64_t>(position);
   }
 
+  std::int64_t Length(OsHandle handle) override {
+    struct stat status;
+    if (::fstat(Descriptor(handle), &status) != 0) return -1;
+    return static_cast<std::int64_t>(status.st_size);
+  }
+
   bool Sync(OsHandle handle) override {
     int result;
     do {

@@ -6,10 +6,10 @@
 namespace kurvolin {
 
 enum class RepairOutcome {
-  NoInput,         // the input could not be opened (or no name was given): nothing written
-  Written,         // the repaired copy stands beside the input
-  InputReadFailed, // reading the input failed part-way: nothing written
-  CouldNotCreate,  // the output could not be created or written: nothing changed on disk
+  NoInput,          // the input could not be opened (or no name was given): nothing written
+  Written,          // the repaired copy stands beside the input
+  InputReadFailed,  // reading the input failed part-way: nothing written
+  CouldNotCreate,   // the output could not be created or written: nothing changed on disk
 };
 
 // Reads `InputName`, repairs it and writes `<name>_neu.plt` beside it. `CorrectionState`

@@ -51,15 +51,23 @@ struct Pattern {
   std::string_view bytes;
   bool fold_case = false;
   std::vector<Offset> border;
+  // The place in the pattern of the byte that the scan looks for first (see Anchor()).
+  Offset anchor = 0;
 };
+
+// How much of the text Anchor() looks at to judge which bytes are rare.
+constexpr Offset kSampleLength = 4096;
 
 unsigned char KeyOf(const Pattern& pattern, char byte) {
   const auto value = static_cast<unsigned char>(byte);
   return pattern.fold_case ? FoldCase(value) : value;
 }
 
-Pattern PreparePattern(std::string_view bytes, bool fold_case) {
-  Pattern pattern{bytes, fold_case, std::vector<Offset>(bytes.size(), 0)};
+void Anchor(Pattern& pattern, std::string_view text, Offset from);
+
+// `text` and `from` tell what will be searched, so that the scan can be fitted to it.
+Pattern PreparePattern(std::string_view bytes, bool fold_case, std::string_view text, Offset from) {
+  Pattern pattern{bytes, fold_case, std::vector<Offset>(bytes.size(), 0), 0};
   Offset matched = 0;
   for (Offset q = 1; q < bytes.size(); ++q) {
     const unsigned char key = KeyOf(pattern, bytes[q]);
@@ -69,7 +77,26 @@ Pattern PreparePattern(std::string_view bytes, bool fold_case) {
     if (key == KeyOf(pattern, bytes[matched])) ++matched;
     pattern.border[q] = matched;
   }
+  Anchor(pattern, text, from);
   return pattern;
+}
+
+// Chooses the pattern's byte that is rarest in the text just behind `from`. memchr()
+// finds the next copy of one byte very fast, but only when copies are far apart: a
+// pattern such as the delta-marker symbol begins with the "P" that starts nearly every
+// HPGL command, while the ETX inside it ends only labels. Judging by a sample of the text
+// itself keeps this free of any guess about what texts hold.
+void Anchor(Pattern& pattern, std::string_view text, Offset from) {
+  if (pattern.fold_case || pattern.bytes.size() < 2) return;
+  std::uint32_t counts[256] = {};
+  const Offset end = text.size() - from < kSampleLength ? text.size() : from + kSampleLength;
+  for (Offset at = from; at < end; ++at) ++counts[static_cast<unsigned char>(text[at])];
+  for (Offset q = 1; q < pattern.bytes.size(); ++q) {
+    if (counts[static_cast<unsigned char>(pattern.bytes[q])] <
+        counts[static_cast<unsigned char>(pattern.bytes[pattern.anchor])]) {
+      pattern.anchor = q;
+    }
+  }
 }
 
 // The offset of the first byte at or after `from`, and at or before `last`, that can
@@ -87,11 +114,42 @@ Offset FindFirstByte(const Pattern& pattern, std::string_view text, Offset from,
                         : static_cast<Offset>(static_cast<const char*>(hit) - text.data());
 }
 
+Offset FindNextByPrefix(const Pattern& pattern, std::string_view text, Offset from);
+
+// Finds each copy of the anchor byte and compares the whole pattern around it. A text
+// that defeats this (copies everywhere, each in a near match) could make it quadratic, so
+// once the compares have cost more than a few times the bytes passed, the rest is left
+// to the scan by prefix, which is linear whatever the text holds.
+Offset FindNextByAnchor(const Pattern& pattern, std::string_view text, Offset from) {
+  const Offset length = pattern.bytes.size();
+  const Offset anchor = pattern.anchor;
+  const Offset last_start = text.size() - length;
+  const char byte = pattern.bytes[anchor];
+  std::uint64_t compared = 0;
+  for (Offset at = from; at <= last_start;) {
+    const void* hit = std::memchr(text.data() + at + anchor, byte, last_start - at + 1);
+    if (hit == nullptr) return kNotFound;
+    at = static_cast<Offset>(static_cast<const char*>(hit) - text.data()) - anchor;
+    if (std::memcmp(text.data() + at, pattern.bytes.data(), length) == 0) return at;
+    compared += length;
+    if (compared > 4 * (at - from) + 8 * length) return FindNextByPrefix(pattern, text, at);
+    ++at;
+  }
+  return kNotFound;
+}
+
 // The offset of the first occurrence of the (non-empty) pattern that begins at or after
 // `from`; kNotFound when there is none.
 Offset FindNext(const Pattern& pattern, std::string_view text, Offset from) {
   const Offset length = pattern.bytes.size();
   if (from > text.size() || text.size() - from < length) return kNotFound;
+  if (pattern.anchor != 0) return FindNextByAnchor(pattern, text, from);
+  return FindNextByPrefix(pattern, text, from);
+}
+
+// The same by the first byte and the prefix table.
+Offset FindNextByPrefix(const Pattern& pattern, std::string_view text, Offset from) {
+  const Offset length = pattern.bytes.size();
   const Offset last_start = text.size() - length;
   Offset matched = 0;  // bytes of the pattern that stand right in front of `at`
   for (Offset at = from; at < text.size();) {
@@ -151,7 +209,7 @@ TextPos FindText(std::string_view text, std::string_view pattern, TextPos start)
   if (text.empty() || pattern.empty()) return 0;
   const Offset from = ScanOffset(start);
   if (from >= text.size()) return 0;
-  const Offset at = FindNext(PreparePattern(pattern, false), text, from);
+  const Offset at = FindNext(PreparePattern(pattern, false, text, from), text, from);
   return at == kNotFound ? 0 : static_cast<TextPos>(at) + 1;
 }
 
@@ -190,7 +248,8 @@ std::string RemoveText(std::string text, std::string_view pattern, int mode, Tex
   } else if (count >= 2) {
     limit = static_cast<std::uint64_t>(count);
   }
-  ReplaceInPlace(text, PreparePattern(pattern, mode == kCaseInsensitiveMode), {}, from, limit);
+  ReplaceInPlace(text, PreparePattern(pattern, mode == kCaseInsensitiveMode, text, from), {}, from,
+                 limit);
   return text;
 }
 
@@ -204,7 +263,7 @@ std::string InsertText(std::string text, std::string_view insertion, TextPos pos
 
 std::string ReplaceText(std::string text, std::string_view pattern, std::string_view replacement) {
   if (text.empty() || pattern.empty()) return text;
-  const Pattern prepared = PreparePattern(pattern, false);
+  const Pattern prepared = PreparePattern(pattern, false, text, 0);
   if (replacement.size() <= pattern.size()) {
     ReplaceInPlace(text, prepared, replacement, 0, std::numeric_limits<std::uint64_t>::max());
     return text;

@@ -39,6 +39,8 @@ int main() {
   volatile TextPos sink = 0;
 
   Measure("FindText, pattern absent", size, [&] { sink = FindText(plot, "MARKER", 1); });
+  Measure("FindText, delta-marker symbol absent", size,
+          [&] { sink = FindText(plot, "PR71,140;PR71,-140;PR-143,0;PU;PR144,0;;LB\x03PU;", 1); });
   Measure("ReplaceText, slashed zeros by \"0\" (in place)", size,
           [&] { plot = ReplaceText(std::move(plot), "\x03LB0\x08/\x03;;LB", "0"); });
   Measure("ReplaceText, \"PD\" by \"PD \" (grows)", size,

@@ -400,6 +400,44 @@ TEST(TextOps, AgreeWithNaiveScanOnRandomTexts) {
   }
 }
 
+TEST(FindText, ScanFitsWhatTheTextHolds) {
+  // The scan looks first for the pattern's byte that is rarest near the start. Behind that
+  // stretch the text can hold the same byte everywhere, each copy in a near match; the
+  // matches must be found all the same, at the right place.
+  static const std::string pattern = "aaaaaaaaab";
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"anchor byte everywhere behind the sample",
+       std::string(5000, 'a') + std::string(20000, 'b') + pattern + "b"},
+      {"near matches behind the sample",
+       [] {
+         std::string text(5000, 'a');
+         for (int i = 0; i < 3000; ++i) text += "aaaaaaab";
+         return text + pattern;
+       }()},
+      {"match inside the sample", "xxaaaaaaaaabxx" + pattern},
+      {"match at the very end", std::string(10000, 'b') + pattern},
+  };
+  for (const Case& c : cases) {
+    const std::size_t expected = c.text.find(pattern);
+    EXPECT_EQ(FindText(c.text, pattern, 1), static_cast<TextPos>(expected) + 1) << c.what;
+    EXPECT_EQ(FindText(c.text, pattern, static_cast<TextPos>(expected) + 2),
+              static_cast<TextPos>(c.text.find(pattern, expected + 1) + 1))
+        << c.what;
+    EXPECT_EQ(ReplaceText(c.text, pattern, "Z"), [&] {
+      std::string r = c.text;
+      for (std::size_t at = r.find(pattern); at != std::string::npos;
+           at = r.find(pattern, at + 1)) {
+        r.replace(at, pattern.size(), "Z");
+      }
+      return r;
+    }()) << c.what;
+  }
+}
+
 TEST(TextOps, RepeatedEditsOfOnePlot) {
   // The way the repair uses these: find, cut out, splice in, on one moved text.
   std::string plot = "LBREF -20.0  dBm\x03PU;LBLOG 10 dB\x03";

@@ -1,0 +1,164 @@
+#include "repair/correction.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "repair/plot_fixtures.hpp"
+
+namespace kurvolin {
+namespace {
+
+// Every plot that the correction sees ends in the overlay; its level labels are the
+// nearest "dBm" behind any label that has none of its own.
+const std::string kTail = ExpectedOverlay("-10", "-50", "-90");
+
+struct CorrectionCase {
+  const char* Name;
+  std::string Body;
+  std::string AttenuationText;
+  ReferenceLevel Level;
+  std::string ExpectedBody;
+};
+
+void PrintTo(const CorrectionCase& c, std::ostream* os) { *os << c.Name; }
+
+class CorrectionTest : public ::testing::TestWithParam<CorrectionCase> {};
+
+TEST_P(CorrectionTest, CorrectsLevelsAndAppendsNote) {
+  const CorrectionCase& c = GetParam();
+  std::string PlotText = c.Body + kTail;
+  CorrectLevels(PlotText, c.AttenuationText, c.Level);
+  EXPECT_EQ(PlotText, c.ExpectedBody + kTail + std::string(kExpectedNote));
+}
+
+// The reference annotation ("REF" at 15), the softkey, the readout and the marker label.
+const std::string kReference = "IN;PA0,7000;LBREF -20.0 dBm\x03PU;";
+const std::string kSoftkey = "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-20.0 dBm\x03PU;";
+const std::string kReadout =
+    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;PA5600,6350;LB-45.37 dBm\x03PU;";
+const std::string kMarker = "PA1480,4050;LB   -45.37 dBm\x03PU;PA1480,3950;LBMKR\x03PU;";
+const std::string kDelta = "PD;PR71,140;PR71,-140;PR-143,0;PU;PR144,0;;LB\x03PU;";
+
+const ReferenceLevel kMinus20By10{15, "-20.0", "-10.0"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, CorrectionTest,
+    ::testing::Values(
+        CorrectionCase{"AllFour", kReference + kSoftkey + kReadout + kMarker, "10", kMinus20By10,
+                       "IN;PA0,7000;LBREF -10.0 dBm\x03PU;"
+                       "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-10.0 dBm\x03PU;"
+                       "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;PA5600,6350;LB\r\n"
+                       "-35.37 dBm\x03PU;"
+                       "PA1480,4050;LB   -35.37 dBm\x03PU;PA1480,3950;LBMKR\x03PU;"},
+        // The numbers stay; each value is reformatted, the readout behind a line break.
+        CorrectionCase{"InitialField",
+                       kReference + "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB-20 dBm\x03PU;" +
+                           kReadout + kMarker,
+                       "0.0",
+                       {15, "-20.0", "-20.0"},
+                       "IN;PA0,7000;LBREF -20.0 dBm\x03PU;"
+                       "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-20.0 dBm\x03PU;"
+                       "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;PA5600,6350;LB\r\n"
+                       "-45.37 dBm\x03PU;"
+                       "PA1480,4050;LB   -45.37 dBm\x03PU;PA1480,3950;LBMKR\x03PU;"},
+        // A delta marker's readouts are level differences, which an attenuator leaves alone.
+        CorrectionCase{"DeltaMarker", kReference + kSoftkey + kReadout + kDelta + kMarker, "10",
+                       kMinus20By10,
+                       "IN;PA0,7000;LBREF -10.0 dBm\x03PU;"
+                       "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-10.0 dBm\x03PU;" +
+                           kReadout + kDelta + kMarker},
+        // Without a readout the marker label's own level is corrected, with or without the
+        // softkey.
+        CorrectionCase{"MarkerLabelWithoutReadout", kReference + kSoftkey + kMarker, "10",
+                       kMinus20By10,
+                       "IN;PA0,7000;LBREF -10.0 dBm\x03PU;"
+                       "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-10.0 dBm\x03PU;"
+                       "PA1480,4050;LB   -35.37 dBm\x03PU;PA1480,3950;LBMKR\x03PU;"},
+        CorrectionCase{"MarkerLabelWithoutReadoutOrSoftkey",
+                       kReference + kMarker,
+                       "10.5",
+                       {15, "-20.0", "-9.5"},
+                       "IN;PA0,7000;LBREF -9.5 dBm\x03PU;"
+                       "PA1480,4050;LB   -34.87 dBm\x03PU;PA1480,3950;LBMKR\x03PU;"},
+        // A readout whose level label has no "dBm" is no corrected readout.
+        CorrectionCase{"ReadoutWithoutUnit",
+                       kReference +
+                           "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;"
+                           "PA5600,6350;LB-45.37\x03PU;" +
+                           kMarker,
+                       "10", kMinus20By10,
+                       "IN;PA0,7000;LBREF -10.0 dBm\x03PU;"
+                       "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;"
+                       "PA5600,6350;LB-45.37\x03PU;"
+                       "PA1480,4050;LB   -35.37 dBm\x03PU;PA1480,3950;LBMKR\x03PU;"},
+        CorrectionCase{
+            "SoftkeyValueWithoutUnit",
+            kReference + "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-20.0\x03PU;" + kReadout,
+            "10", kMinus20By10,
+            "IN;PA0,7000;LBREF -10.0 dBm\x03PU;"
+            "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-20.0\x03PU;"
+            "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;"
+            "PA5600,6350;LB\r\n-35.37 dBm\x03PU;"},
+        // Without "Hz" the readout's label is the first of the plot, here one without a level.
+        CorrectionCase{"ReadoutWithoutFrequency",
+                       "IN;PA0,7000;LBTITLE\x03PU;" + kReference.substr(3) +
+                           "PA5600,6650;LBMARKER\x03PU;PA5600,6350;LB-45.37 dBm\x03PU;",
+                       "10",
+                       {35, "-20.0", "-10.0"},
+                       "IN;PA0,7000;LBTITLE\x03PU;PA0,7000;LBREF -10.0 dBm\x03PU;"
+                       "PA5600,6650;LBMARKER\x03PU;PA5600,6350;LB-45.37 dBm\x03PU;"},
+        // No label starts in the 35 characters in front of "LBMKR", and its own has no level.
+        CorrectionCase{"MarkerLabelAlone",
+                       kReference + "PA1480,3950,1480,3950,1480,3950;PU;LBMKR 88.50 MHz\x03PU;",
+                       "10", kMinus20By10,
+                       "IN;PA0,7000;LBREF -10.0 dBm\x03PU;"
+                       "PA1480,3950,1480,3950,1480,3950;PU;LBMKR 88.50 MHz\x03PU;"},
+        CorrectionCase{"MarkerLabelNearStart",
+                       "LB-45.37 dBm\x03PU;LBMKR\x03PU;",
+                       "10",
+                       {0, "", "10.0"},
+                       "LB   -35.37 dBm\x03PU;LBMKR\x03PU;"},
+        // Without "REF" the reference edit would cut from position 4 to the first "dBm".
+        CorrectionCase{"NoReference",
+                       "IN;SP1;PA0,0;LBLOG 10 dB/\x03PU;PA0,100;LB-45.37 dBm\x03PU;",
+                       "10",
+                       {0, "SP1;PA0,0;LBLOG 10 dB/\x03PU;PA0,100;LB-45.37", "10.0"},
+                       "IN;SP1;PA0,0;LBLOG 10 dB/\x03PU;PA0,100;LB-45.37 dBm\x03PU;"},
+        // The first "REF" stands in a label without "dBm".
+        CorrectionCase{"ReferenceInOtherLabel",
+                       "IN;LBREF\x03PU;PA0,7000;LB-20.0 dBm\x03PU;",
+                       "10",
+                       {6, "PU;PA0,7000;LB-20.0", "10.0"},
+                       "IN;LBREF\x03PU;PA0,7000;LB-20.0 dBm\x03PU;"},
+        // The value is taken where it was read, not from an earlier copy.
+        CorrectionCase{"ReferenceValueInWord",
+                       "IN;PA0,7000;LBREF F dBm\x03PU;",
+                       "10",
+                       {15, "F", "10.0"},
+                       "IN;PA0,7000;LBREF 10.0 dBm\x03PU;"},
+        CorrectionCase{"EmptyReferenceText",
+                       "IN;PA0,7000;LBREF dBm\x03PU;",
+                       "10",
+                       {15, "", "10.0"},
+                       "IN;PA0,7000;LBREF 10.0dBm\x03PU;"},
+        CorrectionCase{"ReferenceWithFraction",
+                       "IN;PA0,7000;LBREF -25.5  dBm\x03PU;",
+                       "10",
+                       {15, "-25.5", "-15.5"},
+                       "IN;PA0,7000;LBREF -15.5  dBm\x03PU;"},
+        CorrectionCase{"SoftkeyValueAtCoordinate",
+                       "IN;PA8600,6000;LBREF LEVEL\x03PU;PA8650,6150;LB0 dBm\x03PU;",
+                       "10",
+                       {18, "LEVEL\x03PU;PA8650,6150;LB0", "10.0"},
+                       "IN;PA8600,6000;LBREF LEVEL\x03PU;PA8650,6150;LB\r\n10.0 dBm\x03PU;"},
+        // None of the searched texts: only the reference edit and the note.
+        CorrectionCase{"ReferenceOnly", kReference, "10", kMinus20By10,
+                       "IN;PA0,7000;LBREF -10.0 dBm\x03PU;"},
+        CorrectionCase{"EmptyPlot", "", "10", {0, "", "10.0"}, ""}),
+    [](const ::testing::TestParamInfo<CorrectionCase>& info) {
+      return std::string(info.param.Name);
+    });
+
+}  // namespace
+}  // namespace kurvolin

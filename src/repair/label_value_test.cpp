@@ -1,0 +1,77 @@
+#include "repair/label_value.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace kurvolin {
+namespace {
+
+struct LabelCase {
+  const char* Name;
+  std::string PlotText;
+  TextPos S;
+  std::string Prefix;
+  std::string NewValue;
+  std::optional<std::string> ValueText;  // what the rule is given; none when not called
+  std::string Expected;
+};
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.Name; }
+
+class LabelValueTest : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(LabelValueTest, ReplacesValueInsideItsLabel) {
+  const LabelCase& c = GetParam();
+  std::string PlotText = c.PlotText;
+  std::optional<std::string> Seen;
+  const std::optional<std::string> Result =
+      ReplaceLabelValue(PlotText, c.S, c.Prefix, [&](std::string_view ValueText) {
+        Seen = std::string(ValueText);
+        return c.NewValue;
+      });
+  EXPECT_EQ(Seen, c.ValueText);
+  EXPECT_EQ(PlotText, c.Expected);
+  if (c.ValueText) {
+    EXPECT_EQ(Result, c.NewValue);
+  } else {
+    EXPECT_EQ(Result, std::nullopt);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, LabelValueTest,
+    ::testing::Values(
+        LabelCase{"SoftkeyValue", "PA0,0;LB\r\n-20.0 dBm\x03PU;", 7, "\r\n", "-10.0", "\r\n-20.0",
+                  "PA0,0;LB\r\n-10.0 dBm\x03PU;"},
+        LabelCase{"ValueGetsLineBreak", "LB-45.37 dBm\x03PU;", 1, "\r\n", "-35.37", "-45.37",
+                  "LB\r\n-35.37 dBm\x03PU;"},
+        LabelCase{"MarkerLabel", "PU;LB   -45.37 dBm\x03PU;LBMKR", 4, "   ", "-35.37", "   -45.37",
+                  "PU;LB   -35.37 dBm\x03PU;LBMKR"},
+        // At most one character between "LB" and "dBm": nothing to remove.
+        LabelCase{"OneCharacterOnly", "LB dBm\x03PU;", 1, "\r\n", "10.0", "",
+                  "LB\r\n10.0 dBm\x03PU;"},
+        LabelCase{"NothingBetween", "LBdBm\x03PU;", 1, "\r\n", "10.0", "", "LB\r\n10.0dBm\x03PU;"},
+        // The coordinate in front ends in the value, and stays.
+        LabelCase{"CoordinateEndsInValue", "PA8650,6150;LB0 dBm\x03PU;", 13, "\r\n", "10.0", "0",
+                  "PA8650,6150;LB\r\n10.0 dBm\x03PU;"},
+        LabelCase{"ValueAlsoBehindLabel", "LB5 dBm\x03PU;LB5 dBm\x03PU;", 12, "   ", "7", "5",
+                  "LB5 dBm\x03PU;LB   7 dBm\x03PU;"},
+        // A label without a level of its own keeps what it says, and so does the next one.
+        LabelCase{"NoUnitInLabel", "LB-20.0\x03PU;PA0,0;LB-45.37 dBm\x03PU;", 1, "\r\n", "-10.0",
+                  std::nullopt, "LB-20.0\x03PU;PA0,0;LB-45.37 dBm\x03PU;"},
+        LabelCase{"LabelEndInFrontOfUnit",
+                  "LB-20.0\x03"
+                  "dBm\x03PU;",
+                  1, "\r\n", "-10.0", std::nullopt,
+                  "LB-20.0\x03"
+                  "dBm\x03PU;"},
+        LabelCase{"NoUnitAnywhere", "LB-20.0 dBm;PU;", 1, "\r\n", "-10.0", std::nullopt,
+                  "LB-20.0 dBm;PU;"},
+        LabelCase{"MarkerLabelItself", "LBMKR 88.50 MHz\x03PU;LB dBm\x03PU;", 1, "   ", "-35.37",
+                  std::nullopt, "LBMKR 88.50 MHz\x03PU;LB dBm\x03PU;"}),
+    [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace kurvolin

@@ -1,0 +1,117 @@
+// The graticule and labels that every repaired plot carries.
+//
+// Nineteen solid strokes with pen 1 redraw the interior lines of the graticule, with some
+// stretches left out and some drawn twice; every repaired plot carries the same. The
+// coordinates are the 8594Q's plotter units, a graticule of 10 x 8 divisions from
+// (1270, 900) to (8490, 6547); the outer edges are not drawn.
+//
+// Every piece ends with a CR alone, not the CR LF of the lines read from the input. The
+// dedication label depends on it: it has no ETX of its own, so its text runs on, CR
+// included, to the ETX that opens the model label. The model label in turn is closed by
+// the ETX that opens the first level label.
+#include "repair/overlay.hpp"
+
+#include <cstdint>
+
+#include "text/numbers.hpp"
+#include "text/text_ops.hpp"
+
+namespace kurvolin {
+
+namespace {
+
+constexpr std::string_view kGraticuleStrokes[] = {
+    "SP1;LT;;PU;PA1270,1606;PD;PA8490,1606;PU;\r",
+    "PA1270,2312;PD;PA8490,2312;PU;\r",
+    "PA1270,3018;PD;PA8490,3018;PU;\r",
+    "PA1270,3724;PD;PA8490,3724;PU;\r",
+    "PA2714,4429;PD;PA8490,4429;PU;\r",
+    "PA1270,5135;PD;PA8490,5135;PU;\r",
+    "PA1270,5841;PD;PA8490,5841;PU;\r",
+    "PA1992,900;PD;PA1992,4000;PU;\r",
+    "PA1992,4999;PD;PA1992,6547;PU;\r",
+    "PA2714,900;PD;PA2714,6547;PU;\r",
+    "PA2714,4999;PD;PA2714,6547;PU;\r",
+    "PA3436,900;PD;PA3436,6547;PU;\r",
+    "PA3436,4000;PD;PA3436,6547;PU;\r",
+    "PA4158,900;PD;PA4158,6547;PU;\r",
+    "PA4880,800;PD;PA4880,6547;PU;\r",
+    "PA5602,900;PD;PA5602,6547;PU;\r",
+    "PA6324,900;PD;PA6324,6547;PU;\r",
+    "PA7046,900;PD;PA7046,6547;PU;\r",
+    "PA7768,900;PD;PA7768,6547;PU;\r",
+};
+
+constexpr std::string_view kDedicationLabel = "PA4800,7253;LBGlimmerstube von Zelk und Morv\r";
+constexpr std::string_view kModelLabel = "\x03PU;PA860,7050;LB8594Q";
+
+// The three level labels stand beside the rightmost interior line, just below the top
+// edge, the fourth line from the top and the bottom edge: the levels of those lines when
+// the top edge is the reference and each division one scale step.
+constexpr std::string_view kTopLevelStart = "\x03PA7768,6400;LB";
+constexpr std::string_view kMiddleLevelStart = "PA7768,3570;LB";
+constexpr std::string_view kBottomLevelStart = "PA7768,760; LB";
+constexpr std::string_view kLevelLabelEnd = "dBm\x03PU;\r";
+
+// The annotations read off the plot: "REF -20.0 dBm" and "LOG 10 dB/". The value starts
+// four characters behind the start of its word.
+constexpr std::string_view kReferenceWord = "REF";
+constexpr std::string_view kReferenceUnit = "dBm";
+constexpr std::string_view kScaleWord = "LOG";
+constexpr std::string_view kScaleUnit = "dB";
+constexpr TextPos kValueOffset = 4;
+
+constexpr std::int32_t kReferenceDecimals = 1;
+constexpr std::int64_t kDivisionsToMiddleLabel = 4;
+constexpr std::int64_t kDivisionsToBottomLabel = 8;
+
+// R - n * S, wrapping modulo 2^64 like all integer arithmetic on the plot's numbers.
+std::int64_t LevelBelow(std::int64_t R, std::int64_t S, std::int64_t divisions) {
+  const std::uint64_t level = static_cast<std::uint64_t>(R) -
+                              static_cast<std::uint64_t>(divisions) * static_cast<std::uint64_t>(S);
+  return static_cast<std::int64_t>(level);
+}
+
+void AppendLevelLabel(std::string& PlotText, std::string_view start, std::int64_t level) {
+  PlotText += start;
+  PlotText += FormatInteger(level);
+  PlotText += kLevelLabelEnd;
+}
+
+}  // namespace
+
+ReferenceLevel AppendOverlay(std::string& PlotText, std::string_view AttenuationText) {
+  for (std::string_view stroke : kGraticuleStrokes) PlotText += stroke;
+  PlotText += kDedicationLabel;
+  PlotText += kModelLabel;
+
+  // Nothing appended so far holds "REF", "LOG" or "dB", so the searches see only the
+  // plot's own annotations. A missing one gives 0 and the lengths below come out
+  // negative or run from the start of the plot; MidText() makes an empty or a stray text
+  // of that, which reads as 0.
+  ReferenceLevel Level;
+  Level.ReferencePosition = FindText(PlotText, kReferenceWord, 1);
+  const TextPos U = FindText(PlotText, kReferenceUnit, Level.ReferencePosition);
+  Level.ReferenceText = TrimRight(MidText(PlotText, Level.ReferencePosition + kValueOffset,
+                                          U - Level.ReferencePosition - kValueOffset));
+
+  // The reference keeps its fraction ("REF -25.5 dBm" is a common setting), so the value
+  // is read as a real; the sum is rounded to single precision like every level sum.
+  const float NewReference = ParseReal(Level.ReferenceText) + ParseReal(AttenuationText);
+  Level.NewReferenceText = FormatReal(NewReference, kReferenceDecimals);
+
+  const TextPos G = FindText(PlotText, kScaleWord, 1);
+  const TextPos D = FindText(PlotText, kScaleUnit, G);
+  const std::string ScaleText = MidText(PlotText, G + kValueOffset, D - G - kValueOffset);
+
+  // The labels print whole decibels: the fraction of the new reference is dropped toward
+  // zero, and a scale with a fraction reads as 0.
+  const std::int64_t R = ParseInteger(Level.NewReferenceText);
+  const std::int64_t S = ParseInteger(ScaleText);
+  AppendLevelLabel(PlotText, kTopLevelStart, R);
+  AppendLevelLabel(PlotText, kMiddleLevelStart, LevelBelow(R, S, kDivisionsToMiddleLabel));
+  AppendLevelLabel(PlotText, kBottomLevelStart, LevelBelow(R, S, kDivisionsToBottomLabel));
+  return Level;
+}
+
+}  // namespace kurvolin

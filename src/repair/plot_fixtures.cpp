@@ -1,0 +1,237 @@
+// Plots shaped like the 8594Q's: a frame, the "REF" and "LOG" annotations, the
+// reference-level softkey with its value label, the "MARKER" readout, a trace, and the
+// marker with its level label in front of "LBMKR". The capture-shaped plots follow what
+// real captures of the analyser family look like: "OP;" instead of "IN;", one long line
+// between CR LF ends, LF inside labels, stacked and empty labels, loose syntax such as
+// "SP2LT ;", and a marker level that stands only in front of "LBMKR".
+#include "repair/plot_fixtures.hpp"
+
+namespace kurvolin {
+
+namespace {
+
+constexpr std::string_view kSlashedZero = "\x03LB0\x08/\x03;;LB";
+
+std::string Cat(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (std::string_view piece : pieces) text += piece;
+  return text;
+}
+
+// The pieces of the analyser-shaped plot as the analyser writes them ("@" for a slashed
+// zero)...
+constexpr std::string_view kFrame =
+    "IN;SP1;LT;;PU;PA1270,900;PD;PA8490,900,8490,6547,1270,6547,1270,900;PU;\r\n";
+constexpr std::string_view kReferenceIn =
+    "PA1270,6650;LBREF -2@.@ dBm\x03PU;PA4300,6650;LBLOG 1@ dB/\x03PU;\r\n";
+constexpr std::string_view kScaleOnlyIn = "PA4300,6650;LBLOG 1@ dB/\x03PU;\r\n";
+constexpr std::string_view kFractionReferenceIn =
+    "PA1270,6650;LBREF -25.5 dBm\x03PU;PA4300,6650;LBLOG 1@ dB/\x03PU;\r\n";
+constexpr std::string_view kSoftkeyIn =
+    "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-2@.@ dBm\x03PU;\r\n";
+constexpr std::string_view kFractionSoftkeyIn =
+    "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-25.5 dBm\x03PU;\r\n";
+constexpr std::string_view kReadoutIn =
+    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.5@ MHz\x03PU;PA5600,6350;LB-45.37 dBm\x03PU;\r\n";
+constexpr std::string_view kTrace =
+    "PA1270,1100;PD;PA1342,1133,1414,1098,1486,1204,1558,3900,1630,1150;PU;\r\n";
+constexpr std::string_view kMarkerIn =
+    "PA1558,3900;PD;PR50,80;PR50,-80;PR-100,0;PU;"
+    "PA1480,4050;LB   -45.37 dBm\x03PU;PA1480,3950;LBMKR 88.5@ MHz\x03PU;\r\n";
+constexpr std::string_view kDeltaMarkerIn =
+    "PA1558,3900;PD;PR71,140;PR71,-140;PR-143,0;PU;PR144,0;;LB\x03PU;"
+    "PA1480,4050;LB   -45.37 dBm\x03PU;PA1480,3950;LBMKR 88.5@ MHz\x03PU;\r\n";
+constexpr std::string_view kEnd = "PU;SP0;\r\n";
+
+// ... and as the repair must leave them.
+constexpr std::string_view kReference20 =
+    "PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;\r\n";
+constexpr std::string_view kReference10 =
+    "PA1270,6650;LBREF -10.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;\r\n";
+constexpr std::string_view kScaleOnly = "PA4300,6650;LBLOG 10 dB/\x03PU;\r\n";
+constexpr std::string_view kFractionReference15 =
+    "PA1270,6650;LBREF -15.5 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;\r\n";
+constexpr std::string_view kSoftkey20 =
+    "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-20.0 dBm\x03PU;\r\n";
+constexpr std::string_view kSoftkey10 =
+    "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-10.0 dBm\x03PU;\r\n";
+constexpr std::string_view kFractionSoftkey15 =
+    "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-15.5 dBm\x03PU;\r\n";
+constexpr std::string_view kReadout45 =
+    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;PA5600,6350;LB-45.37 dBm\x03PU;\r\n";
+constexpr std::string_view kReadout45Stacked =
+    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;PA5600,6350;LB\r\n"
+    "-45.37 dBm\x03PU;\r\n";
+constexpr std::string_view kReadout35 =
+    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;PA5600,6350;LB\r\n"
+    "-35.37 dBm\x03PU;\r\n";
+constexpr std::string_view kMarker45 =
+    "PA1558,3900;PD;PR50,80;PR50,-80;PR-100,0;PU;"
+    "PA1480,4050;LB   -45.37 dBm\x03PU;PA1480,3950;LBMKR 88.50 MHz\x03PU;\r\n";
+constexpr std::string_view kMarker35 =
+    "PA1558,3900;PD;PR50,80;PR50,-80;PR-100,0;PU;"
+    "PA1480,4050;LB   -35.37 dBm\x03PU;PA1480,3950;LBMKR 88.50 MHz\x03PU;\r\n";
+constexpr std::string_view kDeltaMarker45 =
+    "PA1558,3900;PD;PR71,140;PR71,-140;PR-143,0;PU;PR144,0;;LB\x03PU;"
+    "PA1480,4050;LB   -45.37 dBm\x03PU;PA1480,3950;LBMKR 88.50 MHz\x03PU;\r\n";
+
+// A capture-shaped plot: the "LOG 10 dB/" annotation is three stacked labels, so the
+// scale reads as 0 and all three level labels show the reference.
+constexpr std::string_view kCaptureHead =
+    "OP;\r\n"
+    "PU;SP1;LT;;PU;PA1270,900;PD;PA8490,900,8490,6547,1270,6547,1270,900;PU;"
+    "PA1270,6650;LBREF -3@.@ dBm\x03PU;";
+constexpr std::string_view kCaptureSoftkeyIn =
+    "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\n-3@.@ dBm\x03PU;";
+constexpr std::string_view kCaptureTail =
+    "PA4300,6650;LBLOG\x03PU;PA4300,6650;LB\n1@\x03PU;PA4300,6500;LB\ndB/\x03PU;"
+    "PA1270,700;LBSTART 85.@@ MHz\x03PU;"
+    "PA7000,6650;LB  -56.48 dBm\x03PU;PA6900,6550;LBMKR 88.5@ MHz\x03PU;"
+    "PA1270,2663;PD;PA1348,2766,1414,2619,1480,3900,1546,2640;PU;SP2LT ;PU;SP;\r\n";
+
+constexpr std::string_view kCaptureHead30 =
+    "OP;\r\n"
+    "PU;SP1;LT;;PU;PA1270,900;PD;PA8490,900,8490,6547,1270,6547,1270,900;PU;"
+    "PA1270,6650;LBREF -30.0 dBm\x03PU;";
+constexpr std::string_view kCaptureHead20 =
+    "OP;\r\n"
+    "PU;SP1;LT;;PU;PA1270,900;PD;PA8490,900,8490,6547,1270,6547,1270,900;PU;"
+    "PA1270,6650;LBREF -20.0 dBm\x03PU;";
+constexpr std::string_view kCaptureSoftkey20 =
+    "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-20.0 dBm\x03PU;";
+constexpr std::string_view kCaptureTail56 =
+    "PA4300,6650;LBLOG\x03PU;PA4300,6650;LB\r\n10\x03PU;PA4300,6500;LB\r\ndB/\x03PU;"
+    "PA1270,700;LBSTART 85.00 MHz\x03PU;"
+    "PA7000,6650;LB  -56.48 dBm\x03PU;PA6900,6550;LBMKR 88.50 MHz\x03PU;"
+    "PA1270,2663;PD;PA1348,2766,1414,2619,1480,3900,1546,2640;PU;SP2LT ;PU;SP;\r\n";
+// The marker's level corrected from its own value, three spaces in front like every
+// corrected marker label.
+constexpr std::string_view kCaptureTail46 =
+    "PA4300,6650;LBLOG\x03PU;PA4300,6650;LB\r\n10\x03PU;PA4300,6500;LB\r\ndB/\x03PU;"
+    "PA1270,700;LBSTART 85.00 MHz\x03PU;"
+    "PA7000,6650;LB   -46.48 dBm\x03PU;PA6900,6550;LBMKR 88.50 MHz\x03PU;"
+    "PA1270,2663;PD;PA1348,2766,1414,2619,1480,3900,1546,2640;PU;SP2LT ;PU;SP;\r\n";
+
+std::vector<RepairFixture> MakeFixtures() {
+  const std::string Plot = WithSlashedZeros(
+      Cat({kFrame, kReferenceIn, kSoftkeyIn, kReadoutIn, kTrace, kMarkerIn, kEnd}));
+  const std::string Plain =
+      Cat({kFrame, kReference20, kSoftkey20, kReadout45, kTrace, kMarker45, kEnd});
+  const std::string Capture = WithSlashedZeros(Cat({kCaptureHead, kCaptureTail}));
+
+  return {
+      {"PlotCorrectionOff", Plot, 0, "0.0", Plain + ExpectedOverlay("-20", "-60", "-100")},
+      {"PlotAttenuationWithoutCorrection", Plot, 0, "10",
+       Plain + ExpectedOverlay("-10", "-50", "-90")},
+      // Only a checked box corrects.
+      {"PlotCorrectionStateTwo", Plot, 2, "10", Plain + ExpectedOverlay("-10", "-50", "-90")},
+      // The softkey stands behind the "REF" annotation here.
+      {"PlotCorrected", Plot, 1, "10",
+       Cat({kFrame, kReference10, kSoftkey10, kReadout35, kTrace, kMarker35, kEnd}) +
+           ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
+      // The numbers stay, but each softkey and readout value is reformatted behind a line
+      // break.
+      {"PlotCorrectedByZero", Plot, 1, "0.0",
+       Cat({kFrame, kReference20, kSoftkey20, kReadout45Stacked, kTrace, kMarker45, kEnd}) +
+           ExpectedOverlay("-20", "-60", "-100") + std::string(kExpectedNote)},
+      // The softkey's "REF" is the first one: the reference reads as 0 and the annotation,
+      // whose "dBm" lies in the softkey's value label, is left alone.
+      {"SoftkeyBeforeReference",
+       WithSlashedZeros(
+           Cat({kFrame, kSoftkeyIn, kReferenceIn, kReadoutIn, kTrace, kMarkerIn, kEnd})),
+       1, "10",
+       Cat({kFrame, kSoftkey10, kReference20, kReadout35, kTrace, kMarker35, kEnd}) +
+           ExpectedOverlay("10", "-30", "-70") + std::string(kExpectedNote)},
+      // The readout and the marker label show a level difference, which stays.
+      {"DeltaMarker",
+       WithSlashedZeros(
+           Cat({kFrame, kReferenceIn, kSoftkeyIn, kReadoutIn, kTrace, kDeltaMarkerIn, kEnd})),
+       1, "10",
+       Cat({kFrame, kReference10, kSoftkey10, kReadout45, kTrace, kDeltaMarker45, kEnd}) +
+           ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
+      // Nothing to correct in front of the readout's "dBm"; the reference reads as 0.
+      {"NoReference",
+       WithSlashedZeros(Cat({kFrame, kScaleOnlyIn, kReadoutIn, kTrace, kMarkerIn, kEnd})), 1, "10",
+       Cat({kFrame, kScaleOnly, kReadout35, kTrace, kMarker35, kEnd}) +
+           ExpectedOverlay("10", "-30", "-70") + std::string(kExpectedNote)},
+      // The fraction is kept in the annotation; the labels drop it toward zero.
+      {"ReferenceWithFraction",
+       WithSlashedZeros(Cat({kFrame, kFractionReferenceIn, kFractionSoftkeyIn, kReadoutIn, kTrace,
+                             kMarkerIn, kEnd})),
+       1, "10",
+       Cat({kFrame, kFractionReference15, kFractionSoftkey15, kReadout35, kTrace, kMarker35,
+            kEnd}) +
+           ExpectedOverlay("-15", "-55", "-95") + std::string(kExpectedNote)},
+      {"CaptureCorrectionOff", Capture, 0, "0.0",
+       Cat({kCaptureHead30, kCaptureTail56}) + ExpectedOverlay("-30", "-30", "-30")},
+      {"CaptureCorrected", Capture, 1, "10",
+       Cat({kCaptureHead20, kCaptureTail46}) + ExpectedOverlay("-20", "-20", "-20") +
+           std::string(kExpectedNote)},
+      // The marker label keeps a marker level, not the softkey's reference level.
+      {"CaptureWithSoftkeyCorrected",
+       WithSlashedZeros(Cat({kCaptureHead, kCaptureSoftkeyIn, kCaptureTail})), 1, "10",
+       Cat({kCaptureHead20, kCaptureSoftkey20, kCaptureTail46}) +
+           ExpectedOverlay("-20", "-20", "-20") + std::string(kExpectedNote)},
+      {"EmptyInput", "", 0, "0.0", ExpectedOverlay("0", "0", "0")},
+      {"EmptyInputCorrected", "", 1, "10",
+       ExpectedOverlay("10", "10", "10") + std::string(kExpectedNote)},
+  };
+}
+
+}  // namespace
+
+const std::string_view kExpectedNote =
+    "SP2;PA550,6900;LBPegel wurden korrigiert (wg. externem Daempfungsglied) \x03PU;\r";
+
+std::string ExpectedOverlay(std::string_view Top, std::string_view Middle,
+                            std::string_view Bottom) {
+  return Cat({"SP1;LT;;PU;PA1270,1606;PD;PA8490,1606;PU;\r",
+              "PA1270,2312;PD;PA8490,2312;PU;\r",
+              "PA1270,3018;PD;PA8490,3018;PU;\r",
+              "PA1270,3724;PD;PA8490,3724;PU;\r",
+              "PA2714,4429;PD;PA8490,4429;PU;\r",
+              "PA1270,5135;PD;PA8490,5135;PU;\r",
+              "PA1270,5841;PD;PA8490,5841;PU;\r",
+              "PA1992,900;PD;PA1992,4000;PU;\r",
+              "PA1992,4999;PD;PA1992,6547;PU;\r",
+              "PA2714,900;PD;PA2714,6547;PU;\r",
+              "PA2714,4999;PD;PA2714,6547;PU;\r",
+              "PA3436,900;PD;PA3436,6547;PU;\r",
+              "PA3436,4000;PD;PA3436,6547;PU;\r",
+              "PA4158,900;PD;PA4158,6547;PU;\r",
+              "PA4880,800;PD;PA4880,6547;PU;\r",
+              "PA5602,900;PD;PA5602,6547;PU;\r",
+              "PA6324,900;PD;PA6324,6547;PU;\r",
+              "PA7046,900;PD;PA7046,6547;PU;\r",
+              "PA7768,900;PD;PA7768,6547;PU;\r",
+              "PA4800,7253;LBGlimmerstube von Zelk und Morv\r",
+              "\x03PU;PA860,7050;LB8594Q",
+              "\x03PA7768,6400;LB",
+              Top,
+              "dBm\x03PU;\r",
+              "PA7768,3570;LB",
+              Middle,
+              "dBm\x03PU;\r",
+              "PA7768,760; LB",
+              Bottom,
+              "dBm\x03PU;\r"});
+}
+
+std::string WithSlashedZeros(std::string_view text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '@') {
+      result += kSlashedZero;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+const std::vector<RepairFixture>& RepairFixtures() {
+  static const std::vector<RepairFixture> fixtures = MakeFixtures();
+  return fixtures;
+}
+
+}  // namespace kurvolin

@@ -1,0 +1,39 @@
+// For tests: plots shaped like the analyser's, and what their repairs must give.
+//
+// Every expected text here is typed out by hand, the overlay included, and never taken
+// from the code under test, so that a changed literal in the code shows up as a failure.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kurvolin {
+
+// What AppendOverlay adds to every plot, for the three level label texts given ("-20"
+// for a label that reads -20dBm).
+std::string ExpectedOverlay(std::string_view Top, std::string_view Middle, std::string_view Bottom);
+
+// The note that CorrectLevels appends.
+extern const std::string_view kExpectedNote;
+
+// `text` with every "@" replaced by the analyser's slashed-zero labels, so that fixtures
+// stay readable: "REF -2@.@ dBm" is what the analyser writes for "REF -20.0 dBm".
+std::string WithSlashedZeros(std::string_view text);
+
+// One plot, the settings of one run, and the bytes the output must hold.
+struct RepairFixture {
+  std::string Name;  // a test name: letters, digits and "_"
+  std::string Input;
+  int CorrectionState = 0;
+  std::string AttenuationText;
+  std::string Expected;
+};
+
+// Names a fixture in test output instead of dumping its bytes.
+inline void PrintTo(const RepairFixture& fixture, std::ostream* os) { *os << fixture.Name; }
+
+const std::vector<RepairFixture>& RepairFixtures();
+
+}  // namespace kurvolin

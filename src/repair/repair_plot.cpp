@@ -1,0 +1,111 @@
+// One run of the repair, from the chosen input to the output beside it.
+//
+// The output replaces an earlier one only once it stands complete on the disk: it is
+// written under a temporary name and moved onto its own name at the end, so a read error,
+// a full disk or a crash never leaves a truncated "_neu.plt" that the user takes for a
+// good one, nor destroys the previous one. For the same reason a read that fails before
+// the end of the input ends the run without writing anything.
+#include "repair/repair_plot.hpp"
+
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#include "files/file_table.hpp"
+#include "files/path_parts.hpp"
+#include "files/text_format.hpp"
+#include "repair/correction.hpp"
+#include "repair/output_name.hpp"
+#include "repair/overlay.hpp"
+#include "text/text_ops.hpp"
+
+namespace kurvolin {
+
+namespace {
+
+constexpr int kInputFile = 1;
+constexpr int kOutputFile = 4;
+
+// Only a checked box corrects; the box's other states leave the levels alone.
+constexpr int kCorrectionChecked = 1;
+
+// Whatever line ends the input has, every line stands in the plot followed by CR LF.
+constexpr std::string_view kLineEnd = "\r\n";
+
+// The analyser writes each zero digit as a label of its own with a "/" struck over it:
+// it ends the running label, prints "0", steps back one cell, prints "/", and opens a new
+// label behind two empty commands. A plain zero inside one label reads better, and only
+// then do texts such as "REF -20.0 dBm" stand in one piece for the searches that follow.
+constexpr std::string_view kSlashedZero = "\x03LB0\x08/\x03;;LB";
+constexpr std::string_view kPlainZero = "0";
+
+// Room for everything the overlay and the correction add, so that neither has to move a
+// large plot to a bigger buffer once more.
+constexpr std::string::size_type kAddedRoom = 4096;
+
+RepairOutcome Repair(const std::string& InputName, int CorrectionState,
+                     const std::string& AttenuationText) {
+  // A cancelled dialog gives no name, and an output derived from an empty or unreadable
+  // name would not stand beside any input: the run ends without writing anything.
+  if (InputName.empty()) return RepairOutcome::NoInput;
+  const std::string InputFolder = PathPart(InputName);
+  if (OpenForReading(kInputFile, InputName) == 0) return RepairOutcome::NoInput;
+
+  // Sized once from the file, since a plot is often one line of megabytes that would
+  // otherwise be moved again at every growth. Only LF line ends, which each become two
+  // bytes, can make the text longer than the file; it then simply grows as usual.
+  std::string PlotText;
+  const std::int64_t InputLength = FileLength(kInputFile);
+  if (InputLength > 0 && static_cast<std::uint64_t>(InputLength) < PlotText.max_size() / 2) {
+    try {
+      PlotText.reserve(static_cast<std::string::size_type>(InputLength) + kAddedRoom);
+    } catch (const std::bad_alloc&) {
+      // Reading shows whether the plot fits after all.
+    }
+  }
+  TextFormat InputFormat = DetectTextFormat(kInputFile);
+  while (!AtEndOfFile(kInputFile)) {
+    AppendLine(kInputFile, InputFormat, PlotText);
+    PlotText += kLineEnd;
+  }
+  // A failed read ends the lines as the end of the file does; only the file can tell.
+  if (ReadFailed(kInputFile)) {
+    CloseFile(kInputFile);
+    return RepairOutcome::InputReadFailed;
+  }
+  // No mark can stand at the end of the file, so this is always plain 8-bit text, and so
+  // is the output, whatever the input's encoding was.
+  InputFormat = DetectTextFormat(kInputFile);
+  CloseFile(kInputFile);
+
+  PlotText = ReplaceText(std::move(PlotText), kSlashedZero, kPlainZero);
+  const ReferenceLevel Level = AppendOverlay(PlotText, AttenuationText);
+  if (CorrectionState == kCorrectionChecked) CorrectLevels(PlotText, AttenuationText, Level);
+
+  const std::string OutputPath = InputFolder + OutputNameFor(InputName);
+  if (CreateReplacement(kOutputFile, OutputPath) == 0) return RepairOutcome::CouldNotCreate;
+  // Every format writes at least one byte per character.
+  if (WriteText(kOutputFile, PlotText, InputFormat) < TextLength(PlotText)) {
+    CloseFile(kOutputFile);
+    return RepairOutcome::CouldNotCreate;
+  }
+  if (!CommitReplacement(kOutputFile)) return RepairOutcome::CouldNotCreate;
+  return RepairOutcome::Written;
+}
+
+}  // namespace
+
+RepairOutcome RepairPlotAt(const std::string& InputName, int CorrectionState,
+                           const std::string& AttenuationText) {
+  // A plot larger than the memory left is a run that cannot be done, not a crash: both
+  // files are closed, the unfinished output with its temporary file removed.
+  try {
+    return Repair(InputName, CorrectionState, AttenuationText);
+  } catch (const std::bad_alloc&) {
+    CloseFile(kInputFile);
+    CloseFile(kOutputFile);
+    return RepairOutcome::CouldNotCreate;
+  }
+}
+
+}  // namespace kurvolin

@@ -1,0 +1,319 @@
+#include "repair/repair_plot.hpp"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/faulty_os_files.hpp"
+#include "files/temp_folder.hpp"
+#include "repair/plot_fixtures.hpp"
+
+namespace kurvolin {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Entries(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.Name())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+unsigned ModeOf(const std::string& name) {
+  struct stat status {};
+  EXPECT_EQ(::lstat(name.c_str(), &status), 0) << name;
+  return status.st_mode & 07777;
+}
+
+// --- Whole runs over the fixtures -----------------------------------------------------
+
+class RepairFixtureTest : public ::testing::TestWithParam<RepairFixture> {};
+
+TEST_P(RepairFixtureTest, WritesExpectedBytesBesideInput) {
+  const RepairFixture& f = GetParam();
+  TempFolder folder;
+  WriteWholeFile(folder / "trace.plt", f.Input);
+  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.CorrectionState, f.AttenuationText),
+            RepairOutcome::Written);
+  EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), f.Expected);
+  EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), f.Input);
+  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RepairFixtureTest, ::testing::ValuesIn(RepairFixtures()),
+                         [](const ::testing::TestParamInfo<RepairFixture>& info) {
+                           return info.param.Name;
+                         });
+
+// --- Line ends and encodings ----------------------------------------------------------
+
+// Runs a repair of `input` without correction and returns the output without the overlay
+// (the plots here hold no "REF", "LOG" or "dB", so all three level labels read 0).
+std::string RepairedBody(const std::string& input) {
+  TempFolder folder;
+  WriteWholeFile(folder / "trace.plt", input);
+  EXPECT_EQ(RepairPlotAt(folder / "trace.plt", 0, "0.0"), RepairOutcome::Written);
+  const std::string output = ReadWholeFile(folder / "trace_neu.plt");
+  const std::string overlay = ExpectedOverlay("0", "0", "0");
+  if (output.size() < overlay.size() ||
+      output.compare(output.size() - overlay.size(), overlay.size(), overlay) != 0) {
+    ADD_FAILURE() << "output does not end in the overlay";
+    return output;
+  }
+  return output.substr(0, output.size() - overlay.size());
+}
+
+struct BytesCase {
+  const char* Name;
+  std::string Input;
+  std::string Body;
+};
+
+void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.Name; }
+
+class InputBytesTest : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(InputBytesTest, ReachesPlotAsCrLfLines) {
+  EXPECT_EQ(RepairedBody(GetParam().Input), GetParam().Body);
+}
+
+const char kLines[] = "IN;\r\nSP1;PA10,10;PD;PA20,20;PU;\r\nPA30,30;LBa\x03\r\n";
+
+// UTF-16 little-endian units of an ASCII-and-Latin-1 text.
+std::string Utf16(std::string_view text) {
+  std::string units;
+  for (char c : text) {
+    units += c;
+    units += '\0';
+  }
+  return units;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, InputBytesTest,
+    ::testing::Values(
+        BytesCase{"CrLf", "IN;\r\nSP1;PA10,10;PD;PA20,20;PU;\r\nPA30,30;LBa\x03\r\n", kLines},
+        BytesCase{"Lf", "IN;\nSP1;PA10,10;PD;PA20,20;PU;\nPA30,30;LBa\x03\n", kLines},
+        BytesCase{"Cr", "IN;\rSP1;PA10,10;PD;PA20,20;PU;\rPA30,30;LBa\x03\r", kLines},
+        BytesCase{"Mixed", "IN;\r\nSP1;PA10,10;PD;PA20,20;PU;\nPA30,30;LBa\x03\r", kLines},
+        BytesCase{"LastLineOpen", "IN;\nSP1;PA10,10;PD;PA20,20;PU;\r\nPA30,30;LBa\x03", kLines},
+        BytesCase{"LfInsideLabel", "PA30,30;LBa\nb\x03\r\n", "PA30,30;LBa\r\nb\x03\r\n"},
+        BytesCase{"LfCr", "IN;\n\rPU;\r\n", "IN;\r\n\r\nPU;\r\n"},
+        BytesCase{"NulEndsLine", std::string("IN;PU;\0SP1;\r\n", 13), "IN;PU;\r\nSP1;\r\n"},
+        BytesCase{"EmptyLines", "\r\n\r\n", "\r\n\r\n"}, BytesCase{"Empty", "", ""}),
+    [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.Name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, InputBytesTest,
+    ::testing::Values(
+        // UTF-8 is decoded to Latin-1: C3 A4 is one E4, and a character beyond Latin-1 is
+        // one "?".
+        BytesCase{"Utf8", "\xEF\xBB\xBFIN;\r\nPA30,30;LB\xC3\xA4 \xE2\x82\xAC\x03\r\n",
+                  "IN;\r\nPA30,30;LB\xE4 ?\x03\r\n"},
+        BytesCase{"Utf16", "\xFF\xFE" + Utf16("IN;\r\nPA30,30;LB\xE4\x03\r\n"),
+                  "IN;\r\nPA30,30;LB\xE4\x03\r\n"},
+        // These marks are only skipped.
+        BytesCase{"Utf16BigEndianMark", "\xFE\xFFIN;\r\nPU;\r\n", "IN;\r\nPU;\r\n"},
+        BytesCase{"Utf32Mark", std::string("\xFF\xFE\0\0IN;\r\nPU;\r\n", 14), "IN;\r\nPU;\r\n"},
+        BytesCase{"Utf32BigEndianMark", std::string("\0\0\xFE\xFFIN;\r\nPU;\r\n", 14),
+                  "IN;\r\nPU;\r\n"},
+        BytesCase{"MarkOnly", "\xEF\xBB\xBF", ""}),
+    [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.Name); });
+
+// The slashed zeros are replaced before anything searches the plot, every one of them.
+TEST(RepairPlotTest, ReplacesEverySlashedZero) {
+  EXPECT_EQ(RepairedBody(WithSlashedZeros("PA0,0;LBSTART 85.@@ MHz\x03PU;LB@\x03PU;\r\n")),
+            "PA0,0;LBSTART 85.00 MHz\x03PU;LB0\x03PU;\r\n");
+  // Parts of the sequence stay as they are.
+  EXPECT_EQ(RepairedBody("LB1\x03LB0\x08/\x03;LB2\x03\r\n"), "LB1\x03LB0\x08/\x03;LB2\x03\r\n");
+}
+
+// --- Names ------------------------------------------------------------------------------
+
+TEST(RepairPlotTest, NamesOutputAfterInput) {
+  TempFolder folder;
+  WriteWholeFile(folder / "TRACE.PLT", "IN;\r\n");
+  WriteWholeFile(folder / "halt", "IN;\r\n");
+  EXPECT_EQ(RepairPlotAt(folder / "TRACE.PLT", 0, "0.0"), RepairOutcome::Written);
+  EXPECT_EQ(RepairPlotAt(folder / "halt", 0, "0.0"), RepairOutcome::Written);
+  EXPECT_EQ(Entries(folder),
+            (std::vector<std::string>{"TRACE.PLT", "TRACE.PLT_neu.plt", "ha_neu.plt", "halt"}));
+}
+
+TEST(RepairPlotTest, NoInputWritesNothing) {
+  TempFolder folder;
+  fs::create_directory(folder / "trace.plt");
+  EXPECT_EQ(RepairPlotAt("", 1, "10"), RepairOutcome::NoInput);
+  EXPECT_FALSE(fs::exists("_neu.plt"));
+  EXPECT_EQ(RepairPlotAt(folder / "missing.plt", 1, "10"), RepairOutcome::NoInput);
+  EXPECT_EQ(RepairPlotAt(folder / "trace.plt", 1, "10"), RepairOutcome::NoInput);
+  EXPECT_EQ(RepairPlotAt(folder.Name() + "/", 1, "10"), RepairOutcome::NoInput);
+  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"trace.plt"}));
+}
+
+// --- Replacing the output ---------------------------------------------------------------
+
+const std::string kInput = "IN;PA0,7000;LBREF -20.0 dBm\x03PU;\r\n";
+const std::string kOutput = kInput + ExpectedOverlay("-20", "-20", "-20");
+
+class ReplaceOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteWholeFile(input, kInput); }
+
+  RepairOutcome Repair() { return RepairPlotAt(input, 0, "0.0"); }
+
+  // After a refused or failed run: the input and the earlier output as they were, and no
+  // temporary file left behind.
+  void ExpectUnchanged(const std::string& earlier) {
+    EXPECT_EQ(ReadWholeFile(input), kInput);
+    EXPECT_EQ(ReadWholeFile(output), earlier);
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
+  }
+
+  TempFolder folder;
+  const std::string input = folder / "trace.plt";
+  const std::string output = folder / "trace_neu.plt";
+};
+
+TEST_F(ReplaceOutputTest, NewOutputGetsUsualPermissions) {
+  const mode_t previous = ::umask(027);
+  const RepairOutcome outcome = Repair();
+  ::umask(previous);
+  ASSERT_EQ(outcome, RepairOutcome::Written);
+  EXPECT_EQ(ReadWholeFile(output), kOutput);
+  EXPECT_EQ(ModeOf(output), 0640u);
+}
+
+TEST_F(ReplaceOutputTest, ReplacesEarlierOutputKeepingItsPermissions) {
+  WriteWholeFile(output, "earlier output, longer than the new one would be if it were kept");
+  fs::permissions(output, fs::perms(0604), fs::perm_options::replace);
+  ASSERT_EQ(Repair(), RepairOutcome::Written);
+  EXPECT_EQ(ReadWholeFile(output), kOutput);
+  EXPECT_EQ(ModeOf(output), 0604u);
+  EXPECT_EQ(ReadWholeFile(input), kInput);
+}
+
+// The move that puts the output in place ignores the mode of the file it replaces, and
+// root may write anywhere; the refusal has to come from the mode itself.
+TEST_F(ReplaceOutputTest, RefusesReadOnlyOutput) {
+  WriteWholeFile(output, "kept");
+  fs::permissions(output, fs::perms(0444), fs::perm_options::replace);
+  EXPECT_EQ(Repair(), RepairOutcome::CouldNotCreate);
+  ExpectUnchanged("kept");
+  EXPECT_EQ(ModeOf(output), 0444u);
+}
+
+TEST_F(ReplaceOutputTest, RefusesFolderOfOutputName) {
+  fs::create_directory(output);
+  WriteWholeFile(output + "/inside", "kept");
+  EXPECT_EQ(Repair(), RepairOutcome::CouldNotCreate);
+  EXPECT_TRUE(fs::is_directory(output));
+  EXPECT_EQ(ReadWholeFile(output + "/inside"), "kept");
+  EXPECT_EQ(ReadWholeFile(input), kInput);
+}
+
+// A link under the output's name, even one to the input, is replaced and never written
+// through.
+TEST_F(ReplaceOutputTest, ReplacesSymbolicLinkNotItsTarget) {
+  fs::create_symlink("trace.plt", output);
+  ASSERT_EQ(Repair(), RepairOutcome::Written);
+  EXPECT_FALSE(fs::is_symlink(output));
+  EXPECT_EQ(ReadWholeFile(output), kOutput);
+  EXPECT_EQ(ReadWholeFile(input), kInput);
+
+  WriteWholeFile(folder / "other.plt", "other");
+  fs::remove(output);
+  fs::create_symlink(folder / "other.plt", output);
+  ASSERT_EQ(Repair(), RepairOutcome::Written);
+  EXPECT_FALSE(fs::is_symlink(output));
+  EXPECT_EQ(ReadWholeFile(folder / "other.plt"), "other");
+}
+
+TEST_F(ReplaceOutputTest, ReadsReadOnlyInput) {
+  fs::permissions(input, fs::perms(0444), fs::perm_options::replace);
+  ASSERT_EQ(Repair(), RepairOutcome::Written);
+  EXPECT_EQ(ReadWholeFile(output), kOutput);
+  EXPECT_EQ(ModeOf(input), 0444u);
+}
+
+// A disk that takes fewer bytes than offered is no failure.
+TEST_F(ReplaceOutputTest, ShortWritesStillWriteEverything) {
+  FaultyOsFiles faulty;
+  faulty.LimitWrites(100);
+  ScopedOsFiles scope(faulty);
+  ASSERT_EQ(Repair(), RepairOutcome::Written);
+  EXPECT_EQ(ReadWholeFile(output), kOutput);
+}
+
+// Each failure while the output is made leaves everything as it was, also for root.
+struct FailureCase {
+  const char* Name;
+  OsCall Call;
+  int From;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.Name; }
+
+class OutputFailureTest : public ReplaceOutputTest,
+                          public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(OutputFailureTest, LeavesEarlierOutputUnchanged) {
+  WriteWholeFile(output, "earlier");
+  {
+    FaultyOsFiles faulty;
+    faulty.FailFrom(GetParam().Call, GetParam().From);
+    ScopedOsFiles scope(faulty);
+    EXPECT_EQ(Repair(), RepairOutcome::CouldNotCreate);
+  }
+  ExpectUnchanged("earlier");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, OutputFailureTest,
+    ::testing::Values(FailureCase{"Create", OsCall::Create, 1},
+                      FailureCase{"Write", OsCall::Write, 1}, FailureCase{"Sync", OsCall::Sync, 1},
+                      // The input's close comes first; its failure costs nothing.
+                      FailureCase{"Close", OsCall::Close, 1},
+                      FailureCase{"Rename", OsCall::Rename, 1},
+                      FailureCase{"Status", OsCall::Status, 1}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.Name); });
+
+// --- Reading ----------------------------------------------------------------------------
+
+TEST_F(ReplaceOutputTest, ReadFailingMidInputWritesNothing) {
+  // Long enough for several reads of the file's buffer.
+  std::string long_input;
+  while (long_input.size() < 5 * 4096) long_input += "PA1270,1100;PD;PA1342,1133;PU;\r\n";
+  WriteWholeFile(input, long_input);
+  WriteWholeFile(output, "earlier");
+  {
+    FaultyOsFiles faulty;
+    faulty.FailNth(OsCall::Read, 3);
+    ScopedOsFiles scope(faulty);
+    EXPECT_EQ(Repair(), RepairOutcome::InputReadFailed);
+    EXPECT_EQ(faulty.Calls(OsCall::Create), 0);
+  }
+  EXPECT_EQ(ReadWholeFile(input), long_input);
+  EXPECT_EQ(ReadWholeFile(output), "earlier");
+  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
+}
+
+TEST_F(ReplaceOutputTest, ReadFailingAtFirstReadWritesNothing) {
+  FaultyOsFiles faulty;
+  faulty.FailFrom(OsCall::Read, 1);
+  ScopedOsFiles scope(faulty);
+  EXPECT_EQ(Repair(), RepairOutcome::InputReadFailed);
+  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"trace.plt"}));
+}
+
+}  // namespace
+}  // namespace kurvolin
