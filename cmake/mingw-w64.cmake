@@ -29,3 +29,7 @@ find_program(KURVOLIN_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_R
 if(KURVOLIN_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KURVOLIN_WINE})
 endif()
+
+# -O2 rather than -O3: at -O3 this compiler reports a false -Wrestrict inside its own
+# std::string::replace.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags for a release build")

@@ -54,5 +54,6 @@ mkdir -p "$WINEPREFIX"
 server_pid=$!
 "${locale[@]}" "$wine" wineboot --init >/dev/null 2>&1
 
-# The locale tests set a glibc locale by name, which only Linux has.
-"${locale[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" -E '^kurvolin_text_locale'
+# The locale tests set a glibc locale by name, and hp2xx is a Linux program.
+"${locale[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" \
+  -E '^(kurvolin_text_locale|kurvolin_repair_hp2xx_test$)'

@@ -138,6 +138,11 @@ class Win32Files final : public OsFiles {
     return position.QuadPart;
   }
 
+  std::int64_t Length(OsHandle handle) override {
+    LARGE_INTEGER size;
+    return GetFileSizeEx(Native(handle), &size) ? size.QuadPart : -1;
+  }
+
   bool Sync(OsHandle handle) override { return FlushFileBuffers(Native(handle)) != 0; }
 
   bool Close(OsHandle handle) override { return CloseHandle(Native(handle)) != 0; }

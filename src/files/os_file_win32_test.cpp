@@ -29,6 +29,12 @@ constexpr int kIn = 1;
 constexpr int kOut = 4;
 constexpr UINT kWesternCodePage = 1252;
 
+std::string ReadRecordLine(FileRecord& record, TextFormat format) {
+  std::string line;
+  AppendRecordLine(record, format, line);
+  return line;
+}
+
 DWORD AttributesOf(const std::string& name) { return GetFileAttributesA(name.c_str()); }
 
 class OsFileWin32Test : public testing::Test {
