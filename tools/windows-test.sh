@@ -2,15 +2,18 @@
 # Cross-builds the Windows program and its tests with MinGW-w64 and runs them under wine,
 # in a wine prefix of its own that is thrown away at the end.
 #
-#   tools/windows-test.sh            build, then run the cross-built test suites
+#   tools/windows-test.sh
 #
-# The build lands in build/windows. Wine's processes outlive the programs they run, so the
+# builds build/windows/src/ui/kurvolin.exe and the test suites, runs the suites, then drives
+# the program end to end on a virtual screen (tools/windows-e2e.sh), holding its output
+# against the Linux build's (build/windows-reference). Wine's processes outlive the programs they run, so the
 # whole script runs in a PID namespace of its own: when it ends, nothing it started is left.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ -z "${KURVOLIN_WINDOWS_NAMESPACE:-}" ]; then
-  tools/install-deps.sh g++-mingw-w64-x86-64 wine64 googletest
+  tools/install-deps.sh g++-mingw-w64-x86-64 wine64 googletest fonts-wine \
+    xvfb openbox xdotool wmctrl x11-utils imagemagick
   export KURVOLIN_WINDOWS_NAMESPACE=1
   for unshare in "unshare --pid --fork --mount-proc" \
                  "unshare --user --map-root-user --pid --fork --mount-proc"; do
@@ -23,6 +26,15 @@ build=build/windows
 cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
   --no-warn-unused-cli >/dev/null
 cmake --build "$build" --parallel
+
+# The Linux build's repair, without a window, for the end-to-end comparison.
+reference=build/windows-reference
+cmake -S . -B "$reference" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURVOLIN_UI=OFF \
+  -DKURVOLIN_TESTS=OFF >/dev/null
+cmake --build "$reference" --parallel
+c++ -std=c++20 -O2 -Isrc tools/repair-once.cpp "$reference/src/repair/libkurvolin_repair.a" \
+  "$reference/src/files/libkurvolin_files.a" "$reference/src/text/libkurvolin_text.a" \
+  -o "$reference/repair-once"
 
 # Debian's wine64 alone has no "wine" on the PATH, only the loader and the server.
 wine=$(command -v wine || echo /usr/lib/wine/wine64)
@@ -50,10 +62,30 @@ locale=(env LC_ALL=en_US.UTF-8)
 unset DISPLAY
 mkdir -p "$WINEPREFIX"
 
-"${locale[@]}" "$wineserver" -f &
-server_pid=$!
-"${locale[@]}" "$wine" wineboot --init >/dev/null 2>&1
+# Wine's server runs in the foreground of a job of ours, so that the script can wait for
+# it; it ends by itself shortly after its last program.
+start_server() {
+  "${locale[@]}" "$wineserver" -f &
+  server_pid=$!
+}
+stop_server() {
+  "$wineserver" -w
+  wait "$server_pid" || true
+  server_pid=
+}
 
+start_server
+"${locale[@]}" "$wine" wineboot --init >/dev/null 2>&1
 # The locale tests set a glibc locale by name, and hp2xx is a Linux program.
 "${locale[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" \
   -E '^(kurvolin_text_locale|kurvolin_repair_hp2xx_test$)'
+# Wine's desktop process, started without a display for the tests, must not serve the
+# program's windows.
+stop_server
+
+program=$build/src/ui/kurvolin.exe
+if [ -f "$program" ]; then
+  WINE=$wine WINESERVER=$wineserver tools/windows-e2e.sh "$program" "$reference/repair-once"
+else
+  echo "windows-test: no $program (the window layer is not in this tree); end-to-end run left out" >&2
+fi
