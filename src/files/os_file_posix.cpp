@@ -158,9 +158,9 @@ class PosixFiles final : public OsFiles {
   }
 
   bool SyncFolder(const std::string& name) override {
-    std::string folder = FolderOf(name);
-    if (folder.empty()) folder = ".";
-    const OsHandle handle = OpenRetrying(folder, O_RDONLY | O_DIRECTORY);
+    const std::string folder = FolderOf(name);
+    const OsHandle handle =
+        OpenRetrying(folder.empty() ? std::string(".") : folder, O_RDONLY | O_DIRECTORY);
     if (handle == kNoOsHandle) return false;
     const bool synced = Sync(handle);
     return Close(handle) && synced;

@@ -10,17 +10,13 @@
 #include <optional>
 
 #include "repair/label_value.hpp"
+#include "repair/plot_texts.hpp"
 #include "text/numbers.hpp"
 #include "text/text_ops.hpp"
 
 namespace kurvolin {
 
 namespace {
-
-constexpr std::string_view kReferenceUnit = "dBm";
-constexpr std::string_view kLabelEnd = "\x03";
-constexpr TextPos kReferenceWordLength = 3;  // "REF"
-constexpr TextPos kReferenceValueOffset = 4;
 
 // The softkey's own label; the value it sets stands in the next label.
 constexpr std::string_view kSoftkeyLabel = "LBREF LEVEL\x03PU";
@@ -34,7 +30,6 @@ constexpr std::string_view kDeltaMarkerSymbol = "PR71,140;PR71,-140;PR-143,0;PU;
 constexpr std::string_view kMarkerReadout = "MARKER";
 constexpr std::string_view kFrequencyUnit = "Hz";
 constexpr std::string_view kMarkerLabel = "LBMKR";
-constexpr std::string_view kLabelStart = "LB";
 // The marker's level label starts at most this many characters in front of "LBMKR".
 constexpr TextPos kMarkerLevelLookback = 35;
 
@@ -59,11 +54,11 @@ void CorrectReference(std::string& PlotText, const ReferenceLevel& Level) {
   // and so refuses the edit below as it should.
   const TextPos U = FindText(PlotText, kReferenceUnit, RP);
   if (U == 0) return;
-  const TextPos LabelEnd = FindText(PlotText, kLabelEnd, RP + kReferenceWordLength);
+  const TextPos LabelEnd = FindText(PlotText, kLabelEnd, RP + TextLength(kReferenceWord));
   if (LabelEnd != 0 && LabelEnd < U) return;
 
   // The spaces trimmed off ReferenceText stay in front of "dBm".
-  const TextPos ValueStart = RP + kReferenceValueOffset;
+  const TextPos ValueStart = RP + kAnnotationValueOffset;
   PlotText = RemoveText(std::move(PlotText), Level.ReferenceText, 0, ValueStart, 1);
   PlotText = InsertText(std::move(PlotText), Level.NewReferenceText, ValueStart);
 }

@@ -3,13 +3,13 @@
 // the analyser stacks it under the softkey's name.
 #include "repair/label_value.hpp"
 
+#include "repair/plot_texts.hpp"
+
 namespace kurvolin {
 
 namespace {
 
 constexpr std::string_view kLevelEnd = "dBm\x03PU";
-constexpr std::string_view kLabelEnd = "\x03";
-constexpr TextPos kLabelStartLength = 2;  // "LB"
 // The character in front of "dBm" (the space of "-20.0 dBm") is not part of the value.
 constexpr TextPos kKeptLength = 1;
 
@@ -18,7 +18,7 @@ constexpr TextPos kKeptLength = 1;
 std::optional<std::string> ReplaceLabelValue(std::string& PlotText, TextPos S,
                                              std::string_view Prefix, const LabelValueRule& Rule) {
   const TextPos E = FindText(PlotText, kLevelEnd, S);
-  const TextPos ValueStart = S + kLabelStartLength;
+  const TextPos ValueStart = S + TextLength(kLabelStart);
 
   // A label without a level of its own: the first "dBm" behind it lies in a later label,
   // at worst in the overlay, and cutting up to it would cut whole commands out of the

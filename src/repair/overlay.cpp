@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "repair/plot_texts.hpp"
 #include "text/numbers.hpp"
 #include "text/text_ops.hpp"
 
@@ -53,13 +54,9 @@ constexpr std::string_view kMiddleLevelStart = "PA7768,3570;LB";
 constexpr std::string_view kBottomLevelStart = "PA7768,760; LB";
 constexpr std::string_view kLevelLabelEnd = "dBm\x03PU;\r";
 
-// The annotations read off the plot: "REF -20.0 dBm" and "LOG 10 dB/". The value starts
-// four characters behind the start of its word.
-constexpr std::string_view kReferenceWord = "REF";
-constexpr std::string_view kReferenceUnit = "dBm";
+// The scale annotation, "LOG 10 dB/"; the reference's texts are shared with the correction.
 constexpr std::string_view kScaleWord = "LOG";
 constexpr std::string_view kScaleUnit = "dB";
-constexpr TextPos kValueOffset = 4;
 
 constexpr std::int32_t kReferenceDecimals = 1;
 constexpr std::int64_t kDivisionsToMiddleLabel = 4;
@@ -92,8 +89,9 @@ ReferenceLevel AppendOverlay(std::string& PlotText, std::string_view Attenuation
   ReferenceLevel Level;
   Level.ReferencePosition = FindText(PlotText, kReferenceWord, 1);
   const TextPos U = FindText(PlotText, kReferenceUnit, Level.ReferencePosition);
-  Level.ReferenceText = TrimRight(MidText(PlotText, Level.ReferencePosition + kValueOffset,
-                                          U - Level.ReferencePosition - kValueOffset));
+  Level.ReferenceText =
+      TrimRight(MidText(PlotText, Level.ReferencePosition + kAnnotationValueOffset,
+                        U - Level.ReferencePosition - kAnnotationValueOffset));
 
   // The reference keeps its fraction ("REF -25.5 dBm" is a common setting), so the value
   // is read as a real; the sum is rounded to single precision like every level sum.
@@ -102,7 +100,8 @@ ReferenceLevel AppendOverlay(std::string& PlotText, std::string_view Attenuation
 
   const TextPos G = FindText(PlotText, kScaleWord, 1);
   const TextPos D = FindText(PlotText, kScaleUnit, G);
-  const std::string ScaleText = MidText(PlotText, G + kValueOffset, D - G - kValueOffset);
+  const std::string ScaleText =
+      MidText(PlotText, G + kAnnotationValueOffset, D - G - kAnnotationValueOffset);
 
   // The labels print whole decibels: the fraction of the new reference is dropped toward
   // zero, and a scale with a fraction reads as 0.

@@ -428,12 +428,14 @@ TEST(FindText, ScanFitsWhatTheTextHolds) {
               static_cast<TextPos>(c.text.find(pattern, expected + 1) + 1))
         << c.what;
     EXPECT_EQ(ReplaceText(c.text, pattern, "Z"), [&] {
-      std::string r = c.text;
-      for (std::size_t at = r.find(pattern); at != std::string::npos;
-           at = r.find(pattern, at + 1)) {
-        r.replace(at, pattern.size(), "Z");
+      std::string r;
+      std::size_t read = 0;
+      for (std::size_t at = c.text.find(pattern); at != std::string::npos;
+           at = c.text.find(pattern, read)) {
+        r.append(c.text, read, at - read).append("Z");
+        read = at + pattern.size();
       }
-      return r;
+      return r.append(c.text, read);
     }()) << c.what;
   }
 }

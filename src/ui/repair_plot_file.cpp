@@ -1,0 +1,49 @@
+#include "ui/repair_plot_file.hpp"
+
+#include "ui/main_window.hpp"
+#include "ui/window_layer.hpp"
+
+namespace kurvolin {
+
+namespace {
+
+constexpr char DialogTitle[] = "Open File";
+// One filter; the index past its end is what the program has always asked for, and the
+// dialog then shows the only filter there is.
+constexpr char DialogFilter[] = "plt|*.plt";
+constexpr int DialogFilterIndex = 1;
+
+constexpr char FailureCaption[] = "Information";
+constexpr char FailureText[] = "Konnte Datei nicht erstellen!";
+
+RepairAction CurrentAction = RepairPlotAt;
+
+}  // namespace
+
+RepairAction SetRepairAction(RepairAction action) {
+  const RepairAction before = CurrentAction;
+  CurrentAction = action != nullptr ? action : RepairPlotAt;
+  return before;
+}
+
+void RepairPlotFile() {
+  const std::string InputName = ShowOpenFileDialog(DialogTitle, DialogFilter, DialogFilterIndex);
+  // A cancel gives no name, and an output named from no name would land in whatever folder
+  // the process happens to be in.
+  if (InputName.empty()) return;
+  const int CorrectionState = GetCheckState(CheckCorrectLevels);
+  const std::string AttenuationText = GetControlText(FieldAttenuation);
+  switch (CurrentAction(InputName, CorrectionState, AttenuationText)) {
+    case RepairOutcome::NoInput:
+    case RepairOutcome::Written:
+      break;
+    // A read that broke off would give a truncated plot, so nothing was written; to the
+    // user that is the same as an output that could not be made.
+    case RepairOutcome::InputReadFailed:
+    case RepairOutcome::CouldNotCreate:
+      ShowMessageBox(FailureCaption, FailureText);
+      break;
+  }
+}
+
+}  // namespace kurvolin

@@ -1,0 +1,83 @@
+// The window layer: every window, control, event and dialog operation the program needs from
+// the platform's window toolkit. Windows and controls are named by small numbers the caller
+// chooses, never by toolkit handles, so that nothing above this header knows the toolkit.
+// One backend file implements it per toolkit (window_qt.cpp).
+//
+// Every control operation on a number under which no control exists does nothing;
+// GetCheckState then gives 0 and GetControlText the empty text.
+#pragma once
+
+#include <string>
+
+namespace kurvolin {
+
+// Event codes returned by WaitForEvent. Any other code is activity the program ignores.
+inline constexpr int EventControl = 13100;   // a control was clicked, toggled or edited
+inline constexpr int EventCloseWindow = 16;  // the user asked to close a window
+
+// Prepares the toolkit. False when there is nowhere to show a window (no display); nothing
+// else of this header may then be called.
+bool InitWindowLayer();
+
+// Destroys every window still open and releases the toolkit.
+void ShutDownWindowLayer();
+
+// Creates and shows a fixed-size top-level window whose outer top-left corner is at x, y
+// and whose client area is clientWidth by clientHeight, with a caption and a close box but
+// no minimise or maximise box. The controls added next belong to it. False when the
+// window cannot be created or the number is in use.
+bool OpenWindowWithId(int window, int x, int y, int clientWidth, int clientHeight,
+                      const std::string& caption);
+
+// Create a control in the most recently opened window, at x, y of its client area, under
+// the given number. Every control is created enabled and every check box clear.
+void AddFrame(int control, int x, int y, int width, int height, const std::string& text);
+void AddCheckBox(int control, int x, int y, int width, int height, const std::string& text);
+void AddButton(int control, int x, int y, int width, int height, const std::string& text);
+void AddLabel(int control, int x, int y, int width, int height, const std::string& text,
+              bool centred);
+void AddField(int control, int x, int y, int width, int height, const std::string& text,
+              bool centred);
+
+// 1 sets the mark, 0 clears it. Raises no event.
+void SetCheckState(int control, int state);
+int GetCheckState(int control);
+
+// What the control shows now; for a field whatever the user has typed.
+std::string GetControlText(int control);
+
+// 1 disables the control (greyed, no input, no focus), 0 enables it.
+void SetControlDisabled(int control, int flag);
+
+// Blocks in the toolkit's own wait until an event is there, then returns its code.
+int WaitForEvent();
+
+// The control and the window of the event last returned by WaitForEvent.
+int EventControlId();
+int EventWindowId();
+
+// Destroys the window together with all its controls.
+void CloseWindowWithId(int window);
+
+// The modal file-open dialog. `filter` holds pairs of display name and pattern, all parts
+// separated by "|" ("plt|*.plt"); `filterIndex` picks the pair shown first, counted from 0,
+// and the first is shown when it lies past the list. Returns the full name of the chosen
+// file, which need not exist though its folder must, or the empty text after a cancel.
+// While the dialog is open no window of the program takes input.
+std::string ShowOpenFileDialog(const std::string& title, const std::string& filter,
+                               int filterIndex);
+
+// A modal box with one OK button and no icon, blocking the program's windows like the
+// dialog; returns once the user has closed it.
+void ShowMessageBox(const std::string& caption, const std::string& text);
+
+// Seams for tests, never set by the program itself. While a hook is set, the dialog or the
+// box is not shown: the dialog returns what its hook returns, and the box hands its texts
+// to its hook. A null hook restores the real one.
+using OpenFileDialogHook = std::string (*)(const std::string& title, const std::string& filter,
+                                           int filterIndex);
+using MessageBoxHook = void (*)(const std::string& caption, const std::string& text);
+void SetOpenFileDialogHook(OpenFileDialogHook hook);
+void SetMessageBoxHook(MessageBoxHook hook);
+
+}  // namespace kurvolin

@@ -1,0 +1,884 @@
+// The main window on Qt's offscreen platform: controls, enable rule, focus, events, the
+// dispatch of the loop and the two modal dialogs.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ui/event_loop.hpp"
+#include "ui/main_window.hpp"
+#include "ui/repair_plot_file.hpp"
+#include "ui/window_layer.hpp"
+#include "ui/window_qt.hpp"
+
+using namespace kurvolin;
+
+namespace {
+
+struct RepairCall {
+  std::string name;
+  int correction;
+  std::string attenuation;
+};
+std::vector<RepairCall> repairCalls;
+RepairOutcome repairAnswer = RepairOutcome::Written;
+
+RepairOutcome RecordRepair(const std::string& name, int correction,
+                           const std::string& attenuation) {
+  repairCalls.push_back(RepairCall{name, correction, attenuation});
+  return repairAnswer;
+}
+
+std::string dialogAnswer;
+int dialogCalls = 0;
+
+std::string AnswerDialog(const std::string&, const std::string&, int) {
+  ++dialogCalls;
+  return dialogAnswer;
+}
+
+struct BoxCall {
+  std::string caption;
+  std::string text;
+};
+std::vector<BoxCall> boxCalls;
+
+void RecordBox(const std::string& caption, const std::string& text) {
+  boxCalls.push_back(BoxCall{caption, text});
+}
+
+QWidget* Window() { return WindowWidget(MainWindowId); }
+
+QPoint CentreInWindow(int control) {
+  QWidget* widget = ControlWidget(control);
+  return widget->mapTo(Window(), widget->rect().center());
+}
+
+// Through the window system's path, where a modal dialog blocks what reaches the window.
+void ClickThroughWindow(int control) {
+  QTest::mouseClick(Window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    CentreInWindow(control));
+}
+
+void KeyThroughWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(Window()->windowHandle(), key, modifiers);
+}
+
+// What the close box or Alt+F4 does: the platform window passes the request on.
+void AskToClose(QWidget* window) { window->windowHandle()->close(); }
+
+// Runs the program's own loop over the events raised so far: a close request queued
+// behind them ends it once they are dispatched.
+void DispatchQueuedEvents() {
+  AskToClose(Window());
+  RunEventLoop();
+}
+
+int FocusedControl() {
+  QWidget* focused = QApplication::focusWidget();
+  for (int id = 0; id <= 9; ++id) {
+    if (focused != nullptr && ControlWidget(id) == focused) return id;
+  }
+  return -1;
+}
+
+int CountControlEvents(const std::vector<QueuedEvent>& events, int control) {
+  int count = 0;
+  for (const QueuedEvent& event : events) {
+    if (event.code == EventControl && event.control == control) ++count;
+  }
+  return count;
+}
+
+// A copy of a control with the same kind, text, alignment and mark, for drawing it
+// at another size or font. Copies are never focused, so no focus frame gets in the way.
+QWidget* CopyOf(QWidget* control, QWidget* parent) {
+  QWidget* copy = nullptr;
+  if (auto* box = qobject_cast<QCheckBox*>(control)) {
+    auto* boxCopy = new QCheckBox(box->text(), parent);
+    boxCopy->setChecked(box->isChecked());
+    copy = boxCopy;
+  } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+    copy = new QPushButton(button->text(), parent);
+  } else if (auto* label = qobject_cast<QLabel*>(control)) {
+    auto* labelCopy = new QLabel(parent);
+    labelCopy->setTextFormat(label->textFormat());
+    labelCopy->setText(label->text());
+    labelCopy->setAlignment(label->alignment());
+    copy = labelCopy;
+  } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+    auto* fieldCopy = new QLineEdit(field->text(), parent);
+    fieldCopy->setAlignment(field->alignment());
+    copy = fieldCopy;
+  } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+    copy = new QGroupBox(frame->title(), parent);
+  }
+  return copy;
+}
+
+// The bounding box of the dark pixels: the text, and the mark of a checked box. Frames and
+// bevels are drawn in light greys and stay out of it.
+QRect InkBounds(QWidget* widget) {
+  QImage image(widget->size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  widget->render(&image);
+  QRect bounds;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 110) bounds |= QRect(x, y, 1, 1);
+    }
+  }
+  return bounds;
+}
+
+// Whether the control, drawn in `font` at its own size, shows less of its text than when
+// it has all the room it wants.
+bool Clipped(QWidget* control, const QFont& font, bool widthOnly) {
+  QWidget scratch;
+  scratch.setFont(font);
+  QWidget* atSize = CopyOf(control, &scratch);
+  QWidget* roomy = CopyOf(control, &scratch);
+  atSize->resize(control->size());
+  roomy->resize(control->width() + 300, control->height() + 60);
+  const QRect inside = InkBounds(atSize);
+  const QRect free = InkBounds(roomy);
+  if (inside.isEmpty() || free.isEmpty()) return true;
+  // "0.0" leaves the lower part of the line empty, but what the user types may not: the
+  // whole line must fit inside the field's frame.
+  if (qobject_cast<QLineEdit*>(control) != nullptr) {
+    const int frame = atSize->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    if (QFontMetrics(font).height() > atSize->height() - 2 * frame) return true;
+  }
+  if (widthOnly) return inside.width() != free.width();
+  return inside.size() != free.size();
+}
+
+// One font for all controls: the default family at the default size, or below it the
+// largest half-point size at which no text but the footer's is clipped, not below 7 points.
+// The sizes are those asked for; the font that answers may be rounded to whole pixels.
+void CheckFontRule() {
+  const QFont base = QApplication::font();
+  const QFont font = Window()->font();
+  for (int id = 0; id <= 9; ++id) QCOMPARE(ControlWidget(id)->font(), font);
+  QCOMPARE(font.family(), base.family());
+  const double size = font.pointSizeF();
+  const double defaultSize = base.pointSizeF();
+  QVERIFY(size <= defaultSize);
+  QVERIFY(size >= std::min(7.0, defaultSize));
+  if (size >= defaultSize) return;
+  // Drawn enabled, since disabled text is too light to tell from a frame.
+  for (int id = 0; id <= 9; ++id) SetControlDisabled(id, 0);
+  QFont larger = font;
+  larger.setPointSizeF(size + 0.5);
+  bool anyClipped = false;
+  for (int id = 0; id <= 9; ++id) {
+    if (id != TextFooter && Clipped(ControlWidget(id), larger, false)) anyClipped = true;
+  }
+  QVERIFY(anyClipped);
+}
+
+// Runs `inspect` on the modal dialog as soon as one is open, then closes it if `inspect`
+// left it open, so that a failed expectation never leaves the test waiting for a user.
+template <typename Inspect>
+void WhenModalOpens(Inspect inspect) {
+  QTimer::singleShot(0, [inspect] {
+    QPointer<QWidget> modal = QApplication::activeModalWidget();
+    inspect(modal.data());
+    if (auto* dialog = qobject_cast<QDialog*>(modal.data()); dialog && dialog->isVisible()) {
+      dialog->reject();
+    }
+  });
+}
+
+// A full name pasted into the dialog's name field. Typed key by key, the dialog's completion
+// would step into each folder on the way.
+void TypeName(QFileDialog* dialog, const QString& name) {
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (field == nullptr) return;
+  field->setFocus();
+  field->setText(name);
+}
+
+// Control numbers that take the keyboard focus by Tab, in creation order.
+const int TabControls[] = {CheckCorrectLevels, FieldAttenuation, ButtonRepair,
+                           CheckCleanGrid,     CheckMarkers,     CheckShowFileName};
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(BuildMainWindow());
+    SetInitialStates();
+    Window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Window()));
+    TakeQueuedEvents();
+    repairCalls.clear();
+    repairAnswer = RepairOutcome::Written;
+    SetRepairAction(RecordRepair);
+    dialogAnswer = "/nowhere/trace.plt";
+    dialogCalls = 0;
+    SetOpenFileDialogHook(AnswerDialog);
+    boxCalls.clear();
+    SetMessageBoxHook(RecordBox);
+  }
+
+  void cleanup() {
+    CloseWindowWithId(MainWindowId);
+    CloseWindowWithId(1);
+    TakeQueuedEvents();
+    SetOpenFileDialogHook(nullptr);
+    SetMessageBoxHook(nullptr);
+    SetRepairAction(RecordRepair);
+  }
+
+  void windowHasItsPlaceSizeAndStyle() {
+    QWidget* window = Window();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Kurvolin      00.04"));
+    QCOMPARE(window->frameGeometry().topLeft(), QPoint(389, 19));
+    QCOMPARE(window->size(), QSize(289, 186));
+    QCOMPARE(window->minimumSize(), QSize(289, 186));
+    QCOMPARE(window->maximumSize(), QSize(289, 186));
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowState(), Qt::WindowNoState);
+    const Qt::WindowFlags flags = window->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+  }
+
+  void controlsStartAsDrawn() {
+    enum KindOf { Frame, Box, Label, Field, Button };
+    struct Expected {
+      int id;
+      KindOf kind;
+      QRect geometry;
+      const char* text;
+      bool enabled;
+      int check;  // -1: not a check box
+      Qt::Alignment horizontal;
+    };
+    const Expected table[] = {
+        {FramePresets, Frame, {0, 0, 290, 132}, "Voreinstellungen", true, -1, {}},
+        {CheckCorrectLevels,
+         Box,
+         {10, 20, 250, 20},
+         "Pegel korrigieren wg. externem Daempfungsglied",
+         true,
+         0,
+         {}},
+        {TextLevelBy, Label, {10, 50, 50, 20}, "Pegel um", true, -1, Qt::AlignLeft},
+        {FieldAttenuation, Field, {60, 50, 60, 17}, "0.0", false, -1, Qt::AlignHCenter},
+        {TextDecibels, Label, {123, 50, 130, 20}, "db korrigieren", true, -1, Qt::AlignLeft},
+        {ButtonRepair,
+         Button,
+         {0, 133, 290, 30},
+         "Datei einlesen, reparieren und speichern",
+         true,
+         -1,
+         {}},
+        {TextFooter, Label, {0, 170, 289, 20}, nullptr, true, -1, Qt::AlignHCenter},
+        {CheckCleanGrid,
+         Box,
+         {10, 70, 278, 16},
+         "Hinweise im Raster entfernen und Marker hervorheben",
+         false,
+         0,
+         {}},
+        {CheckMarkers,
+         Box,
+         {10, 90, 270, 16},
+         "Marker korrigieren (Delta-Marker werden erkannt)",
+         false,
+         1,
+         {}},
+        {CheckShowFileName, Box, {10, 110, 270, 20}, "Dateinamen einblenden", false, 0, {}},
+    };
+    for (const Expected& row : table) {
+      QWidget* control = ControlWidget(row.id);
+      QVERIFY2(control != nullptr, qPrintable(QString::number(row.id)));
+      const QByteArray where = "control " + QByteArray::number(row.id);
+      QVERIFY2(control->parentWidget() == Window(), where);
+      QVERIFY2(control->isVisible(), where);
+      QCOMPARE(control->geometry(), row.geometry);
+      QCOMPARE(control->isEnabled(), row.enabled);
+      switch (row.kind) {
+        case Frame:
+          QVERIFY2(qobject_cast<QGroupBox*>(control) != nullptr, where);
+          break;
+        case Box:
+          QVERIFY2(qobject_cast<QCheckBox*>(control) != nullptr, where);
+          break;
+        case Label:
+          QVERIFY2(qobject_cast<QLabel*>(control) != nullptr, where);
+          QCOMPARE(qobject_cast<QLabel*>(control)->alignment() & Qt::AlignHorizontal_Mask,
+                   row.horizontal);
+          break;
+        case Field:
+          QVERIFY2(qobject_cast<QLineEdit*>(control) != nullptr, where);
+          QCOMPARE(qobject_cast<QLineEdit*>(control)->alignment() & Qt::AlignHorizontal_Mask,
+                   row.horizontal);
+          break;
+        case Button: {
+          auto* button = qobject_cast<QPushButton*>(control);
+          QVERIFY2(button != nullptr, where);
+          QVERIFY(!button->isDefault());
+          QVERIFY(!button->autoDefault());
+          break;
+        }
+      }
+      if (row.text != nullptr) QCOMPARE(GetControlText(row.id), std::string(row.text));
+      QCOMPARE(GetCheckState(row.id), row.check < 0 ? 0 : row.check);
+      // The frame and the labels stay out of the Tab order and take no focus at all.
+      if (row.kind == Frame || row.kind == Label) QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+    }
+  }
+
+  void footerIsOneShortPlainLine() {
+    const std::string footer = GetControlText(TextFooter);
+    QVERIFY(!footer.empty());
+    for (const char c : footer) {
+      QVERIFY2(c >= 0x20 && c < 0x7F, footer.c_str());
+    }
+    QCOMPARE(qobject_cast<QLabel*>(ControlWidget(TextFooter))->textFormat(), Qt::PlainText);
+  }
+
+  // Drawn enabled, since disabled text is too light to tell from a frame.
+  void noTextIsClipped() {
+    for (int id = 0; id <= 9; ++id) SetControlDisabled(id, 0);
+    const QFont font = Window()->font();
+    for (int id = 0; id <= 9; ++id) {
+      QWidget* control = ControlWidget(id);
+      QCOMPARE(control->font(), font);
+      QVERIFY2(!Clipped(control, font, id == TextFooter),
+               qPrintable(QStringLiteral("control %1 at %2 pt: %3")
+                              .arg(id)
+                              .arg(QFontInfo(font).pointSizeF())
+                              .arg(QString::fromStdString(GetControlText(id)))));
+    }
+  }
+
+  void fontIsTheLargestThatFits() { CheckFontRule(); }
+
+  // A narrow default family fits at a size between the default and the smallest, which the
+  // usual DejaVu Sans does not.
+  void fontRuleWithANarrowDefault() {
+    const QString family = QStringLiteral("Nimbus Sans Narrow");
+    if (!QFontDatabase::hasFamily(family)) QSKIP("Nimbus Sans Narrow is not installed");
+    struct RestoreFont {
+      QFont font = QApplication::font();
+      ~RestoreFont() { QApplication::setFont(font); }
+    } restore;
+    CloseWindowWithId(MainWindowId);
+    QApplication::setFont(QFont(family, 12));
+    QVERIFY(BuildMainWindow());
+    SetInitialStates();
+    const double size = Window()->font().pointSizeF();
+    QVERIFY2(size > 7.0 && size < 12.0, qPrintable(QString::number(size)));
+    CheckFontRule();
+    if (QTest::currentTestFailed()) return;
+    noTextIsClipped();
+  }
+
+  void enableRuleFollowsTheMark() {
+    struct Step {
+      bool click;  // click the correction box first
+      int mark;
+      bool labels, field, markers;
+    };
+    // The start state is not the rule's: both labels are enabled while the field is not.
+    const Step steps[] = {
+        {false, 0, true, false, false},
+        {true, 1, true, true, true},
+        {true, 0, false, false, false},
+        {true, 1, true, true, true},
+    };
+    auto* field = qobject_cast<QLineEdit*>(ControlWidget(FieldAttenuation));
+    for (const Step& step : steps) {
+      if (step.click) {
+        QTest::mouseClick(ControlWidget(CheckCorrectLevels), Qt::LeftButton);
+        DispatchQueuedEvents();
+      }
+      QCOMPARE(GetCheckState(CheckCorrectLevels), step.mark);
+      QCOMPARE(ControlWidget(TextLevelBy)->isEnabled(), step.labels);
+      QCOMPARE(ControlWidget(TextDecibels)->isEnabled(), step.labels);
+      QCOMPARE(ControlWidget(FieldAttenuation)->isEnabled(), step.field);
+      QCOMPARE(ControlWidget(CheckMarkers)->isEnabled(), step.markers);
+      QCOMPARE(GetCheckState(CheckMarkers), 1);
+      QVERIFY(!ControlWidget(CheckCleanGrid)->isEnabled());
+      QVERIFY(!ControlWidget(CheckShowFileName)->isEnabled());
+      for (int id : {FramePresets, CheckCorrectLevels, ButtonRepair, TextFooter}) {
+        QVERIFY(ControlWidget(id)->isEnabled());
+      }
+      if (step.field) {
+        // Typed text outlives the box being cleared and set again.
+        QCOMPARE(GetControlText(FieldAttenuation),
+                 std::string(&step == &steps[1] ? "0.0" : "12.5"));
+        field->selectAll();
+        QTest::keyClicks(field, "12.5");
+        QCOMPARE(GetControlText(FieldAttenuation), std::string("12.5"));
+      } else if (&step == &steps[2]) {
+        QCOMPARE(GetControlText(FieldAttenuation), std::string("12.5"));
+      }
+    }
+  }
+
+  void spaceTogglesLikeAClick() {
+    ControlWidget(CheckCorrectLevels)->setFocus();
+    TakeQueuedEvents();
+    KeyThroughWindow(Qt::Key_Space);
+    QCOMPARE(GetCheckState(CheckCorrectLevels), 1);
+    const std::vector<QueuedEvent> events = TakeQueuedEvents();
+    QCOMPARE(CountControlEvents(events, CheckCorrectLevels), 1);
+    QCOMPARE(events.front().window, MainWindowId);
+  }
+
+  void settingAMarkRaisesNoEvent() {
+    SetCheckState(CheckCorrectLevels, 1);
+    SetCheckState(CheckMarkers, 0);
+    QCOMPARE(GetCheckState(CheckCorrectLevels), 1);
+    QCOMPARE(GetCheckState(CheckMarkers), 0);
+    QVERIFY(TakeQueuedEvents().empty());
+  }
+
+  void fieldRaisesEventsWhenEditedAndFocused() {
+    SetCheckState(CheckCorrectLevels, 1);
+    UpdateCorrectionControls();
+    ControlWidget(CheckCorrectLevels)->setFocus();
+    TakeQueuedEvents();
+    KeyThroughWindow(Qt::Key_Tab);
+    QCOMPARE(FocusedControl(), FieldAttenuation);
+    KeyThroughWindow(Qt::Key_5);
+    QCOMPARE(GetControlText(FieldAttenuation).back(), '5');
+    KeyThroughWindow(Qt::Key_Tab);
+    // Gaining the focus, the edit and losing the focus.
+    QCOMPARE(CountControlEvents(TakeQueuedEvents(), FieldAttenuation), 3);
+  }
+
+  void disabledBoxesNeverTakeTheFocus() {
+    ControlWidget(CheckCorrectLevels)->setFocus();
+    for (int i = 0; i < 12; ++i) {
+      KeyThroughWindow(i % 2 == 0 ? Qt::Key_Tab : Qt::Key_Backtab);
+      KeyThroughWindow(Qt::Key_Tab);
+      const int focused = FocusedControl();
+      QVERIFY2(focused == CheckCorrectLevels || focused == ButtonRepair,
+               qPrintable(QString::number(focused)));
+    }
+    for (int id : {CheckCleanGrid, CheckMarkers, CheckShowFileName}) {
+      const int mark = GetCheckState(id);
+      TakeQueuedEvents();
+      ClickThroughWindow(id);
+      QVERIFY(FocusedControl() != id);
+      QCOMPARE(GetCheckState(id), mark);
+      QVERIFY(TakeQueuedEvents().empty());
+    }
+    // With the correction on, the two boxes outside the rule still stay out.
+    SetCheckState(CheckCorrectLevels, 1);
+    UpdateCorrectionControls();
+    for (int i = 0; i < 12; ++i) {
+      KeyThroughWindow(i < 6 ? Qt::Key_Tab : Qt::Key_Backtab);
+      const int focused = FocusedControl();
+      QVERIFY(focused != CheckCleanGrid && focused != CheckShowFileName);
+    }
+  }
+
+  void tabOrder_data() {
+    QTest::addColumn<bool>("correction");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<QList<int>>("order");
+    QTest::newRow("off, Tab") << false << true
+                              << QList<int>{ButtonRepair, CheckCorrectLevels, ButtonRepair,
+                                            CheckCorrectLevels};
+    QTest::newRow("off, Shift+Tab")
+        << false << false << QList<int>{ButtonRepair, CheckCorrectLevels, ButtonRepair};
+    QTest::newRow("on, Tab") << true << true
+                             << QList<int>{FieldAttenuation, ButtonRepair, CheckMarkers,
+                                           CheckCorrectLevels, FieldAttenuation};
+    QTest::newRow("on, Shift+Tab") << true << false
+                                   << QList<int>{CheckMarkers, ButtonRepair, FieldAttenuation,
+                                                 CheckCorrectLevels, CheckMarkers};
+  }
+
+  void tabOrder() {
+    QFETCH(bool, correction);
+    QFETCH(bool, forward);
+    QFETCH(QList<int>, order);
+    SetCheckState(CheckCorrectLevels, correction ? 1 : 0);
+    UpdateCorrectionControls();
+    ControlWidget(CheckCorrectLevels)->setFocus();
+    QCOMPARE(FocusedControl(), CheckCorrectLevels);
+    for (int expected : order) {
+      if (forward) {
+        KeyThroughWindow(Qt::Key_Tab);
+      } else {
+        KeyThroughWindow(Qt::Key_Tab, Qt::ShiftModifier);
+      }
+      QCOMPARE(FocusedControl(), expected);
+    }
+  }
+
+  void tabWithoutFocusGoesToAnEnd() {
+    for (bool forward : {true, false}) {
+      SetCheckState(CheckCorrectLevels, 1);
+      UpdateCorrectionControls();
+      if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+      QCOMPARE(FocusedControl(), -1);
+      KeyThroughWindow(forward ? Qt::Key_Tab : Qt::Key_Backtab);
+      QCOMPARE(FocusedControl(), forward ? CheckCorrectLevels : CheckMarkers);
+    }
+  }
+
+  void focusComesBackOnReactivation() {
+    SetCheckState(CheckCorrectLevels, 1);
+    UpdateCorrectionControls();
+    ControlWidget(FieldAttenuation)->setFocus();
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!Window()->isActiveWindow());
+    Window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Window()));
+    QCOMPARE(FocusedControl(), FieldAttenuation);
+  }
+
+  void enterAndEscapeDoNothing() {
+    SetCheckState(CheckCorrectLevels, 1);
+    UpdateCorrectionControls();
+    for (int id : TabControls) {
+      if (!ControlWidget(id)->isEnabled()) continue;
+      ControlWidget(id)->setFocus();
+      TakeQueuedEvents();
+      const int mark = GetCheckState(id);
+      for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        KeyThroughWindow(key);
+      }
+      QVERIFY2(TakeQueuedEvents().empty(), qPrintable(QString::number(id)));
+      QCOMPARE(FocusedControl(), id);
+      QCOMPARE(GetCheckState(id), mark);
+      QVERIFY(Window()->isVisible());
+    }
+    QCOMPARE(GetControlText(FieldAttenuation), std::string("0.0"));
+  }
+
+  void closeRequestOnlyRaisesTheEvent() {
+    AskToClose(Window());
+    QVERIFY(Window() != nullptr);
+    QVERIFY(Window()->isVisible());
+    QCOMPARE(WaitForEvent(), EventCloseWindow);
+    QCOMPARE(EventWindowId(), MainWindowId);
+    QVERIFY(Window()->isVisible());
+    CloseWindowWithId(MainWindowId);
+    QVERIFY(Window() == nullptr);
+    QVERIFY(ControlWidget(ButtonRepair) == nullptr);
+  }
+
+  void waitWakesForAnEventFromTheWindowSystem() {
+    QTimer::singleShot(20, [] { ClickThroughWindow(ButtonRepair); });
+    QCOMPARE(WaitForEvent(), EventControl);
+    QCOMPARE(EventControlId(), ButtonRepair);
+    QCOMPARE(EventWindowId(), MainWindowId);
+  }
+
+  void dispatchRunsTheRuleAndTheRepairOnly() {
+    QVERIFY(OpenWindowWithId(1, 0, 0, 50, 50, "other"));
+    dialogAnswer = "/some/folder/trace.plt";
+    ClickThroughWindow(CheckCorrectLevels);
+    DispatchQueuedEvents();
+    QVERIFY(ControlWidget(FieldAttenuation)->isEnabled());
+    auto* field = qobject_cast<QLineEdit*>(ControlWidget(FieldAttenuation));
+    field->selectAll();
+    QTest::keyClicks(field, "12.5");
+    ClickThroughWindow(CheckMarkers);
+    for (int id : {FramePresets, TextLevelBy, TextDecibels, TextFooter}) ClickThroughWindow(id);
+    // A close request for another window is passed over.
+    AskToClose(WindowWidget(1));
+    ClickThroughWindow(ButtonRepair);
+    DispatchQueuedEvents();
+    QCOMPARE(dialogCalls, 1);
+    QCOMPARE(repairCalls.size(), size_t{1});
+    QCOMPARE(repairCalls[0].name, dialogAnswer);
+    QCOMPARE(repairCalls[0].correction, 1);
+    QCOMPARE(repairCalls[0].attenuation, std::string("12.5"));
+    QCOMPARE(GetCheckState(CheckMarkers), 0);
+    QVERIFY(ControlWidget(FieldAttenuation)->isEnabled());
+    QVERIFY(boxCalls.empty());
+
+    // With the box clear the button still runs the repair, which reads the box itself.
+    ClickThroughWindow(CheckCorrectLevels);
+    ClickThroughWindow(ButtonRepair);
+    DispatchQueuedEvents();
+    QCOMPARE(repairCalls.size(), size_t{2});
+    QCOMPARE(repairCalls[1].correction, 0);
+    QCOMPARE(repairCalls[1].attenuation, std::string("12.5"));
+    QVERIFY(!ControlWidget(FieldAttenuation)->isEnabled());
+  }
+
+  void cancelRunsNoRepair() {
+    dialogAnswer.clear();
+    RepairPlotFile();
+    QCOMPARE(dialogCalls, 1);
+    QVERIFY(repairCalls.empty());
+    QVERIFY(boxCalls.empty());
+  }
+
+  void messageBoxFollowsTheOutcome_data() {
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<bool>("box");
+    QTest::newRow("no input") << int(RepairOutcome::NoInput) << false;
+    QTest::newRow("written") << int(RepairOutcome::Written) << false;
+    QTest::newRow("read failed") << int(RepairOutcome::InputReadFailed) << true;
+    QTest::newRow("could not create") << int(RepairOutcome::CouldNotCreate) << true;
+  }
+
+  void messageBoxFollowsTheOutcome() {
+    QFETCH(int, outcome);
+    QFETCH(bool, box);
+    repairAnswer = static_cast<RepairOutcome>(outcome);
+    RepairPlotFile();
+    QCOMPARE(repairCalls.size(), size_t{1});
+    QCOMPARE(boxCalls.size(), size_t(box ? 1 : 0));
+    if (box) {
+      QCOMPARE(boxCalls[0].caption, std::string("Information"));
+      QCOMPARE(boxCalls[0].text, std::string("Konnte Datei nicht erstellen!"));
+    }
+  }
+
+  // The real repair with an output name taken by a folder, which no permission can undo.
+  void messageBoxWhenTheOutputCannotBeCreated() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile input(folder.filePath("trace.plt"));
+    QVERIFY(input.open(QIODevice::WriteOnly));
+    input.write("IN;SP1;PA0,0;LBREF -20.0 dBm\x03;\r\n");
+    input.close();
+    QVERIFY(QDir(folder.path()).mkdir("trace_neu.plt"));
+    dialogAnswer = QFile::encodeName(input.fileName()).toStdString();
+    SetRepairAction(nullptr);
+    RepairPlotFile();
+    QCOMPARE(boxCalls.size(), size_t{1});
+    QCOMPARE(boxCalls[0].caption, std::string("Information"));
+    QCOMPARE(boxCalls[0].text, std::string("Konnte Datei nicht erstellen!"));
+    QVERIFY(QFileInfo(folder.filePath("trace_neu.plt")).isDir());
+  }
+
+  void messageBoxLooksRightAndBlocksTheWindow() {
+    SetMessageBoxHook(nullptr);
+    repairAnswer = RepairOutcome::CouldNotCreate;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    QMessageBox::StandardButtons buttons;
+    qsizetype buttonCount = 0;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool seen = false;
+    WhenModalOpens([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box == nullptr) return;
+      seen = true;
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      buttons = box->standardButtons();
+      buttonCount = box->buttons().size();
+      modality = box->windowModality();
+      ClickThroughWindow(ButtonRepair);
+      ClickThroughWindow(CheckCorrectLevels);
+      box->accept();
+    });
+    RepairPlotFile();
+    QVERIFY(seen);
+    QCOMPARE(title, QStringLiteral("Information"));
+    QCOMPARE(text, QStringLiteral("Konnte Datei nicht erstellen!"));
+    QCOMPARE(icon, QMessageBox::NoIcon);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(buttonCount, 1);
+    QCOMPARE(modality, Qt::ApplicationModal);
+    QCOMPARE(repairCalls.size(), size_t{1});
+    QCOMPARE(GetCheckState(CheckCorrectLevels), 0);
+    QCOMPARE(CountControlEvents(TakeQueuedEvents(), ButtonRepair), 0);
+  }
+
+  void dialogAcceptsAMissingFileAndBlocksTheWindow() {
+    SetOpenFileDialogHook(nullptr);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString missing = folder.filePath("missing.plt");
+    QString title, filter;
+    QStringList filters;
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptSave;
+    QFileDialog::FileMode fileMode = QFileDialog::Directory;
+    bool nonNative = false;
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget* owner = nullptr;
+    bool seen = false;
+    WhenModalOpens([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (dialog == nullptr) return;
+      seen = true;
+      title = dialog->windowTitle();
+      filters = dialog->nameFilters();
+      filter = dialog->selectedNameFilter();
+      acceptMode = dialog->acceptMode();
+      fileMode = dialog->fileMode();
+      nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
+      modality = dialog->windowModality();
+      owner = dialog->parentWidget();
+      ClickThroughWindow(ButtonRepair);
+      KeyThroughWindow(Qt::Key_Space);
+      TypeName(dialog, missing);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    RepairPlotFile();
+    QVERIFY(seen);
+    QCOMPARE(title, QStringLiteral("Open File"));
+    QCOMPARE(filters, QStringList{QStringLiteral("plt (*.plt)")});
+    QCOMPARE(filter, QStringLiteral("plt (*.plt)"));
+    QCOMPARE(acceptMode, QFileDialog::AcceptOpen);
+    QCOMPARE(fileMode, QFileDialog::AnyFile);
+    QVERIFY(nonNative);
+    QCOMPARE(modality, Qt::ApplicationModal);
+    QCOMPARE(owner, Window());
+    QCOMPARE(repairCalls.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(repairCalls[0].name), missing);
+    QCOMPARE(CountControlEvents(TakeQueuedEvents(), ButtonRepair), 0);
+  }
+
+  void dialogReturnsALongNameAsItIs() {
+    SetOpenFileDialogHook(nullptr);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString deep = folder.filePath(QString(120, QLatin1Char('a')) + QLatin1Char('/') +
+                                         QString(120, QLatin1Char('b')));
+    QVERIFY(QDir().mkpath(deep));
+    const QString name = deep + QStringLiteral("/trace.plt");
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(name.size() > 259);
+    WhenModalOpens([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (dialog == nullptr) return;
+      TypeName(dialog, name);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    RepairPlotFile();
+    QCOMPARE(repairCalls.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(repairCalls[0].name), name);
+  }
+
+  void dialogRefusesAMissingFolder() {
+    SetOpenFileDialogHook(nullptr);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    bool warned = false;
+    bool stayedOpen = false;
+    WhenModalOpens([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (dialog == nullptr) return;
+      TypeName(dialog, folder.filePath("no/such/folder/trace.plt"));
+      WhenModalOpens([&](QWidget* warning) { warned = qobject_cast<QMessageBox*>(warning); });
+      static_cast<QDialog*>(dialog)->accept();
+      stayedOpen = dialog->isVisible();
+    });
+    RepairPlotFile();
+    QVERIFY(warned);
+    QVERIFY(stayedOpen);
+    QVERIFY(repairCalls.empty());
+  }
+
+  void missingNumbersDoNothing() {
+    SetCheckState(42, 1);
+    QCOMPARE(GetCheckState(42), 0);
+    QCOMPARE(GetControlText(42), std::string());
+    SetControlDisabled(42, 1);
+    SetCheckState(TextLevelBy, 1);
+    QCOMPARE(GetCheckState(TextLevelBy), 0);
+    QCOMPARE(GetCheckState(ButtonRepair), 0);
+    CloseWindowWithId(7);
+    QVERIFY(!OpenWindowWithId(MainWindowId, 0, 0, 10, 10, "again"));
+    QVERIFY(TakeQueuedEvents().empty());
+    CloseWindowWithId(MainWindowId);
+    for (int id = 0; id <= 9; ++id) {
+      SetCheckState(id, 1);
+      SetControlDisabled(id, 0);
+      QCOMPARE(GetCheckState(id), 0);
+      QCOMPARE(GetControlText(id), std::string());
+    }
+    AddCheckBox(CheckCorrectLevels, 0, 0, 10, 10, "nowhere");
+    QVERIFY(ControlWidget(CheckCorrectLevels) == nullptr);
+  }
+
+  void programRefusesToStartWithoutADisplay() {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KURVOLIN_PROGRAM), QStringList{});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY(program.exitCode() != 0);
+    const QByteArray error = program.readAllStandardError();
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY2(error.contains("no display"), error.constData());
+  }
+
+  void programRefusesToStartWithADisplayThatCannotBeReached() {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    // A display number that no X server on this machine can have.
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":9873"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KURVOLIN_PROGRAM), QStringList{});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QByteArray error = program.readAllStandardError();
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY2(error.contains("cannot be reached"), error.constData());
+  }
+};
+
+int main(int argc, char** argv) {
+  if (!InitWindowLayer()) {
+    std::fputs("window_test: no display; run it with QT_QPA_PLATFORM=offscreen\n", stderr);
+    return 1;
+  }
+  int failures;
+  {
+    WindowTest test;
+    failures = QTest::qExec(&test, argc, argv);
+  }
+  ShutDownWindowLayer();
+  return failures;
+}
+
+#include "window_test.moc"
