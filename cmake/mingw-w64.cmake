@@ -30,6 +30,3 @@ if(KURVOLIN_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KURVOLIN_WINE})
 endif()
 
-# -O2 rather than -O3: at -O3 this compiler reports a false -Wrestrict inside its own
-# std::string::replace.
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags for a release build")

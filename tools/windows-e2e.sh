@@ -42,8 +42,13 @@ finish() {
 }
 trap finish EXIT
 
+# What the screen showed when a step failed, for the one who reads the failure.
+failure_picture=${KURVOLIN_E2E_FAILURE_PICTURE:-build/windows/e2e-failure.png}
 fail() {
   echo "windows-e2e: $*" >&2
+  if [ -n "${DISPLAY:-}" ] && import -window root "$failure_picture" 2>/dev/null; then
+    echo "windows-e2e: the screen at that moment: $failure_picture" >&2
+  fi
   exit 1
 }
 
@@ -84,15 +89,22 @@ pixel() {
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
-# The dialog takes a typed name in its file-name field, which Alt+N focuses.
+# The dialog takes a typed name in its file-name field, which Alt+N focuses with its text
+# selected. A dialog still drawing itself may miss the keys, so they are given again until
+# the dialog closes.
 choose_file() {
-  local dialog
+  local dialog attempt
   wait_until 20 has_window "$dialog_caption" || fail "no \"$dialog_caption\" dialog"
   dialog=$(window_of "$dialog_caption")
-  xdotool windowactivate --sync "$dialog"
-  xdotool key alt+n
-  xdotool type --delay 10 "$1"
-  xdotool key Return
+  for attempt in 1 2 3; do
+    xdotool windowactivate --sync "$dialog"
+    sleep 0.5
+    xdotool key alt+n
+    xdotool type --delay 10 "$1"
+    xdotool key Return
+    if wait_until 5 lacks_window "$dialog_caption"; then return; fi
+  done
+  fail "the dialog did not take the name $1"
 }
 
 windows_name() { printf 'Z:%s' "${1//\//\\}"; }
@@ -175,7 +187,6 @@ dialogs=$(xdotool search --name "^$dialog_caption\$" | wc -l)
 [ "$dialogs" -eq 1 ] || fail "$dialogs dialogs open after a second click"
 choose_file "$(windows_name "$plots/trace.plt")"
 wait_until 20 exists "$plots/trace_neu.plt" || fail "no output written"
-wait_until 20 lacks_window "$dialog_caption" || fail "the dialog stayed open"
 sleep 0.5
 cmp "$plots/trace_neu.plt" "$reference/trace_neu.plt" ||
   fail "the output differs from the Linux build's"
