@@ -4,15 +4,15 @@
 #
 #   tools/windows-e2e.sh PROGRAM.exe REPAIR_ONCE
 #
-# Called by tools/windows-test.sh, which sets up the wine prefix (WINEPREFIX and the rest of
-# wine's environment) and builds both programs; WINE and WINESERVER name wine's loader and
-# server. No wine server may be running for the prefix: this one must see the display.
+# Called by tools/windows-test.sh, which builds both programs and provides the rest: the
+# wine prefix with its server and wine's environment (WINE names wine's loader), and a
+# virtual screen (DISPLAY) with a window manager.
 set -euo pipefail
 
 program=$1
 repair_once=$2
 wine=${WINE:?}
-wineserver=${WINESERVER:?}
+: "${DISPLAY:?}" "${WINEPREFIX:?}"
 
 readonly caption='Kurvolin      00.04'
 readonly dialog_caption='Open File'
@@ -26,17 +26,13 @@ readonly button_repair=(145 148)
 readonly attenuation=10.5
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-e2e.XXXXXX")
-xvfb_pid=
-openbox_pid=
-server_pid=
 program_pid=
 finish() {
   local status=$?
-  if [ -n "$server_pid" ]; then "$wineserver" -k 2>/dev/null || true; fi
-  for pid in $program_pid $server_pid $openbox_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  if [ -n "$program_pid" ]; then
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+  fi
   rm -rf "$scratch"
   if [ "$status" -ne 0 ]; then echo "windows-e2e: FAILED" >&2; fi
 }
@@ -46,7 +42,7 @@ trap finish EXIT
 failure_picture=${KURVOLIN_E2E_FAILURE_PICTURE:-build/windows/e2e-failure.png}
 fail() {
   echo "windows-e2e: $*" >&2
-  if [ -n "${DISPLAY:-}" ] && import -window root "$failure_picture" 2>/dev/null; then
+  if import -window root "$failure_picture" 2>/dev/null; then
     echo "windows-e2e: the screen at that moment: $failure_picture" >&2
   fi
   exit 1
@@ -136,25 +132,7 @@ cp "$plots/trace.plt" "$reference/trace.plt"
 mkdir "$plots/trace2_neu.plt"
 "$repair_once" "$reference/trace.plt" 1 "$attenuation" || fail "the Linux repair failed"
 
-# Tahoma as on Windows, or wine draws in a stand-in font.
-cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
-  /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
-  >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-has_display() { [ -s "$scratch/display" ]; }
-wait_until 20 has_display || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$scratch/display")"
-# A window manager gives new windows the focus and turns wmctrl -c into a real close request.
-openbox >"$scratch/openbox.log" 2>&1 &
-openbox_pid=$!
-wm_running() { wmctrl -m >/dev/null 2>&1; }
-wait_until 20 wm_running || fail "openbox did not start"
-
 # The English locale of the rest of the run: its ANSI code page is Windows-1252.
-env LC_ALL=en_US.UTF-8 "$wineserver" -f &
-server_pid=$!
 env LC_ALL=en_US.UTF-8 "$wine" "$program" >"$scratch/program.log" 2>&1 &
 program_pid=$!
 wait_until 60 has_window "$caption" || fail "no window \"$caption\": $(cat "$scratch/program.log")"
@@ -217,7 +195,3 @@ wait "$program_pid" || status=$?
 program_pid=
 [ "$status" -eq 0 ] || fail "the program ended with exit code $status"
 echo "windows-e2e: a close request ended the program with exit code 0"
-
-"$wineserver" -w
-wait "$server_pid" || true
-server_pid=

@@ -4,10 +4,12 @@
 #
 #   tools/windows-test.sh
 #
-# builds build/windows/src/ui/kurvolin.exe and the test suites, runs the suites, then drives
-# the program end to end on a virtual screen (tools/windows-e2e.sh), holding its output
-# against the Linux build's (build/windows-reference). Wine's processes outlive the programs they run, so the
-# whole script runs in a PID namespace of its own: when it ends, nothing it started is left.
+# Builds build/windows/src/ui/kurvolin.exe and the test suites, runs the suites, then drives
+# the program end to end (tools/windows-e2e.sh), holding its output against the Linux
+# build's repair (build/windows-reference). Everything runs on one virtual screen (Xvfb, with
+# openbox as window manager) and one wine server. Wine's processes outlive the programs they
+# run, so the whole script runs in a PID namespace of its own: when it ends, nothing it
+# started is left.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,14 +44,46 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-wine.XXXXXX")
 server_pid=
+openbox_pid=
+xvfb_pid=
 cleanup() {
-  if [ -n "$server_pid" ]; then
-    "$wineserver" -k 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
+  if [ -n "$server_pid" ]; then "$wineserver" -k 2>/dev/null || true; fi
+  for pid in $server_pid $openbox_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+
+# Runs the command until it succeeds, at most $1 seconds.
+wait_until() {
+  local tries=$(($1 * 10))
+  shift
+  until "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
+  >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+has_display() { [ -s "$scratch/display" ]; }
+if ! wait_until 20 has_display; then
+  echo "windows-test: Xvfb did not start: $(cat "$scratch/xvfb.log")" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+# A window manager gives new windows the focus and turns wmctrl -c into a real close request.
+openbox >"$scratch/openbox.log" 2>&1 &
+openbox_pid=$!
+wm_running() { wmctrl -m >/dev/null 2>&1; }
+if ! wait_until 20 wm_running; then
+  echo "windows-test: openbox did not start: $(cat "$scratch/openbox.log")" >&2
+  exit 1
+fi
 
 export WINEPREFIX="$scratch/prefix"
 export WINEARCH=win64
@@ -59,33 +93,28 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # An English locale: the ANSI code page is Windows-1252, which the tests expect. Wine reads
 # the name itself, so the locale need not be installed (only wine's commands get it).
 locale=(env LC_ALL=en_US.UTF-8)
-unset DISPLAY
 mkdir -p "$WINEPREFIX"
 
 # Wine's server runs in the foreground of a job of ours, so that the script can wait for
 # it; it ends by itself shortly after its last program.
-start_server() {
-  "${locale[@]}" "$wineserver" -f &
-  server_pid=$!
-}
-stop_server() {
-  "$wineserver" -w
-  wait "$server_pid" || true
-  server_pid=
-}
-
-start_server
+"${locale[@]}" "$wineserver" -f &
+server_pid=$!
 "${locale[@]}" "$wine" wineboot --init >/dev/null 2>&1
+# Tahoma as on Windows, or wine draws in a stand-in font.
+cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
+  /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+
 # The locale tests set a glibc locale by name, and hp2xx is a Linux program.
 "${locale[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" \
   -E '^(kurvolin_text_locale|kurvolin_repair_hp2xx_test$)'
-# Wine's desktop process, started without a display for the tests, must not serve the
-# program's windows.
-stop_server
 
 program=$build/src/ui/kurvolin.exe
 if [ -f "$program" ]; then
-  WINE=$wine WINESERVER=$wineserver tools/windows-e2e.sh "$program" "$reference/repair-once"
+  WINE=$wine tools/windows-e2e.sh "$program" "$reference/repair-once"
 else
   echo "windows-test: no $program (the window layer is not in this tree); end-to-end run left out" >&2
 fi
+
+"$wineserver" -w
+wait "$server_pid" || true
+server_pid=

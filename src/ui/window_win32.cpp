@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ui/window_layer.hpp"
+#include "ui/window_win32.hpp"
 
 namespace kurvolin {
 
@@ -424,5 +425,15 @@ void ShowMessageBox(const std::string& caption, const std::string& text) {
 void SetOpenFileDialogHook(OpenFileDialogHook hook) { layer.dialogHook = hook; }
 
 void SetMessageBoxHook(MessageBoxHook hook) { layer.boxHook = hook; }
+
+void* WindowHandle(int window) {
+  const auto found = layer.windows.find(window);
+  return found == layer.windows.end() ? nullptr : found->second;
+}
+
+void* ControlHandle(int control) {
+  Control* found = FindControl(control);
+  return found == nullptr ? nullptr : found->handle;
+}
 
 }  // namespace kurvolin
