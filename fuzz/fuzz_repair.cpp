@@ -18,14 +18,21 @@ std::string Slurp(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Never destroyed, so that the clean-up at exit can still name it.
 const std::string& Folder() {
-  static const std::string folder = [] {
+  static const std::string* folder = [] {
     const char* dir = std::getenv("TMPDIR");
     std::string name = std::string(dir ? dir : "/tmp") + "/kurvolin-fuzz-repair-XXXXXX";
     if (!mkdtemp(name.data())) std::abort();
-    return name + "/";
+    // libFuzzer ends a timed run through exit(), so the folder can go with the process.
+    std::atexit([] {
+      unlink((Folder() + "trace.plt").c_str());
+      unlink((Folder() + "trace_neu.plt").c_str());
+      rmdir(Folder().c_str());
+    });
+    return new std::string(name + "/");
   }();
-  return folder;
+  return *folder;
 }
 
 }  // namespace

@@ -32,6 +32,17 @@ TEST_P(CorrectionTest, CorrectsLevelsAndAppendsNote) {
   EXPECT_EQ(PlotText, c.ExpectedBody + kTail + std::string(kExpectedNote));
 }
 
+// Each case's record is the one AppendOverlay finds in the case's plot, so that no case
+// corrects with a level that no plot could give.
+TEST_P(CorrectionTest, LevelIsTheOneTheOverlayFinds) {
+  const CorrectionCase& c = GetParam();
+  std::string PlotText = c.Body;
+  const ReferenceLevel Found = AppendOverlay(PlotText, c.AttenuationText);
+  EXPECT_EQ(Found.ReferencePosition, c.Level.ReferencePosition);
+  EXPECT_EQ(Found.ReferenceText, c.Level.ReferenceText);
+  EXPECT_EQ(Found.NewReferenceText, c.Level.NewReferenceText);
+}
+
 // The reference annotation ("REF" at 15), the softkey, the readout and the marker label.
 const std::string kReference = "IN;PA0,7000;LBREF -20.0 dBm\x03PU;";
 const std::string kSoftkey = "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-20.0 dBm\x03PU;";
@@ -114,18 +125,77 @@ INSTANTIATE_TEST_SUITE_P(
                        "10", kMinus20By10,
                        "IN;PA0,7000;LBREF -10.0 dBm\x03PU;"
                        "PA1480,3950,1480,3950,1480,3950;PU;LBMKR 88.50 MHz\x03PU;"},
+        // Without "REF" the reference is read from position 4 up to the first "dBm".
         CorrectionCase{"MarkerLabelNearStart",
                        "LB-45.37 dBm\x03PU;LBMKR\x03PU;",
                        "10",
-                       {0, "", "10.0"},
+                       {0, "45.37", "55.4"},
                        "LB   -35.37 dBm\x03PU;LBMKR\x03PU;"},
+        // The "LBMKR" label holds a level of its own and is its own level label: without a
+        // readout its value is shifted, and "MKR -45.37" reads as 0; with one it takes the
+        // readout's value.
+        CorrectionCase{"MarkerLabelWithOwnLevel",
+                       kReference + "PA1480,3950,1480,3950,1480,3950;PU;LBMKR -45.37 dBm\x03PU;",
+                       "10", kMinus20By10,
+                       "IN;PA0,7000;LBREF -10.0 dBm\x03PU;"
+                       "PA1480,3950,1480,3950,1480,3950;PU;LB   10.00 dBm\x03PU;"},
+        CorrectionCase{
+            "MarkerLabelWithOwnLevelAndReadout",
+            kReference + kReadout + "PA1480,3950,1480,3950,1480,3950;PU;LBMKR -45.37 dBm\x03PU;",
+            "10", kMinus20By10,
+            "IN;PA0,7000;LBREF -10.0 dBm\x03PU;"
+            "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;PA5600,6350;LB\r\n"
+            "-35.37 dBm\x03PU;"
+            "PA1480,3950,1480,3950,1480,3950;PU;LB   -35.37 dBm\x03PU;"},
+        // Value labels that hold only the unit get the attenuation alone.
+        CorrectionCase{"SoftkeyWithoutValue",
+                       kReference + "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB dBm\x03PU;", "10",
+                       kMinus20By10,
+                       "IN;PA0,7000;LBREF -10.0 dBm\x03PU;"
+                       "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n10.0 dBm\x03PU;"},
+        CorrectionCase{"ReadoutWithoutValue",
+                       kReference +
+                           "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;"
+                           "PA5600,6350;LB dBm\x03PU;" +
+                           kMarker,
+                       "10", kMinus20By10,
+                       "IN;PA0,7000;LBREF -10.0 dBm\x03PU;"
+                       "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;"
+                       "PA5600,6350;LB\r\n10.00 dBm\x03PU;"
+                       "PA1480,4050;LB   10.00 dBm\x03PU;PA1480,3950;LBMKR\x03PU;"},
+        // The softkey's value label is empty: its ETX stands right behind "LB".
+        CorrectionCase{
+            "SoftkeyValueLabelEmpty",
+            kReference + "PA8600,6000;LBREF LEVEL\x03PU;LB\x03PU;PA8600,5850;LB-20.0 dBm\x03PU;",
+            "10", kMinus20By10,
+            "IN;PA0,7000;LBREF -10.0 dBm\x03PU;"
+            "PA8600,6000;LBREF LEVEL\x03PU;LB\x03PU;PA8600,5850;LB-20.0 dBm\x03PU;"},
         // Without "REF" the reference edit would cut from position 4 to the first "dBm".
         CorrectionCase{"NoReference",
                        "IN;SP1;PA0,0;LBLOG 10 dB/\x03PU;PA0,100;LB-45.37 dBm\x03PU;",
                        "10",
                        {0, "SP1;PA0,0;LBLOG 10 dB/\x03PU;PA0,100;LB-45.37", "10.0"},
                        "IN;SP1;PA0,0;LBLOG 10 dB/\x03PU;PA0,100;LB-45.37 dBm\x03PU;"},
-        // The first "REF" stands in a label without "dBm".
+        // The label around "REF" ends right behind it, one character later, or just in
+        // front of "dBm"; an ETX in front of "REF" ends an earlier label.
+        CorrectionCase{"EtxInFrontOfReference",
+                       "IN;\x03REF -20.0 dBm\x03PU;",
+                       "10",
+                       {5, "-20.0", "-10.0"},
+                       "IN;\x03REF -10.0 dBm\x03PU;"},
+        CorrectionCase{"EtxBehindReferenceSpace",
+                       "IN;LBREF \x03PU;LB-20.0 dBm\x03PU;",
+                       "10",
+                       {6, "\x03PU;LB-20.0", "10.0"},
+                       "IN;LBREF \x03PU;LB-20.0 dBm\x03PU;"},
+        CorrectionCase{"EtxInFrontOfReferenceUnit",
+                       "IN;LBREF -20.0\x03"
+                       "dBm\x03PU;",
+                       "10",
+                       {6, "-20.0\x03", "-10.0"},
+                       "IN;LBREF -20.0\x03"
+                       "dBm\x03PU;"},
+        // The first "REF" stands in a label without "dBm", its ETX right behind "REF".
         CorrectionCase{"ReferenceInOtherLabel",
                        "IN;LBREF\x03PU;PA0,7000;LB-20.0 dBm\x03PU;",
                        "10",

@@ -56,8 +56,18 @@ INSTANTIATE_TEST_SUITE_P(
         // The coordinate in front ends in the value, and stays.
         LabelCase{"CoordinateEndsInValue", "PA8650,6150;LB0 dBm\x03PU;", 13, "\r\n", "10.0", "0",
                   "PA8650,6150;LB\r\n10.0 dBm\x03PU;"},
-        LabelCase{"ValueAlsoBehindLabel", "LB5 dBm\x03PU;LB5 dBm\x03PU;", 12, "   ", "7", "5",
-                  "LB5 dBm\x03PU;LB   7 dBm\x03PU;"},
+        // Copies of the value stand two characters in front of "LB" (the coordinate's 5) and
+        // in the next label; only the one read goes.
+        LabelCase{"ValueAlsoAroundLabel", "LB5 dBm\x03PU;PA0,5;LB5 dBm\x03PU;LB5 dBm\x03PU;", 18,
+                  "   ", "7", "5", "LB5 dBm\x03PU;PA0,5;LB   7 dBm\x03PU;LB5 dBm\x03PU;"},
+        // The label ends where its text ends; an ETX in front of "LB" is the previous one's.
+        LabelCase{"EtxJustInFrontOfLabel", "PU;\x03LB5 dBm\x03PU;", 5, "   ", "7", "5",
+                  "PU;\x03LB   7 dBm\x03PU;"},
+        // An empty label, its ETX right behind "LB", and one of one character.
+        LabelCase{"EmptyLabel", "LB\x03PU;PA0,0;LB-20.0 dBm\x03PU;", 1, "\r\n", "-10.0",
+                  std::nullopt, "LB\x03PU;PA0,0;LB-20.0 dBm\x03PU;"},
+        LabelCase{"OneCharacterLabel", "LBx\x03PU;PA0,0;LB-20.0 dBm\x03PU;", 1, "\r\n", "-10.0",
+                  std::nullopt, "LBx\x03PU;PA0,0;LB-20.0 dBm\x03PU;"},
         // A label without a level of its own keeps what it says, and so does the next one.
         LabelCase{"NoUnitInLabel", "LB-20.0\x03PU;PA0,0;LB-45.37 dBm\x03PU;", 1, "\r\n", "-10.0",
                   std::nullopt, "LB-20.0\x03PU;PA0,0;LB-45.37 dBm\x03PU;"},

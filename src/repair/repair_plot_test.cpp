@@ -149,11 +149,29 @@ TEST(RepairPlotTest, NamesOutputAfterInput) {
             (std::vector<std::string>{"TRACE.PLT", "TRACE.PLT_neu.plt", "ha_neu.plt", "halt"}));
 }
 
+// Makes `folder` the process's current folder for the life of a scope.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::string& folder) : previous_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~CurrentFolder() { fs::current_path(previous_); }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
 TEST(RepairPlotTest, NoInputWritesNothing) {
   TempFolder folder;
+  {
+    // An output named from the empty name would be "_neu.plt" in the current folder.
+    CurrentFolder here(folder.Name());
+    EXPECT_EQ(RepairPlotAt("", 1, "10"), RepairOutcome::NoInput);
+  }
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{});
   fs::create_directory(folder / "trace.plt");
-  EXPECT_EQ(RepairPlotAt("", 1, "10"), RepairOutcome::NoInput);
-  EXPECT_FALSE(fs::exists("_neu.plt"));
   EXPECT_EQ(RepairPlotAt(folder / "missing.plt", 1, "10"), RepairOutcome::NoInput);
   EXPECT_EQ(RepairPlotAt(folder / "trace.plt", 1, "10"), RepairOutcome::NoInput);
   EXPECT_EQ(RepairPlotAt(folder.Name() + "/", 1, "10"), RepairOutcome::NoInput);

@@ -1,0 +1,407 @@
+// Files no analyser wrote, and attenuation texts no one should type: each is repaired
+// like any plot, without a crash or a hang, into exactly the output the rules give.
+//
+// Every expectation is written out by hand from the rules; the per-attenuation values
+// below are the sums worked out on paper, never taken from the code.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/temp_folder.hpp"
+#include "repair/plot_fixtures.hpp"
+#include "repair/repair_plot.hpp"
+
+namespace kurvolin {
+namespace {
+
+// One text of the attenuation field and what the repair makes of it.
+struct Attenuation {
+  const char* Name;
+  std::string Text;
+  std::string Alone1;  // the attenuation alone, one decimal: a level of 0 shifted
+  std::string Alone2;  // the same with two decimals
+  std::int64_t R;      // the level labels' top value for a plot whose reference reads 0
+  std::string From20;  // -20.0 shifted, one decimal
+  std::int64_t R20;    // the top value for a reference of -20.0
+  std::string From45;  // -45.37 shifted, two decimals
+};
+
+std::vector<Attenuation> Attenuations() {
+  // "nan" and "inf" are no plain decimals and read as 0, like any word; beyond the single
+  // range the sum is an infinity, whose text "+Infinity" reads as the integer 0.
+  return {
+      {"Zero", "0.0", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
+      {"Ten", "10", "10.0", "10.00", 10, "-10.0", -10, "-35.37"},
+      {"NegativeFraction", "-3.5", "-3.5", "-3.50", -3, "-23.5", -23, "-48.87"},
+      {"Empty", "", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
+      {"Word", "abc", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
+      {"DecimalComma", "10,5", "10.0", "10.00", 10, "-10.0", -10, "-35.37"},
+      {"BeyondRange", "1e39", "+Infinity", "+Infinity", 0, "+Infinity", 0, "+Infinity"},
+      {"BelowRange", "-1e39", "-Infinity", "-Infinity", 0, "-Infinity", 0, "-Infinity"},
+      {"NanWord", "nan", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
+      {"InfWord", "inf", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
+      {"LeadingSpaces", "  7", "7.0", "7.00", 7, "-13.0", -13, "-38.37"},
+      {"ThreeHundredNines", std::string(300, '9'), "+Infinity", "+Infinity", 0, "+Infinity", 0,
+       "+Infinity"},
+      // 2.5555... is 2.5555556 in single precision.
+      {"ThreeHundredDigitFraction", "2." + std::string(298, '5'), "2.6", "2.56", 2, "-17.4", -17,
+       "-42.81"},
+  };
+}
+
+std::string Labels(std::int64_t top, std::int64_t scale) {
+  return ExpectedOverlay(std::to_string(top), std::to_string(top - 4 * scale),
+                         std::to_string(top - 8 * scale));
+}
+
+std::string Note(bool corrected) { return corrected ? std::string(kExpectedNote) : std::string(); }
+
+std::string Bytes(unsigned first, unsigned last) {
+  std::string bytes;
+  for (unsigned b = first; b <= last; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+std::string Utf16(std::u16string_view units) {
+  std::string bytes;
+  for (char16_t unit : units) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+struct BadInput {
+  const char* Name;
+  std::string Input;
+  // The output for one attenuation, without (false) or with the correction.
+  std::function<std::string(const Attenuation&, bool)> Expected;
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.Name; }
+
+// A body in which nothing that the overlay or the correction looks for stands: all three
+// labels show the attenuation alone, and the correction only adds its note.
+std::function<std::string(const Attenuation&, bool)> Unannotated(std::string body) {
+  return [body](const Attenuation& a, bool corrected) {
+    return body + Labels(a.R, 0) + Note(corrected);
+  };
+}
+
+const std::string kReference = "IN;PA0,7000;LBREF -20.0 dBm\x03PU;";
+const std::string kScale = "LBLOG 10 dB/\x03PU;";
+
+std::vector<BadInput> BadInputs() {
+  std::vector<BadInput> inputs;
+
+  // All 256 byte values in order: NUL, LF and CR end lines, and no mark stands in front.
+  inputs.push_back({"AllBytes", Bytes(0x00, 0xFF),
+                    Unannotated("\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) + "\r\n" +
+                                Bytes(0x0E, 0xFF) + "\r\n")});
+
+  // All 256 backwards begin FF FE, so the rest is read as 127 units FCFD, FAFB, ... 0203,
+  // 0001. Only 2021 (the double dagger, 87 in the code page) and 0001 have a byte; the
+  // others, surrogates among them, become "?".
+  {
+    std::string backwards;
+    for (int b = 0xFF; b >= 0; --b) backwards += static_cast<char>(b);
+    inputs.push_back(
+        {"AllBytesBackwardsAsUtf16", backwards,
+         Unannotated(std::string(110, '?') + "\x87" + std::string(15, '?') + "\x01" + "\r\n")});
+  }
+
+  // Behind a UTF-8 mark: 80 to BF stand alone and go, each lead byte from C0 to F7 is
+  // followed by no continuation and becomes one "?", F8 to FF go.
+  inputs.push_back({"AllBytesAsUtf8", "\xEF\xBB\xBF" + Bytes(0x00, 0xFF),
+                    Unannotated("\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) + "\r\n" +
+                                Bytes(0x0E, 0x7F) + std::string(56, '?') + "\r\n")});
+
+  inputs.push_back({"Empty", "", Unannotated("")});
+
+  // Every NUL ends a line of its own; no mark is four zeros.
+  inputs.push_back({"NulsOnly", std::string(5000, '\0'), Unannotated([] {
+                      std::string lines;
+                      for (int i = 0; i < 5000; ++i) lines += "\r\n";
+                      return lines;
+                    }())});
+
+  // Broken UTF-8, a line for each kind of fault. The adjacent literals keep a hex digit
+  // from joining the escape in front of it.
+  inputs.push_back({"InvalidUtf8",
+                    "\xEF\xBB\xBF"
+                    "A\x80\xBF"
+                    "B\n"  // continuations out of place
+                    "C\xC3"
+                    "D\n"                               // a lead byte without its continuation
+                    "x\xC1\xBFy\n"                      // an overlong form keeps its value
+                    "\xD0\x80|\n"                       // beyond Latin-1
+                    "\xE2\x82\xAC|\xE2\x41\x42\n"       // three bytes, and a lead of three alone
+                    "\xF0\x9F\x98\x80|\xED\xA0\x80\n"   // four bytes, and a surrogate
+                    "\xF8\x88\x80\x80\x80|\xFF\xFE|\n"  // bytes that lead nothing
+                    "e\xE2\x82\n"                       // sequences cut by the end of a line
+                    "f\xF0\x9F\x98\n"
+                    "g\xC3\n"
+                    "h\xE2\n\x82\xACi\n"  // and by a line end inside them
+                    "\xC3\xA4",
+                    Unannotated("AB\r\nC?D\r\nx\x7Fy\r\n?|\r\n?|?AB\r\n?|?\r\n||\r\ne\r\nf\r\ng\r\n"
+                                "h\r\ni\r\n\xE4\r\n")});
+
+  // Broken UTF-16: lone surrogates, a pair, units whose high byte is a line end's, a NUL
+  // unit, and a single byte at the end of a file of odd length, which goes.
+  inputs.push_back({"InvalidUtf16",
+                    "\xFF\xFE" +
+                        Utf16(u"A\xD800"
+                              u"B\r\n\xDC00\r\n\xD83D\xDE00\n\xD800\r\n"
+                              u"\xDBFF\xDBFF\xDC00") +
+                        std::string(2, '\0') + Utf16(u"\x0D00\x0A00\x20AC\x00E4\r") + "Z",
+                    Unannotated("A?B\r\n?\r\n?\r\n?\r\n??\r\n??\x80\xE4\r\n")});
+  inputs.push_back({"Utf16MarkAndOneByte",
+                    "\xFF\xFE"
+                    "A",
+                    Unannotated("\r\n")});
+  inputs.push_back({"Utf16OddLength", "\xFF\xFE" + Utf16(u"A") + "B", Unannotated("A\r\n")});
+
+  // A plot without any of the annotations: no "REF", "dBm", "LOG" or "dB".
+  {
+    const std::string plot =
+        "IN;SP1;PA1270,900;PD;PA8490,900,8490,6547;PU;PA1270,700;LBSTART 85.00 MHz\x03PU;"
+        "PA1270,2663;PD;PA1348,2766,1414,2619;PU;SP0;\r\n";
+    inputs.push_back({"AnnotationsAllMissing", plot, Unannotated(plot)});
+  }
+
+  // A well-formed plot, to show what the odd attenuation texts make of real levels.
+  {
+    const std::string head = kReference + kScale;
+    const std::string softkey = "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n";
+    const std::string readout = "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;";
+    const std::string marker = "PA1480,3950;LBMKR\x03PU;\r\n";
+    inputs.push_back(
+        {"WellFormed",
+         head + softkey + "-20.0 dBm\x03PU;" + readout +
+             "PA5600,6350;LB-45.37 dBm\x03PU;PA1480,4050;LB   -45.37 dBm\x03PU;" + marker,
+         [=](const Attenuation& a, bool corrected) {
+           const std::string body =
+               corrected
+                   ? "IN;PA0,7000;LBREF " + a.From20 + " dBm\x03PU;" + kScale + softkey + a.From20 +
+                         " dBm\x03PU;" + readout + "PA5600,6350;LB\r\n" + a.From45 +
+                         " dBm\x03PU;PA1480,4050;LB   " + a.From45 + " dBm\x03PU;" + marker
+                   : head + softkey + "-20.0 dBm\x03PU;" + readout +
+                         "PA5600,6350;LB-45.37 dBm\x03PU;"
+                         "PA1480,4050;LB   -45.37 dBm\x03PU;" +
+                         marker;
+           return body + Labels(a.R20, 10) + Note(corrected);
+         }});
+  }
+
+  // "REF" without "dBm": the reference reads as 0, and its label, which ends in front of
+  // any "dBm", is not edited.
+  {
+    const std::string plot = "IN;PA0,7000;LBREF -20.0\x03PU;" + kScale + "\r\n";
+    inputs.push_back({"ReferenceWithoutDbm", plot, [=](const Attenuation& a, bool corrected) {
+                        return plot + Labels(a.R, 10) + Note(corrected);
+                      }});
+  }
+
+  // "LOG" without "dB": the scale reads as 0, and all three labels show the reference.
+  inputs.push_back({"ScaleWithoutDb", kReference + "LBLOG 10\x03PU;\r\n",
+                    [](const Attenuation& a, bool corrected) {
+                      const std::string reference =
+                          corrected ? "IN;PA0,7000;LBREF " + a.From20 + " dBm\x03PU;" : kReference;
+                      return reference + "LBLOG 10\x03PU;\r\n" + Labels(a.R20, 0) + Note(corrected);
+                    }});
+
+  // "MARKER" without "Hz": the readout's label is the first of the plot, the reference
+  // annotation just corrected, whose "REF ..." reads as 0.
+  {
+    const std::string rest = "PA5600,6650;LBMARKER\x03PU;PA5600,6350;LB-45.37 dBm\x03PU;\r\n";
+    inputs.push_back(
+        {"MarkerWithoutHz", kReference + rest, [=](const Attenuation& a, bool corrected) {
+           const std::string body = corrected
+                                        ? "IN;PA0,7000;LB\r\n" + a.Alone2 + " dBm\x03PU;" + rest
+                                        : kReference + rest;
+           // Without "LOG" the scale runs from position 4 to the first "dB".
+           return body + Labels(a.R20, 0) + Note(corrected);
+         }});
+  }
+
+  // "LBMKR" at position 1: its label is its own level label, and "MKR -45.37" reads as 0.
+  inputs.push_back({"MarkerLabelAtStart", "LBMKR -45.37 dBm\x03PU;\r\n",
+                    [](const Attenuation& a, bool corrected) {
+                      const std::string body = corrected
+                                                   ? "LB   " + a.Alone2 + " dBm\x03PU;\r\n"
+                                                   : std::string("LBMKR -45.37 dBm\x03PU;\r\n");
+                      return body + Labels(a.R, 0) + Note(corrected);
+                    }});
+
+  // The softkey's label at the very end of the file: the next label is the overlay's, and
+  // it is left alone.
+  {
+    const std::string plot = kReference + kScale + "PA8600,6000;LBREF LEVEL\x03PU";
+    inputs.push_back({"SoftkeyAtEnd", plot, [=](const Attenuation& a, bool corrected) {
+                        const std::string body = corrected ? "IN;PA0,7000;LBREF " + a.From20 +
+                                                                 " dBm\x03PU;" + kScale +
+                                                                 "PA8600,6000;LBREF LEVEL\x03PU"
+                                                           : plot;
+                        return body + "\r\n" + Labels(a.R20, 10) + Note(corrected);
+                      }});
+  }
+  // The softkey alone, whose "REF" is then the first one.
+  inputs.push_back({"SoftkeyOnly", "LBREF LEVEL\x03PU", [](const Attenuation& a, bool corrected) {
+                      return "LBREF LEVEL\x03PU\r\n" + Labels(a.R, 0) + Note(corrected);
+                    }});
+  inputs.push_back({"MarkerAtEnd", "IN;LBMARKER", Unannotated("IN;LBMARKER\r\n")});
+  inputs.push_back({"MarkerLabelAtEnd", "IN;LBMKR", Unannotated("IN;LBMKR\r\n")});
+
+  // Labels without ETX: the first ETX of the text is the overlay's, so only the reference,
+  // whose "dBm" stands in front of it, is corrected; the readout and the marker label end
+  // in the overlay's level labels and stay.
+  {
+    const std::string rest =
+        " dBm;PU;LBLOG 10 dB/;PU;PA8600,6000;LBREF LEVEL;PU;PA8600,5850;LB-20.0 dBm;PU;"
+        "PA5600,6650;LBMARKER;PU;PA5600,6500;LB88.50 MHz;PU;PA5600,6350;LB-45.37 dBm;PU;"
+        "PA1480,4050;LB   -45.37 dBm;PU;PA1480,3950;LBMKR;PU;\r\n";
+    inputs.push_back({"LabelsWithoutEtx", "IN;PA0,7000;LBREF -20.0" + rest,
+                      [=](const Attenuation& a, bool corrected) {
+                        return "IN;PA0,7000;LBREF " + (corrected ? a.From20 : "-20.0") + rest +
+                               Labels(a.R20, 10) + Note(corrected);
+                      }});
+  }
+  return inputs;
+}
+
+class BadInputTest : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputTest, GivesTheOutputTheRulesDefine) {
+  const BadInput& c = GetParam();
+  TempFolder folder;
+  const std::string input = folder / "trace.plt";
+  WriteWholeFile(input, c.Input);
+  for (const Attenuation& a : Attenuations()) {
+    for (int state : {0, 1}) {
+      SCOPED_TRACE(std::string("attenuation ") + a.Name + (state == 1 ? ", corrected" : ""));
+      ASSERT_EQ(RepairPlotAt(input, state, a.Text), RepairOutcome::Written);
+      EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), c.Expected(a, state == 1));
+    }
+  }
+  EXPECT_EQ(ReadWholeFile(input), c.Input);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, ::testing::ValuesIn(BadInputs()),
+                         [](const ::testing::TestParamInfo<BadInput>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// --- One line of 100 MiB ------------------------------------------------------------------
+
+// A capture without any line end, of a size no analyser writes: one reference, then a
+// slashed zero in every short label, and the readout and the marker at the very end, so
+// that every search crosses the whole line. The output is compared piece by piece as it is
+// read back, so no second copy of it has to be held.
+constexpr std::size_t kHugeSize = std::size_t{100} << 20;
+
+const std::string kHugeHead =
+    WithSlashedZeros("IN;PA1270,6650;LBREF -2@.@ dBm\x03PU;PA4300,6650;LBLOG 1@ dB/\x03PU;");
+const std::string kHugeUnit = WithSlashedZeros("PD;PA1342,1133;PU;LB1@\x03PU;");
+const std::string kHugeUnitOut = "PD;PA1342,1133;PU;LB10\x03PU;";
+const std::string kHugeTail = WithSlashedZeros(
+    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.5@ MHz\x03PU;PA5600,6350;LB-45.37 dBm\x03PU;"
+    "PA1480,4050;LB   -45.37 dBm\x03PU;PA1480,3950;LBMKR\x03PU;");
+
+// Units written or compared at a time: about a MiB.
+constexpr std::size_t kUnitsPerBlock = 32768;
+
+std::size_t HugeUnits() {
+  return (kHugeSize - kHugeHead.size() - kHugeTail.size() + kHugeUnit.size() - 1) /
+         kHugeUnit.size();
+}
+
+std::string Repeated(const std::string& unit, std::size_t times) {
+  std::string text;
+  text.reserve(unit.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += unit;
+  return text;
+}
+
+void WriteHugeInput(const std::string& name) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << kHugeHead;
+  const std::string block = Repeated(kHugeUnit, kUnitsPerBlock);
+  std::size_t left = HugeUnits();
+  for (; left >= kUnitsPerBlock; left -= kUnitsPerBlock) out << block;
+  out << Repeated(kHugeUnit, left) << kHugeTail;
+  out.close();
+  ASSERT_TRUE(out) << "cannot write " << name;
+}
+
+// Reads the next `expected.size()` bytes of `in` and compares them; false on the first
+// difference, so that a broken output reports once and not a hundred thousand times.
+bool NextBytesAre(std::ifstream& in, const std::string& expected, const char* what) {
+  std::string got(expected.size(), '\0');
+  in.read(got.data(), static_cast<std::streamsize>(got.size()));
+  got.resize(static_cast<std::size_t>(in.gcount()));
+  if (got == expected) return true;
+  ADD_FAILURE() << what << " differs at offset " << static_cast<long long>(in.tellg());
+  return false;
+}
+
+void ExpectHugeOutput(const std::string& name, const std::string& head, const std::string& tail) {
+  const std::size_t units = HugeUnits();
+  std::ifstream in(name, std::ios::binary);
+  ASSERT_TRUE(in) << "cannot read " << name;
+  in.seekg(0, std::ios::end);
+  EXPECT_EQ(static_cast<std::size_t>(in.tellg()),
+            head.size() + units * kHugeUnitOut.size() + tail.size());
+  in.seekg(0);
+  if (!NextBytesAre(in, head, "the head")) return;
+  const std::string block = Repeated(kHugeUnitOut, kUnitsPerBlock);
+  std::size_t left = units;
+  for (; left >= kUnitsPerBlock; left -= kUnitsPerBlock) {
+    if (!NextBytesAre(in, block, "the middle")) return;
+  }
+  if (!NextBytesAre(in, Repeated(kHugeUnitOut, left), "the last units")) return;
+  if (!NextBytesAre(in, tail, "the tail")) return;
+  char extra;
+  EXPECT_FALSE(in.read(&extra, 1)) << "bytes behind the end";
+}
+
+// Under the sanitizers one run takes a few seconds, most of it reading, writing and
+// flushing 100 MiB; the odd attenuation texts are covered above, so two runs do.
+TEST(HugeLineTest, OneLineOf100MiBComesThroughWhole) {
+  TempFolder folder;
+  const std::string input = folder / "trace.plt";
+  WriteHugeInput(input);
+  ASSERT_GE(kHugeHead.size() + HugeUnits() * kHugeUnit.size() + kHugeTail.size(), kHugeSize);
+
+  ASSERT_EQ(RepairPlotAt(input, 0, "0.0"), RepairOutcome::Written);
+  ExpectHugeOutput(folder / "trace_neu.plt",
+                   "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;",
+                   "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;"
+                   "PA5600,6350;LB-45.37 dBm\x03PU;PA1480,4050;LB   -45.37 dBm\x03PU;"
+                   "PA1480,3950;LBMKR\x03PU;\r\n" +
+                       ExpectedOverlay("-20", "-60", "-100"));
+
+  ASSERT_EQ(RepairPlotAt(input, 1, "10"), RepairOutcome::Written);
+  ExpectHugeOutput(folder / "trace_neu.plt",
+                   "IN;PA1270,6650;LBREF -10.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;",
+                   "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;"
+                   "PA5600,6350;LB\r\n-35.37 dBm\x03PU;PA1480,4050;LB   -35.37 dBm\x03PU;"
+                   "PA1480,3950;LBMKR\x03PU;\r\n" +
+                       ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote));
+
+  // The input is only read; its size and both ends show it whole without a second copy.
+  std::ifstream in(input, std::ios::binary);
+  in.seekg(0, std::ios::end);
+  EXPECT_EQ(static_cast<std::size_t>(in.tellg()),
+            kHugeHead.size() + HugeUnits() * kHugeUnit.size() + kHugeTail.size());
+  in.seekg(0);
+  NextBytesAre(in, kHugeHead, "the input's head");
+  in.seekg(-static_cast<std::streamoff>(kHugeTail.size()), std::ios::end);
+  NextBytesAre(in, kHugeTail, "the input's tail");
+}
+
+}  // namespace
+}  // namespace kurvolin

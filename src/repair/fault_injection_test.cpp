@@ -1,0 +1,530 @@
+// Every call that a repair makes to the file system, made to fail in turn.
+//
+// Whatever fails, the input stays as it was, no temporary or truncated file is left in the
+// folder, and an earlier output survives byte for byte with its permissions. The repair
+// says Written only when the output stands complete, and otherwise names the failure, so
+// that the window shows its message.
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/faulty_os_files.hpp"
+#include "files/temp_folder.hpp"
+#include "repair/plot_fixtures.hpp"
+#include "repair/repair_plot.hpp"
+
+namespace kurvolin {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr OsCall kAllCalls[] = {
+    OsCall::Open,   OsCall::Create, OsCall::Read,   OsCall::Write,
+    OsCall::Seek,   OsCall::Sync,   OsCall::Close,  OsCall::SetPermissions,
+    OsCall::Status, OsCall::Rename, OsCall::Remove, OsCall::SyncFolder,
+};
+
+const char* CallName(OsCall call) {
+  switch (call) {
+    case OsCall::Open:
+      return "Open";
+    case OsCall::Create:
+      return "Create";
+    case OsCall::Read:
+      return "Read";
+    case OsCall::Write:
+      return "Write";
+    case OsCall::Seek:
+      return "Seek";
+    case OsCall::Sync:
+      return "Sync";
+    case OsCall::Close:
+      return "Close";
+    case OsCall::SetPermissions:
+      return "SetPermissions";
+    case OsCall::Status:
+      return "Status";
+    case OsCall::Rename:
+      return "Rename";
+    case OsCall::Remove:
+      return "Remove";
+    case OsCall::SyncFolder:
+      return "SyncFolder";
+  }
+  return "?";
+}
+
+const char* OutcomeName(RepairOutcome outcome) {
+  switch (outcome) {
+    case RepairOutcome::NoInput:
+      return "NoInput";
+    case RepairOutcome::Written:
+      return "Written";
+    case RepairOutcome::InputReadFailed:
+      return "InputReadFailed";
+    case RepairOutcome::CouldNotCreate:
+      return "CouldNotCreate";
+  }
+  return "?";
+}
+
+}  // namespace
+
+// Outside the unnamed namespace, so that GoogleTest finds it for RepairOutcome.
+void PrintTo(RepairOutcome outcome, std::ostream* os) { *os << OutcomeName(outcome); }
+
+namespace {
+
+using CallCounts = std::array<int, kOsCallKinds>;
+
+int& At(CallCounts& counts, OsCall call) { return counts[static_cast<std::size_t>(call)]; }
+int At(const CallCounts& counts, OsCall call) { return counts[static_cast<std::size_t>(call)]; }
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+unsigned ModeOf(const std::string& name) {
+  struct stat status {};
+  EXPECT_EQ(::lstat(name.c_str(), &status), 0) << name;
+  return status.st_mode & 07777;
+}
+
+// UTF-16 little-endian units of a Latin-1 text.
+std::string Utf16(std::string_view text) {
+  std::string units;
+  for (char c : text) {
+    units += c;
+    units += '\0';
+  }
+  return units;
+}
+
+// --- The sweep ----------------------------------------------------------------------------
+
+// Every run of the sweep corrects with 10 dB, so that the output differs from the input in
+// more than the overlay.
+constexpr int kCorrection = 1;
+constexpr const char* kAttenuation = "10";
+
+const std::string kReferenceIn =
+    "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;";
+const std::string kReferenceOut =
+    "IN;PA1270,6650;LBREF -10.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;";
+const std::string kTrace = "PA1270,1100;PD;PA1342,1133;PU;";
+
+std::string Corrected(const std::string& body) {
+  return body + ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote);
+}
+
+std::string Repeated(const std::string& line, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+
+struct Scenario {
+  const char* Name;
+  std::string Input;
+  std::string Expected;
+  bool EarlierOutput;
+};
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.Name; }
+
+std::vector<Scenario> Scenarios() {
+  // An output of less than 4096 bytes waits in the file's buffer until the commit; a longer
+  // one is written at once, inside WriteText.
+  const std::string small_in = kReferenceIn + "\r\n" + kTrace + "\r\n";
+  const std::string small_out = Corrected(kReferenceOut + "\r\n" + kTrace + "\r\n");
+  const std::string long_in = kReferenceIn + "\n" + Repeated(kTrace + "\n", 200);
+  const std::string long_out = Corrected(kReferenceOut + "\r\n" + Repeated(kTrace + "\r\n", 200));
+  const std::string utf16_in =
+      "\xFF\xFE" + Utf16(kReferenceIn + "\r\nPA30,30;LB\xE4\x03PU;\r\n" + kTrace + "\r\n");
+  const std::string utf16_out =
+      Corrected(kReferenceOut + "\r\nPA30,30;LB\xE4\x03PU;\r\n" + kTrace + "\r\n");
+  std::vector<Scenario> scenarios;
+  for (bool earlier : {false, true}) {
+    scenarios.push_back({earlier ? "SmallOverEarlier" : "Small", small_in, small_out, earlier});
+    scenarios.push_back({earlier ? "LongOverEarlier" : "Long", long_in, long_out, earlier});
+    scenarios.push_back({earlier ? "Utf16OverEarlier" : "Utf16", utf16_in, utf16_out, earlier});
+  }
+  return scenarios;
+}
+
+const std::string kEarlier = "earlier output, which must survive every failed run\r\n";
+constexpr unsigned kEarlierMode = 0640;
+constexpr unsigned kInputMode = 0644;
+constexpr mode_t kUmask = 022;
+
+// The calls that look for a byte-order mark once more after the last line: one read at the
+// end of the file, and the seek that finds the position and the one that sets it again.
+constexpr int kFinalLookReads = 1;
+constexpr int kFinalLookSeeks = 2;
+// The input is closed first, the output second.
+constexpr int kInputClose = 1;
+
+// What a run must give when only the nth call of `call` fails.
+//
+// Three failures cost nothing, since every byte of the output is already certain when they
+// happen, and telling the user that the file could not be made would be false:
+// - the look for a mark after the last line: none can stand at the end of the file, and
+//   the output is plain bytes either way;
+// - the close of the input, which was read to its end;
+// - the flush of the folder after the output was moved onto its name: the output stands
+//   complete and flushed, only the move might not survive a crash of the whole system.
+// A failed open is an input that cannot be opened. Every other failure, while reading or
+// while writing, is one the user must be told of.
+RepairOutcome OutcomeOfFailing(OsCall call, int nth, const CallCounts& clean) {
+  switch (call) {
+    case OsCall::Open:
+      return RepairOutcome::NoInput;
+    case OsCall::Read:
+      return nth > At(clean, call) - kFinalLookReads ? RepairOutcome::Written
+                                                     : RepairOutcome::InputReadFailed;
+    case OsCall::Seek:
+      return nth > At(clean, call) - kFinalLookSeeks ? RepairOutcome::Written
+                                                     : RepairOutcome::InputReadFailed;
+    case OsCall::Close:
+      return nth == kInputClose ? RepairOutcome::Written : RepairOutcome::CouldNotCreate;
+    case OsCall::SyncFolder:
+      return RepairOutcome::Written;
+    default:
+      return RepairOutcome::CouldNotCreate;
+  }
+}
+
+// When the nth call and every later one fail, the first of them that costs the output
+// decides.
+RepairOutcome OutcomeOfFailingFrom(OsCall call, int nth, const CallCounts& clean) {
+  for (int m = nth; m <= At(clean, call); ++m) {
+    const RepairOutcome outcome = OutcomeOfFailing(call, m, clean);
+    if (outcome != RepairOutcome::Written) return outcome;
+  }
+  return RepairOutcome::Written;
+}
+
+class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
+ protected:
+  void SetUp() override { umask_ = ::umask(kUmask); }
+  void TearDown() override { ::umask(umask_); }
+
+  // A folder with the input and, where the scenario has one, the earlier output.
+  void Prepare(const TempFolder& folder) const {
+    WriteWholeFile(folder / "trace.plt", GetParam().Input);
+    fs::permissions(folder / "trace.plt", fs::perms(kInputMode), fs::perm_options::replace);
+    if (GetParam().EarlierOutput) {
+      WriteWholeFile(folder / "trace_neu.plt", kEarlier);
+      fs::permissions(folder / "trace_neu.plt", fs::perms(kEarlierMode), fs::perm_options::replace);
+    }
+  }
+
+  static RepairOutcome Run(const TempFolder& folder, FaultyOsFiles& faulty) {
+    ScopedOsFiles scope(faulty);
+    return RepairPlotAt(folder / "trace.plt", kCorrection, kAttenuation);
+  }
+
+  // The folder after a run: the input as it was, and either the complete output or the
+  // earlier one (or none) exactly as it was; nothing else.
+  void ExpectNothingLost(const TempFolder& folder, RepairOutcome outcome) const {
+    const Scenario& s = GetParam();
+    EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), s.Input);
+    EXPECT_EQ(ModeOf(folder / "trace.plt"), kInputMode);
+    const bool output_expected = outcome == RepairOutcome::Written || s.EarlierOutput;
+    const std::vector<std::string> names =
+        output_expected ? std::vector<std::string>{"trace.plt", "trace_neu.plt"}
+                        : std::vector<std::string>{"trace.plt"};
+    EXPECT_EQ(Entries(folder.Name()), names);
+    if (!output_expected) return;
+    if (outcome == RepairOutcome::Written) {
+      EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), s.Expected);
+      EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), s.EarlierOutput ? kEarlierMode : 0644u);
+    } else {
+      EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), kEarlier);
+      EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), kEarlierMode);
+    }
+  }
+
+  mode_t umask_ = 0;
+};
+
+TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
+  const Scenario& s = GetParam();
+
+  // A run without faults tells how many calls of each kind a repair makes.
+  CallCounts clean{};
+  {
+    TempFolder folder;
+    Prepare(folder);
+    FaultyOsFiles counting;
+    const RepairOutcome outcome = Run(folder, counting);
+    ASSERT_EQ(outcome, RepairOutcome::Written);
+    ExpectNothingLost(folder, outcome);
+    for (OsCall call : kAllCalls) At(clean, call) = counting.Calls(call);
+  }
+  std::string counts;
+  for (OsCall call : kAllCalls) {
+    counts += std::string(CallName(call)) + " " + std::to_string(At(clean, call)) + "  ";
+  }
+  std::cout << "[          ] " << s.Name << ": " << counts << "\n";
+
+  // What the expected outcomes above rely on.
+  EXPECT_EQ(At(clean, OsCall::Open), 1);
+  EXPECT_EQ(At(clean, OsCall::Status), 1);
+  EXPECT_EQ(At(clean, OsCall::Create), 1);
+  EXPECT_EQ(At(clean, OsCall::SetPermissions), s.EarlierOutput ? 1 : 0);
+  EXPECT_GE(At(clean, OsCall::Write), 1);
+  EXPECT_GE(At(clean, OsCall::Read), 2);
+  EXPECT_EQ(At(clean, OsCall::Seek), 2 * kFinalLookSeeks);
+  EXPECT_EQ(At(clean, OsCall::Sync), 1);
+  EXPECT_EQ(At(clean, OsCall::Close), 2);
+  EXPECT_EQ(At(clean, OsCall::Rename), 1);
+  EXPECT_EQ(At(clean, OsCall::SyncFolder), 1);
+  // Only a failure removes anything; the cases below make Remove fail.
+  EXPECT_EQ(At(clean, OsCall::Remove), 0);
+  ASSERT_FALSE(HasFailure());
+
+  int runs = 0;
+  for (OsCall call : kAllCalls) {
+    for (bool from : {false, true}) {
+      for (int nth = 1; nth <= At(clean, call); ++nth) {
+        SCOPED_TRACE(std::string(from ? "every " : "only ") + CallName(call) + " from call " +
+                     std::to_string(nth) + " of " + std::to_string(At(clean, call)) + " fails");
+        TempFolder folder;
+        Prepare(folder);
+        FaultyOsFiles faulty;
+        if (from) {
+          faulty.FailFrom(call, nth);
+        } else {
+          faulty.FailNth(call, nth);
+        }
+        const RepairOutcome outcome = Run(folder, faulty);
+        EXPECT_EQ(outcome, from ? OutcomeOfFailingFrom(call, nth, clean)
+                                : OutcomeOfFailing(call, nth, clean));
+        ExpectNothingLost(folder, outcome);
+        ++runs;
+      }
+    }
+  }
+  EXPECT_GT(runs, 0);
+}
+
+// When the temporary file cannot be removed after a failure either, the system leaves no
+// choice but to keep it; the run still fails, and the input and the earlier output still
+// stand untouched.
+TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
+  const Scenario& s = GetParam();
+  struct Fault {
+    OsCall Call;
+    int Nth;
+  };
+  std::vector<Fault> faults = {
+      {OsCall::Write, 1}, {OsCall::Sync, 1}, {OsCall::Close, 2}, {OsCall::Rename, 1}};
+  if (s.EarlierOutput) faults.push_back({OsCall::SetPermissions, 1});
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(std::string(CallName(fault.Call)) + " " + std::to_string(fault.Nth) +
+                 " fails, and so does the removal");
+    TempFolder folder;
+    Prepare(folder);
+    FaultyOsFiles faulty;
+    faulty.FailNth(fault.Call, fault.Nth);
+    faulty.FailFrom(OsCall::Remove, 1);
+    EXPECT_EQ(Run(folder, faulty), RepairOutcome::CouldNotCreate);
+    EXPECT_EQ(faulty.Calls(OsCall::Remove), 1);
+    EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), s.Input);
+    std::vector<std::string> left = Entries(folder.Name());
+    std::vector<std::string> expected = {"trace.plt"};
+    if (s.EarlierOutput) {
+      expected.push_back("trace_neu.plt");
+      EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), kEarlier);
+      EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), kEarlierMode);
+    }
+    // The one file left over is hidden, so that it does not clutter the user's folder.
+    ASSERT_EQ(left.size(), expected.size() + 1);
+    std::vector<std::string> others;
+    for (const std::string& name : left) {
+      if (std::find(expected.begin(), expected.end(), name) == expected.end()) {
+        others.push_back(name);
+      }
+    }
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others[0][0], '.') << others[0];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plots, FaultSweepTest, ::testing::ValuesIn(Scenarios()),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// --- Inputs that cannot be opened --------------------------------------------------------
+
+// Should a repair ever open a FIFO and wait for a writer, this one comes along, writes a
+// line and goes: the test then fails on a written output instead of hanging.
+class FifoWriter {
+ public:
+  explicit FifoWriter(std::string name) : name_(std::move(name)), thread_([this] { Run(); }) {}
+  ~FifoWriter() {
+    stop_ = true;
+    thread_.join();
+  }
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+
+ private:
+  void Run() {
+    while (!stop_) {
+      // Without a reader this open fails at once (ENXIO), so nothing blocks here.
+      const int fd = ::open(name_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        static const char kLine[] = "IN;\r\n";
+        if (::write(fd, kLine, sizeof kLine - 1) < 0) {
+          // The reader went away meanwhile; it saw the writer either way.
+        }
+        ::close(fd);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  std::string name_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+struct UnopenableCase {
+  const char* Name;
+  // Makes the input under `name`; false with a reason when this system cannot.
+  std::function<bool(const TempFolder& folder, const std::string& name, std::string* why)> Make;
+  bool Fifo;  // the name leads to a FIFO
+};
+
+void PrintTo(const UnopenableCase& c, std::ostream* os) { *os << c.Name; }
+
+class UnopenableInputTest : public ::testing::TestWithParam<UnopenableCase> {};
+
+TEST_P(UnopenableInputTest, EndsTheRunWithoutWritingOrMessage) {
+  const UnopenableCase& c = GetParam();
+  TempFolder folder;
+  const std::string input = folder / "trace.plt";
+  std::string why;
+  if (!c.Make(folder, input, &why)) GTEST_SKIP() << why;
+  // An earlier output shows that nothing touches the output's name either.
+  WriteWholeFile(folder / "trace_neu.plt", kEarlier);
+  fs::permissions(folder / "trace_neu.plt", fs::perms(kEarlierMode), fs::perm_options::replace);
+  const std::vector<std::string> before = Entries(folder.Name());
+
+  // A writer that goes away would otherwise stop the test process.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previous);
+  FaultyOsFiles counting;
+  RepairOutcome outcome;
+  {
+    std::unique_ptr<FifoWriter> writer;
+    if (c.Fifo) writer = std::make_unique<FifoWriter>(input);
+    ScopedOsFiles scope(counting);
+    outcome = RepairPlotAt(input, 1, "10");
+  }
+  ::sigaction(SIGPIPE, &previous, nullptr);
+
+  // NoInput is the one outcome for which the window shows no message.
+  EXPECT_EQ(outcome, RepairOutcome::NoInput);
+  EXPECT_EQ(counting.Calls(OsCall::Read), 0);
+  EXPECT_EQ(counting.Calls(OsCall::Status), 0);
+  EXPECT_EQ(counting.Calls(OsCall::Create), 0);
+  EXPECT_EQ(counting.Calls(OsCall::Write), 0);
+  EXPECT_EQ(counting.Calls(OsCall::Rename), 0);
+  EXPECT_EQ(counting.Calls(OsCall::Remove), 0);
+  EXPECT_EQ(Entries(folder.Name()), before);
+  EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), kEarlier);
+  EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), kEarlierMode);
+}
+
+bool MakeFifo(const std::string& name, std::string* why) {
+  if (::mkfifo(name.c_str(), 0644) == 0) return true;
+  *why = std::string("mkfifo: ") + std::strerror(errno);
+  return false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, UnopenableInputTest,
+    ::testing::Values(
+        UnopenableCase{"Missing",
+                       [](const TempFolder&, const std::string&, std::string*) { return true; },
+                       false},
+        // The dialog returned the name, and the file went before the repair could read it.
+        UnopenableCase{"RemovedAfterDialog",
+                       [](const TempFolder&, const std::string& name, std::string*) {
+                         WriteWholeFile(name, "IN;\r\n");
+                         return fs::remove(name);
+                       },
+                       false},
+        UnopenableCase{"Folder",
+                       [](const TempFolder&, const std::string& name, std::string*) {
+                         return fs::create_directory(name);
+                       },
+                       false},
+        UnopenableCase{"Fifo",
+                       [](const TempFolder&, const std::string& name, std::string* why) {
+                         return MakeFifo(name, why);
+                       },
+                       true},
+        UnopenableCase{"LinkToFifo",
+                       [](const TempFolder& folder, const std::string& name, std::string* why) {
+                         if (!MakeFifo(folder / "fifo", why)) return false;
+                         fs::create_symlink("fifo", name);
+                         return true;
+                       },
+                       true},
+        UnopenableCase{"DanglingLink",
+                       [](const TempFolder&, const std::string& name, std::string*) {
+                         fs::create_symlink("nowhere.plt", name);
+                         return true;
+                       },
+                       false},
+        // Reads as an endless empty file; a real device might act on being opened.
+        UnopenableCase{"CharacterDevice",
+                       [](const TempFolder&, const std::string& name, std::string* why) {
+                         if (::geteuid() != 0) {
+                           *why = "making a device needs root; this row is skipped";
+                           return false;
+                         }
+                         if (::mknod(name.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0) {
+                           return true;
+                         }
+                         *why = std::string("mknod: ") + std::strerror(errno) +
+                                "; this row is skipped";
+                         return false;
+                       },
+                       false}),
+    [](const ::testing::TestParamInfo<UnopenableCase>& info) {
+      return std::string(info.param.Name);
+    });
+
+}  // namespace
+}  // namespace kurvolin
