@@ -16,3 +16,9 @@ set(kurvolin_repair_test_linux_only
   ReplaceOutputTest.NewOutputGetsUsualPermissions
   ReplaceOutputTest.ReplacesEarlierOutputKeepingItsPermissions
   ReplaceOutputTest.ReplacesSymbolicLinkNotItsTarget)
+
+# These check POSIX modes of the input and of an earlier output at every step.
+set(kurvolin_repair_robustness_test_linux_only
+  Plots/FaultSweepTest.EveryFailingCallLosesNothing/*
+  Plots/FaultSweepTest.AFailedRemovalAfterAFailureStillFails/*OverEarlier
+  Inputs/UnopenableInputTest.*)

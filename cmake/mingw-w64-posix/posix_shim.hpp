@@ -6,12 +6,15 @@
 // links: those calls fail, and the tests that need them are left out by name. Permission
 // bits do not bind here, as for root on Linux, which is what geteuid says.
 #pragma once
+// It stands in for system headers, and is compiled as one.
+#pragma GCC system_header
 
 #include <direct.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -24,6 +27,27 @@
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0
 #endif
+
+// Windows has no non-blocking opens of files, and no FIFOs for them to matter with.
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+
+// Windows raises no SIGPIPE: setting its handler changes nothing.
+#ifndef SIGPIPE
+#define SIGPIPE 13
+#endif
+
+struct sigaction {
+  void (*sa_handler)(int);
+  int sa_flags;
+};
+
+inline int sigaction(int /*signal*/, const struct sigaction* /*action*/,
+                     struct sigaction* previous) {
+  if (previous != nullptr) *previous = {};
+  return 0;
+}
 
 #ifndef S_ISLNK
 #define S_ISLNK(mode) 0
