@@ -1,0 +1,308 @@
+// The Windows backend of the file layer: every system call on files that the program makes.
+// Names are handed to the ANSI ("A") calls as they are, in the system code page, which is
+// what the file-open dialog gives.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "files/os_file.hpp"
+
+namespace kurvolin {
+
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are 16-bit units");
+
+HANDLE Native(OsHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+OsHandle FromNative(HANDLE handle) {
+  return handle == INVALID_HANDLE_VALUE ? kNoOsHandle : reinterpret_cast<OsHandle>(handle);
+}
+
+// A name with a NUL in it would reach the system cut short, naming another file.
+bool Usable(const std::string& name) {
+  if (name.find('\0') == std::string::npos) return true;
+  SetLastError(ERROR_INVALID_NAME);
+  return false;
+}
+
+// Other processes may read a file of ours meanwhile, but not write it.
+constexpr DWORD kShareMode = FILE_SHARE_READ;
+
+OsHandle Open(const std::string& name, DWORD access, DWORD creation, DWORD attributes) {
+  if (!Usable(name)) return kNoOsHandle;
+  return FromNative(
+      CreateFileA(name.c_str(), access, kShareMode, nullptr, creation, attributes, nullptr));
+}
+
+// The calls take DWORD and int counts: larger requests go in pieces, which every caller
+// handles already (a read or write may take fewer bytes than asked for).
+constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
+
+// The folder part of a name by this platform's rules, with its separator, or "" for a
+// name in the current folder. "C:name" is in the current folder of drive C.
+std::string FolderOf(const std::string& name) {
+  const std::size_t separator = name.find_last_of("\\/");
+  if (separator != std::string::npos) return name.substr(0, separator + 1);
+  if (name.size() >= 2 && name[1] == ':') return name.substr(0, 2);
+  return std::string();
+}
+
+// Attributes the replacing file takes over from the one it replaces, as a file truncated
+// in place would keep them. Read-only is not among them: such a file is never replaced.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+constexpr DWORD kNormal = FILE_ATTRIBUTE_NORMAL;
+
+// Only these reparse points are links that a rename replaces; others (files kept in a
+// cloud, deduplicated files) are ordinary files to the user.
+bool IsLinkTag(DWORD tag) {
+  return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT;
+}
+
+bool IsLink(const std::string& name) {
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(name.c_str(), &found);
+  // A reparse point whose tag cannot be read is taken for a link: replacing the name itself
+  // is the safe reading either way.
+  if (search == INVALID_HANDLE_VALUE) return true;
+  FindClose(search);
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         IsLinkTag(found.dwReserved0);
+}
+
+class Win32Files final : public OsFiles {
+ public:
+  OsHandle OpenForReading(const std::string& name) override {
+    const OsHandle handle = Open(name, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    if (handle == kNoOsHandle) return kNoOsHandle;
+    // A name such as CON, COM1 or a pipe opens a device: reading one could wait for ever.
+    if (GetFileType(Native(handle)) != FILE_TYPE_DISK) {
+      CloseHandle(Native(handle));
+      return kNoOsHandle;
+    }
+    return handle;
+  }
+
+  OsHandle CreateReadWrite(const std::string& name) override {
+    // Refused for an existing hidden or system file: TruncateForWriting then takes over.
+    return Open(name, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+  }
+
+  OsHandle TruncateForWriting(const std::string& name) override {
+    return Open(name, GENERIC_WRITE, TRUNCATE_EXISTING, 0);
+  }
+
+  OsHandle CreateNew(const std::string& name, bool* exists) override {
+    const OsHandle handle =
+        Open(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+    const DWORD error = GetLastError();
+    *exists =
+        handle == kNoOsHandle && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+    return handle;
+  }
+
+  std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) override {
+    DWORD got = 0;
+    if (!ReadFile(Native(handle), bytes, static_cast<DWORD>(std::min(size, kMostPerCall)), &got,
+                  nullptr)) {
+      return -1;
+    }
+    return got;
+  }
+
+  std::int64_t Write(OsHandle handle, const char* bytes, std::size_t size) override {
+    DWORD put = 0;
+    if (!WriteFile(Native(handle), bytes, static_cast<DWORD>(std::min(size, kMostPerCall)), &put,
+                   nullptr)) {
+      return -1;
+    }
+    return put;
+  }
+
+  std::int64_t Seek(OsHandle handle, std::int64_t offset, OsSeekFrom from) override {
+    LARGE_INTEGER distance;
+    distance.QuadPart = offset;
+    LARGE_INTEGER position;
+    if (!SetFilePointerEx(Native(handle), distance, &position,
+                          from == OsSeekFrom::Start ? FILE_BEGIN : FILE_CURRENT)) {
+      return -1;
+    }
+    return position.QuadPart;
+  }
+
+  std::int64_t Length(OsHandle handle) override {
+    LARGE_INTEGER size;
+    return GetFileSizeEx(Native(handle), &size) ? size.QuadPart : -1;
+  }
+
+  bool Sync(OsHandle handle) override { return FlushFileBuffers(Native(handle)) != 0; }
+
+  bool Close(OsHandle handle) override { return CloseHandle(Native(handle)) != 0; }
+
+  // Windows knows one permission of this kind: the read-only attribute, for everyone.
+  bool SetPermissions(OsHandle handle, unsigned permissions) override {
+    FILE_BASIC_INFO info;
+    if (!GetFileInformationByHandleEx(Native(handle), FileBasicInfo, &info, sizeof info)) {
+      return false;
+    }
+    DWORD attributes = info.FileAttributes & ~kNormal;
+    if ((permissions & kOwnerWrite) != 0) {
+      attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    } else {
+      attributes |= FILE_ATTRIBUTE_READONLY;
+    }
+    // Zero would mean "leave the attributes as they are".
+    info.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+    // The times stay as they are too.
+    info.CreationTime.QuadPart = info.LastAccessTime.QuadPart = 0;
+    info.LastWriteTime.QuadPart = info.ChangeTime.QuadPart = 0;
+    return SetFileInformationByHandle(Native(handle), FileBasicInfo, &info, sizeof info) != 0;
+  }
+
+  bool LinkStatus(const std::string& name, OsFileStatus* status) override {
+    if (!Usable(name)) return false;
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = GetLastError();
+      if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return false;
+      *status = OsFileStatus{};
+      return true;
+    }
+    status->permissions = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(name)) {
+      status->kind = OsFileKind::SymbolicLink;
+    } else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+      status->kind = OsFileKind::Other;
+    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      status->kind = OsFileKind::Directory;
+    } else {
+      status->kind = OsFileKind::Regular;
+    }
+    return true;
+  }
+
+  bool Rename(const std::string& from, const std::string& to) override {
+    if (!Usable(from) || !Usable(to)) return false;
+    const DWORD replaced = GetFileAttributesA(to.c_str());
+    if (replaced != INVALID_FILE_ATTRIBUTES && (replaced & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+        (replaced & kKeptAttributes) != 0) {
+      const DWORD own = GetFileAttributesA(from.c_str());
+      if (own == INVALID_FILE_ATTRIBUTES ||
+          !SetFileAttributesA(from.c_str(),
+                              (own & ~kKeptAttributes & ~kNormal) | (replaced & kKeptAttributes))) {
+        return false;
+      }
+    }
+    // Write-through: the move is on the disk when the call returns, which the folder flush
+    // of other systems is for.
+    return MoveFileExA(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  }
+
+  bool Remove(const std::string& name) override {
+    return Usable(name) && DeleteFileA(name.c_str()) != 0;
+  }
+
+  bool SyncFolder(const std::string& name) override {
+    // Folders cannot be flushed here, and need not be: Rename moves with write-through. What
+    // is left to tell is whether the folder is there.
+    const std::string folder = FolderOf(name);
+    const DWORD attributes = GetFileAttributesA(folder.empty() ? "." : folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+
+  std::string TemporaryName(const std::string& name, unsigned attempt) override {
+    // Short, so that it fits wherever the final name fits (MAX_PATH counts).
+    return FolderOf(name) + "." + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(attempt) + ".kurvolin.tmp";
+  }
+
+  std::string UnitsToCodePage(std::u16string_view units) override {
+    // No system code page but UTF-8 holds characters beyond the first 65536; for the others
+    // a surrogate pair becomes its first half alone, which converts to one default
+    // character, where some versions of the conversion give one for each half.
+    const bool utf8 = GetACP() == CP_UTF8;
+    std::u16string collapsed;
+    if (!utf8) {
+      collapsed.reserve(units.size());
+      for (std::size_t i = 0; i < units.size(); ++i) {
+        collapsed += units[i];
+        if (IsHighSurrogate(units[i]) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
+          ++i;
+        }
+      }
+      units = collapsed;
+    }
+    std::string text;
+    while (!units.empty()) {
+      std::size_t piece = std::min(units.size(), kMostPerCall);
+      // A surrogate pair is one character and must not be cut in two.
+      if (piece < units.size() && IsHighSurrogate(units[piece - 1])) --piece;
+      text += UnitsPiece(units.substr(0, piece), utf8);
+      units.remove_prefix(piece);
+    }
+    return text;
+  }
+
+  std::u16string CodePageToUnits(std::string_view text) override {
+    std::u16string units;
+    while (!text.empty()) {
+      // Pieces this long only end between two characters in a single-byte code page; a
+      // text of a gigabyte is not a plot either way.
+      const std::size_t piece = std::min(text.size(), kMostPerCall);
+      units += BytesPiece(text.substr(0, piece));
+      text.remove_prefix(piece);
+    }
+    return units;
+  }
+
+ private:
+  static constexpr unsigned kOwnerWrite = 0200;
+
+  static bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+  static bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+  static std::string UnitsPiece(std::u16string_view units, bool utf8) {
+    const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
+    const int count = static_cast<int>(units.size());
+    // No look-alikes: a character the code page cannot hold becomes its default character
+    // ("?"), never a similar letter that would say something else. UTF-8 takes no such
+    // flag, and has no characters to lose.
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    int size = WideCharToMultiByte(CP_ACP, flags, wide, count, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return std::string();
+    std::string text(static_cast<std::size_t>(size), '\0');
+    size = WideCharToMultiByte(CP_ACP, flags, wide, count, text.data(), size, nullptr, nullptr);
+    text.resize(static_cast<std::size_t>(std::max(size, 0)));
+    return text;
+  }
+
+  static std::u16string BytesPiece(std::string_view text) {
+    const int count = static_cast<int>(text.size());
+    int size = MultiByteToWideChar(CP_ACP, 0, text.data(), count, nullptr, 0);
+    if (size <= 0) return std::u16string();
+    std::u16string units(static_cast<std::size_t>(size), u'\0');
+    size = MultiByteToWideChar(CP_ACP, 0, text.data(), count,
+                               reinterpret_cast<wchar_t*>(units.data()), size);
+    units.resize(static_cast<std::size_t>(std::max(size, 0)));
+    return units;
+  }
+};
+
+}  // namespace
+
+OsFiles& PlatformOsFiles() {
+  static Win32Files files;
+  return files;
+}
+
+}  // namespace kurvolin

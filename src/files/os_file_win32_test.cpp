@@ -1,0 +1,318 @@
+// What the Windows backend adds to the shared file tests: share modes, attributes, devices
+// and the system code page.
+#include "files/os_file.hpp"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/cp1252.hpp"
+#include "files/file_record.hpp"
+#include "files/file_table.hpp"
+#include "files/temp_folder.hpp"
+
+namespace kurvolin {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr int kIn = 1;
+constexpr int kOut = 4;
+constexpr UINT kWesternCodePage = 1252;
+
+std::string ReadRecordLine(FileRecord& record, TextFormat format) {
+  std::string line;
+  AppendRecordLine(record, format, line);
+  return line;
+}
+
+DWORD AttributesOf(const std::string& name) { return GetFileAttributesA(name.c_str()); }
+
+class OsFileWin32Test : public testing::Test {
+ protected:
+  void TearDown() override {
+    CloseAllFiles();
+    // The folder can only be emptied of files that are not read-only.
+    for (const std::string& name : made_read_only_) {
+      SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+  }
+
+  std::string Fixture(const std::string& file, const std::string& bytes, DWORD attributes = 0) {
+    const std::string name = folder_ / file;
+    WriteWholeFile(name, bytes);
+    if (attributes != 0) {
+      EXPECT_TRUE(SetFileAttributesA(name.c_str(), attributes)) << name;
+      if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) made_read_only_.push_back(name);
+    }
+    return name;
+  }
+
+  TempFolder folder_;
+  std::vector<std::string> made_read_only_;
+};
+
+TEST_F(OsFileWin32Test, TheSystemCodePageIsWindows1252) {
+  // The shared tests expect the conversions of Western Windows.
+  ASSERT_EQ(GetACP(), kWesternCodePage);
+  OsFiles& os = PlatformOsFiles();
+  for (unsigned unit = 0; unit < 0x10000; ++unit) {
+    if (unit >= 0xD800 && unit <= 0xDFFF) continue;
+    const std::u16string units(1, static_cast<char16_t>(unit));
+    ASSERT_EQ(os.UnitsToCodePage(units), UnitsToCp1252(units)) << std::hex << unit;
+  }
+  for (unsigned byte = 1; byte < 0x100; ++byte) {
+    const std::string text(1, static_cast<char>(byte));
+    ASSERT_EQ(os.CodePageToUnits(text), Cp1252ToUnits(text)) << std::hex << byte;
+  }
+}
+
+TEST_F(OsFileWin32Test, EachCharacterTheCodePageCannotHoldIsOneQuestionMark) {
+  ASSERT_EQ(GetACP(), kWesternCodePage);
+  struct Case {
+    std::u16string units;
+    std::string text;
+  };
+  const Case cases[] = {
+      {u"\u0100", "?"},             // no "A" that only looks alike
+      {u"\U0001F600", "?"},         // a surrogate pair
+      {u"a\xD800"s + u"b", "a?b"},  // a lone first half
+      {u"a\xDC00"s + u"b", "a?b"},  // a lone second half
+      {u"\xDC00\xD800"s, "??"},     // two halves in the wrong order
+      {u"\U0001F600\U0001F600", "??"},
+      {u"\u20AC\u03A9", "\x80?"},
+      {u"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlatformOsFiles().UnitsToCodePage(c.units), c.text) << c.text;
+  }
+}
+
+TEST_F(OsFileWin32Test, DevicesAndFoldersAreNotOpenedForReading) {
+  const std::string refused[] = {
+      "NUL",
+      "CON",
+      "COM1",
+      "\\\\.\\NUL",
+      folder_.Name(),
+      folder_ / "missing.plt",
+      "",
+      Fixture("plain.plt", "x") + "\0x"s,
+  };
+  for (const std::string& name : refused) {
+    const OsHandle handle = PlatformOsFiles().OpenForReading(name);
+    EXPECT_EQ(handle, kNoOsHandle) << name;
+    if (handle != kNoOsHandle) PlatformOsFiles().Close(handle);
+  }
+}
+
+TEST_F(OsFileWin32Test, AFileReadHereMayBeReadButNotWrittenByOthers) {
+  const std::string name = Fixture("shared.plt", "line\r\n");
+  ASSERT_NE(OpenForReading(kIn, name), 0);
+  const HANDLE reader = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+  if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+  const HANDLE writer = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+  if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+  EXPECT_EQ(ReadLine(kIn, TextFormatAscii), "line");
+}
+
+TEST_F(OsFileWin32Test, AFileAnotherProgramWritesIsNotOpened) {
+  const std::string name = Fixture("busy.plt", "line\r\n");
+  const HANDLE writer = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(OpenForReading(kIn, name), 0);
+  EXPECT_EQ(CreateForWriting(kOut, name), 0);
+  CloseHandle(writer);
+  EXPECT_NE(OpenForReading(kIn, name), 0);
+}
+
+TEST_F(OsFileWin32Test, AHiddenOutputIsTruncatedInPlace) {
+  // Creating a hidden file anew is refused on Windows; this, the second way, takes over.
+  const std::string name =
+      Fixture("hidden_neu.plt", "an older and longer output", FILE_ATTRIBUTE_HIDDEN);
+  const OsHandle handle = PlatformOsFiles().TruncateForWriting(name);
+  ASSERT_NE(handle, kNoOsHandle);
+  EXPECT_EQ(PlatformOsFiles().Write(handle, "new", 3), 3);
+  EXPECT_TRUE(PlatformOsFiles().Close(handle));
+  EXPECT_EQ(ReadWholeFile(name), "new");
+  EXPECT_NE(AttributesOf(name) & FILE_ATTRIBUTE_HIDDEN, 0u);
+
+  ASSERT_NE(CreateForWriting(kOut, name), 0);
+  EXPECT_EQ(WriteText(kOut, "newer", TextFormatAscii), 5);
+  CloseFile(kOut);
+  EXPECT_EQ(ReadWholeFile(name), "newer");
+}
+
+TEST_F(OsFileWin32Test, AHiddenOrSystemOutputIsReplacedAndKeepsItsAttributes) {
+  const DWORD kinds[] = {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM,
+                         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM};
+  for (const DWORD kept : kinds) {
+    const std::string name = Fixture("out_neu.plt", "an older and longer output", kept);
+    ASSERT_NE(CreateReplacement(kOut, name), 0) << kept;
+    EXPECT_EQ(WriteText(kOut, "repaired", TextFormatAscii), 8);
+    ASSERT_TRUE(CommitReplacement(kOut)) << kept;
+    EXPECT_EQ(ReadWholeFile(name), "repaired") << kept;
+    const DWORD attributes = AttributesOf(name);
+    EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), kept);
+    EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u);
+    SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  // A new output is an ordinary file.
+  const std::string fresh = folder_ / "fresh_neu.plt";
+  ASSERT_NE(CreateReplacement(kOut, fresh), 0);
+  WriteText(kOut, "x", TextFormatAscii);
+  ASSERT_TRUE(CommitReplacement(kOut));
+  EXPECT_EQ(AttributesOf(fresh) &
+                (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY),
+            0u);
+}
+
+TEST_F(OsFileWin32Test, AReadOnlyOutputIsNeitherWrittenNorReplaced) {
+  const std::string name = Fixture("ro_neu.plt", "kept", FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(CreateReplacement(kOut, name), 0);
+  EXPECT_EQ(ReadWholeFile(name), "kept");
+  // Refusing to write into it is the system's part, which wine run as root leaves out.
+  const HANDLE writer =
+      CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (writer != INVALID_HANDLE_VALUE) {
+    CloseHandle(writer);
+    GTEST_SKIP() << "the read-only attribute does not bind here";
+  }
+  EXPECT_EQ(CreateForWriting(kOut, name), 0);
+  EXPECT_EQ(ReadWholeFile(name), "kept");
+}
+
+TEST_F(OsFileWin32Test, LinkStatusTellsWhatTheNameIs) {
+  OsFiles& os = PlatformOsFiles();
+  struct Case {
+    std::string name;
+    bool ok;
+    OsFileKind kind;
+    unsigned permissions;
+  };
+  const Case cases[] = {
+      {Fixture("plain", "x"), true, OsFileKind::Regular, 0666},
+      {Fixture("hidden", "x", FILE_ATTRIBUTE_HIDDEN), true, OsFileKind::Regular, 0666},
+      {Fixture("ro", "x", FILE_ATTRIBUTE_READONLY), true, OsFileKind::Regular, 0444},
+      {folder_.Name(), true, OsFileKind::Directory, 0666},
+      {folder_ / "none", true, OsFileKind::Missing, 0},
+      {folder_ / "none\\deeper", true, OsFileKind::Missing, 0},
+      {folder_ / "plain\0x"s, false, OsFileKind::Missing, 0},
+      {folder_ / "bad<name>", false, OsFileKind::Missing, 0},
+  };
+  for (const Case& c : cases) {
+    OsFileStatus status;
+    EXPECT_EQ(os.LinkStatus(c.name, &status), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(status.kind, c.kind) << c.name;
+      EXPECT_EQ(status.permissions, c.permissions) << c.name;
+    }
+  }
+}
+
+TEST_F(OsFileWin32Test, SetPermissionsSwitchesReadOnly) {
+  OsFiles& os = PlatformOsFiles();
+  const std::string name = Fixture("modes", "x", FILE_ATTRIBUTE_HIDDEN);
+  made_read_only_.push_back(name);
+  const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  const OsHandle own = reinterpret_cast<OsHandle>(handle);
+  EXPECT_TRUE(os.SetPermissions(own, 0444));
+  EXPECT_EQ(AttributesOf(name) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+            static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_TRUE(os.SetPermissions(own, 0666));
+  EXPECT_EQ(AttributesOf(name) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+            static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_TRUE(os.Close(own));
+}
+
+TEST_F(OsFileWin32Test, CreateNewTellsATakenNameFromOtherFailures) {
+  OsFiles& os = PlatformOsFiles();
+  const std::string name = folder_ / "new";
+  bool exists = true;
+  const OsHandle handle = os.CreateNew(name, &exists);
+  ASSERT_NE(handle, kNoOsHandle);
+  EXPECT_FALSE(exists);
+  EXPECT_TRUE(os.Close(handle));
+  EXPECT_EQ(os.CreateNew(name, &exists), kNoOsHandle);
+  EXPECT_TRUE(exists);
+  EXPECT_EQ(os.CreateNew(folder_ / "missing\\new", &exists), kNoOsHandle);
+  EXPECT_FALSE(exists);
+}
+
+TEST_F(OsFileWin32Test, TemporaryNamesAreShortAndBesideTheName) {
+  OsFiles& os = PlatformOsFiles();
+  const std::string pid = std::to_string(GetCurrentProcessId());
+  EXPECT_EQ(os.TemporaryName("D:\\plots\\trace_neu.plt", 3),
+            "D:\\plots\\." + pid + "-3.kurvolin.tmp");
+  EXPECT_EQ(os.TemporaryName("D:/plots/trace_neu.plt", 4), "D:/plots/." + pid + "-4.kurvolin.tmp");
+  EXPECT_EQ(os.TemporaryName("D:trace_neu.plt", 5), "D:." + pid + "-5.kurvolin.tmp");
+  EXPECT_EQ(os.TemporaryName("trace_neu.plt", 6), "." + pid + "-6.kurvolin.tmp");
+  EXPECT_NE(os.TemporaryName("trace_neu.plt", 6), os.TemporaryName("trace_neu.plt", 7));
+}
+
+TEST_F(OsFileWin32Test, SyncFolderNeedsTheFolder) {
+  EXPECT_TRUE(PlatformOsFiles().SyncFolder(folder_ / "anything"));
+  EXPECT_FALSE(PlatformOsFiles().SyncFolder(folder_ / "missing\\anything"));
+}
+
+TEST_F(OsFileWin32Test, WritingAfterReadingContinuesWhereTheReaderStands) {
+  const std::string name = folder_ / "both.plt";
+  for (const std::size_t capacity : {std::size_t{3}, kFileBufferSize}) {
+    WriteWholeFile(name, "AAAA\nBBBB\nCCCC\n");
+    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    auto record = NewFileRecord(reinterpret_cast<OsHandle>(handle), capacity);
+    EXPECT_EQ(ReadRecordLine(*record, TextFormatAscii), "AAAA");
+    EXPECT_EQ(WriteRecordText(*record, "ZZ", TextFormatAscii), 2);
+    EXPECT_EQ(ReadRecordLine(*record, TextFormatAscii), "BB");
+    EXPECT_EQ(WriteRecordText(*record, "!", TextFormatAscii), 1);
+    EXPECT_EQ(DetectRecordFormat(*record), TextFormatAscii);
+    EXPECT_EQ(ReadRecordLine(*record, TextFormatAscii), "CCC");
+    EXPECT_TRUE(RecordAtEnd(*record));
+    EXPECT_TRUE(FlushRecord(*record));
+    EXPECT_FALSE(record->write_failed);
+    CloseHandle(handle);
+    EXPECT_EQ(ReadWholeFile(name), "AAAA\nZZBB\n!CCC\n") << capacity;
+  }
+}
+
+TEST_F(OsFileWin32Test, ASymbolicLinkIsReplacedNotWrittenThrough) {
+  const std::string input = Fixture("trace.plt", "the input");
+  const std::string link = folder_ / "link_neu.plt";
+  if (!CreateSymbolicLinkA(link.c_str(), input.c_str(), 0)) {
+    GTEST_SKIP() << "no symbolic links here without privilege (error " << GetLastError() << ")";
+  }
+  const DWORD attributes = AttributesOf(link);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    GTEST_SKIP() << "links here are not reparse points";
+  }
+  OsFileStatus status;
+  ASSERT_TRUE(PlatformOsFiles().LinkStatus(link, &status));
+  EXPECT_EQ(status.kind, OsFileKind::SymbolicLink);
+  ASSERT_NE(CreateReplacement(kOut, link), 0);
+  WriteText(kOut, "repaired", TextFormatAscii);
+  ASSERT_TRUE(CommitReplacement(kOut));
+  EXPECT_EQ(ReadWholeFile(link), "repaired");
+  EXPECT_EQ(ReadWholeFile(input), "the input");
+  EXPECT_EQ(AttributesOf(link) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+}
+
+}  // namespace
+}  // namespace kurvolin

@@ -1,0 +1,240 @@
+// The Win32 window layer with the program's own main window: the styles, classes and
+// fonts the controls are made with, and the keys the layer handles itself. Needs a display
+// (under wine, an X server).
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/event_loop.hpp"
+#include "ui/main_window.hpp"
+#include "ui/window_layer.hpp"
+#include "ui/window_win32.hpp"
+
+namespace kurvolin {
+namespace {
+
+HWND Handle(int control) { return static_cast<HWND>(ControlHandle(control)); }
+HWND MainHandle() { return static_cast<HWND>(WindowHandle(MainWindowId)); }
+
+std::string ClassOf(HWND window) {
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)); }
+DWORD ExStyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)); }
+
+class Win32WindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(InitWindowLayer()); }
+  static void TearDownTestSuite() { ShutDownWindowLayer(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(BuildMainWindow());
+    SetInitialStates();
+    SetForegroundWindow(MainHandle());
+    Events();
+  }
+
+  void TearDown() override { CloseWindowWithId(MainWindowId); }
+
+  // Runs the layer's loop over everything that is waiting, up to a close request posted
+  // behind it, and gives the control events it returned before that.
+  std::vector<int> Events() {
+    PostMessageA(MainHandle(), WM_CLOSE, 0, 0);
+    std::vector<int> controls;
+    for (;;) {
+      const int code = WaitForEvent();
+      if (code == EventCloseWindow && EventWindowId() == MainWindowId) return controls;
+      if (code == EventControl) controls.push_back(EventControlId());
+      if (code == 0) return controls;
+    }
+  }
+
+  // Presses a key on the focused control as the keyboard would deliver it.
+  void Press(WPARAM key, bool shift = false) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    const HWND focus = GetFocus();
+    PostMessageA(focus, WM_KEYDOWN, key, 1);
+    if (key == VK_RETURN || key == VK_ESCAPE) PostMessageA(focus, WM_CHAR, key, 1);
+    PostMessageA(focus, WM_KEYUP, key, 0xC0000001);
+    Events();
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+  }
+
+  int FocusedControl() {
+    const HWND focus = GetFocus();
+    for (int control = FramePresets; control <= CheckShowFileName; ++control) {
+      if (Handle(control) == focus) return control;
+    }
+    return -1;
+  }
+};
+
+TEST_F(Win32WindowTest, TheWindowHasItsStyleSizeAndPlace) {
+  const HWND window = MainHandle();
+  ASSERT_NE(window, nullptr);
+  const DWORD style = StyleOf(window);
+  EXPECT_EQ(style & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));
+  EXPECT_NE(style & WS_SYSMENU, 0u);
+  EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
+  // Windows itself adds the raised edge of every captioned window.
+  EXPECT_EQ(ExStyleOf(window) & ~static_cast<DWORD>(WS_EX_WINDOWEDGE), 0u);
+  EXPECT_TRUE(IsWindowVisible(window));
+  RECT client;
+  ASSERT_TRUE(GetClientRect(window, &client));
+  EXPECT_EQ(client.right - client.left, 289);
+  EXPECT_EQ(client.bottom - client.top, 186);
+  RECT outer;
+  ASSERT_TRUE(GetWindowRect(window, &outer));
+  EXPECT_EQ(outer.left, 389);
+  EXPECT_EQ(outer.top, 19);
+  char caption[64] = "";
+  GetWindowTextA(window, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Kurvolin      00.04");
+  EXPECT_EQ(GetClassLongPtrA(window, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
+  EXPECT_EQ(GetClassLongPtrA(window, GCLP_HICON), 0);
+  EXPECT_EQ(GetMenu(window), nullptr);
+}
+
+TEST_F(Win32WindowTest, EachControlHasItsClassStyleGeometryAndFont) {
+  struct Expected {
+    int control;
+    const char* className;
+    DWORD typeMask;
+    DWORD type;
+    bool tabStop;
+    int x, y, width, height;
+  };
+  const Expected controls[] = {
+      {FramePresets, "Button", BS_TYPEMASK | BS_NOTIFY, BS_GROUPBOX, false, 0, 0, 290, 132},
+      {CheckCorrectLevels, "Button", BS_TYPEMASK | BS_NOTIFY, BS_AUTOCHECKBOX, true, 10, 20, 250,
+       20},
+      {TextLevelBy, "Static", SS_TYPEMASK, SS_LEFT, false, 10, 50, 50, 20},
+      {FieldAttenuation, "Edit", ES_CENTER | ES_RIGHT | ES_AUTOHSCROLL | ES_NUMBER,
+       ES_CENTER | ES_AUTOHSCROLL, true, 60, 50, 60, 17},
+      {TextDecibels, "Static", SS_TYPEMASK, SS_LEFT, false, 123, 50, 130, 20},
+      {ButtonRepair, "Button", BS_TYPEMASK | BS_NOTIFY, BS_PUSHBUTTON, true, 0, 133, 290, 30},
+      {TextFooter, "Static", SS_TYPEMASK, SS_CENTER, false, 0, 170, 289, 20},
+      {CheckCleanGrid, "Button", BS_TYPEMASK | BS_NOTIFY, BS_AUTOCHECKBOX, true, 10, 70, 278, 16},
+      {CheckMarkers, "Button", BS_TYPEMASK | BS_NOTIFY, BS_AUTOCHECKBOX, true, 10, 90, 270, 16},
+      {CheckShowFileName, "Button", BS_TYPEMASK | BS_NOTIFY, BS_AUTOCHECKBOX, true, 10, 110, 270,
+       20},
+  };
+  const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  std::set<int> ids;
+  for (const Expected& e : controls) {
+    const HWND control = Handle(e.control);
+    ASSERT_NE(control, nullptr) << e.control;
+    EXPECT_EQ(GetParent(control), MainHandle()) << e.control;
+    EXPECT_STRCASEEQ(ClassOf(control).c_str(), e.className) << e.control;
+    const DWORD style = StyleOf(control);
+    EXPECT_EQ(style & e.typeMask, e.type) << e.control;
+    EXPECT_EQ((style & WS_TABSTOP) != 0, e.tabStop) << e.control;
+    EXPECT_NE(style & WS_VISIBLE, 0u) << e.control;
+    const bool field = e.control == FieldAttenuation;
+    EXPECT_EQ((ExStyleOf(control) & WS_EX_CLIENTEDGE) != 0, field) << e.control;
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, MainHandle(), reinterpret_cast<POINT*>(&rect), 2);
+    EXPECT_EQ(rect.left, e.x) << e.control;
+    EXPECT_EQ(rect.top, e.y) << e.control;
+    EXPECT_EQ(rect.right - rect.left, e.width) << e.control;
+    EXPECT_EQ(rect.bottom - rect.top, e.height) << e.control;
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)), font) << e.control;
+    // Not the ids the dialog manager gives Enter and Escape.
+    const int id = GetDlgCtrlID(control);
+    EXPECT_NE(id, IDOK) << e.control;
+    EXPECT_NE(id, IDCANCEL) << e.control;
+    ids.insert(id);
+  }
+  EXPECT_EQ(ids.size(), std::size(controls));
+}
+
+TEST_F(Win32WindowTest, TheControlsStartInTheirInitialStates) {
+  const std::pair<int, bool> enabled[] = {
+      {FramePresets, true},       {CheckCorrectLevels, true}, {TextLevelBy, true},
+      {FieldAttenuation, false},  {TextDecibels, true},       {ButtonRepair, true},
+      {TextFooter, true},         {CheckCleanGrid, false},    {CheckMarkers, false},
+      {CheckShowFileName, false},
+  };
+  for (const auto& [control, on] : enabled) {
+    EXPECT_EQ(IsWindowEnabled(Handle(control)) != 0, on) << control;
+  }
+  EXPECT_EQ(GetCheckState(CheckCorrectLevels), 0);
+  EXPECT_EQ(GetCheckState(CheckMarkers), 1);
+  EXPECT_EQ(GetControlText(FieldAttenuation), "0.0");
+  EXPECT_EQ(GetCheckState(FieldAttenuation), 0);
+  EXPECT_EQ(GetControlText(99), "");
+}
+
+TEST_F(Win32WindowTest, AClickRaisesOneEventAndSettingAMarkNone) {
+  SetCheckState(CheckCorrectLevels, 1);
+  SetCheckState(CheckCorrectLevels, 0);
+  EXPECT_TRUE(Events().empty());
+  SendMessageA(Handle(CheckCorrectLevels), BM_CLICK, 0, 0);
+  EXPECT_EQ(GetCheckState(CheckCorrectLevels), 1);
+  EXPECT_EQ(Events(), std::vector<int>{CheckCorrectLevels});
+  SendMessageA(Handle(ButtonRepair), BM_CLICK, 0, 0);
+  EXPECT_EQ(Events(), std::vector<int>{ButtonRepair});
+}
+
+TEST_F(Win32WindowTest, EnterAndEscapeDoNothing) {
+  for (const int control : {ButtonRepair, CheckCorrectLevels}) {
+    SetFocus(Handle(control));
+    Events();
+    Press(VK_RETURN);
+    Press(VK_ESCAPE);
+    EXPECT_EQ(FocusedControl(), control);
+  }
+  EXPECT_EQ(GetCheckState(CheckCorrectLevels), 0);
+  // Nothing reached the loop: a press of the button would have been an event.
+  SetFocus(Handle(ButtonRepair));
+  Events();
+  PostMessageA(Handle(ButtonRepair), WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageA(Handle(ButtonRepair), WM_KEYUP, VK_RETURN, 0xC0000001);
+  EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(Win32WindowTest, TabRunsThroughTheEnabledControlsInCreationOrder) {
+  SetFocus(Handle(CheckCorrectLevels));
+  Events();
+  Press(VK_TAB);
+  EXPECT_EQ(FocusedControl(), ButtonRepair);
+  Press(VK_TAB);
+  EXPECT_EQ(FocusedControl(), CheckCorrectLevels);
+
+  SendMessageA(Handle(CheckCorrectLevels), BM_CLICK, 0, 0);
+  for (const int id : Events()) {
+    if (id == CheckCorrectLevels) UpdateCorrectionControls();
+  }
+  const int forwards[] = {FieldAttenuation, ButtonRepair, CheckMarkers, CheckCorrectLevels};
+  for (const int next : forwards) {
+    Press(VK_TAB);
+    EXPECT_EQ(FocusedControl(), next);
+  }
+  const int backwards[] = {CheckMarkers, ButtonRepair, FieldAttenuation, CheckCorrectLevels};
+  for (const int next : backwards) {
+    Press(VK_TAB, true);
+    EXPECT_EQ(FocusedControl(), next);
+  }
+}
+
+}  // namespace
+}  // namespace kurvolin

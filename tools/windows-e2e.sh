@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# Drives the Windows program under wine as a user would, with real X input on a virtual
+# screen, and holds its output against the Linux build's repair of the same plot.
+#
+#   tools/windows-e2e.sh PROGRAM.exe REPAIR_ONCE
+#
+# Called by tools/windows-test.sh, which builds both programs and provides the rest: the
+# wine prefix with its server and wine's environment (WINE names wine's loader), and a
+# virtual screen (DISPLAY) with a window manager.
+set -euo pipefail
+
+program=$1
+repair_once=$2
+wine=${WINE:?}
+: "${DISPLAY:?}" "${WINEPREFIX:?}"
+
+readonly caption='Kurvolin      00.04'
+readonly dialog_caption='Open File'
+readonly box_caption='Information'
+readonly client_width=289
+readonly client_height=186
+# Client coordinates of points inside the controls.
+readonly check_correct_levels=(15 30)
+readonly inside_field=(64 58)
+readonly button_repair=(145 148)
+readonly attenuation=10.5
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-e2e.XXXXXX")
+program_pid=
+finish() {
+  local status=$?
+  if [ -n "$program_pid" ]; then
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+  fi
+  rm -rf "$scratch"
+  if [ "$status" -ne 0 ]; then echo "windows-e2e: FAILED" >&2; fi
+}
+trap finish EXIT
+
+# What the screen showed when a step failed, for the one who reads the failure.
+failure_picture=${KURVOLIN_E2E_FAILURE_PICTURE:-build/windows/e2e-failure.png}
+fail() {
+  echo "windows-e2e: $*" >&2
+  if import -window root "$failure_picture" 2>/dev/null; then
+    echo "windows-e2e: the screen at that moment: $failure_picture" >&2
+  fi
+  exit 1
+}
+
+# Runs the command until it succeeds, at most $1 seconds.
+wait_until() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  until "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+window_of() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(window_of "$1")" ]; }
+lacks_window() { [ -z "$(window_of "$1")" ]; }
+exists() { [ -e "$1" ]; }
+
+# Geometry as xwininfo reports it: xdotool's is off by the frame under some window managers.
+geometry() {
+  xwininfo -id "$1" | awk '
+    /Absolute upper-left X:/ { x = $NF }
+    /Absolute upper-left Y:/ { y = $NF }
+    /Width:/ { w = $NF }
+    /Height:/ { h = $NF }
+    END { print x, y, w, h }'
+}
+
+# The colour of one pixel at client coordinates of window $1, as #RRGGBB.
+pixel() {
+  local x y w h
+  read -r x y w h < <(geometry "$1")
+  import -window root -crop "1x1+$((x + $2))+$((y + $3))" -depth 8 txt:- |
+    grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
+}
+
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# The dialog takes a typed name in its file-name field, which Alt+N focuses with its text
+# selected. A dialog still drawing itself may miss the keys, so they are given again until
+# the dialog closes.
+choose_file() {
+  local dialog attempt
+  wait_until 20 has_window "$dialog_caption" || fail "no \"$dialog_caption\" dialog"
+  dialog=$(window_of "$dialog_caption")
+  for attempt in 1 2 3; do
+    xdotool windowactivate --sync "$dialog"
+    sleep 0.5
+    xdotool key alt+n
+    xdotool type --delay 10 "$1"
+    xdotool key Return
+    if wait_until 5 lacks_window "$dialog_caption"; then return; fi
+  done
+  fail "the dialog did not take the name $1"
+}
+
+windows_name() { printf 'Z:%s' "${1//\//\\}"; }
+
+# A plot shaped like the analyser's: slashed zeros, the reference and scale annotations,
+# the reference-level softkey, the marker readout, a trace and the marker with its label.
+write_plot() {
+  local z='\x03LB0\x08/\x03;;LB'
+  printf '%b' \
+    "IN;SP1;LT;;PU;PA1270,900;PD;PA8490,900,8490,6547,1270,6547,1270,900;PU;\r\n" \
+    "PA1270,6650;LBREF -2${z}.${z} dBm\x03PU;PA4300,6650;LBLOG 1${z} dB/\x03PU;\r\n" \
+    "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-2${z}.${z} dBm\x03PU;\r\n" \
+    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.5${z} MHz\x03PU;" \
+    "PA5600,6350;LB-45.37 dBm\x03PU;\r\n" \
+    "PA1270,1100;PD;PA1342,1133,1414,1098,1486,1204,1558,3900,1630,1150;PU;\r\n" \
+    "PA1558,3900;PD;PR50,80;PR50,-80;PR-100,0;PU;" \
+    "PA1480,4050;LB   -45.37 dBm\x03PU;PA1480,3950;LBMKR 88.5${z} MHz\x03PU;\r\n" \
+    "PU;SP0;\n" >"$1"
+}
+
+plots=$scratch/plots
+reference=$scratch/reference
+mkdir -p "$plots" "$reference"
+write_plot "$plots/trace.plt"
+cp "$plots/trace.plt" "$plots/trace2.plt"
+cp "$plots/trace.plt" "$scratch/original.plt"
+cp "$plots/trace.plt" "$reference/trace.plt"
+# A folder where the second output would go: it cannot be replaced.
+mkdir "$plots/trace2_neu.plt"
+"$repair_once" "$reference/trace.plt" 1 "$attenuation" || fail "the Linux repair failed"
+
+# The English locale of the rest of the run: its ANSI code page is Windows-1252.
+env LC_ALL=en_US.UTF-8 "$wine" "$program" >"$scratch/program.log" 2>&1 &
+program_pid=$!
+wait_until 60 has_window "$caption" || fail "no window \"$caption\": $(cat "$scratch/program.log")"
+main=$(window_of "$caption")
+xdotool windowactivate --sync "$main"
+
+read -r _ _ width height < <(geometry "$main")
+[ "$width" -eq "$client_width" ] && [ "$height" -eq "$client_height" ] ||
+  fail "client area ${width}x${height}, not ${client_width}x${client_height}"
+echo "windows-e2e: window \"$caption\" with a ${width}x${height} client area"
+
+# Ticking the box enables the field: its background turns from grey to the window colour.
+before=$(pixel "$main" "${inside_field[@]}")
+click "$main" "${check_correct_levels[@]}"
+field_enabled() { [ "$(pixel "$main" "${inside_field[@]}")" = "#FFFFFF" ]; }
+wait_until 5 field_enabled || fail "the field did not become enabled (it shows $(pixel "$main" "${inside_field[@]}"))"
+[ "$before" != "#FFFFFF" ] || fail "the field was enabled before the box was ticked"
+echo "windows-e2e: ticking the box enabled the field ($before to #FFFFFF)"
+
+# Tab from the box to the field, whose text it selects; then Tab to the button and Space.
+xdotool key Tab
+xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace
+xdotool type --delay 10 "$attenuation"
+xdotool key Tab space
+wait_until 20 has_window "$dialog_caption" || fail "the button opened no \"$dialog_caption\" dialog"
+# The main window takes no input while the dialog is open: a second click opens nothing.
+click "$main" "${button_repair[@]}"
+sleep 0.5
+dialogs=$(xdotool search --name "^$dialog_caption\$" | wc -l)
+[ "$dialogs" -eq 1 ] || fail "$dialogs dialogs open after a second click"
+choose_file "$(windows_name "$plots/trace.plt")"
+wait_until 20 exists "$plots/trace_neu.plt" || fail "no output written"
+sleep 0.5
+cmp "$plots/trace_neu.plt" "$reference/trace_neu.plt" ||
+  fail "the output differs from the Linux build's"
+cmp "$plots/trace.plt" "$scratch/original.plt" || fail "the input was changed"
+echo "windows-e2e: the output is byte-identical to the Linux build's"
+
+# An output name taken by a folder brings the box.
+click "$main" "${button_repair[@]}"
+choose_file "$(windows_name "$plots/trace2.plt")"
+wait_until 20 has_window "$box_caption" || fail "no \"$box_caption\" box for an output folder"
+box=$(window_of "$box_caption")
+xdotool windowactivate --sync "$box"
+xdotool key Return
+wait_until 20 lacks_window "$box_caption" || fail "the box stayed open"
+[ -d "$plots/trace2_neu.plt" ] && [ -z "$(ls -A "$plots/trace2_neu.plt")" ] ||
+  fail "the folder in the output's place was changed"
+left=$(cd "$plots" && LC_ALL=C ls -A | tr '\n' ' ')
+[ "$left" = "trace.plt trace2.plt trace2_neu.plt trace_neu.plt " ] ||
+  fail "the plots folder holds: $left"
+echo "windows-e2e: a folder of the output's name brought the \"$box_caption\" box"
+
+# A real close request, as the close box sends it.
+wmctrl -F -c "$caption"
+ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+wait_until 20 ended || fail "the program did not end on a close request"
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" -eq 0 ] || fail "the program ended with exit code $status"
+echo "windows-e2e: a close request ended the program with exit code 0"

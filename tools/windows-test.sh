@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program and its tests with MinGW-w64 and runs them under wine,
+# in a wine prefix of its own that is thrown away at the end.
+#
+#   tools/windows-test.sh
+#
+# Builds build/windows/src/ui/kurvolin.exe and the test suites, runs the suites, then drives
+# the program end to end (tools/windows-e2e.sh), holding its output against the Linux
+# build's repair (build/windows-reference). Everything runs on one virtual screen (Xvfb, with
+# openbox as window manager) and one wine server. Wine's processes outlive the programs they
+# run, so the whole script runs in a PID namespace of its own: when it ends, nothing it
+# started is left.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -z "${KURVOLIN_WINDOWS_NAMESPACE:-}" ]; then
+  tools/install-deps.sh g++-mingw-w64-x86-64 wine64 googletest fonts-wine \
+    xvfb openbox xdotool wmctrl x11-utils imagemagick
+  export KURVOLIN_WINDOWS_NAMESPACE=1
+  for unshare in "unshare --pid --fork --mount-proc" \
+                 "unshare --user --map-root-user --pid --fork --mount-proc"; do
+    if $unshare true 2>/dev/null; then exec $unshare "$0" "$@"; fi
+  done
+  echo "windows-test: no PID namespace here; wine's processes may linger a few seconds" >&2
+fi
+
+build=build/windows
+cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+  --no-warn-unused-cli >/dev/null
+cmake --build "$build" --parallel
+
+# The Linux build's repair, without a window, for the end-to-end comparison.
+reference=build/windows-reference
+cmake -S . -B "$reference" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURVOLIN_UI=OFF \
+  -DKURVOLIN_TESTS=OFF >/dev/null
+cmake --build "$reference" --parallel
+c++ -std=c++20 -O2 -Isrc tools/repair-once.cpp "$reference/src/repair/libkurvolin_repair.a" \
+  "$reference/src/files/libkurvolin_files.a" "$reference/src/text/libkurvolin_text.a" \
+  -o "$reference/repair-once"
+
+# Debian's wine64 alone has no "wine" on the PATH, only the loader and the server.
+wine=$(command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-wine.XXXXXX")
+server_pid=
+openbox_pid=
+xvfb_pid=
+cleanup() {
+  if [ -n "$server_pid" ]; then "$wineserver" -k 2>/dev/null || true; fi
+  for pid in $server_pid $openbox_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Runs the command until it succeeds, at most $1 seconds.
+wait_until() {
+  local tries=$(($1 * 10))
+  shift
+  until "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
+  >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+has_display() { [ -s "$scratch/display" ]; }
+if ! wait_until 20 has_display; then
+  echo "windows-test: Xvfb did not start: $(cat "$scratch/xvfb.log")" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+# A window manager gives new windows the focus and turns wmctrl -c into a real close request.
+openbox >"$scratch/openbox.log" 2>&1 &
+openbox_pid=$!
+wm_running() { wmctrl -m >/dev/null 2>&1; }
+if ! wait_until 20 wm_running; then
+  echo "windows-test: openbox did not start: $(cat "$scratch/openbox.log")" >&2
+  exit 1
+fi
+
+export WINEPREFIX="$scratch/prefix"
+export WINEARCH=win64
+export WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and their installers would ask.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# An English locale: the ANSI code page is Windows-1252, which the tests expect. Wine reads
+# the name itself, so the locale need not be installed (only wine's commands get it).
+locale=(env LC_ALL=en_US.UTF-8)
+mkdir -p "$WINEPREFIX"
+
+# Wine's server runs in the foreground of a job of ours, so that the script can wait for
+# it; it ends by itself shortly after its last program.
+"${locale[@]}" "$wineserver" -f &
+server_pid=$!
+"${locale[@]}" "$wine" wineboot --init >/dev/null 2>&1
+# Tahoma as on Windows, or wine draws in a stand-in font.
+cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
+  /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+
+# The locale tests set a glibc locale by name, and hp2xx is a Linux program.
+"${locale[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" \
+  -E '^(kurvolin_text_locale|kurvolin_repair_hp2xx_test$)'
+
+program=$build/src/ui/kurvolin.exe
+if [ -f "$program" ]; then
+  WINE=$wine tools/windows-e2e.sh "$program" "$reference/repair-once"
+else
+  echo "windows-test: no $program (the window layer is not in this tree); end-to-end run left out" >&2
+fi
+
+"$wineserver" -w
+wait "$server_pid" || true
+server_pid=
