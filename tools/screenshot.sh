@@ -63,6 +63,11 @@ if [ "$have_wm" -eq 1 ]; then
   wmctrl -i -c "$window"
   status=0
   timeout 20 tail --pid="$app" -f /dev/null || true
+  if kill -0 "$app" 2>/dev/null; then
+    echo "the program was still running 20 s after its window was closed" >&2
+    kill "$app"
+    exit 1
+  fi
   wait "$app" || status=$?
   if [ "$status" -ne 0 ]; then
     echo "the program ended with exit code $status after its window was closed" >&2

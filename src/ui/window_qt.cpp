@@ -362,12 +362,18 @@ bool HasDisplay() {
   return false;
 }
 
-// A display that is named but cannot be reached (no server behind DISPLAY) is only found
-// by Qt itself, which then prints its own advice and aborts. While the application object
-// is made, the program says so in one line instead and ends with a failure.
-void StartUpMessage(QtMsgType type, const QMessageLogContext&, const QString&) {
+// A display that is named but cannot be reached (no server behind DISPLAY), or a platform
+// plugin that will not start, is only found by Qt itself, which then prints its own advice
+// and aborts. While the application object is made, the program says so in one line
+// instead, with the first thing Qt had to say (such as "could not connect to display"),
+// and ends with a failure.
+QString startUpReason;
+
+void StartUpMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (startUpReason.isEmpty()) startUpReason = message.section(QLatin1Char('\n'), 0, 0);
   if (type != QtFatalMsg) return;
-  std::fputs("kurvolin: the display cannot be reached, so the window cannot be opened\n", stderr);
+  std::fprintf(stderr, "kurvolin: the window system could not be started (%s)\n",
+               startUpReason.toLocal8Bit().constData());
   std::_Exit(1);
 }
 

@@ -901,7 +901,7 @@ class WindowTest : public QObject {
     QCOMPARE(program.exitCode(), 1);
     const QByteArray error = program.readAllStandardError();
     QCOMPARE(error.count('\n'), 1);
-    QVERIFY2(error.contains("cannot be reached"), error.constData());
+    QVERIFY2(error.contains("could not be started"), error.constData());
   }
 };
 
