@@ -25,8 +25,8 @@ seconds_of() {  # runs a command $runs times, prints the median wall time in sec
 
 printf '%-8s %12s %10s %14s %14s\n' size median_s MB/s peak_MiB 'limit_MiB'
 declare -A time_of
-for spec in 16K:16384 1M:1048576 64M:67108864; do
-  label=${spec%%:*}; bytes=${spec#*:}
+for entry in 16K:16384 1M:1048576 64M:67108864; do
+  label=${entry%%:*}; bytes=${entry#*:}
   "$bench" generate "$bytes" "$work/p$label.plt"
   read -r size median mbs peak_kib < <("$bench" repair "$work/p$label.plt" "$runs")
   time_of[$label]=$median
