@@ -1,15 +1,14 @@
 # The tests that only make sense on Linux, by test executable, as GoogleTest patterns that
-# the Windows build leaves out: they need FIFOs, device nodes, symbolic links or POSIX
-# permission bits, use a file descriptor as a handle, or rewrite a file that is still held
-# open, which Windows' share modes refuse. Whole executables that need Linux (the locale
+# the Windows build leaves out: each needs a FIFO, a device node, a symbolic link (which a
+# Windows user without privilege cannot make) or POSIX permission bits beyond Windows'
+# read-only flag. Tests that merely compare modes on the way do so only where
+# HasPosixModes() holds, and run here too. Whole executables that need Linux (the locale
 # test, hp2xx) are left out by tools/windows-test.sh.
 set(kurvolin_files_test_linux_only
   FileTableTest.OnlyRegularFilesOpenForReading
-  FileTableTest.FindsALineEndAtAnyPlace
-  FileRecordTest.WritingAfterReadingContinuesWhereTheReaderStands
   ReplacementTest.ANewOutputGetsTheUsualPermissions
   ReplacementTest.AReplacedOutputKeepsItsPermissions
-  ReplacementTest.RefusesWhatMayNotBeReplaced
+  ReplacementTest.RefusesAFifoAndHeedsOnlyTheOwnersWriteBit
   ReplacementTest.ASymbolicLinkIsReplacedNotWrittenThrough)
 
 set(kurvolin_repair_test_linux_only
@@ -17,8 +16,5 @@ set(kurvolin_repair_test_linux_only
   ReplaceOutputTest.ReplacesEarlierOutputKeepingItsPermissions
   ReplaceOutputTest.ReplacesSymbolicLinkNotItsTarget)
 
-# These check POSIX modes of the input and of an earlier output at every step.
 set(kurvolin_repair_robustness_test_linux_only
-  Plots/FaultSweepTest.EveryFailingCallLosesNothing/*
-  Plots/FaultSweepTest.AFailedRemovalAfterAFailureStillFails/*OverEarlier
-  Inputs/UnopenableInputTest.*)
+  SpecialFiles/UnopenableInputTest.*)

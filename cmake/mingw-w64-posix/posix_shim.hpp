@@ -49,10 +49,6 @@ inline int sigaction(int /*signal*/, const struct sigaction* /*action*/,
   return 0;
 }
 
-#ifndef S_ISLNK
-#define S_ISLNK(mode) 0
-#endif
-
 inline int mkdir(const char* name, int /*mode*/) { return _mkdir(name); }
 
 inline int chmod(const wchar_t* name, int mode) { return _wchmod(name, mode); }

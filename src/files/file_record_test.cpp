@@ -1,14 +1,13 @@
 // The buffer of one open file: its size changes no result, and the direction switches.
 #include "files/file_record.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "files/os_file.hpp"
 #include "files/temp_folder.hpp"
 
 namespace kurvolin {
@@ -89,11 +88,15 @@ TEST(FileRecordTest, TheBufferSizeChangesNoResult) {
 TEST(FileRecordTest, WritingAfterReadingContinuesWhereTheReaderStands) {
   TempFolder folder;
   const std::string name = folder / "both.plt";
+  const std::string before = "AAAA\nBBBB\nCCCC\n";
+  OsFiles& os = PlatformOsFiles();
   for (const std::size_t capacity : {std::size_t{3}, kFileBufferSize}) {
-    WriteWholeFile(name, "AAAA\nBBBB\nCCCC\n");
-    const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    auto record = NewFileRecord(fd, capacity);
+    const OsHandle handle = os.CreateReadWrite(name);
+    ASSERT_NE(handle, kNoOsHandle);
+    ASSERT_EQ(os.Write(handle, before.data(), before.size()),
+              static_cast<std::int64_t>(before.size()));
+    ASSERT_EQ(os.Seek(handle, 0, OsSeekFrom::Start), 0);
+    auto record = NewFileRecord(handle, capacity);
     EXPECT_EQ(ReadRecordLine(*record, TextFormatAscii), "AAAA");
     EXPECT_EQ(WriteRecordText(*record, "ZZ", TextFormatAscii), 2);
     EXPECT_EQ(ReadRecordLine(*record, TextFormatAscii), "BB");
@@ -103,7 +106,7 @@ TEST(FileRecordTest, WritingAfterReadingContinuesWhereTheReaderStands) {
     EXPECT_TRUE(RecordAtEnd(*record));
     EXPECT_TRUE(FlushRecord(*record));
     EXPECT_FALSE(record->write_failed);
-    ::close(fd);
+    EXPECT_TRUE(os.Close(handle));
     EXPECT_EQ(ReadWholeFile(name), "AAAA\nZZBB\n!CCC\n") << capacity;
   }
 }

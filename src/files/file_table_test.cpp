@@ -165,6 +165,8 @@ TEST_F(FileTableTest, FindsALineEndAtAnyPlace) {
       EXPECT_EQ(ReadLine(kIn, TextFormatAscii), line) << int{end} << " after " << length;
       EXPECT_EQ(ReadLine(kIn, TextFormatAscii), line + "z") << int{end} << " after " << length;
       EXPECT_TRUE(AtEndOfFile(kIn));
+      // Windows lets no one rewrite a file that this program holds open for reading.
+      CloseFile(kIn);
     }
   }
 }
@@ -292,33 +294,43 @@ TEST_F(FileTableTest, AFailedSeekWhileDetectingIsAReadFailure) {
   }
 }
 
+// Each name is refused, and the file held under the number before is closed all the same,
+// leaving the number free.
+void ExpectRefusedForReading(const std::vector<std::string>& names, const std::string& held) {
+  for (const std::string& name : names) {
+    ASSERT_NE(CreateForWriting(kIn, held), 0);
+    EXPECT_EQ(OpenForReading(kIn, name), 0) << name;
+    EXPECT_EQ(WriteText(kIn, "x", TextFormatAscii), 0) << name;
+    EXPECT_TRUE(AtEndOfFile(kIn));
+  }
+}
+
+TEST_F(FileTableTest, OnlyFilesThatExistOpenForReading) {
+  const std::string plain = Fixture("plain.plt", "x\n");
+  const std::string sub = folder_ / "sub.plt";
+  ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+  ExpectRefusedForReading({sub, folder_ / "missing.plt", "", plain + "\0x"s}, folder_ / "held.plt");
+  EXPECT_NE(OpenForReading(kIn, plain), 0);
+  EXPECT_EQ(ReadLine(kIn, TextFormatAscii), "x");
+}
+
 TEST_F(FileTableTest, OnlyRegularFilesOpenForReading) {
   const std::string plain = Fixture("plain.plt", "x\n");
   const std::string fifo = folder_ / "fifo.plt";
   const std::string device = folder_ / "null.plt";
-  const std::string sub = folder_ / "sub.plt";
   const std::string link_to_fifo = folder_ / "link-fifo.plt";
   const std::string link_to_plain = folder_ / "link-plain.plt";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
   ASSERT_EQ(::symlink(fifo.c_str(), link_to_fifo.c_str()), 0);
   ASSERT_EQ(::symlink(plain.c_str(), link_to_plain.c_str()), 0);
-  std::vector<std::string> refused = {fifo, sub,           link_to_fifo, folder_ / "missing.plt",
-                                      "",   plain + "\0x"s};
-  // Making a device needs privilege: where there is none, the FIFO and the folder stand in.
+  std::vector<std::string> refused = {fifo, link_to_fifo};
+  // Making a device needs privilege: where there is none, the FIFO stands in.
   if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
     refused.push_back(device);
   } else {
-    std::cout << "[ NOTE ] no device node without privilege; FIFO and folder tested\n";
+    std::cout << "[ NOTE ] no device node without privilege; FIFO tested\n";
   }
-  for (const std::string& name : refused) {
-    ASSERT_NE(CreateForWriting(kIn, folder_ / "held.plt"), 0);
-    EXPECT_EQ(OpenForReading(kIn, name), 0) << name;
-    // The file held under the number before is closed, and the number is free.
-    EXPECT_EQ(WriteText(kIn, "x", TextFormatAscii), 0) << name;
-    EXPECT_TRUE(AtEndOfFile(kIn));
-  }
-  EXPECT_NE(OpenForReading(kIn, plain), 0);
+  ExpectRefusedForReading(refused, folder_ / "held.plt");
   EXPECT_NE(OpenForReading(kIn, link_to_plain), 0);
   EXPECT_EQ(ReadLine(kIn, TextFormatAscii), "x");
 }

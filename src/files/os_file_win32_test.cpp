@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "files/cp1252.hpp"
-#include "files/file_record.hpp"
 #include "files/file_table.hpp"
 #include "files/temp_folder.hpp"
 
@@ -28,12 +27,6 @@ using namespace std::string_literals;
 constexpr int kIn = 1;
 constexpr int kOut = 4;
 constexpr UINT kWesternCodePage = 1252;
-
-std::string ReadRecordLine(FileRecord& record, TextFormat format) {
-  std::string line;
-  AppendRecordLine(record, format, line);
-  return line;
-}
 
 DWORD AttributesOf(const std::string& name) { return GetFileAttributesA(name.c_str()); }
 
@@ -269,28 +262,6 @@ TEST_F(OsFileWin32Test, TemporaryNamesAreShortAndBesideTheName) {
 TEST_F(OsFileWin32Test, SyncFolderNeedsTheFolder) {
   EXPECT_TRUE(PlatformOsFiles().SyncFolder(folder_ / "anything"));
   EXPECT_FALSE(PlatformOsFiles().SyncFolder(folder_ / "missing\\anything"));
-}
-
-TEST_F(OsFileWin32Test, WritingAfterReadingContinuesWhereTheReaderStands) {
-  const std::string name = folder_ / "both.plt";
-  for (const std::size_t capacity : {std::size_t{3}, kFileBufferSize}) {
-    WriteWholeFile(name, "AAAA\nBBBB\nCCCC\n");
-    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    auto record = NewFileRecord(reinterpret_cast<OsHandle>(handle), capacity);
-    EXPECT_EQ(ReadRecordLine(*record, TextFormatAscii), "AAAA");
-    EXPECT_EQ(WriteRecordText(*record, "ZZ", TextFormatAscii), 2);
-    EXPECT_EQ(ReadRecordLine(*record, TextFormatAscii), "BB");
-    EXPECT_EQ(WriteRecordText(*record, "!", TextFormatAscii), 1);
-    EXPECT_EQ(DetectRecordFormat(*record), TextFormatAscii);
-    EXPECT_EQ(ReadRecordLine(*record, TextFormatAscii), "CCC");
-    EXPECT_TRUE(RecordAtEnd(*record));
-    EXPECT_TRUE(FlushRecord(*record));
-    EXPECT_FALSE(record->write_failed);
-    CloseHandle(handle);
-    EXPECT_EQ(ReadWholeFile(name), "AAAA\nZZBB\n!CCC\n") << capacity;
-  }
 }
 
 TEST_F(OsFileWin32Test, ASymbolicLinkIsReplacedNotWrittenThrough) {

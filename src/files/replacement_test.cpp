@@ -53,6 +53,16 @@ class ReplacementTest : public testing::Test {
     return CommitReplacement(kOut);
   }
 
+  // Refuses to replace each of `names`, and leaves the folder as it was.
+  void ExpectRefused(const std::vector<std::string>& names) {
+    const std::set<std::string> before = Entries();
+    for (const std::string& name : names) {
+      EXPECT_EQ(CreateReplacement(kOut, name), 0) << name;
+      EXPECT_FALSE(CommitReplacement(kOut)) << name;
+    }
+    EXPECT_EQ(Entries(), before);
+  }
+
   TempFolder folder_;
   mode_t umask_ = 0;
 };
@@ -104,27 +114,29 @@ TEST_F(ReplacementTest, AReplacedOutputKeepsItsPermissions) {
 TEST_F(ReplacementTest, RefusesWhatMayNotBeReplaced) {
   const std::string sub = folder_ / "sub_neu.plt";
   ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
-  const std::string fifo = folder_ / "fifo_neu.plt";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // The owner's write bit decides, seen on the name itself, even for a user (root) whom
-  // the system would let write; others' write bits do not count.
+  // the system would let write.
   const std::string read_only = folder_ / "ro_neu.plt";
   WriteWholeFile(read_only, "kept");
   ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
+
+  ExpectRefused(
+      {sub, read_only, sub + "/", folder_ / "missing/out.plt", read_only + "/x", std::string()});
+  EXPECT_TRUE(std::filesystem::is_directory(sub));
+  ::chmod(read_only.c_str(), 0644);
+  EXPECT_EQ(ReadWholeFile(read_only), "kept");
+}
+
+TEST_F(ReplacementTest, RefusesAFifoAndHeedsOnlyTheOwnersWriteBit) {
+  const std::string fifo = folder_ / "fifo_neu.plt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Others' write bits do not count.
   const std::string others_may = folder_ / "others_neu.plt";
   WriteWholeFile(others_may, "kept");
   ASSERT_EQ(::chmod(others_may.c_str(), 0577), 0);
 
-  const std::set<std::string> before = Entries();
-  for (const std::string& name : {sub, fifo, read_only, others_may, sub + "/",
-                                  folder_ / "missing/out.plt", read_only + "/x", std::string()}) {
-    EXPECT_EQ(CreateReplacement(kOut, name), 0) << name;
-    EXPECT_FALSE(CommitReplacement(kOut)) << name;
-  }
-  EXPECT_EQ(Entries(), before);
-  EXPECT_TRUE(std::filesystem::is_directory(sub));
-  ::chmod(read_only.c_str(), 0644);
-  EXPECT_EQ(ReadWholeFile(read_only), "kept");
+  ExpectRefused({fifo, others_may});
+  EXPECT_EQ(ReadWholeFile(others_may), "kept");
 }
 
 TEST_F(ReplacementTest, AFailedOpenUnderAnOpenNumberFreesIt) {

@@ -54,4 +54,7 @@ std::string ReadWholeFile(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The build says which platform this is, as it chooses the file layer's backend.
+bool HasPosixModes() { return KURVOLIN_POSIX_MODES != 0; }
+
 }  // namespace kurvolin

@@ -26,4 +26,9 @@ class TempFolder {
 void WriteWholeFile(const std::string& name, std::string_view bytes);
 std::string ReadWholeFile(const std::string& name);
 
+// Whether files here carry POSIX permission bits. Windows keeps only a read-only flag, which
+// a plain file shows as 0444 or 0666 whatever mode was asked for: tests compare modes only
+// where this holds.
+bool HasPosixModes();
+
 }  // namespace kurvolin

@@ -1,7 +1,8 @@
 // Every call that a repair makes to the file system, made to fail in turn.
 //
 // Whatever fails, the input stays as it was, no temporary or truncated file is left in the
-// folder, and an earlier output survives byte for byte with its permissions. The repair
+// folder, and an earlier output survives byte for byte with its permissions (where files
+// have POSIX modes; Windows' read-only flag has tests of its own). The repair
 // says Written only when the output stands complete, and otherwise names the failure, so
 // that the window shows its message.
 #include <errno.h>
@@ -251,7 +252,9 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
   void ExpectNothingLost(const TempFolder& folder, RepairOutcome outcome) const {
     const Scenario& s = GetParam();
     EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), s.Input);
-    EXPECT_EQ(ModeOf(folder / "trace.plt"), kInputMode);
+    if (HasPosixModes()) {
+      EXPECT_EQ(ModeOf(folder / "trace.plt"), kInputMode);
+    }
     const bool output_expected = outcome == RepairOutcome::Written || s.EarlierOutput;
     const std::vector<std::string> names =
         output_expected ? std::vector<std::string>{"trace.plt", "trace_neu.plt"}
@@ -260,10 +263,14 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
     if (!output_expected) return;
     if (outcome == RepairOutcome::Written) {
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), s.Expected);
-      EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), s.EarlierOutput ? kEarlierMode : 0644u);
+      if (HasPosixModes()) {
+        EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), s.EarlierOutput ? kEarlierMode : 0644u);
+      }
     } else {
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), kEarlier);
-      EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), kEarlierMode);
+      if (HasPosixModes()) {
+        EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), kEarlierMode);
+      }
     }
   }
 
@@ -359,7 +366,9 @@ TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
     if (s.EarlierOutput) {
       expected.push_back("trace_neu.plt");
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), kEarlier);
-      EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), kEarlierMode);
+      if (HasPosixModes()) {
+        EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), kEarlierMode);
+      }
     }
     // The one file left over is hidden, so that it does not clutter the user's folder.
     ASSERT_EQ(left.size(), expected.size() + 1);
@@ -462,7 +471,9 @@ TEST_P(UnopenableInputTest, EndsTheRunWithoutWritingOrMessage) {
   EXPECT_EQ(counting.Calls(OsCall::Remove), 0);
   EXPECT_EQ(Entries(folder.Name()), before);
   EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), kEarlier);
-  EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), kEarlierMode);
+  if (HasPosixModes()) {
+    EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), kEarlierMode);
+  }
 }
 
 bool MakeFifo(const std::string& name, std::string* why) {
@@ -471,6 +482,11 @@ bool MakeFifo(const std::string& name, std::string* why) {
   return false;
 }
 
+std::string UnopenableName(const ::testing::TestParamInfo<UnopenableCase>& info) {
+  return std::string(info.param.Name);
+}
+
+// What any system may hand over: nothing under the name, or a folder.
 INSTANTIATE_TEST_SUITE_P(
     Inputs, UnopenableInputTest,
     ::testing::Values(
@@ -488,7 +504,13 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const TempFolder&, const std::string& name, std::string*) {
                          return fs::create_directory(name);
                        },
-                       false},
+                       false}),
+    UnopenableName);
+
+// FIFOs, devices and symbolic links, which a Windows user cannot make.
+INSTANTIATE_TEST_SUITE_P(
+    SpecialFiles, UnopenableInputTest,
+    ::testing::Values(
         UnopenableCase{"Fifo",
                        [](const TempFolder&, const std::string& name, std::string* why) {
                          return MakeFifo(name, why);
@@ -522,9 +544,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return false;
                        },
                        false}),
-    [](const ::testing::TestParamInfo<UnopenableCase>& info) {
-      return std::string(info.param.Name);
-    });
+    UnopenableName);
 
 }  // namespace
 }  // namespace kurvolin
