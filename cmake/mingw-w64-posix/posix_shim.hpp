@@ -51,8 +51,6 @@ inline int sigaction(int /*signal*/, const struct sigaction* /*action*/,
 
 inline int mkdir(const char* name, int /*mode*/) { return _mkdir(name); }
 
-inline int chmod(const wchar_t* name, int mode) { return _wchmod(name, mode); }
-
 // Nothing on Windows is a link that stat would follow.
 inline int lstat(const char* name, struct stat* info) { return stat(name, info); }
 

@@ -1,7 +1,6 @@
 #include "files/temp_folder.hpp"
 
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,16 +21,22 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
-  // Tests take write permission away from folders; the owner must be able to empty them.
+  namespace fs = std::filesystem;
+  // Tests take write permission away from folders, which the owner then cannot empty, and
+  // make files read-only, which Windows does not remove. A link is left as it is: the
+  // permissions would be those of its target, which may lie outside.
   std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator(name_, error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_directory(error) && !it->is_symlink(error)) {
-      ::chmod(it->path().c_str(), 0700);
-    }
+  fs::permissions(name_, fs::perms::owner_all, fs::perm_options::add, error);
+  for (auto it = fs::recursive_directory_iterator(name_, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    // An entry that cannot be made writable must not end the walk.
+    std::error_code ignored;
+    if (it->is_symlink(ignored)) continue;
+    const fs::perms wanted =
+        it->is_directory(ignored) ? fs::perms::owner_all : fs::perms::owner_write;
+    fs::permissions(it->path(), wanted, fs::perm_options::add, ignored);
   }
-  ::chmod(name_.c_str(), 0700);
-  std::filesystem::remove_all(name_, error);
+  fs::remove_all(name_, error);
 }
 
 std::string TempFolder::operator/(std::string_view file) const {
