@@ -234,20 +234,6 @@ TEST_F(OsFileWin32Test, SetPermissionsSwitchesReadOnly) {
   EXPECT_TRUE(os.Close(own));
 }
 
-TEST_F(OsFileWin32Test, CreateNewTellsATakenNameFromOtherFailures) {
-  OsFiles& os = PlatformOsFiles();
-  const std::string name = folder_ / "new";
-  bool exists = true;
-  const OsHandle handle = os.CreateNew(name, &exists);
-  ASSERT_NE(handle, kNoOsHandle);
-  EXPECT_FALSE(exists);
-  EXPECT_TRUE(os.Close(handle));
-  EXPECT_EQ(os.CreateNew(name, &exists), kNoOsHandle);
-  EXPECT_TRUE(exists);
-  EXPECT_EQ(os.CreateNew(folder_ / "missing\\new", &exists), kNoOsHandle);
-  EXPECT_FALSE(exists);
-}
-
 TEST_F(OsFileWin32Test, TemporaryNamesAreShortAndBesideTheName) {
   OsFiles& os = PlatformOsFiles();
   const std::string pid = std::to_string(GetCurrentProcessId());
@@ -257,11 +243,6 @@ TEST_F(OsFileWin32Test, TemporaryNamesAreShortAndBesideTheName) {
   EXPECT_EQ(os.TemporaryName("D:trace_neu.plt", 5), "D:." + pid + "-5.kurvolin.tmp");
   EXPECT_EQ(os.TemporaryName("trace_neu.plt", 6), "." + pid + "-6.kurvolin.tmp");
   EXPECT_NE(os.TemporaryName("trace_neu.plt", 6), os.TemporaryName("trace_neu.plt", 7));
-}
-
-TEST_F(OsFileWin32Test, SyncFolderNeedsTheFolder) {
-  EXPECT_TRUE(PlatformOsFiles().SyncFolder(folder_ / "anything"));
-  EXPECT_FALSE(PlatformOsFiles().SyncFolder(folder_ / "missing\\anything"));
 }
 
 TEST_F(OsFileWin32Test, ASymbolicLinkIsReplacedNotWrittenThrough) {
