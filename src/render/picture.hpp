@@ -1,0 +1,40 @@
+// Pictures of HPGL plots: what the command-line program asks of the render layer.
+//
+// The picture is made in memory and handed back as the bytes of its file, so that the
+// caller writes it through the file layer like any other output (safely, beside the plot)
+// and no operating-system file call is made here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kurvolin {
+
+enum class PictureFormat { Png, Svg, Pdf };
+
+inline constexpr int kDefaultPictureWidth = 1600;
+
+struct PictureOptions {
+  PictureFormat format = PictureFormat::Png;
+  // Pixels across for PNG; SVG and PDF are scaled to the same size in their own units.
+  int width = kDefaultPictureWidth;
+  // Off only for comparisons of strokes, where labels would be drawn differently anyway.
+  bool draw_labels = true;
+};
+
+struct Picture {
+  bool made = false;
+  std::string bytes;           // the picture file's content when made
+  std::string error;           // why not, in plain words, when not made
+  std::int64_t skipped = 0;    // unknown commands and malformed numbers passed over
+};
+
+// Draws the plot (the bytes of an HPGL file) in the chosen format. Never fails on a bad
+// plot: what can be read is drawn. Fails only when the picture itself cannot be made.
+Picture RenderPicture(std::string_view plot, const PictureOptions& options);
+
+// "png", "svg" or "pdf": the ending of the picture's file.
+const char* PictureExtension(PictureFormat format);
+
+}  // namespace kurvolin
