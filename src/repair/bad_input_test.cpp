@@ -39,7 +39,8 @@ std::vector<Attenuation> Attenuations() {
       {"NegativeFraction", "-3.5", "-3.5", "-3.50", -3, "-23.5", -23, "-48.87"},
       {"Empty", "", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
       {"Word", "abc", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
-      {"DecimalComma", "10,5", "10.0", "10.00", 10, "-10.0", -10, "-35.37"},
+      // A decimal comma counts as the point.
+      {"DecimalComma", "10,5", "10.5", "10.50", 10, "-9.5", -9, "-34.87"},
       {"BeyondRange", "1e39", "+Infinity", "+Infinity", 0, "+Infinity", 0, "+Infinity"},
       {"BelowRange", "-1e39", "-Infinity", "-Infinity", 0, "-Infinity", 0, "-Infinity"},
       {"NanWord", "nan", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
@@ -280,11 +281,16 @@ TEST_P(BadInputTest, GivesTheOutputTheRulesDefine) {
   TempFolder folder;
   const std::string input = folder / "trace.plt";
   WriteWholeFile(input, c.Input);
-  for (const Attenuation& a : Attenuations()) {
+  // With the box clear the field is not read: every text gives the output of "0.0".
+  const std::vector<Attenuation> attenuations = Attenuations();
+  const Attenuation& none = attenuations.front();
+  ASSERT_EQ(none.Text, "0.0");
+  for (const Attenuation& a : attenuations) {
     for (int state : {0, 1}) {
       SCOPED_TRACE(std::string("attenuation ") + a.Name + (state == 1 ? ", corrected" : ""));
       ASSERT_EQ(RepairPlotAt(input, state, a.Text), RepairOutcome::Written);
-      EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), c.Expected(a, state == 1));
+      EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"),
+                state == 1 ? c.Expected(a, true) : c.Expected(none, false));
     }
   }
   EXPECT_EQ(ReadWholeFile(input), c.Input);

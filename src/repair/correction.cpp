@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "repair/attenuation.hpp"
+#include "repair/graticule_frame.hpp"
 #include "repair/label_value.hpp"
 #include "repair/plot_texts.hpp"
 #include "text/numbers.hpp"
@@ -67,7 +69,7 @@ void CorrectReference(std::string& PlotText, const ReferenceLevel& Level) {
 
 void CorrectLevels(std::string& PlotText, std::string_view AttenuationText,
                    const ReferenceLevel& Level) {
-  const float Attenuation = ParseReal(AttenuationText);
+  const float Attenuation = AttenuationValue(AttenuationText);
   auto ShiftedBy = [Attenuation](std::int32_t Decimals) {
     return [Attenuation, Decimals](std::string_view ValueText) {
       return FormatReal(ParseReal(ValueText) + Attenuation, Decimals);
@@ -106,7 +108,7 @@ void CorrectLevels(std::string& PlotText, std::string_view AttenuationText,
     }
   }
 
-  PlotText += kCorrectionNote;
+  PlotText += PlacedOnFrame(kCorrectionNote, Level.Frame);
 }
 
 }  // namespace kurvolin

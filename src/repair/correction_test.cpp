@@ -41,6 +41,7 @@ TEST_P(CorrectionTest, LevelIsTheOneTheOverlayFinds) {
   EXPECT_EQ(Found.ReferencePosition, c.Level.ReferencePosition);
   EXPECT_EQ(Found.ReferenceText, c.Level.ReferenceText);
   EXPECT_EQ(Found.NewReferenceText, c.Level.NewReferenceText);
+  EXPECT_EQ(Found.Frame, c.Level.Frame);
 }
 
 // The reference annotation ("REF" at 15), the softkey, the readout and the marker label.
@@ -89,6 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
         CorrectionCase{"MarkerLabelWithoutReadoutOrSoftkey",
                        kReference + kMarker,
                        "10.5",
+                       {15, "-20.0", "-9.5"},
+                       "IN;PA0,7000;LBREF -9.5 dBm\x03PU;"
+                       "PA1480,4050;LB   -34.87 dBm\x03PU;PA1480,3950;LBMKR\x03PU;"},
+        // A decimal comma counts as the point, in every value corrected.
+        CorrectionCase{"DecimalComma", kReference + kSoftkey + kReadout + kMarker, "10,5",
+                       {15, "-20.0", "-9.5"},
+                       "IN;PA0,7000;LBREF -9.5 dBm\x03PU;"
+                       "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-9.5 dBm\x03PU;"
+                       "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;PA5600,6350;LB\r\n"
+                       "-34.87 dBm\x03PU;"
+                       "PA1480,4050;LB   -34.87 dBm\x03PU;PA1480,3950;LBMKR\x03PU;"},
+        CorrectionCase{"MarkerLabelDecimalComma", kReference + kMarker, "10,5",
                        {15, "-20.0", "-9.5"},
                        "IN;PA0,7000;LBREF -9.5 dBm\x03PU;"
                        "PA1480,4050;LB   -34.87 dBm\x03PU;PA1480,3950;LBMKR\x03PU;"},
@@ -229,6 +242,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CorrectionCase>& info) {
       return std::string(info.param.Name);
     });
+
+// The note goes onto the frame that the overlay found, like the overlay itself.
+TEST(CorrectionOnFrameTest, PlacesNoteOnPlotsFrame) {
+  ReferenceLevel Level = kMinus20By10;
+  Level.Frame = GraticuleFrame{1315, 1025, 14466, 10343};
+  std::string PlotText = kReference + kTail;
+  CorrectLevels(PlotText, "10", Level);
+  EXPECT_EQ(PlotText, "IN;PA0,7000;LBREF -10.0 dBm\x03PU;" + kTail +
+                          std::string(kExpectedNoteOnLargeFrame));
+}
 
 }  // namespace
 }  // namespace kurvolin

@@ -2,8 +2,9 @@
 //
 // Nineteen solid strokes with pen 1 redraw the interior lines of the graticule, with some
 // stretches left out and some drawn twice; every repaired plot carries the same. The
-// coordinates are the 8594Q's plotter units, a graticule of 10 x 8 divisions from
-// (1270, 900) to (8490, 6547); the outer edges are not drawn.
+// coordinates are written in the 8594Q's plotter units, a graticule of 10 x 8 divisions
+// from (1270, 900) to (8490, 6547); the outer edges are not drawn. A plot that draws its
+// frame elsewhere gets every piece moved onto that frame (graticule_frame.cpp).
 //
 // Every piece ends with a CR alone, not the CR LF of the lines read from the input. The
 // dedication label depends on it: it has no ETX of its own, so its text runs on, CR
@@ -11,8 +12,11 @@
 // the ETX that opens the first level label.
 #include "repair/overlay.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
+#include "repair/attenuation.hpp"
+#include "repair/graticule_frame.hpp"
 #include "repair/plot_texts.hpp"
 #include "text/numbers.hpp"
 #include "text/text_ops.hpp"
@@ -57,6 +61,10 @@ constexpr std::string_view kLevelLabelEnd = "dBm\x03PU;\r";
 // The scale annotation, "LOG 10 dB/"; the reference's texts are shared with the correction.
 constexpr std::string_view kScaleWord = "LOG";
 constexpr std::string_view kScaleUnit = "dB";
+// Some captures stack the annotation as three labels, "LOG", LF "10" and LF "dB/": the
+// word then ends its own label, and the number stands in the next one behind a line break.
+constexpr TextPos kScaleWordLength = 3;
+constexpr std::string_view kStackedValueBlanks = "\r\n \t";
 
 constexpr std::int32_t kReferenceDecimals = 1;
 constexpr std::int64_t kDivisionsToMiddleLabel = 4;
@@ -69,8 +77,21 @@ std::int64_t LevelBelow(std::int64_t R, std::int64_t S, std::int64_t divisions) 
   return static_cast<std::int64_t>(level);
 }
 
-void AppendLevelLabel(std::string& PlotText, std::string_view start, std::int64_t level) {
-  PlotText += start;
+// The scale per division in the label behind a "LOG" that stands alone at G, read up to
+// the unit at D; `Unstacked` when no such label lies between them.
+std::int64_t StackedScale(std::string_view PlotText, TextPos G, TextPos D, std::int64_t Unstacked) {
+  const TextPos L = FindText(PlotText, kLabelStart, G + kScaleWordLength);
+  if (L <= 0 || L >= D) return Unstacked;
+  const TextPos ValueStart = L + TextLength(kLabelStart);
+  const std::string Label = MidText(PlotText, ValueStart, D - ValueStart);
+  std::string_view Value = Label;
+  Value.remove_prefix(std::min(Value.find_first_not_of(kStackedValueBlanks), Value.size()));
+  return ParseInteger(Value);
+}
+
+void AppendLevelLabel(std::string& PlotText, std::string_view start, std::int64_t level,
+                      const GraticuleFrame& Frame) {
+  PlotText += PlacedOnFrame(start, Frame);
   PlotText += FormatInteger(level);
   PlotText += kLevelLabelEnd;
 }
@@ -78,15 +99,17 @@ void AppendLevelLabel(std::string& PlotText, std::string_view start, std::int64_
 }  // namespace
 
 ReferenceLevel AppendOverlay(std::string& PlotText, std::string_view AttenuationText) {
-  for (std::string_view stroke : kGraticuleStrokes) PlotText += stroke;
-  PlotText += kDedicationLabel;
-  PlotText += kModelLabel;
+  // Looked for before anything is appended, so that only the plot's own drawing counts.
+  ReferenceLevel Level;
+  Level.Frame = FindGraticuleFrame(PlotText);
+  for (std::string_view stroke : kGraticuleStrokes) PlotText += PlacedOnFrame(stroke, Level.Frame);
+  PlotText += PlacedOnFrame(kDedicationLabel, Level.Frame);
+  PlotText += PlacedOnFrame(kModelLabel, Level.Frame);
 
   // Nothing appended so far holds "REF", "LOG" or "dB", so the searches see only the
   // plot's own annotations. A missing one gives 0 and the lengths below come out
   // negative or run from the start of the plot; MidText() makes an empty or a stray text
   // of that, which reads as 0.
-  ReferenceLevel Level;
   Level.ReferencePosition = FindText(PlotText, kReferenceWord, 1);
   const TextPos U = FindText(PlotText, kReferenceUnit, Level.ReferencePosition);
   Level.ReferenceText =
@@ -95,7 +118,7 @@ ReferenceLevel AppendOverlay(std::string& PlotText, std::string_view Attenuation
 
   // The reference keeps its fraction ("REF -25.5 dBm" is a common setting), so the value
   // is read as a real; the sum is rounded to single precision like every level sum.
-  const float NewReference = ParseReal(Level.ReferenceText) + ParseReal(AttenuationText);
+  const float NewReference = ParseReal(Level.ReferenceText) + AttenuationValue(AttenuationText);
   Level.NewReferenceText = FormatReal(NewReference, kReferenceDecimals);
 
   const TextPos G = FindText(PlotText, kScaleWord, 1);
@@ -106,10 +129,15 @@ ReferenceLevel AppendOverlay(std::string& PlotText, std::string_view Attenuation
   // The labels print whole decibels: the fraction of the new reference is dropped toward
   // zero, and a scale with a fraction reads as 0.
   const std::int64_t R = ParseInteger(Level.NewReferenceText);
-  const std::int64_t S = ParseInteger(ScaleText);
-  AppendLevelLabel(PlotText, kTopLevelStart, R);
-  AppendLevelLabel(PlotText, kMiddleLevelStart, LevelBelow(R, S, kDivisionsToMiddleLabel));
-  AppendLevelLabel(PlotText, kBottomLevelStart, LevelBelow(R, S, kDivisionsToBottomLabel));
+  std::int64_t S = ParseInteger(ScaleText);
+  if (G > 0 && MidText(PlotText, G + kScaleWordLength, TextLength(kLabelEnd)) == kLabelEnd) {
+    S = StackedScale(PlotText, G, D, S);
+  }
+  AppendLevelLabel(PlotText, kTopLevelStart, R, Level.Frame);
+  AppendLevelLabel(PlotText, kMiddleLevelStart, LevelBelow(R, S, kDivisionsToMiddleLabel),
+                   Level.Frame);
+  AppendLevelLabel(PlotText, kBottomLevelStart, LevelBelow(R, S, kDivisionsToBottomLabel),
+                   Level.Frame);
   return Level;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "repair/graticule_frame.hpp"
 #include "text/text_ops.hpp"
 
 namespace kurvolin {
@@ -13,6 +14,9 @@ struct ReferenceLevel {
   TextPos ReferencePosition = 0;  // first "REF" of the plot, 0 when there is none
   std::string ReferenceText;      // the value as printed, trailing spaces trimmed
   std::string NewReferenceText;   // the value shifted by the attenuation, one decimal
+  // The frame that the plot draws its graticule in, onto which the correction's note is
+  // placed as well.
+  GraticuleFrame Frame = kAnalyserFrame;
 };
 
 // Appends the overlay to `PlotText` and returns the reference found on the way.

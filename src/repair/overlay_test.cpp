@@ -64,8 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "-20.0", "-20.0", "-20", "-60", "-100"},
         OverlayCase{"AttenuationNotANumber", kHead + "REF -20.0 dBm\x03PU;LBLOG 10 dB/\x03PU;",
                     "abc", 15, "-20.0", "-20.0", "-20", "-60", "-100"},
+        // A decimal comma counts as the point.
         OverlayCase{"AttenuationDecimalComma", kHead + "REF -20.0 dBm\x03PU;LBLOG 10 dB/\x03PU;",
-                    "10,5", 15, "-20.0", "-10.0", "-10", "-50", "-90"},
+                    "10,5", 15, "-20.0", "-9.5", "-9", "-49", "-89"},
         // Without "REF" the value runs from position 4 to the first "dBm".
         OverlayCase{"NoReference", "IN;-35.5 x dBm\x03PU;LBLOG 10 dB/\x03PU;", "10", 0, "-35.5 x",
                     "-25.5", "-25", "-65", "-105"},
@@ -81,6 +82,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "-20", "-40", "-60"},
         OverlayCase{"ScaleFraction", kHead + "REF -20.0 dBm\x03PU;LBLOG 0.5 dB/\x03PU;", "0.0", 15,
                     "-20.0", "-20.0", "-20", "-20", "-20"},
+        // "LOG" in a label of its own: the scale stands in the next label, behind its
+        // line break, blanks and tabs.
+        OverlayCase{"StackedScale",
+                    kHead + "REF -20.0 dBm\x03PU;PA0,6800;LBLOG\x03PU;PA0,6800;LB\r\n10\x03PU;"
+                            "PA0,6700;LB\r\ndB/\x03PU;",
+                    "0.0", 15, "-20.0", "-20.0", "-20", "-60", "-100"},
+        OverlayCase{"StackedScaleBehindBlanks",
+                    kHead + "REF -20.0 dBm\x03PU;LBLOG\x03PU;LB \t\r\n \t5 x\x03PU;LBdB/\x03PU;",
+                    "0.0", 15, "-20.0", "-20.0", "-20", "-40", "-60"},
+        OverlayCase{"StackedScaleWithoutNumber",
+                    kHead + "REF -20.0 dBm\x03PU;LBLOG\x03PU;LB\r\nx10\x03PU;LB\r\ndB/\x03PU;",
+                    "0.0", 15, "-20.0", "-20.0", "-20", "-20", "-20"},
+        OverlayCase{"StackedScaleFraction",
+                    kHead + "REF -20.0 dBm\x03PU;LBLOG\x03PU;LB\r\n0.5\x03PU;LB\r\ndB/\x03PU;",
+                    "0.0", 15, "-20.0", "-20.0", "-20", "-20", "-20"},
+        // Without a "dB" behind it, the lone "LOG" gives no scale.
+        OverlayCase{"StackedScaleWithoutUnit",
+                    kHead + "REF -20.0 dBm\x03PU;LBLOG\x03PU;LB\r\n10\x03PU;", "0.0", 15, "-20.0",
+                    "-20.0", "-20", "-20", "-20"},
+        // The unit comes before any further label: the scale is read behind "LOG" as ever.
+        OverlayCase{"LoneWordUnitBeforeNextLabel",
+                    kHead + "REF -20.0 dBm\x03PU;LBLOG\x03 10 dB/;LB5\x03PU;", "0.0", 15, "-20.0",
+                    "-20.0", "-20", "-60", "-100"},
         OverlayCase{"ScaleWithSpaces", kHead + "REF -20.0 dBm\x03PU;LBLOG   2  dB/\x03PU;", "0.0",
                     15, "-20.0", "-20.0", "-20", "-28", "-36"},
         // Label values are 64-bit and wrap: 4 and 8 times the largest scale are -4 and -8.
@@ -89,6 +113,35 @@ INSTANTIATE_TEST_SUITE_P(
                     "-20.0", "-20.0", "-20", "-16", "-12"},
         OverlayCase{"EmptyPlot", "", "0.0", 0, "", "0.0", "0", "0", "0"}),
     [](const ::testing::TestParamInfo<OverlayCase>& info) { return std::string(info.param.Name); });
+
+// A plot that draws its frame elsewhere gets the whole overlay on that frame; the levels
+// are read as on any plot.
+TEST(OverlayOnFrameTest, PlacesOverlayOnPlotsFrame) {
+  const std::string Plot =
+      "OP;PU;PA1315,1025;PD;PA14466,1025,14466,10343,1315,10343,1315,1025;PU;"
+      "PA60,10600;LBREF -30.0 dBm\x03PU;PA60,9400;LBLOG\x03PU;PA60,9400;LB\r\n10\x03PU;"
+      "PA60,8950;LB\r\ndB/\x03PU;";
+  std::string PlotText = Plot;
+  const ReferenceLevel Level = AppendOverlay(PlotText, "10");
+  EXPECT_EQ(Level.Frame, (GraticuleFrame{1315, 1025, 14466, 10343}));
+  EXPECT_EQ(Level.ReferencePosition, 84);
+  EXPECT_EQ(Level.NewReferenceText, "-20.0");
+  EXPECT_EQ(PlotText, Plot + ExpectedOverlayOnLargeFrame("-20", "-60", "-100"));
+  // The premise: "REF" stands where the case says.
+  EXPECT_EQ(Plot.substr(83, 3), "REF");
+}
+
+// The analyser's own frame, drawn by the plot or not drawn at all, leaves the overlay as
+// it is written.
+TEST(OverlayOnFrameTest, AnalyserFrameOrNoneKeepsOverlay) {
+  for (const std::string Plot :
+       {"IN;SP1;PA1270,900;PD;PA8490,900,8490,6547,1270,6547,1270,900;PU;", "IN;SP1;PU;"}) {
+    std::string PlotText = Plot;
+    const ReferenceLevel Level = AppendOverlay(PlotText, "0.0");
+    EXPECT_EQ(Level.Frame, kAnalyserFrame);
+    EXPECT_EQ(PlotText, Plot + ExpectedOverlay("0", "0", "0"));
+  }
+}
 
 }  // namespace
 }  // namespace kurvolin

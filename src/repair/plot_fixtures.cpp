@@ -75,8 +75,8 @@ constexpr std::string_view kDeltaMarker45 =
     "PA1558,3900;PD;PR71,140;PR71,-140;PR-143,0;PU;PR144,0;;LB\x03PU;"
     "PA1480,4050;LB   -45.37 dBm\x03PU;PA1480,3950;LBMKR 88.50 MHz\x03PU;\r\n";
 
-// A capture-shaped plot: the "LOG 10 dB/" annotation is three stacked labels, so the
-// scale reads as 0 and all three level labels show the reference.
+// A capture-shaped plot, drawn in the analyser's own frame: the "LOG 10 dB/" annotation is
+// three stacked labels.
 constexpr std::string_view kCaptureHead =
     "OP;\r\n"
     "PU;SP1;LT;;PU;PA1270,900;PD;PA8490,900,8490,6547,1270,6547,1270,900;PU;"
@@ -112,19 +112,67 @@ constexpr std::string_view kCaptureTail46 =
     "PA7000,6650;LB   -46.48 dBm\x03PU;PA6900,6550;LBMKR 88.50 MHz\x03PU;"
     "PA1270,2663;PD;PA1348,2766,1414,2619,1480,3900,1546,2640;PU;SP2LT ;PU;SP;\r\n";
 
+// A capture through a plotter with a larger drawing area: the analyser scales its whole
+// screen to it, draws the frame from (1315, 1025) to (14466, 10343) and its grid lines
+// inside, after an open stroke and a small closed box of its logo. "LOG", "10" and "dB/"
+// stand in three stacked labels.
+constexpr std::string_view kLargeHead =
+    "OP;\r\n"
+    "PU;SP1;LT;;PU;PA50,11200;PD;PA250,11480;PU;"
+    "PA400,11100;PD;PA700,11100,700,11400,400,11400,400,11100;PU;"
+    "SP1;LT;;PU;PA1315,1025;PD;PA14466,1025,14466,10343,1315,10343,1315,1025;LT;;PU;"
+    "PA2630,1025;PD;PA2630,10343;PU;PA3945,10343;PD;PA3945,1025;PU;"
+    "PA5260,1025;PD;PA5260,10343;PU;PA6575,10343;PD;PA6575,1025;PU;"
+    "PA7890,1025;PD;PA7890,10343;PU;PA9205,10343;PD;PA9205,1025;PU;"
+    "PA10521,1025;PD;PA10521,10343;PU;PA11836,10343;PD;PA11836,1025;PU;"
+    "PA13151,1025;PD;PA13151,10343;PU;"
+    "PA1315,2190;PD;PA14466,2190;PU;PA14466,3354;PD;PA1315,3354;PU;"
+    "PA1315,4519;PD;PA14466,4519;PU;PA14466,5684;PD;PA1315,5684;PU;"
+    "PA1315,6848;PD;PA14466,6848;PU;PA14466,8013;PD;PA1315,8013;PU;"
+    "PA1315,9178;PD;PA14466,9178;PU;";
+constexpr std::string_view kLargeScaleIn =
+    "PA60,9400;LBLOG\x03PU;PA60,9400;LB\n1@\x03PU;PA60,8950;LB\ndB/\x03PU;"
+    "PA60,470;LBSTART 85.@@ MHz\x03PU;";
+constexpr std::string_view kLargeMarkerIn =
+    "PA11300,10600;LB  -56.48 dBm\x03PU;PA11050,11040;LBMKR 88.5@ MHz\x03PU;";
+constexpr std::string_view kLargeTail =
+    "SP1;LT;;PU;PA3620,7260;PD;PA3490,7450,3620,7640,3750,7450,3620,7260;PU;"
+    "SP2LT ;PU;PA1315,2663;PD;PA1348,2766,1381,3068,1414,2619,1447,2660;PU;SP;\r\n";
+
+constexpr std::string_view kLargeReference30 = "PA60,10600;LBREF -30.0 dBm\x03PU;";
+constexpr std::string_view kLargeReference20 = "PA60,10600;LBREF -20.0 dBm\x03PU;";
+constexpr std::string_view kLargeReference19 = "PA60,10600;LBREF -19.5 dBm\x03PU;";
+constexpr std::string_view kLargeScale =
+    "PA60,9400;LBLOG\x03PU;PA60,9400;LB\r\n10\x03PU;PA60,8950;LB\r\ndB/\x03PU;"
+    "PA60,470;LBSTART 85.00 MHz\x03PU;";
+constexpr std::string_view kLargeMarker56 =
+    "PA11300,10600;LB  -56.48 dBm\x03PU;PA11050,11040;LBMKR 88.50 MHz\x03PU;";
+constexpr std::string_view kLargeMarker46 =
+    "PA11300,10600;LB   -46.48 dBm\x03PU;PA11050,11040;LBMKR 88.50 MHz\x03PU;";
+constexpr std::string_view kLargeMarker45 =
+    "PA11300,10600;LB   -45.98 dBm\x03PU;PA11050,11040;LBMKR 88.50 MHz\x03PU;";
+
 std::vector<RepairFixture> MakeFixtures() {
   const std::string Plot = WithSlashedZeros(
       Cat({kFrame, kReferenceIn, kSoftkeyIn, kReadoutIn, kTrace, kMarkerIn, kEnd}));
   const std::string Plain =
       Cat({kFrame, kReference20, kSoftkey20, kReadout45, kTrace, kMarker45, kEnd});
   const std::string Capture = WithSlashedZeros(Cat({kCaptureHead, kCaptureTail}));
+  const std::string Large = WithSlashedZeros(
+      Cat({kLargeHead, "PA60,10600;LBREF -3@.@ dBm\x03PU;", kLargeScaleIn, kLargeMarkerIn,
+           kLargeTail}));
+  const std::string LargeDecimalCorrected =
+      Cat({kLargeHead, kLargeReference19, kLargeScale, kLargeMarker45, kLargeTail}) +
+      ExpectedOverlayOnLargeFrame("-19", "-59", "-99") + std::string(kExpectedNoteOnLargeFrame);
 
   return {
       {"PlotCorrectionOff", Plot, 0, "0.0", Plain + ExpectedOverlay("-20", "-60", "-100")},
+      // With the box clear the levels stay the plot's own, the labels' included, whatever
+      // the disabled field still holds.
       {"PlotAttenuationWithoutCorrection", Plot, 0, "10",
-       Plain + ExpectedOverlay("-10", "-50", "-90")},
+       Plain + ExpectedOverlay("-20", "-60", "-100")},
       // Only a checked box corrects.
-      {"PlotCorrectionStateTwo", Plot, 2, "10", Plain + ExpectedOverlay("-10", "-50", "-90")},
+      {"PlotCorrectionStateTwo", Plot, 2, "10", Plain + ExpectedOverlay("-20", "-60", "-100")},
       // The softkey stands behind the "REF" annotation here.
       {"PlotCorrected", Plot, 1, "10",
        Cat({kFrame, kReference10, kSoftkey10, kReadout35, kTrace, kMarker35, kEnd}) +
@@ -162,16 +210,28 @@ std::vector<RepairFixture> MakeFixtures() {
        Cat({kFrame, kFractionReference15, kFractionSoftkey15, kReadout35, kTrace, kMarker35,
             kEnd}) +
            ExpectedOverlay("-15", "-55", "-95") + std::string(kExpectedNote)},
+      // The scale stands in the label behind the lone "LOG", past its line break.
       {"CaptureCorrectionOff", Capture, 0, "0.0",
-       Cat({kCaptureHead30, kCaptureTail56}) + ExpectedOverlay("-30", "-30", "-30")},
+       Cat({kCaptureHead30, kCaptureTail56}) + ExpectedOverlay("-30", "-70", "-110")},
       {"CaptureCorrected", Capture, 1, "10",
-       Cat({kCaptureHead20, kCaptureTail46}) + ExpectedOverlay("-20", "-20", "-20") +
+       Cat({kCaptureHead20, kCaptureTail46}) + ExpectedOverlay("-20", "-60", "-100") +
            std::string(kExpectedNote)},
       // The marker label keeps a marker level, not the softkey's reference level.
       {"CaptureWithSoftkeyCorrected",
        WithSlashedZeros(Cat({kCaptureHead, kCaptureSoftkeyIn, kCaptureTail})), 1, "10",
        Cat({kCaptureHead20, kCaptureSoftkey20, kCaptureTail46}) +
-           ExpectedOverlay("-20", "-20", "-20") + std::string(kExpectedNote)},
+           ExpectedOverlay("-20", "-60", "-100") + std::string(kExpectedNote)},
+      // The overlay and the note moved onto the plot's own frame.
+      {"LargeFrameCorrected", Large, 1, "10",
+       Cat({kLargeHead, kLargeReference20, kLargeScale, kLargeMarker46, kLargeTail}) +
+           ExpectedOverlayOnLargeFrame("-20", "-60", "-100") +
+           std::string(kExpectedNoteOnLargeFrame)},
+      {"LargeFrameCorrectionOff", Large, 0, "10",
+       Cat({kLargeHead, kLargeReference30, kLargeScale, kLargeMarker56, kLargeTail}) +
+           ExpectedOverlayOnLargeFrame("-30", "-70", "-110")},
+      // A decimal comma counts as the point.
+      {"LargeFrameDecimalComma", Large, 1, "10,5", LargeDecimalCorrected},
+      {"LargeFrameDecimalPoint", Large, 1, "10.5", LargeDecimalCorrected},
       {"EmptyInput", "", 0, "0.0", ExpectedOverlay("0", "0", "0")},
       {"EmptyInputCorrected", "", 1, "10",
        ExpectedOverlay("10", "10", "10") + std::string(kExpectedNote)},
@@ -213,6 +273,45 @@ std::string ExpectedOverlay(std::string_view Top, std::string_view Middle,
               Middle,
               "dBm\x03PU;\r",
               "PA7768,760; LB",
+              Bottom,
+              "dBm\x03PU;\r"});
+}
+
+const std::string_view kExpectedNoteOnLargeFrame =
+    "SP2;PA4,10925;LBPegel wurden korrigiert (wg. externem Daempfungsglied) \x03PU;\r";
+
+// Worked out with exact fractions: x' = 1315 + (x - 1270) * 13151 / 7220 and
+// y' = 1025 + (y - 900) * 9318 / 5647, rounded to the nearest unit, halves upwards.
+std::string ExpectedOverlayOnLargeFrame(std::string_view Top, std::string_view Middle,
+                                        std::string_view Bottom) {
+  return Cat({"SP1;LT;;PU;PA1315,2190;PD;PA14466,2190;PU;\r",
+              "PA1315,3355;PD;PA14466,3355;PU;\r",
+              "PA1315,4520;PD;PA14466,4520;PU;\r",
+              "PA1315,5685;PD;PA14466,5685;PU;\r",
+              "PA3945,6848;PD;PA14466,6848;PU;\r",
+              "PA1315,8013;PD;PA14466,8013;PU;\r",
+              "PA1315,9178;PD;PA14466,9178;PU;\r",
+              "PA2630,1025;PD;PA2630,6140;PU;\r",
+              "PA2630,7789;PD;PA2630,10343;PU;\r",
+              "PA3945,1025;PD;PA3945,10343;PU;\r",
+              "PA3945,7789;PD;PA3945,10343;PU;\r",
+              "PA5260,1025;PD;PA5260,10343;PU;\r",
+              "PA5260,6140;PD;PA5260,10343;PU;\r",
+              "PA6575,1025;PD;PA6575,10343;PU;\r",
+              "PA7891,860;PD;PA7891,10343;PU;\r",
+              "PA9206,1025;PD;PA9206,10343;PU;\r",
+              "PA10521,1025;PD;PA10521,10343;PU;\r",
+              "PA11836,1025;PD;PA11836,10343;PU;\r",
+              "PA13151,1025;PD;PA13151,10343;PU;\r",
+              "PA7745,11508;LBGlimmerstube von Zelk und Morv\r",
+              "\x03PU;PA568,11173;LB8594Q",
+              "\x03PA13151,10100;LB",
+              Top,
+              "dBm\x03PU;\r",
+              "PA13151,5431;LB",
+              Middle,
+              "dBm\x03PU;\r",
+              "PA13151,794; LB",
               Bottom,
               "dBm\x03PU;\r"});
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "repair/graticule_frame.hpp"
+
 namespace kurvolin {
 
 // What AppendOverlay adds to every plot, for the three level label texts given ("-20"
@@ -17,6 +19,12 @@ std::string ExpectedOverlay(std::string_view Top, std::string_view Middle, std::
 
 // The note that CorrectLevels appends.
 extern const std::string_view kExpectedNote;
+
+// The same two for a plot that draws its frame from (1315, 1025) to (14466, 10343), as a
+// capture through a plotter with a larger drawing area does: every point moved onto it.
+std::string ExpectedOverlayOnLargeFrame(std::string_view Top, std::string_view Middle,
+                                        std::string_view Bottom);
+extern const std::string_view kExpectedNoteOnLargeFrame;
 
 // `text` with every "@" replaced by the analyser's slashed-zero labels, so that fixtures
 // stay readable: "REF -2@.@ dBm" is what the analyser writes for "REF -20.0 dBm".
@@ -30,6 +38,11 @@ struct RepairFixture {
   std::string AttenuationText;
   std::string Expected;
 };
+
+// A frame in test output as its two corners.
+inline void PrintTo(const GraticuleFrame& f, std::ostream* os) {
+  *os << "(" << f.Left << ", " << f.Bottom << ")-(" << f.Right << ", " << f.Top << ")";
+}
 
 // Names a fixture in test output instead of dumping its bytes.
 inline void PrintTo(const RepairFixture& fixture, std::ostream* os) { *os << fixture.Name; }

@@ -26,8 +26,10 @@ namespace {
 constexpr int kInputFile = 1;
 constexpr int kOutputFile = 4;
 
-// Only a checked box corrects; the box's other states leave the levels alone.
+// Only a checked box corrects; the box's other states leave the levels alone, those of the
+// level labels included, whatever the disabled field still holds.
 constexpr int kCorrectionChecked = 1;
+constexpr std::string_view kNoAttenuation = "0";
 
 // Whatever line ends the input has, every line stands in the plot followed by CR LF.
 constexpr std::string_view kLineEnd = "\r\n";
@@ -79,8 +81,10 @@ RepairOutcome Repair(const std::string& InputName, int CorrectionState,
   CloseFile(kInputFile);
 
   PlotText = ReplaceText(std::move(PlotText), kSlashedZero, kPlainZero);
-  const ReferenceLevel Level = AppendOverlay(PlotText, AttenuationText);
-  if (CorrectionState == kCorrectionChecked) CorrectLevels(PlotText, AttenuationText, Level);
+  const bool Correcting = CorrectionState == kCorrectionChecked;
+  const ReferenceLevel Level =
+      AppendOverlay(PlotText, Correcting ? std::string_view(AttenuationText) : kNoAttenuation);
+  if (Correcting) CorrectLevels(PlotText, AttenuationText, Level);
 
   const std::string OutputPath = InputFolder + OutputNameFor(InputName);
   if (CreateReplacement(kOutputFile, OutputPath) == 0) return RepairOutcome::CouldNotCreate;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,72 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RepairFixtureTest, ::testing::ValuesIn(Repair
                          [](const ::testing::TestParamInfo<RepairFixture>& info) {
                            return info.param.Name;
                          });
+
+// --- A capture in a larger frame ------------------------------------------------------
+
+const RepairFixture& FixtureNamed(const std::string& name) {
+  for (const RepairFixture& f : RepairFixtures()) {
+    if (f.Name == name) return f;
+  }
+  ADD_FAILURE() << "no fixture " << name;
+  return RepairFixtures().front();
+}
+
+// The grid lines that the capture draws itself.
+const std::vector<long> kCaptureGridX = {2630, 3945, 5260, 6575, 7890, 9205, 10521, 11836, 13151};
+const std::vector<long> kCaptureGridY = {2190, 3354, 4519, 5684, 6848, 8013, 9178};
+
+bool WithinOneUnitOfOne(long value, const std::vector<long>& lines) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [value](long line) { return value - line >= -1 && value - line <= 1; });
+}
+
+// Repaired with 10 dB, a capture whose plotter reports a larger drawing area carries its
+// levels beside its rightmost grid line and all nineteen strokes on its own grid lines.
+TEST(RepairPlotTest, CaptureInLargerFrameGetsOverlayOnItsGrid) {
+  const RepairFixture& f = FixtureNamed("LargeFrameCorrected");
+  // The premise: the capture draws these lines, upwards or downwards, left or right.
+  auto Draws = [&f](const std::string& from, const std::string& to) {
+    return f.Input.find("PA" + from + ";PD;PA" + to + ";") != std::string::npos ||
+           f.Input.find("PA" + to + ";PD;PA" + from + ";") != std::string::npos;
+  };
+  for (long x : kCaptureGridX) {
+    const std::string at = std::to_string(x);
+    ASSERT_TRUE(Draws(at + ",1025", at + ",10343")) << "no grid line at x = " << x;
+  }
+  for (long y : kCaptureGridY) {
+    const std::string at = std::to_string(y);
+    ASSERT_TRUE(Draws("1315," + at, "14466," + at)) << "no grid line at y = " << y;
+  }
+  TempFolder folder;
+  WriteWholeFile(folder / "trace.plt", f.Input);
+  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", 1, "10"), RepairOutcome::Written);
+  const std::string output = ReadWholeFile(folder / "trace_neu.plt");
+
+  EXPECT_NE(output.find("\x03PA13151,10100;LB-20dBm\x03PU;\r"), std::string::npos);
+  EXPECT_NE(output.find("\rPA13151,5431;LB-60dBm\x03PU;\r"), std::string::npos);
+  EXPECT_NE(output.find("\rPA13151,794; LB-100dBm\x03PU;\r"), std::string::npos);
+  EXPECT_EQ(kCaptureGridX.back(), 13151);
+
+  const auto first = output.find("SP1;LT;;PU;PA1315,2190;");
+  ASSERT_NE(first, std::string::npos);
+  std::istringstream strokes(output.substr(first + std::string("SP1;LT;;PU;").size()));
+  int count = 0;
+  std::string stroke;
+  while (count < 19 && std::getline(strokes, stroke, '\r')) {
+    long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_EQ(std::sscanf(stroke.c_str(), "PA%ld,%ld;PD;PA%ld,%ld;PU;", &x0, &y0, &x1, &y1), 4)
+        << stroke;
+    if (x0 == x1) {
+      EXPECT_TRUE(WithinOneUnitOfOne(x0, kCaptureGridX)) << stroke;
+    } else {
+      EXPECT_EQ(y0, y1) << stroke;
+      EXPECT_TRUE(WithinOneUnitOfOne(y0, kCaptureGridY)) << stroke;
+    }
+    ++count;
+  }
+  EXPECT_EQ(count, 19);
+}
 
 // --- Line ends and encodings ----------------------------------------------------------
 

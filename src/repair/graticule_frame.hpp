@@ -1,0 +1,31 @@
+// The rectangle in which the plot draws its graticule, and placing the overlay onto it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kurvolin {
+
+// Left and right are the smallest and largest x, bottom and top the smallest and largest y.
+struct GraticuleFrame {
+  std::int64_t Left = 0;
+  std::int64_t Bottom = 0;
+  std::int64_t Right = 0;
+  std::int64_t Top = 0;
+
+  friend bool operator==(const GraticuleFrame&, const GraticuleFrame&) = default;
+};
+
+// The frame of the 8594Q's own plots, in which the overlay's coordinates are written.
+inline constexpr GraticuleFrame kAnalyserFrame{1270, 900, 8490, 6547};
+
+// The first frame that `PlotText` draws as one closed pen-down rectangle, or
+// kAnalyserFrame when it draws none.
+GraticuleFrame FindGraticuleFrame(std::string_view PlotText);
+
+// `Piece`, an overlay text written for kAnalyserFrame, with every "PA" x "," y in it moved
+// to the same place of `Frame`. For kAnalyserFrame the piece comes back as it is.
+std::string PlacedOnFrame(std::string_view Piece, const GraticuleFrame& Frame);
+
+}  // namespace kurvolin
