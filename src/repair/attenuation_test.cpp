@@ -23,17 +23,14 @@ TEST_P(AttenuationTest, ReadsCommaAsPoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, AttenuationTest,
-    ::testing::Values(AttenuationCase{"Point", "10.5", 10.5f},
-                      AttenuationCase{"Comma", "10,5", 10.5f},
-                      AttenuationCase{"NegativeComma", "-3,25", -3.25f},
-                      AttenuationCase{"LeadingComma", ",5", 0.5f},
-                      AttenuationCase{"CommaAtEnd", "10,", 10.0f},
-                      // Read like "1.2.3": the number ends at the second separator.
-                      AttenuationCase{"TwoCommas", "1,2,3", 1.2f},
-                      AttenuationCase{"Whole", "10", 10.0f},
-                      AttenuationCase{"CommaOnly", ",", 0.0f},
-                      AttenuationCase{"Empty", "", 0.0f},
-                      AttenuationCase{"Word", "abc", 0.0f}),
+    ::testing::Values(
+        AttenuationCase{"Point", "10.5", 10.5f}, AttenuationCase{"Comma", "10,5", 10.5f},
+        AttenuationCase{"NegativeComma", "-3,25", -3.25f},
+        AttenuationCase{"LeadingComma", ",5", 0.5f}, AttenuationCase{"CommaAtEnd", "10,", 10.0f},
+        // Read like "1.2.3": the number ends at the second separator.
+        AttenuationCase{"TwoCommas", "1,2,3", 1.2f}, AttenuationCase{"Whole", "10", 10.0f},
+        AttenuationCase{"CommaOnly", ",", 0.0f}, AttenuationCase{"Empty", "", 0.0f},
+        AttenuationCase{"Word", "abc", 0.0f}),
     [](const ::testing::TestParamInfo<AttenuationCase>& info) {
       return std::string(info.param.Name);
     });

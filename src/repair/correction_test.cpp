@@ -94,14 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "IN;PA0,7000;LBREF -9.5 dBm\x03PU;"
                        "PA1480,4050;LB   -34.87 dBm\x03PU;PA1480,3950;LBMKR\x03PU;"},
         // A decimal comma counts as the point, in every value corrected.
-        CorrectionCase{"DecimalComma", kReference + kSoftkey + kReadout + kMarker, "10,5",
+        CorrectionCase{"DecimalComma",
+                       kReference + kSoftkey + kReadout + kMarker,
+                       "10,5",
                        {15, "-20.0", "-9.5"},
                        "IN;PA0,7000;LBREF -9.5 dBm\x03PU;"
                        "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-9.5 dBm\x03PU;"
                        "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;PA5600,6350;LB\r\n"
                        "-34.87 dBm\x03PU;"
                        "PA1480,4050;LB   -34.87 dBm\x03PU;PA1480,3950;LBMKR\x03PU;"},
-        CorrectionCase{"MarkerLabelDecimalComma", kReference + kMarker, "10,5",
+        CorrectionCase{"MarkerLabelDecimalComma",
+                       kReference + kMarker,
+                       "10,5",
                        {15, "-20.0", "-9.5"},
                        "IN;PA0,7000;LBREF -9.5 dBm\x03PU;"
                        "PA1480,4050;LB   -34.87 dBm\x03PU;PA1480,3950;LBMKR\x03PU;"},
@@ -249,8 +253,8 @@ TEST(CorrectionOnFrameTest, PlacesNoteOnPlotsFrame) {
   Level.Frame = GraticuleFrame{1315, 1025, 14466, 10343};
   std::string PlotText = kReference + kTail;
   CorrectLevels(PlotText, "10", Level);
-  EXPECT_EQ(PlotText, "IN;PA0,7000;LBREF -10.0 dBm\x03PU;" + kTail +
-                          std::string(kExpectedNoteOnLargeFrame));
+  EXPECT_EQ(PlotText,
+            "IN;PA0,7000;LBREF -10.0 dBm\x03PU;" + kTail + std::string(kExpectedNoteOnLargeFrame));
 }
 
 }  // namespace

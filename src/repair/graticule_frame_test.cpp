@@ -26,8 +26,7 @@ TEST_P(FindFrameTest, FindsFirstClosedRectangle) {
 }
 
 // The frame of a plotter with a larger drawing area, as a capture draws it.
-const std::string kLargeFrame =
-    "PA1315,1025;PD;PA14466,1025,14466,10343,1315,10343,1315,1025;";
+const std::string kLargeFrame = "PA1315,1025;PD;PA14466,1025,14466,10343,1315,10343,1315,1025;";
 constexpr GraticuleFrame kLarge{1315, 1025, 14466, 10343};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"FrameInsideFailedTry", "PA0,0;PD;" + kLargeFrame, kLarge},
         // No frame: the analyser's frame stands in.
         FrameCase{"PolylineNotClosing",
-                  "PA1315,1025;PD;PA14466,1025,14466,10343,1315,10343,1315,1026;",
-                  kAnalyserFrame},
+                  "PA1315,1025;PD;PA14466,1025,14466,10343,1315,10343,1315,1026;", kAnalyserFrame},
         FrameCase{"Parallelogram", "PA0,0;PD;PA2000,0,3000,2000,1000,2000,0,0;", kAnalyserFrame},
         FrameCase{"TwoHorizontalSidesInARow", "PA0,0;PD;PA2000,0,4000,0,4000,2000,0,0;",
                   kAnalyserFrame},
@@ -79,12 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"NegativeCoordinate",
                   "PA-1315,1025;PD;PA14466,1025,14466,10343,-1315,10343,-1315,1025;",
                   kAnalyserFrame},
-        FrameCase{"SpaceInside",
-                  "PA1315, 1025;PD;PA14466,1025,14466,10343,1315,10343,1315,1025;",
+        FrameCase{"SpaceInside", "PA1315, 1025;PD;PA14466,1025,14466,10343,1315,10343,1315,1025;",
                   kAnalyserFrame},
         FrameCase{"PenDownWithoutSemicolon",
-                  "PA1315,1025PD;PA14466,1025,14466,10343,1315,10343,1315,1025;",
-                  kAnalyserFrame},
+                  "PA1315,1025PD;PA14466,1025,14466,10343,1315,10343,1315,1025;", kAnalyserFrame},
         FrameCase{"Empty", "", kAnalyserFrame}),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.Name); });
 
@@ -131,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Left of the frame: -410 * 13151 / 7220 = -746.8 is -747, not the -746 that
         // truncating the halved-up quotient would give.
         PlaceCase{"LeftOfFrame", "\x03PU;PA860,7050;LB8594Q", kLarge, "\x03PU;PA568,11173;LB8594Q"},
-        PlaceCase{"Note", "SP2;PA550,6900;LBPegel\x03PU;\r", kLarge, "SP2;PA4,10925;LBPegel\x03PU;\r"},
+        PlaceCase{"Note", "SP2;PA550,6900;LBPegel\x03PU;\r", kLarge,
+                  "SP2;PA4,10925;LBPegel\x03PU;\r"},
         // The space in front of LB stays, like every byte that is no point.
         PlaceCase{"BottomLabel", "PA7768,760; LB", kLarge, "PA13151,794; LB"},
         PlaceCase{"TextWithoutPoint", "LBGlimmerstube von Zelk und Morv\r", kLarge,

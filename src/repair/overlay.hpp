@@ -19,7 +19,8 @@ struct ReferenceLevel {
   GraticuleFrame Frame = kAnalyserFrame;
 };
 
-// Appends the overlay to `PlotText` and returns the reference found on the way.
+// Appends the overlay to `PlotText`, placed on the frame that the plot draws, and returns
+// the reference and the frame found on the way.
 ReferenceLevel AppendOverlay(std::string& PlotText, std::string_view AttenuationText);
 
 }  // namespace kurvolin

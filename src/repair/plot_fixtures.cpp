@@ -158,9 +158,8 @@ std::vector<RepairFixture> MakeFixtures() {
   const std::string Plain =
       Cat({kFrame, kReference20, kSoftkey20, kReadout45, kTrace, kMarker45, kEnd});
   const std::string Capture = WithSlashedZeros(Cat({kCaptureHead, kCaptureTail}));
-  const std::string Large = WithSlashedZeros(
-      Cat({kLargeHead, "PA60,10600;LBREF -3@.@ dBm\x03PU;", kLargeScaleIn, kLargeMarkerIn,
-           kLargeTail}));
+  const std::string Large = WithSlashedZeros(Cat({kLargeHead, "PA60,10600;LBREF -3@.@ dBm\x03PU;",
+                                                  kLargeScaleIn, kLargeMarkerIn, kLargeTail}));
   const std::string LargeDecimalCorrected =
       Cat({kLargeHead, kLargeReference19, kLargeScale, kLargeMarker45, kLargeTail}) +
       ExpectedOverlayOnLargeFrame("-19", "-59", "-99") + std::string(kExpectedNoteOnLargeFrame);
