@@ -13,6 +13,8 @@ packages=(
   fonts-urw-base35      # a narrow font, on which the window's font rule is tested
   hp2xx                 # an independent HPGL reader that checks repaired plots
   xvfb xauth            # screenshot script
+  scdoc                 # the manual pages, from their readable sources
+  librsvg2-bin          # the icon's PNG sizes, drawn from its SVG
 )
 if [ "$#" -gt 0 ]; then packages+=("$@"); fi
 
