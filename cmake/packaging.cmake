@@ -74,9 +74,11 @@ if(WIN32)
     list(APPEND pngs ${png})
   endforeach()
   set(ico ${generated}/kurvolin.ico)
+  # The largest image stays PNG inside the icon, as Windows has read it since Vista.
+  list(POP_BACK pngs largest)
   add_custom_command(OUTPUT ${ico}
-    COMMAND ${KURVOLIN_ICOTOOL} --create --output=${ico} ${pngs}
-    DEPENDS ${pngs}
+    COMMAND ${KURVOLIN_ICOTOOL} --create --output=${ico} ${pngs} --raw=${largest}
+    DEPENDS ${pngs} ${largest}
     COMMENT "Making the Windows icon"
     VERBATIM)
   add_custom_target(kurvolin_windows_icon DEPENDS ${ico})
@@ -98,6 +100,11 @@ if(WIN32)
       PROPERTIES OBJECT_DEPENDS "${ico};${KURVOLIN_RC_MANIFEST}")
     add_dependencies(${program} kurvolin_windows_icon)
     install(TARGETS ${program} RUNTIME DESTINATION .)
+    if(KURVOLIN_TESTS)
+      add_test(NAME ${program}_windows_resources
+        COMMAND ${CMAKE_COMMAND} -DWINDRES=${CMAKE_RC_COMPILER} -DPROGRAM=$<TARGET_FILE:${program}>
+                -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/check-windows-resources.cmake)
+    endif()
   endforeach()
   install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
