@@ -10,8 +10,20 @@ include(GNUInstallDirs)
 # It lies under example.org, a domain reserved for no one, until the project has one of its
 # own.
 set(KURVOLIN_APP_ID org.example.kurvolin)
-set(KURVOLIN_RELEASE_DATE 2026-12-22)
-set(KURVOLIN_RELEASE_DATE_RFC2822 "Tue, 22 Dec 2026 00:00:00 +0000")
+# The release's day, 2026-12-22, in seconds since 1970: the metainfo, the Debian changelog
+# and the manual pages all give this date, not the day of the build.
+set(KURVOLIN_RELEASE_EPOCH 1797897600)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(outer_epoch $ENV{SOURCE_DATE_EPOCH})
+endif()
+set(ENV{SOURCE_DATE_EPOCH} ${KURVOLIN_RELEASE_EPOCH})
+string(TIMESTAMP KURVOLIN_RELEASE_DATE "%Y-%m-%d" UTC)
+string(TIMESTAMP KURVOLIN_RELEASE_DATE_RFC2822 "%a, %d %b %Y %H:%M:%S +0000" UTC)
+if(DEFINED outer_epoch)
+  set(ENV{SOURCE_DATE_EPOCH} ${outer_epoch})
+else()
+  unset(ENV{SOURCE_DATE_EPOCH})
+endif()
 set(KURVOLIN_SCREENSHOT_URL "https://kurvolin.example/screenshot.png" CACHE STRING
     "Where the metainfo says the window's screenshot can be seen")
 
@@ -125,7 +137,8 @@ foreach(program IN LISTS programs)
   # Manual pages compressed as Debian wants them, without a name or time stamp inside.
   set(page ${generated}/${program}.1)
   add_custom_command(OUTPUT ${page}.gz
-    COMMAND ${KURVOLIN_SCDOC} < ${data}/${program}.1.scd > ${page}
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${KURVOLIN_RELEASE_EPOCH}
+            ${KURVOLIN_SCDOC} < ${data}/${program}.1.scd > ${page}
     COMMAND ${KURVOLIN_GZIP} -9nf ${page}
     DEPENDS ${data}/${program}.1.scd
     COMMENT "Making the manual page ${program}(1)")
