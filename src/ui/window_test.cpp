@@ -307,6 +307,8 @@ class WindowTest : public QObject {
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+    // The desktop shows the installed icon for the program; the window has none of its own.
+    QVERIFY(window->windowIcon().isNull());
   }
 
   void controlsStartAsDrawn() {
