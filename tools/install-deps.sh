@@ -8,10 +8,13 @@ packages=(
   libgtest-dev          # GoogleTest
   locales               # locale sources, so tests can build a comma-decimal locale
   qt6-base-dev qt6-qpa-plugins  # the window, with its platform plugins
+  qt6-translations-l10n # Qt's own texts in the user's language, for the file dialog
   fonts-dejavu-core     # a font, so text can be measured where none is installed
   fonts-urw-base35      # a narrow font, on which the window's font rule is tested
   hp2xx                 # an independent HPGL reader that checks repaired plots
   xvfb xauth            # screenshot script
+  scdoc                 # the manual pages, from their readable sources
+  librsvg2-bin          # the icon's PNG sizes, drawn from its SVG
 )
 if [ "$#" -gt 0 ]; then packages+=("$@"); fi
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test:
-# a short run of each fuzzer, the Windows build under wine, then the whole suite.
+# a short run of each fuzzer, the Windows build under wine, the Debian package, then the whole
+# suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -11,4 +12,5 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 tools/fuzz.sh "${FUZZ_SECONDS:-10}"
 tools/windows-test.sh
+tools/package-test.sh
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"

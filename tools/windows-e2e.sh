@@ -143,6 +143,17 @@ read -r _ _ width height < <(geometry "$main")
 [ "$width" -eq "$client_width" ] && [ "$height" -eq "$client_height" ] ||
   fail "client area ${width}x${height}, not ${client_width}x${client_height}"
 echo "windows-e2e: window \"$caption\" with a ${width}x${height} client area"
+# A picture of the window as it first shows, frame included, when asked for one.
+if [ -n "${KURVOLIN_E2E_PICTURE:-}" ]; then
+  sleep 0.5
+  read -r x y w h < <(geometry "$main")
+  read -r left right top bottom < <(xprop -id "$main" _NET_FRAME_EXTENTS |
+    sed -n 's/.*= *//p' | tr -d ',' ; true)
+  left=${left:-0} right=${right:-0} top=${top:-0} bottom=${bottom:-0}
+  frame="$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))"
+  import -window root -crop "$frame" +repage "$KURVOLIN_E2E_PICTURE"
+  echo "windows-e2e: the window's picture: $KURVOLIN_E2E_PICTURE"
+fi
 
 # Ticking the box enables the field: its background turns from grey to the window colour.
 before=$(pixel "$main" "${inside_field[@]}")

@@ -4,9 +4,10 @@
 #
 #   tools/windows-test.sh
 #
-# Builds build/windows/src/ui/kurvolin.exe and the test suites, runs the suites, then drives
-# the program end to end (tools/windows-e2e.sh), holding its output against the Linux
-# build's repair (build/windows-reference). Everything runs on one virtual screen (Xvfb, with
+# Builds build/windows/src/ui/kurvolin.exe and the test suites, runs the suites (the .exe
+# files' resources among them), packs the zip (cpack -G ZIP) and checks what it holds, then
+# drives the zip's program end to end (tools/windows-e2e.sh), holding its output against the
+# Linux build's repair (build/windows-reference). Everything runs on one virtual screen (Xvfb, with
 # openbox as window manager) and one wine server. Wine's processes outlive the programs they
 # run, so the whole script runs in a PID namespace of its own: when it ends, nothing it
 # started is left.
@@ -15,7 +16,7 @@ cd "$(dirname "$0")/.."
 
 if [ -z "${KURVOLIN_WINDOWS_NAMESPACE:-}" ]; then
   tools/install-deps.sh g++-mingw-w64-x86-64 wine64 googletest fonts-wine \
-    xvfb openbox xdotool wmctrl x11-utils imagemagick
+    xvfb openbox xdotool wmctrl x11-utils imagemagick librsvg2-bin icoutils
   export KURVOLIN_WINDOWS_NAMESPACE=1
   for unshare in "unshare --pid --fork --mount-proc" \
                  "unshare --user --map-root-user --pid --fork --mount-proc"; do
@@ -110,7 +111,34 @@ cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
 
 program=$build/src/ui/kurvolin.exe
 if [ -f "$program" ]; then
-  WINE=$wine tools/windows-e2e.sh "$program" "$reference/repair-once"
+  # The zip: the stripped programs at the top of one folder, with the README and licence.
+  version=$(sed -n 's/^project(kurvolin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  folder=kurvolin-$version-win64
+  (cd "$build" && cpack -G ZIP -B "$scratch/zip" >"$scratch/cpack.log" 2>&1) || {
+    cat "$scratch/cpack.log" >&2
+    echo "windows-test: cpack -G ZIP failed" >&2
+    exit 1
+  }
+  zip=$scratch/zip/$folder.zip
+  expected=("$folder/LICENSE.txt" "$folder/README.txt" "$folder/kurvolin.exe")
+  [ -d src/cli ] && expected+=("$folder/kurvolin-cli.exe")
+  held=$(cd "$scratch/zip" && cmake -E tar tf "$zip" | grep -v '/$' | LC_ALL=C sort)
+  if [ "$held" != "$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)" ]; then
+    echo "windows-test: $folder.zip holds:" $held >&2
+    exit 1
+  fi
+  (cd "$scratch/zip" && cmake -E tar xf "$zip")
+  for exe in "$scratch/zip/$folder"/*.exe; do
+    if x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.debug_'; then
+      echo "windows-test: $(basename "$exe") in the zip is not stripped" >&2
+      exit 1
+    fi
+    cmake -DWINDRES=x86_64-w64-mingw32-windres -DPROGRAM="$exe" -DVERSION="$version" \
+      -P cmake/check-windows-resources.cmake >/dev/null
+  done
+  echo "windows-test: $folder.zip holds ${expected[*]#"$folder/"}, stripped, with their resources"
+  WINE=$wine KURVOLIN_E2E_PICTURE=$build/window.png \
+    tools/windows-e2e.sh "$scratch/zip/$folder/kurvolin.exe" "$reference/repair-once"
 else
   echo "windows-test: no $program (the window layer is not in this tree); end-to-end run left out" >&2
 fi

@@ -1,6 +1,7 @@
 #include "ui/main_window.hpp"
 
 #include "ui/window_layer.hpp"
+#include "version.hpp"
 
 namespace kurvolin {
 
@@ -13,7 +14,7 @@ constexpr int WindowX = 389;
 constexpr int WindowY = 19;
 constexpr int ClientWidth = 289;
 constexpr int ClientHeight = 186;
-constexpr char Caption[] = "Kurvolin      00.04";
+constexpr char Caption[] = "Kurvolin      " KURVOLIN_CAPTION_VERSION;
 
 constexpr char TextPresets[] = "Voreinstellungen";
 constexpr char TextCorrectLevels[] = "Pegel korrigieren wg. externem Daempfungsglied";

@@ -18,7 +18,9 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -26,12 +28,14 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
+#include <QTranslator>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "ui/window_layer.hpp"
@@ -70,6 +74,11 @@ struct Layer {
   QEventLoop* waiting = nullptr;  // the wait of WaitForEvent, while it sleeps
   OpenFileDialogHook dialogHook = nullptr;
   MessageBoxHook boxHook = nullptr;
+  // Qt's own texts in the user's language: the dialog's and the boxes' buttons and labels.
+  std::unique_ptr<QTranslator> translator;
+  // The folder of the dialog's last pick, where the next dialog opens; kept for this run
+  // only.
+  QString lastFolder;
 };
 
 Layer layer;
@@ -387,6 +396,23 @@ bool InitWindowLayer() {
   layer.app = new QApplication(qtArgc, qtArgv);
   qInstallMessageHandler(previous);
   QApplication::setQuitOnLastWindowClosed(false);
+  UseDialogLanguage(QLocale::system());
+  return true;
+}
+
+bool UseDialogLanguage(const QLocale& locale) {
+  if (layer.app == nullptr) return false;
+  if (layer.translator != nullptr) {
+    QCoreApplication::removeTranslator(layer.translator.get());
+    layer.translator.reset();
+  }
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    return false;
+  }
+  QCoreApplication::installTranslator(translator.get());
+  layer.translator = std::move(translator);
   return true;
 }
 
@@ -396,6 +422,11 @@ void ShutDownWindowLayer() {
   layer.controls.clear();
   layer.queue.clear();
   layer.newest = nullptr;
+  layer.lastFolder.clear();
+  if (layer.translator != nullptr) {
+    QCoreApplication::removeTranslator(layer.translator.get());
+    layer.translator.reset();
+  }
   delete layer.app;
   layer.app = nullptr;
 }
@@ -408,6 +439,9 @@ bool OpenWindowWithId(int window, int x, int y, int clientWidth, int clientHeigh
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint);
   widget->setWindowTitle(FromText(caption));
+  // The layout is drawn left to right. Qt would mirror every application window once a
+  // right-to-left language's translation is loaded for the dialog.
+  widget->setLayoutDirection(Qt::LeftToRight);
   widget->setFixedSize(clientWidth, clientHeight);
   // For a top-level widget, move() places the frame, not the client area.
   widget->move(x, y);
@@ -548,6 +582,11 @@ std::string ShowOpenFileDialog(const std::string& title, const std::string& filt
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setWindowModality(Qt::ApplicationModal);
+  // Qt's dialog would start in the working folder every time; the Windows dialog goes back
+  // to where the user was.
+  if (!layer.lastFolder.isEmpty() && QDir(layer.lastFolder).exists()) {
+    dialog.setDirectory(layer.lastFolder);
+  }
   const QStringList filters = NameFilters(filter);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
@@ -557,6 +596,7 @@ std::string ShowOpenFileDialog(const std::string& title, const std::string& filt
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return {};
+  layer.lastFolder = QFileInfo(files.first()).absolutePath();
   // The name in the file system's own bytes, however long: Qt sets no limit, and a limit
   // here would look like a cancel to the user.
   return QFile::encodeName(files.first()).toStdString();

@@ -2,6 +2,7 @@
 // dispatch of the loop and the two modal dialogs.
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -10,7 +11,9 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -19,10 +22,12 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "text/numbers.hpp"
 #include "ui/event_loop.hpp"
 #include "ui/main_window.hpp"
 #include "ui/repair_plot_file.hpp"
@@ -217,6 +222,40 @@ void TypeName(QFileDialog* dialog, const QString& name) {
   field->setText(name);
 }
 
+// The texts of the real file dialog's two buttons and the direction it is laid out in,
+// read while it is open; then the dialog is cancelled. The buttons' mnemonic marks are left
+// out: the dialog sets them or not as its selection changes.
+struct DialogLanguage {
+  bool seen = false;
+  QString open;
+  QString cancel;
+  Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+};
+
+DialogLanguage OpenDialogAndReadItsLanguage() {
+  SetOpenFileDialogHook(nullptr);
+  DialogLanguage language;
+  WhenModalOpens([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) return;
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (buttons == nullptr || buttons->button(QDialogButtonBox::Open) == nullptr ||
+        buttons->button(QDialogButtonBox::Cancel) == nullptr) {
+      return;
+    }
+    language.seen = true;
+    language.open = buttons->button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&'));
+    language.cancel = buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
+    language.direction = dialog->layoutDirection();
+  });
+  RepairPlotFile();
+  return language;
+}
+
+// The canonical form of a folder's name, so that a link such as /tmp does not tell two
+// names of one folder apart.
+QString SameFolder(const QString& folder) { return QFileInfo(folder).canonicalFilePath(); }
+
 // Control numbers that take the keyboard focus by Tab, in creation order.
 const int TabControls[] = {CheckCorrectLevels, FieldAttenuation, ButtonRepair,
                            CheckCleanGrid,     CheckMarkers,     CheckShowFileName};
@@ -268,6 +307,8 @@ class WindowTest : public QObject {
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+    // The desktop shows the installed icon for the program; the window has none of its own.
+    QVERIFY(window->windowIcon().isNull());
   }
 
   void controlsStartAsDrawn() {
@@ -846,6 +887,102 @@ class WindowTest : public QObject {
     QVERIFY(warned);
     QVERIFY(stayedOpen);
     QVERIFY(repairCalls.empty());
+  }
+
+  void dialogOpensInTheFolderOfThePreviousPick() {
+    SetOpenFileDialogHook(nullptr);
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QVERIFY(first.isValid() && second.isValid());
+    // A pick in the first folder, a cancel, a pick of a missing file in the second folder,
+    // and one more dialog to see where that opens.
+    const QStringList picks = {first.filePath("a.plt"), QString(), second.filePath("missing.plt"),
+                               QString()};
+    QStringList opened;
+    for (const QString& pick : picks) {
+      WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) return;
+        opened.append(SameFolder(dialog->directory().absolutePath()));
+        if (pick.isEmpty()) return;
+        TypeName(dialog, pick);
+        static_cast<QDialog*>(dialog)->accept();
+      });
+      RepairPlotFile();
+    }
+    QCOMPARE(opened.size(), 4);
+    QVERIFY(opened[0] != SameFolder(first.path()));
+    QCOMPARE(opened[1], SameFolder(first.path()));
+    QCOMPARE(opened[2], SameFolder(first.path()));
+    QCOMPARE(opened[3], SameFolder(second.path()));
+    QCOMPARE(repairCalls.size(), size_t{2});
+  }
+
+  void dialogSpeaksTheLanguageItIsGiven_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("translated");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("German") << "de_DE" << true << QStringLiteral("\u00D6ffnen")
+                            << QStringLiteral("Abbrechen") << Qt::LeftToRight;
+    QTest::newRow("English") << "en_US" << true << QStringLiteral("Open")
+                             << QStringLiteral("Cancel") << Qt::LeftToRight;
+    QTest::newRow("Hebrew, right to left")
+        << "he_IL" << true << QStringLiteral("\u05E4\u05EA\u05D9\u05D7\u05D4")
+        << QStringLiteral("\u05D1\u05D9\u05D8\u05D5\u05DC") << Qt::RightToLeft;
+    QTest::newRow("no translation: English")
+        << "eo" << false << QStringLiteral("Open") << QStringLiteral("Cancel") << Qt::LeftToRight;
+  }
+
+  // Whatever language the dialog speaks, the window keeps its texts and its left-to-right
+  // layout.
+  void dialogSpeaksTheLanguageItIsGiven() {
+    QFETCH(QString, locale);
+    QFETCH(bool, translated);
+    QFETCH(QString, open);
+    QFETCH(QString, cancel);
+    QFETCH(Qt::LayoutDirection, direction);
+    struct RestoreLanguage {
+      ~RestoreLanguage() { UseDialogLanguage(QLocale::system()); }
+    } restore;
+    // Another language first, so that each row shows its own replacing it.
+    QVERIFY2(UseDialogLanguage(QLocale(QLocale::German)),
+             qPrintable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    QCOMPARE(UseDialogLanguage(QLocale(locale)), translated);
+    const DialogLanguage language = OpenDialogAndReadItsLanguage();
+    QVERIFY(language.seen);
+    QCOMPARE(language.open, open);
+    QCOMPARE(language.cancel, cancel);
+    QCOMPARE(language.direction, direction);
+    QVERIFY(repairCalls.empty());
+    QCOMPARE(Window()->windowTitle(), QStringLiteral("Kurvolin      00.04"));
+    QCOMPARE(GetControlText(ButtonRepair), std::string("Datei einlesen, reparieren und speichern"));
+    QCOMPARE(GetControlText(FieldAttenuation), std::string("0.0"));
+    QCOMPARE(Window()->layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(ControlWidget(CheckCorrectLevels)->layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(ControlWidget(CheckCorrectLevels)->geometry(), QRect(10, 20, 250, 20));
+  }
+
+  // The next two need a German system locale: the suite's German run
+  // (kurvolin_ui_test_german) gives them one and fails when they skip.
+  void systemLocaleChoosesTheDialogLanguage() {
+    if (QLocale::system().language() != QLocale::German) QSKIP("the system locale is not German");
+    const DialogLanguage language = OpenDialogAndReadItsLanguage();
+    QVERIFY(language.seen);
+    QCOMPARE(language.open, QStringLiteral("\u00D6ffnen"));
+    QCOMPARE(language.cancel, QStringLiteral("Abbrechen"));
+    QCOMPARE(Window()->windowTitle(), QStringLiteral("Kurvolin      00.04"));
+  }
+
+  // Qt sets the C library's locale from the environment; the attenuation and the plot's
+  // numbers still use ".".
+  void numbersStayPlainInAGermanLocale() {
+    if (QLocale::system().language() != QLocale::German) QSKIP("the system locale is not German");
+    QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point), QStringLiteral(","));
+    QCOMPARE(FormatReal(-12.5f, 1), std::string("-12.5"));
+    QCOMPARE(ParseReal("10.5"), 10.5f);
   }
 
   void missingNumbersDoNothing() {
