@@ -49,7 +49,14 @@ ParsedArguments UsageError(std::string error) {
   return parsed;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal put in front of a
+// text with "+".
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
 
 // The options of one subcommand and its files, from `arguments[first]` on.
 ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::string>& arguments,

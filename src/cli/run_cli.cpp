@@ -167,8 +167,16 @@ int RunFiles(const CliRequest& request, std::ostream& out, std::ostream& err) {
     const std::string& name = request.files[i];
     const FileResult result = request.command == CliCommand::Repair ? RepairOne(request, name)
                                                                     : RenderOne(request, name);
-    const std::string counter =
-        count > 1 ? "[" + std::to_string(i + 1) + "/" + total + "] " : std::string();
+    std::string counter;
+    if (count > 1) {
+      // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a literal put in
+      // front of a text with "+".
+      counter = "[";
+      counter += std::to_string(i + 1);
+      counter += "/";
+      counter += total;
+      counter += "] ";
+    }
     // Each line goes out at once, so that a long run shows how far it got.
     if (!result.done.empty()) out << counter << result.done << std::endl;
     if (!result.failed.empty()) {
@@ -215,8 +223,8 @@ std::string HelpText() {
          "\"repair\" nor \"render\"), repairs every FILE as \"repair\" without options does,\n"
          "none of them read as an option: that is what dropping plots onto the program does.\n"
          "Options may stand among the files; \"--\" ends them, so that names beginning with\n"
-         "\"-\" can follow. On Windows, wildcards such as *.plt are expanded; quoted, they\n"
-         "are not.\n"
+         "\"-\" can follow. On Windows the program expands wildcards such as *.plt itself,\n"
+         "as cmd leaves them to it; a pattern that matches no file fails as a missing file.\n"
          "\n"
          "Each file done gives one line on standard output, each file that failed one line\n"
          "on standard error saying why, and the next file goes on; with several files each\n"

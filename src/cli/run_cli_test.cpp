@@ -88,7 +88,8 @@ TEST(RunCliTest, RepairsEveryFixtureAsTheWindowDoes) {
       const std::string name = folder / (fixtures[i].Name + ".plt");
       WriteWholeFile(name, fixtures[i].Input);
       arguments.push_back(name);
-      expected_out += "[" + std::to_string(i + 1) + "/" + std::to_string(fixtures.size()) + "] " +
+      expected_out += "[";
+      expected_out += std::to_string(i + 1) + "/" + std::to_string(fixtures.size()) + "] " +
                       name + " -> " + (folder / OutputNameFor(name)) + "\n";
     }
     const CliRun run = RunWith(arguments);
