@@ -16,9 +16,7 @@ std::size_t SkipDigits(std::string_view text, std::size_t at) {
   return at;
 }
 
-bool IsOption(std::string_view argument) {
-  return argument.size() > 1 && argument.front() == '-';
-}
+bool IsOption(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
 
 bool ParseFormat(std::string_view text, PictureFormat* format) {
   if (text == "png") {

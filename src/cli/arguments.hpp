@@ -39,8 +39,7 @@ struct ParsedArguments {
 using FileCheck = bool (*)(const std::string& name);
 
 // `arguments` without the program's own name.
-ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
-                               FileCheck is_file);
+ParsedArguments ParseArguments(const std::vector<std::string>& arguments, FileCheck is_file);
 
 // An attenuation that the command line accepts: an optional "+" or "-", one or more digits,
 // and optionally "." or "," followed by one or more digits. Nothing else, no blanks.

@@ -41,27 +41,49 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
       {{"repair", "--attenuation=-3.5", "a.plt"}, C::Repair, {"a.plt"}, 1, "-3.5"},
       // A value is the next argument even when it begins with "-".
       {{"repair", "--attenuation", "-3", "a.plt"}, C::Repair, {"a.plt"}, 1, "-3"},
-      {{"repair", "a.plt", "--attenuation", "10,5", "b.plt"}, C::Repair, {"a.plt", "b.plt"}, 1,
+      {{"repair", "a.plt", "--attenuation", "10,5", "b.plt"},
+       C::Repair,
+       {"a.plt", "b.plt"},
+       1,
        "10,5"},
       {{"repair", "--picture", "svg", "a.plt"}, C::Repair, {"a.plt"}, 0, "0.0", true, F::Svg},
-      {{"repair", "--picture=pdf", "--attenuation", "0", "a.plt"}, C::Repair, {"a.plt"}, 1, "0",
-       true, F::Pdf},
-      {{"repair", "--", "-a.plt", "--attenuation", "--help"}, C::Repair,
+      {{"repair", "--picture=pdf", "--attenuation", "0", "a.plt"},
+       C::Repair,
+       {"a.plt"},
+       1,
+       "0",
+       true,
+       F::Pdf},
+      {{"repair", "--", "-a.plt", "--attenuation", "--help"},
+       C::Repair,
        {"-a.plt", "--attenuation", "--help"}},
       {{"repair", "a.plt", "--", "--"}, C::Repair, {"a.plt", "--"}},
       // A lone "-" is a name, as POSIX has it.
       {{"repair", "-"}, C::Repair, {"-"}},
       {{"repair", "repair"}, C::Repair, {"repair"}},
       {{"render", "a.plt"}, C::Render, {"a.plt"}},
-      {{"render", "--format", "pdf", "--width", "16", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0",
-       false, F::Pdf, 16},
-      {{"render", "--width=20000", "--format=svg", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0", false,
-       F::Svg, 20000},
+      {{"render", "--format", "pdf", "--width", "16", "a.plt"},
+       C::Render,
+       {"a.plt"},
+       0,
+       "0.0",
+       false,
+       F::Pdf,
+       16},
+      {{"render", "--width=20000", "--format=svg", "a.plt"},
+       C::Render,
+       {"a.plt"},
+       0,
+       "0.0",
+       false,
+       F::Svg,
+       20000},
       {{"render", "--width", "00800", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0", false, F::Png, 800},
       {{"render", "--", "-x.plt"}, C::Render, {"-x.plt"}},
       // Dropped onto the program: every argument is a plot, none an option.
       {{"dropped.plt"}, C::Repair, {"dropped.plt"}},
-      {{"dropped.plt", "--attenuation", "10", "other.plt"}, C::Repair,
+      {{"dropped.plt", "--attenuation", "10", "other.plt"},
+       C::Repair,
        {"dropped.plt", "--attenuation", "10", "other.plt"}},
   };
   for (const Accepted& row : cases) {
@@ -143,9 +165,9 @@ TEST(ArgumentsTest, AnAttenuationIsDigitsWithSignAndDecimalsAtMost) {
                              "123456789012345678901234567890"}) {
     EXPECT_TRUE(IsAttenuationNumber(number)) << number;
   }
-  for (const char* other : {"", "abc", "10dB", ".5", ",5", "5.", "5,", "1e3", "--5", "+-5", "+",
-                            "-", "1.2.3", "1,2,3", "1.2,3", " 10", "10 ", "1 0", "0x10", "10.5\n",
-                            "\xEF\xBC\x91"}) {
+  for (const char* other :
+       {"",  "abc",   "10dB",  ".5",    ",5",  "5.",  "5,",  "1e3",  "--5",    "+-5",         "+",
+        "-", "1.2.3", "1,2,3", "1.2,3", " 10", "10 ", "1 0", "0x10", "10.5\n", "\xEF\xBC\x91"}) {
     EXPECT_FALSE(IsAttenuationNumber(other)) << ::testing::PrintToString(std::string(other));
   }
 }

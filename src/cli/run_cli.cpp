@@ -29,17 +29,27 @@ PictureRenderer CurrentRenderer = RenderPicture;
 // is not known.
 std::string_view Reason(OsProblem problem) {
   switch (problem) {
-    case OsProblem::Missing: return "no such file";
-    case OsProblem::Folder: return "it is a folder";
-    case OsProblem::NotRegular: return "it is no ordinary file";
-    case OsProblem::AccessDenied: return "permission denied";
-    case OsProblem::InUse: return "another program is using it";
-    case OsProblem::ReadOnly: return "it is read-only";
-    case OsProblem::FolderMissing: return "its folder does not exist";
-    case OsProblem::ReadOnlyDisk: return "the disk is read-only";
-    case OsProblem::DiskFull: return "the disk is full";
+    case OsProblem::Missing:
+      return "no such file";
+    case OsProblem::Folder:
+      return "it is a folder";
+    case OsProblem::NotRegular:
+      return "it is no ordinary file";
+    case OsProblem::AccessDenied:
+      return "permission denied";
+    case OsProblem::InUse:
+      return "another program is using it";
+    case OsProblem::ReadOnly:
+      return "it is read-only";
+    case OsProblem::FolderMissing:
+      return "its folder does not exist";
+    case OsProblem::ReadOnlyDisk:
+      return "the disk is read-only";
+    case OsProblem::DiskFull:
+      return "the disk is full";
     case OsProblem::None:
-    case OsProblem::Unknown: break;
+    case OsProblem::Unknown:
+      break;
   }
   return "";
 }
@@ -165,8 +175,8 @@ int RunFiles(const CliRequest& request, std::ostream& out, std::ostream& err) {
   bool all_done = true;
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& name = request.files[i];
-    const FileResult result = request.command == CliCommand::Repair ? RepairOne(request, name)
-                                                                    : RenderOne(request, name);
+    const FileResult result =
+        request.command == CliCommand::Repair ? RepairOne(request, name) : RenderOne(request, name);
     std::string counter;
     if (count > 1) {
       // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a literal put in

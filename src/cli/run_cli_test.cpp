@@ -89,8 +89,8 @@ TEST(RunCliTest, RepairsEveryFixtureAsTheWindowDoes) {
       WriteWholeFile(name, fixtures[i].Input);
       arguments.push_back(name);
       expected_out += "[";
-      expected_out += std::to_string(i + 1) + "/" + std::to_string(fixtures.size()) + "] " +
-                      name + " -> " + (folder / OutputNameFor(name)) + "\n";
+      expected_out += std::to_string(i + 1) + "/" + std::to_string(fixtures.size()) + "] " + name +
+                      " -> " + (folder / OutputNameFor(name)) + "\n";
     }
     const CliRun run = RunWith(arguments);
     EXPECT_EQ(run.status, kExitDone) << run.err;
@@ -98,8 +98,8 @@ TEST(RunCliTest, RepairsEveryFixtureAsTheWindowDoes) {
     EXPECT_EQ(run.out, expected_out);
     for (const RepairFixture& fixture : fixtures) {
       const std::string output = ReadWholeFile(folder / OutputNameFor(fixture.Name + ".plt"));
-      EXPECT_EQ(output, WindowOutput(fixture.Input, setting.correction_state,
-                                     setting.attenuation_text))
+      EXPECT_EQ(output,
+                WindowOutput(fixture.Input, setting.correction_state, setting.attenuation_text))
           << fixture.Name << " " << setting.attenuation_text;
       if (&fixture == &fixtures.front()) first_outputs.push_back(output);
       if (fixture.CorrectionState == setting.correction_state &&
@@ -124,27 +124,27 @@ TEST(RunCliTest, AFileThatFailsFailsAloneAndSaysWhy) {
   WriteWholeFile(folder / "d_neu.plt", "earlier");
   ASSERT_EQ(::chmod((folder / "d_neu.plt").c_str(), 0444), 0);
 
-  const CliRun run = RunWith({"repair", folder / "a.plt", folder / "missing.plt",
-                           folder / "folder.plt", folder / "b.plt", folder / "c.plt",
-                           folder / "d.plt"});
+  const CliRun run =
+      RunWith({"repair", folder / "a.plt", folder / "missing.plt", folder / "folder.plt",
+               folder / "b.plt", folder / "c.plt", folder / "d.plt"});
   EXPECT_EQ(run.status, kExitFileFailed);
   EXPECT_EQ(run.out, "[1/6] " + (folder / "a.plt") + " -> " + (folder / "a_neu.plt") + "\n" +
                          "[4/6] " + (folder / "b.plt") + " -> " + (folder / "b_neu.plt") + "\n");
-  EXPECT_EQ(run.err,
-            "[2/6] " + (folder / "missing.plt") + ": cannot be opened: no such file\n" +
-                "[3/6] " + (folder / "folder.plt") + ": cannot be opened: it is a folder\n" +
-                "[5/6] " + (folder / "c.plt") + ": " + (folder / "c_neu.plt") +
-                " cannot be created: it is a folder; nothing was changed\n" +
-                "[6/6] " + (folder / "d.plt") + ": " + (folder / "d_neu.plt") +
-                " cannot be created: it is read-only; nothing was changed\n");
+  EXPECT_EQ(run.err, "[2/6] " + (folder / "missing.plt") + ": cannot be opened: no such file\n" +
+                         "[3/6] " + (folder / "folder.plt") +
+                         ": cannot be opened: it is a folder\n" + "[5/6] " + (folder / "c.plt") +
+                         ": " + (folder / "c_neu.plt") +
+                         " cannot be created: it is a folder; nothing was changed\n" + "[6/6] " +
+                         (folder / "d.plt") + ": " + (folder / "d_neu.plt") +
+                         " cannot be created: it is read-only; nothing was changed\n");
   const std::string expected = WindowOutput(plot, 0, "0.0");
   EXPECT_EQ(ReadWholeFile(folder / "a_neu.plt"), expected);
   EXPECT_EQ(ReadWholeFile(folder / "b_neu.plt"), expected);
   EXPECT_EQ(ReadWholeFile(folder / "d_neu.plt"), "earlier");
   EXPECT_TRUE(std::filesystem::is_empty(folder / "c_neu.plt"));
   EXPECT_EQ(EntriesIn(folder.Name()),
-            (std::set<std::string>{"a.plt", "a_neu.plt", "b.plt", "b_neu.plt", "c.plt",
-                                   "c_neu.plt", "d.plt", "d_neu.plt", "folder.plt"}));
+            (std::set<std::string>{"a.plt", "a_neu.plt", "b.plt", "b_neu.plt", "c.plt", "c_neu.plt",
+                                   "d.plt", "d_neu.plt", "folder.plt"}));
 }
 
 TEST(RunCliTest, AReadThatBreaksOffWritesNothingForThatFile) {
@@ -191,8 +191,8 @@ TEST(RunCliTest, AThousandPlotsInOneCall) {
     last = line;
   }
   EXPECT_EQ(count, kPlots - 1);
-  EXPECT_EQ(last, "[1000/1000] " + (folder / "plot0999.plt") + " -> " +
-                      (folder / "plot0999_neu.plt"));
+  EXPECT_EQ(last,
+            "[1000/1000] " + (folder / "plot0999.plt") + " -> " + (folder / "plot0999_neu.plt"));
   const std::string expected = WindowOutput(plot, 1, "10");
   ASSERT_NE(expected, plot);
   int written = 0;
@@ -214,8 +214,8 @@ TEST(RunCliTest, AnAttenuationThatIsNoNumberTouchesNoFile) {
     TempFolder folder;
     WriteWholeFile(folder / "a.plt", SmallPlot());
     WriteWholeFile(folder / "b.plt", SmallPlot());
-    const CliRun run = RunWith({"repair", folder / "a.plt", "--attenuation", attenuation,
-                             folder / "b.plt"});
+    const CliRun run =
+        RunWith({"repair", folder / "a.plt", "--attenuation", attenuation, folder / "b.plt"});
     EXPECT_EQ(run.status, kExitUsage) << attenuation;
     EXPECT_EQ(run.out, "") << attenuation;
     EXPECT_EQ(run.err, "kurvolin-cli: the attenuation \"" + std::string(attenuation) +
@@ -308,7 +308,8 @@ class PictureTest : public ::testing::Test {
 
 TEST_F(PictureTest, RepairDrawsTheRepairedPlotAsWritten) {
   SetPictureRenderer(RecordingRenderer);
-  const CliRun run = RunWith({"repair", "--attenuation", "10", "--picture", "svg", folder_ / "a.plt"});
+  const CliRun run =
+      RunWith({"repair", "--attenuation", "10", "--picture", "svg", folder_ / "a.plt"});
   EXPECT_EQ(run.status, kExitDone) << run.err;
   EXPECT_EQ(run.out, (folder_ / "a.plt") + " -> " + (folder_ / "a_neu.plt") + ", " +
                          (folder_ / "a_neu.svg") + "\n");
@@ -351,14 +352,15 @@ TEST_F(PictureTest, APictureNotMadeIsAFailedFileAndLeavesAnEarlierOne) {
   EXPECT_EQ(run.status, kExitFileFailed);
   // The repair itself was done, and says so.
   EXPECT_EQ(run.out, (folder_ / "a.plt") + " -> " + (folder_ / "a_neu.plt") + "\n");
-  EXPECT_EQ(run.err, (folder_ / "a.plt") + ": no picture " + (folder_ / "a_neu.png") +
-                         ": out of ink\n");
+  EXPECT_EQ(run.err,
+            (folder_ / "a.plt") + ": no picture " + (folder_ / "a_neu.png") + ": out of ink\n");
   EXPECT_EQ(ReadWholeFile(folder_ / "a_neu.png"), "earlier");
 
   run = RunWith({"render", folder_ / "a.plt"});
   EXPECT_EQ(run.status, kExitFileFailed);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, (folder_ / "a.plt") + ": no picture " + (folder_ / "a.png") + ": out of ink\n");
+  EXPECT_EQ(run.err,
+            (folder_ / "a.plt") + ": no picture " + (folder_ / "a.png") + ": out of ink\n");
   EXPECT_EQ(ReadWholeFile(folder_ / "a.png"), "earlier");
 }
 
@@ -366,7 +368,8 @@ TEST_F(PictureTest, PicturesThatCannotBeWrittenOrWouldReplaceTheirPlot) {
   SetPictureRenderer(RecordingRenderer);
   std::filesystem::create_directory(folder_ / "a.svg");
   WriteWholeFile(folder_ / "b.png", "not a plot");
-  const CliRun run = RunWith({"render", "--format", "svg", folder_ / "a.plt", folder_ / "missing.plt"});
+  const CliRun run =
+      RunWith({"render", "--format", "svg", folder_ / "a.plt", folder_ / "missing.plt"});
   EXPECT_EQ(run.status, kExitFileFailed);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "[1/2] " + (folder_ / "a.plt") + ": " + (folder_ / "a.svg") +

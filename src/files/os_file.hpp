@@ -41,7 +41,7 @@ enum class OsProblem {
   FolderMissing,  // the folder the file would go into is not there
   ReadOnlyDisk,   // the disk or file system takes no writes
   DiskFull,
-  Unknown,        // a failure of another kind, or a platform that cannot tell
+  Unknown,  // a failure of another kind, or a platform that cannot tell
 };
 
 class OsFiles {

@@ -51,15 +51,22 @@ std::string FolderOf(const std::string& name) {
 
 OsProblem ProblemOf(int error) {
   switch (error) {
-    case ENOENT: return OsProblem::Missing;
+    case ENOENT:
+      return OsProblem::Missing;
     case EACCES:
-    case EPERM: return OsProblem::AccessDenied;
-    case EISDIR: return OsProblem::Folder;
-    case EROFS: return OsProblem::ReadOnlyDisk;
+    case EPERM:
+      return OsProblem::AccessDenied;
+    case EISDIR:
+      return OsProblem::Folder;
+    case EROFS:
+      return OsProblem::ReadOnlyDisk;
     case ENOSPC:
-    case EDQUOT: return OsProblem::DiskFull;
-    case ETXTBSY: return OsProblem::InUse;
-    default: return OsProblem::Unknown;
+    case EDQUOT:
+      return OsProblem::DiskFull;
+    case ETXTBSY:
+      return OsProblem::InUse;
+    default:
+      return OsProblem::Unknown;
   }
 }
 
@@ -200,7 +207,10 @@ class PosixFiles final : public OsFiles {
   OsProblem ReadingProblem(const std::string& name) override {
     struct stat info;
     if (!Usable(name)) return OsProblem::Unknown;
-    if (::stat(name.c_str(), &info) != 0) return errno == ENOTDIR ? OsProblem::Missing : ProblemOf(errno);
+    if (::stat(name.c_str(), &info) != 0) {
+      // A name that runs through a plain file, "plot.plt/x", names no file either.
+      return errno == ENOTDIR ? OsProblem::Missing : ProblemOf(errno);
+    }
     if (S_ISDIR(info.st_mode)) return OsProblem::Folder;
     if (!S_ISREG(info.st_mode)) return OsProblem::NotRegular;
     const OsHandle handle = OpenRetrying(name, O_RDONLY | O_NONBLOCK);

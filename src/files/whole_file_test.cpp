@@ -20,8 +20,8 @@ std::string AllByteValues(std::size_t size) {
 
 TEST(WholeFileTest, ReadsEveryByteAsItStands) {
   TempFolder folder;
-  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65536},
-                                  std::size_t{200001}}) {
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{1}, std::size_t{65536}, std::size_t{200001}}) {
     const std::string bytes = AllByteValues(size);
     WriteWholeFile(folder / "file", bytes);
     std::string got = "left over";
