@@ -4,13 +4,14 @@
 #
 #   tools/windows-test.sh
 #
-# Builds build/windows/src/ui/kurvolin.exe and the test suites, runs the suites (the .exe
-# files' resources among them), packs the zip (cpack -G ZIP) and checks what it holds, then
-# drives the zip's program end to end (tools/windows-e2e.sh), holding its output against the
-# Linux build's repair (build/windows-reference). Everything runs on one virtual screen (Xvfb, with
-# openbox as window manager) and one wine server. Wine's processes outlive the programs they
-# run, so the whole script runs in a PID namespace of its own: when it ends, nothing it
-# started is left.
+# Builds build/windows/src/ui/kurvolin.exe, build/windows/src/cli/kurvolin-cli.exe and the
+# test suites, runs the suites (the .exe files' resources among them), packs the zip (cpack -G
+# ZIP) and checks what it holds, then drives the zip's window program end to end
+# (tools/windows-e2e.sh) and runs the command-line program on a folder of plots
+# (tools/windows-cli-e2e.sh), holding their outputs against the Linux build's
+# (build/windows-reference). Everything runs on one virtual screen (Xvfb, with openbox as
+# window manager) and one wine server. Wine's processes outlive the programs they run, so the
+# whole script runs in a PID namespace of its own: when it ends, nothing it started is left.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +31,8 @@ cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_
   --no-warn-unused-cli >/dev/null
 cmake --build "$build" --parallel
 
-# The Linux build's repair, without a window, for the end-to-end comparison.
+# The Linux build's repair and command-line program, without a window, for the end-to-end
+# comparisons.
 reference=build/windows-reference
 cmake -S . -B "$reference" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURVOLIN_UI=OFF \
   -DKURVOLIN_TESTS=OFF >/dev/null
@@ -142,6 +144,7 @@ if [ -f "$program" ]; then
 else
   echo "windows-test: no $program (the window layer is not in this tree); end-to-end run left out" >&2
 fi
+WINE=$wine tools/windows-cli-e2e.sh "$build/src/cli/kurvolin-cli.exe" "$reference/src/cli/kurvolin-cli"
 
 "$wineserver" -w
 wait "$server_pid" || true

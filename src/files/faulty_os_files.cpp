@@ -91,4 +91,13 @@ std::u16string FaultyOsFiles::CodePageToUnits(std::string_view text) {
   return real_.CodePageToUnits(text);
 }
 
+// Only asked once a call has failed, to word the message: never made to fail itself.
+OsProblem FaultyOsFiles::ReadingProblem(const std::string& name) {
+  return real_.ReadingProblem(name);
+}
+
+OsProblem FaultyOsFiles::CreationProblem(const std::string& name) {
+  return real_.CreationProblem(name);
+}
+
 }  // namespace kurvolin

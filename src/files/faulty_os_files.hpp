@@ -63,6 +63,8 @@ class FaultyOsFiles : public OsFiles {
   std::string TemporaryName(const std::string& name, unsigned attempt) override;
   std::string UnitsToCodePage(std::u16string_view units) override;
   std::u16string CodePageToUnits(std::string_view text) override;
+  OsProblem ReadingProblem(const std::string& name) override;
+  OsProblem CreationProblem(const std::string& name) override;
 
  private:
   static std::size_t Index(OsCall call) { return static_cast<std::size_t>(call); }

@@ -29,6 +29,21 @@ struct OsFileStatus {
 
 enum class OsSeekFrom { Start, Current };
 
+// Why a name cannot be used, in the kinds that a message to the user tells apart.
+enum class OsProblem {
+  None,           // nothing stands in the way (now)
+  Missing,        // no file of that name
+  Folder,         // the name is a folder
+  NotRegular,     // a device, a pipe or another special file
+  AccessDenied,   // the system refuses access
+  InUse,          // another program holds the file
+  ReadOnly,       // the file is marked read-only
+  FolderMissing,  // the folder the file would go into is not there
+  ReadOnlyDisk,   // the disk or file system takes no writes
+  DiskFull,
+  Unknown,  // a failure of another kind, or a platform that cannot tell
+};
+
 class OsFiles {
  public:
   virtual ~OsFiles() = default;
@@ -91,6 +106,14 @@ class OsFiles {
   // becomes one "?"; a surrogate pair counts as one character, a lone surrogate too.
   virtual std::string UnitsToCodePage(std::u16string_view units) = 0;
   virtual std::u16string CodePageToUnits(std::string_view text) = 0;
+
+  // Why OpenForReading(name) fails, found out afresh: the calls that failed report only
+  // that they did, and a message to the user is the one place where the cause matters.
+  virtual OsProblem ReadingProblem(const std::string& name);
+
+  // Why a file of that name cannot be created, or an earlier one replaced, found out the
+  // same way. Nothing on the disk changes (a probe file in the folder is removed at once).
+  virtual OsProblem CreationProblem(const std::string& name);
 };
 
 // The platform's own implementation; it lives for the whole program.

@@ -2,10 +2,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "files/cp1252.hpp"
@@ -46,6 +48,31 @@ std::string FolderOf(const std::string& name) {
   const std::size_t slash = name.rfind('/');
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
+
+OsProblem ProblemOf(int error) {
+  switch (error) {
+    case ENOENT:
+      return OsProblem::Missing;
+    case EACCES:
+    case EPERM:
+      return OsProblem::AccessDenied;
+    case EISDIR:
+      return OsProblem::Folder;
+    case EROFS:
+      return OsProblem::ReadOnlyDisk;
+    case ENOSPC:
+    case EDQUOT:
+      return OsProblem::DiskFull;
+    case ETXTBSY:
+      return OsProblem::InUse;
+    default:
+      return OsProblem::Unknown;
+  }
+}
+
+// The attempt number of the probe file that CreationProblem makes: far from the small
+// numbers the file table counts up, so the two never take the same name.
+constexpr unsigned kProbeAttempt = std::numeric_limits<unsigned>::max();
 
 class PosixFiles final : public OsFiles {
  public:
@@ -176,6 +203,50 @@ class PosixFiles final : public OsFiles {
   std::string UnitsToCodePage(std::u16string_view units) override { return UnitsToCp1252(units); }
 
   std::u16string CodePageToUnits(std::string_view text) override { return Cp1252ToUnits(text); }
+
+  OsProblem ReadingProblem(const std::string& name) override {
+    struct stat info;
+    if (!Usable(name)) return OsProblem::Unknown;
+    if (::stat(name.c_str(), &info) != 0) {
+      // A name that runs through a plain file, "plot.plt/x", names no file either.
+      return errno == ENOTDIR ? OsProblem::Missing : ProblemOf(errno);
+    }
+    if (S_ISDIR(info.st_mode)) return OsProblem::Folder;
+    if (!S_ISREG(info.st_mode)) return OsProblem::NotRegular;
+    const OsHandle handle = OpenRetrying(name, O_RDONLY | O_NONBLOCK);
+    if (handle == kNoOsHandle) return ProblemOf(errno);
+    ::close(Descriptor(handle));
+    return OsProblem::None;
+  }
+
+  OsProblem CreationProblem(const std::string& name) override {
+    struct stat info;
+    if (!Usable(name)) return OsProblem::Unknown;
+    if (::lstat(name.c_str(), &info) == 0) {
+      if (S_ISDIR(info.st_mode)) return OsProblem::Folder;
+      if (S_ISREG(info.st_mode) && (info.st_mode & 0200) == 0) return OsProblem::ReadOnly;
+      if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return OsProblem::NotRegular;
+    } else if (errno == ENOTDIR) {
+      return OsProblem::FolderMissing;
+    } else if (errno != ENOENT) {
+      return ProblemOf(errno);
+    }
+    // What the folder allows shows only in trying: permissions, access lists and mounts
+    // all have their say.
+    const std::string probe = TemporaryName(name, kProbeAttempt);
+    const OsHandle handle = OpenRetrying(probe, O_RDWR | O_CREAT | O_EXCL, kNewFileMode);
+    if (handle == kNoOsHandle) {
+      return errno == ENOENT || errno == ENOTDIR ? OsProblem::FolderMissing : ProblemOf(errno);
+    }
+    ::close(Descriptor(handle));
+    ::unlink(probe.c_str());
+    struct statvfs space;
+    const std::string folder = FolderOf(name);
+    if (::statvfs(folder.empty() ? "." : folder.c_str(), &space) == 0 && space.f_bavail == 0) {
+      return OsProblem::DiskFull;
+    }
+    return OsProblem::None;
+  }
 };
 
 }  // namespace

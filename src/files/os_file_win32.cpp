@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "files/os_file.hpp"
@@ -77,6 +78,33 @@ bool IsLink(const std::string& name) {
   return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
          IsLinkTag(found.dwReserved0);
 }
+
+OsProblem ProblemOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+      return OsProblem::Missing;
+    case ERROR_PATH_NOT_FOUND:
+      return OsProblem::FolderMissing;
+    case ERROR_ACCESS_DENIED:
+      return OsProblem::AccessDenied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return OsProblem::InUse;
+    case ERROR_WRITE_PROTECT:
+      return OsProblem::ReadOnlyDisk;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return OsProblem::DiskFull;
+    default:
+      return OsProblem::Unknown;
+  }
+}
+
+// The attempt number of the probe file that CreationProblem makes: far from the small
+// numbers the file table counts up, so the two never take the same name.
+constexpr unsigned kProbeAttempt = std::numeric_limits<unsigned>::max();
 
 class Win32Files final : public OsFiles {
  public:
@@ -262,6 +290,57 @@ class Win32Files final : public OsFiles {
       text.remove_prefix(piece);
     }
     return units;
+  }
+
+  OsProblem ReadingProblem(const std::string& name) override {
+    if (!Usable(name)) return OsProblem::Missing;
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const OsProblem problem = ProblemOf(GetLastError());
+      // A name whose folder is missing is, to the one who typed it, a missing file.
+      return problem == OsProblem::FolderMissing ? OsProblem::Missing : problem;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return OsProblem::Folder;
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return OsProblem::NotRegular;
+    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, kShareMode, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return ProblemOf(GetLastError());
+    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    CloseHandle(handle);
+    return disk ? OsProblem::None : OsProblem::NotRegular;
+  }
+
+  OsProblem CreationProblem(const std::string& name) override {
+    if (!Usable(name)) return OsProblem::Unknown;
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return OsProblem::Folder;
+      if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return OsProblem::NotRegular;
+      if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return OsProblem::ReadOnly;
+      // The replacement moves onto the name, which a program that holds the file open
+      // without sharing its deletion prevents.
+      const HANDLE held =
+          CreateFileA(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      if (held == INVALID_HANDLE_VALUE) return ProblemOf(GetLastError());
+      CloseHandle(held);
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+      return ProblemOf(GetLastError());
+    }
+    // What the folder allows shows only in trying; the probe is gone when it is closed.
+    const std::string probe = TemporaryName(name, kProbeAttempt);
+    const HANDLE handle = CreateFileA(probe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return ProblemOf(GetLastError());
+    CloseHandle(handle);
+    const std::string folder = FolderOf(name);
+    ULARGE_INTEGER available;
+    if (GetDiskFreeSpaceExA(folder.empty() ? nullptr : folder.c_str(), &available, nullptr,
+                            nullptr) &&
+        available.QuadPart == 0) {
+      return OsProblem::DiskFull;
+    }
+    return OsProblem::None;
   }
 
  private:

@@ -1,0 +1,175 @@
+#include "cli/arguments.hpp"
+
+#include <algorithm>
+
+namespace kurvolin {
+
+namespace {
+
+constexpr std::string_view kEndOfOptions = "--";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits from `at` on; the position behind the last.
+std::size_t SkipDigits(std::string_view text, std::size_t at) {
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  return at;
+}
+
+bool IsOption(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
+
+bool ParseFormat(std::string_view text, PictureFormat* format) {
+  if (text == "png") {
+    *format = PictureFormat::Png;
+  } else if (text == "svg") {
+    *format = PictureFormat::Svg;
+  } else if (text == "pdf") {
+    *format = PictureFormat::Pdf;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ParseWidth(std::string_view text, int* width) {
+  if (text.empty() || SkipDigits(text, 0) != text.size()) return false;
+  // Held just above the bound, so that no count of digits can overflow.
+  int value = 0;
+  for (const char c : text) value = std::min(value * 10 + (c - '0'), kMostPictureWidth + 1);
+  if (value < kLeastPictureWidth || value > kMostPictureWidth) return false;
+  *width = value;
+  return true;
+}
+
+ParsedArguments UsageError(std::string error) {
+  ParsedArguments parsed;
+  parsed.error = std::move(error);
+  return parsed;
+}
+
+// Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal put in front of a
+// text with "+".
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
+// The options of one subcommand and its files, from `arguments[first]` on.
+ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::string>& arguments,
+                                std::size_t first) {
+  ParsedArguments parsed;
+  CliRequest& request = parsed.request;
+  request.command = command;
+  const bool repair = command == CliCommand::Repair;
+  bool options_ended = false;
+  for (std::size_t i = first; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (options_ended || !IsOption(argument)) {
+      request.files.push_back(argument);
+      continue;
+    }
+    if (argument == kEndOfOptions) {
+      options_ended = true;
+      continue;
+    }
+    // "--name=value" or "--name value".
+    std::string name = argument;
+    std::string value;
+    bool has_value = false;
+    const std::size_t equals = argument.find('=');
+    if (argument.starts_with("--") && equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+      has_value = true;
+    }
+    const bool takes_value = repair ? (name == "--attenuation" || name == "--picture")
+                                    : (name == "--format" || name == "--width");
+    if (!takes_value) {
+      if (has_value) return UsageError("unknown option " + Quoted(name));
+      return UsageError("unknown option " + Quoted(argument));
+    }
+    if (!has_value) {
+      // The value is the next argument, whatever it looks like: "--attenuation -3".
+      if (i + 1 >= arguments.size()) return UsageError(Quoted(name) + " needs a value");
+      value = arguments[++i];
+    }
+    if (name == "--attenuation") {
+      if (!IsAttenuationNumber(value)) {
+        return UsageError("the attenuation " + Quoted(value) +
+                          " is no number (digits, with an optional sign and decimal part: "
+                          "10, -3.5, 10,5)");
+      }
+      request.correction_state = 1;
+      request.attenuation_text = value;
+    } else if (name == "--picture" || name == "--format") {
+      if (!ParseFormat(value, &request.format)) {
+        return UsageError(Quoted(name) + " takes png, svg or pdf, not " + Quoted(value));
+      }
+      request.picture = request.picture || repair;
+    } else if (!ParseWidth(value, &request.width)) {
+      return UsageError("the width " + Quoted(value) + " is no whole number from " +
+                        std::to_string(kLeastPictureWidth) + " to " +
+                        std::to_string(kMostPictureWidth));
+    }
+  }
+  if (request.files.empty()) return UsageError("no files given");
+  parsed.usable = true;
+  return parsed;
+}
+
+}  // namespace
+
+bool IsAttenuationNumber(std::string_view text) {
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  const std::size_t digits = at;
+  at = SkipDigits(text, at);
+  if (at == digits) return false;
+  if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+    const std::size_t decimals = ++at;
+    at = SkipDigits(text, at);
+    if (at == decimals) return false;
+  }
+  return at == text.size();
+}
+
+ParsedArguments ParseArguments(const std::vector<std::string>& arguments, FileCheck is_file) {
+  // Asking for help or the version is never an error, wherever the option stands.
+  const auto options_end = std::find(arguments.begin(), arguments.end(), kEndOfOptions);
+  for (auto it = arguments.begin(); it != options_end; ++it) {
+    if (*it == "--help" || *it == "-h") {
+      ParsedArguments parsed;
+      parsed.usable = true;
+      parsed.request.command = CliCommand::Help;
+      return parsed;
+    }
+  }
+  if (arguments.empty()) return UsageError("no subcommand given (repair or render)");
+  const std::string& first = arguments.front();
+  if (first == "--version") {
+    if (arguments.size() > 1) return UsageError("\"--version\" takes nothing after it");
+    ParsedArguments parsed;
+    parsed.usable = true;
+    parsed.request.command = CliCommand::Version;
+    return parsed;
+  }
+  if (first == "repair") return ParseSubcommand(CliCommand::Repair, arguments, 1);
+  if (first == "render") return ParseSubcommand(CliCommand::Render, arguments, 1);
+  if (IsOption(first) || first == kEndOfOptions) {
+    return UsageError("the subcommand (repair or render) comes first, not " + Quoted(first));
+  }
+  // Plots dropped onto the program arrive as names alone: all of them are repaired as
+  // "repair" without options would, and none of them is read as an option.
+  if (is_file(first)) {
+    ParsedArguments parsed;
+    parsed.usable = true;
+    parsed.request.command = CliCommand::Repair;
+    parsed.request.files = arguments;
+    return parsed;
+  }
+  return UsageError("unknown subcommand " + Quoted(first) + " (repair or render)");
+}
+
+}  // namespace kurvolin

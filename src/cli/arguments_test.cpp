@@ -1,0 +1,176 @@
+#include "cli/arguments.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kurvolin {
+namespace {
+
+using Args = std::vector<std::string>;
+
+// Stands in for the disk: these names are existing files, the subcommands among them.
+bool KnownFile(const std::string& name) {
+  return name == "dropped.plt" || name == "repair" || name == "other.plt";
+}
+
+struct Accepted {
+  Args arguments;
+  CliCommand command;
+  Args files;
+  int correction_state = 0;
+  std::string attenuation_text = "0.0";
+  bool picture = false;
+  PictureFormat format = PictureFormat::Png;
+  int width = 1600;
+};
+
+TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
+  using C = CliCommand;
+  using F = PictureFormat;
+  const std::vector<Accepted> cases = {
+      {{"--help"}, C::Help, {}},
+      {{"-h"}, C::Help, {}},
+      {{"repair", "--help"}, C::Help, {}},
+      // Help wins over anything wrong beside it.
+      {{"render", "--width", "x", "--frobnicate", "--help"}, C::Help, {}},
+      {{"--version"}, C::Version, {}},
+      {{"repair", "a.plt"}, C::Repair, {"a.plt"}},
+      {{"repair", "--attenuation", "10", "a.plt", "b.plt"}, C::Repair, {"a.plt", "b.plt"}, 1, "10"},
+      {{"repair", "--attenuation=-3.5", "a.plt"}, C::Repair, {"a.plt"}, 1, "-3.5"},
+      // A value is the next argument even when it begins with "-".
+      {{"repair", "--attenuation", "-3", "a.plt"}, C::Repair, {"a.plt"}, 1, "-3"},
+      {{"repair", "a.plt", "--attenuation", "10,5", "b.plt"},
+       C::Repair,
+       {"a.plt", "b.plt"},
+       1,
+       "10,5"},
+      {{"repair", "--picture", "svg", "a.plt"}, C::Repair, {"a.plt"}, 0, "0.0", true, F::Svg},
+      {{"repair", "--picture=pdf", "--attenuation", "0", "a.plt"},
+       C::Repair,
+       {"a.plt"},
+       1,
+       "0",
+       true,
+       F::Pdf},
+      {{"repair", "--", "-a.plt", "--attenuation", "--help"},
+       C::Repair,
+       {"-a.plt", "--attenuation", "--help"}},
+      {{"repair", "a.plt", "--", "--"}, C::Repair, {"a.plt", "--"}},
+      // A lone "-" is a name, as POSIX has it.
+      {{"repair", "-"}, C::Repair, {"-"}},
+      {{"repair", "repair"}, C::Repair, {"repair"}},
+      {{"render", "a.plt"}, C::Render, {"a.plt"}},
+      {{"render", "--format", "pdf", "--width", "16", "a.plt"},
+       C::Render,
+       {"a.plt"},
+       0,
+       "0.0",
+       false,
+       F::Pdf,
+       16},
+      {{"render", "--width=20000", "--format=svg", "a.plt"},
+       C::Render,
+       {"a.plt"},
+       0,
+       "0.0",
+       false,
+       F::Svg,
+       20000},
+      {{"render", "--width", "00800", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0", false, F::Png, 800},
+      {{"render", "--", "-x.plt"}, C::Render, {"-x.plt"}},
+      // Dropped onto the program: every argument is a plot, none an option.
+      {{"dropped.plt"}, C::Repair, {"dropped.plt"}},
+      {{"dropped.plt", "--attenuation", "10", "other.plt"},
+       C::Repair,
+       {"dropped.plt", "--attenuation", "10", "other.plt"}},
+  };
+  for (const Accepted& row : cases) {
+    const std::string shown = ::testing::PrintToString(row.arguments);
+    const ParsedArguments parsed = ParseArguments(row.arguments, KnownFile);
+    ASSERT_TRUE(parsed.usable) << shown << ": " << parsed.error;
+    EXPECT_EQ(parsed.error, "") << shown;
+    const CliRequest& request = parsed.request;
+    EXPECT_EQ(request.command, row.command) << shown;
+    EXPECT_EQ(request.files, row.files) << shown;
+    EXPECT_EQ(request.correction_state, row.correction_state) << shown;
+    EXPECT_EQ(request.attenuation_text, row.attenuation_text) << shown;
+    EXPECT_EQ(request.picture, row.picture) << shown;
+    EXPECT_EQ(request.format, row.format) << shown;
+    EXPECT_EQ(request.width, row.width) << shown;
+  }
+}
+
+struct Refused {
+  Args arguments;
+  std::string error;
+};
+
+TEST(ArgumentsTest, RefusesEveryUsageError) {
+  const std::string kNoNumber =
+      " is no number (digits, with an optional sign and decimal part: 10, -3.5, 10,5)";
+  const std::string kNoWidth = " is no whole number from 16 to 20000";
+  const std::vector<Refused> cases = {
+      {{}, "no subcommand given (repair or render)"},
+      {{"frobnicate"}, "unknown subcommand \"frobnicate\" (repair or render)"},
+      {{"missing.plt", "dropped.plt"}, "unknown subcommand \"missing.plt\" (repair or render)"},
+      {{"Repair", "a.plt"}, "unknown subcommand \"Repair\" (repair or render)"},
+      {{"--attenuation", "10", "repair", "a.plt"},
+       "the subcommand (repair or render) comes first, not \"--attenuation\""},
+      {{"--", "dropped.plt"}, "the subcommand (repair or render) comes first, not \"--\""},
+      {{"--version", "repair"}, "\"--version\" takes nothing after it"},
+      {{"repair"}, "no files given"},
+      {{"render", "--"}, "no files given"},
+      {{"repair", "--attenuation", "10"}, "no files given"},
+      {{"repair", "a.plt", "--attenuation"}, "\"--attenuation\" needs a value"},
+      {{"repair", "a.plt", "--picture"}, "\"--picture\" needs a value"},
+      {{"render", "a.plt", "--width"}, "\"--width\" needs a value"},
+      {{"render", "a.plt", "--format"}, "\"--format\" needs a value"},
+      {{"repair", "--frobnicate", "a.plt"}, "unknown option \"--frobnicate\""},
+      {{"repair", "-x", "a.plt"}, "unknown option \"-x\""},
+      {{"repair", "--version", "a.plt"}, "unknown option \"--version\""},
+      {{"repair", "--format", "png", "a.plt"}, "unknown option \"--format\""},
+      {{"repair", "--width=800", "a.plt"}, "unknown option \"--width\""},
+      {{"render", "--attenuation", "10", "a.plt"}, "unknown option \"--attenuation\""},
+      {{"render", "--picture", "png", "a.plt"}, "unknown option \"--picture\""},
+      {{"repair", "--picture", "gif", "a.plt"}, "\"--picture\" takes png, svg or pdf, not \"gif\""},
+      {{"repair", "--picture", "PNG", "a.plt"}, "\"--picture\" takes png, svg or pdf, not \"PNG\""},
+      {{"render", "--format=", "a.plt"}, "\"--format\" takes png, svg or pdf, not \"\""},
+      {{"repair", "--attenuation", "abc", "a.plt"}, "the attenuation \"abc\"" + kNoNumber},
+      {{"repair", "--attenuation=", "a.plt"}, "the attenuation \"\"" + kNoNumber},
+      {{"repair", "--attenuation", "10dB", "a.plt"}, "the attenuation \"10dB\"" + kNoNumber},
+      {{"repair", "--attenuation=10=5", "a.plt"}, "the attenuation \"10=5\"" + kNoNumber},
+      {{"render", "--width", "15", "a.plt"}, "the width \"15\"" + kNoWidth},
+      {{"render", "--width", "20001", "a.plt"}, "the width \"20001\"" + kNoWidth},
+      {{"render", "--width", "0", "a.plt"}, "the width \"0\"" + kNoWidth},
+      {{"render", "--width", "-800", "a.plt"}, "the width \"-800\"" + kNoWidth},
+      {{"render", "--width", "+800", "a.plt"}, "the width \"+800\"" + kNoWidth},
+      {{"render", "--width", "800px", "a.plt"}, "the width \"800px\"" + kNoWidth},
+      {{"render", "--width", "1e3", "a.plt"}, "the width \"1e3\"" + kNoWidth},
+      {{"render", "--width", "", "a.plt"}, "the width \"\"" + kNoWidth},
+      {{"render", "--width", "99999999999999999999", "a.plt"},
+       "the width \"99999999999999999999\"" + kNoWidth},
+  };
+  for (const Refused& row : cases) {
+    const std::string shown = ::testing::PrintToString(row.arguments);
+    const ParsedArguments parsed = ParseArguments(row.arguments, KnownFile);
+    EXPECT_FALSE(parsed.usable) << shown;
+    EXPECT_EQ(parsed.error, row.error) << shown;
+  }
+}
+
+TEST(ArgumentsTest, AnAttenuationIsDigitsWithSignAndDecimalsAtMost) {
+  for (const char* number : {"0", "10", "-3.5", "+0,5", "007", "10,5", "-0.0", "1.25",
+                             "123456789012345678901234567890"}) {
+    EXPECT_TRUE(IsAttenuationNumber(number)) << number;
+  }
+  for (const char* other :
+       {"",  "abc",   "10dB",  ".5",    ",5",  "5.",  "5,",  "1e3",  "--5",    "+-5",         "+",
+        "-", "1.2.3", "1,2,3", "1.2,3", " 10", "10 ", "1 0", "0x10", "10.5\n", "\xEF\xBC\x91"}) {
+    EXPECT_FALSE(IsAttenuationNumber(other)) << ::testing::PrintToString(std::string(other));
+  }
+}
+
+}  // namespace
+}  // namespace kurvolin
