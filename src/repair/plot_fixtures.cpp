@@ -137,7 +137,7 @@ constexpr std::string_view kLargeMarkerIn =
     "PA11300,10600;LB  -56.48 dBm\x03PU;PA11050,11040;LBMKR 88.5@ MHz\x03PU;";
 constexpr std::string_view kLargeTail =
     "SP1;LT;;PU;PA3620,7260;PD;PA3490,7450,3620,7640,3750,7450,3620,7260;PU;"
-    "SP2LT ;PU;PA1315,2663;PD;PA1348,2766,1381,3068,1414,2619,1447,2660;PU;SP;\r\n";
+    "SP2LT ;PU;PA1315,2710;PD;PA1350,2830,1385,3010,1420,2580,1455,2690;PU;SP;\r\n";
 
 constexpr std::string_view kLargeReference30 = "PA60,10600;LBREF -30.0 dBm\x03PU;";
 constexpr std::string_view kLargeReference20 = "PA60,10600;LBREF -20.0 dBm\x03PU;";
