@@ -170,7 +170,7 @@ std::vector<BadInput> BadInputs() {
   {
     const std::string plot =
         "IN;SP1;PA1270,900;PD;PA8490,900,8490,6547;PU;PA1270,700;LBSTART 85.00 MHz\x03PU;"
-        "PA1270,2663;PD;PA1348,2766,1414,2619;PU;SP0;\r\n";
+        "PA1270,2655;PD;PA1352,2771,1418,2611;PU;SP0;\r\n";
     inputs.push_back({"AnnotationsAllMissing", plot, Unannotated(plot)});
   }
 

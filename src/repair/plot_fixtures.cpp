@@ -87,7 +87,7 @@ constexpr std::string_view kCaptureTail =
     "PA4300,6650;LBLOG\x03PU;PA4300,6650;LB\n1@\x03PU;PA4300,6500;LB\ndB/\x03PU;"
     "PA1270,700;LBSTART 85.@@ MHz\x03PU;"
     "PA7000,6650;LB  -56.48 dBm\x03PU;PA6900,6550;LBMKR 88.5@ MHz\x03PU;"
-    "PA1270,2663;PD;PA1348,2766,1414,2619,1480,3900,1546,2640;PU;SP2LT ;PU;SP;\r\n";
+    "PA1270,2655;PD;PA1352,2771,1418,2611,1480,3900,1546,2640;PU;SP2LT ;PU;SP;\r\n";
 
 constexpr std::string_view kCaptureHead30 =
     "OP;\r\n"
@@ -103,14 +103,14 @@ constexpr std::string_view kCaptureTail56 =
     "PA4300,6650;LBLOG\x03PU;PA4300,6650;LB\r\n10\x03PU;PA4300,6500;LB\r\ndB/\x03PU;"
     "PA1270,700;LBSTART 85.00 MHz\x03PU;"
     "PA7000,6650;LB  -56.48 dBm\x03PU;PA6900,6550;LBMKR 88.50 MHz\x03PU;"
-    "PA1270,2663;PD;PA1348,2766,1414,2619,1480,3900,1546,2640;PU;SP2LT ;PU;SP;\r\n";
+    "PA1270,2655;PD;PA1352,2771,1418,2611,1480,3900,1546,2640;PU;SP2LT ;PU;SP;\r\n";
 // The marker's level corrected from its own value, three spaces in front like every
 // corrected marker label.
 constexpr std::string_view kCaptureTail46 =
     "PA4300,6650;LBLOG\x03PU;PA4300,6650;LB\r\n10\x03PU;PA4300,6500;LB\r\ndB/\x03PU;"
     "PA1270,700;LBSTART 85.00 MHz\x03PU;"
     "PA7000,6650;LB   -46.48 dBm\x03PU;PA6900,6550;LBMKR 88.50 MHz\x03PU;"
-    "PA1270,2663;PD;PA1348,2766,1414,2619,1480,3900,1546,2640;PU;SP2LT ;PU;SP;\r\n";
+    "PA1270,2655;PD;PA1352,2771,1418,2611,1480,3900,1546,2640;PU;SP2LT ;PU;SP;\r\n";
 
 // A capture through a plotter with a larger drawing area: the analyser scales its whole
 // screen to it, draws the frame from (1315, 1025) to (14466, 10343) and its grid lines
