@@ -12,6 +12,7 @@
 
 #include "files/faulty_os_files.hpp"
 #include "files/file_table.hpp"
+#include "files/replacement.hpp"
 #include "files/temp_folder.hpp"
 
 namespace kurvolin {
@@ -67,22 +68,119 @@ class ReplacementTest : public testing::Test {
   mode_t umask_ = 0;
 };
 
+// The platform's calls, with unnamed files refused as FAT and Windows refuse them when
+// `named` is set, and each new temporary file's handle noted.
+class Temporaries : public FaultyOsFiles {
+ public:
+  explicit Temporaries(bool named) : named_(named) {}
+  OsHandle CreateUnnamed(const std::string& name) override {
+    if (named_) {
+      Fails(OsCall::Unnamed);
+      return kNoOsHandle;
+    }
+    return Note(FaultyOsFiles::CreateUnnamed(name));
+  }
+  OsHandle CreateNew(const std::string& name, bool* exists) override {
+    return Note(FaultyOsFiles::CreateNew(name, exists));
+  }
+  // The permission bits of the latest temporary file, through its handle.
+  unsigned LatestMode() const {
+    struct stat info;
+    if (handles.empty() || ::fstat(static_cast<int>(handles.back()), &info) != 0) return ~0u;
+    return info.st_mode & 07777;
+  }
+  std::vector<OsHandle> handles;
+
+ private:
+  OsHandle Note(OsHandle handle) {
+    if (handle != kNoOsHandle) handles.push_back(handle);
+    return handle;
+  }
+  bool named_;
+};
+
 TEST_F(ReplacementTest, ANewOutputAppearsOnlyWhenCommitted) {
-  const std::string name = folder_ / "trace_neu.plt";
-  ASSERT_NE(CreateReplacement(kOut, name), 0);
-  EXPECT_EQ(WriteText(kOut, "PU;PA0,0;", TextFormatAscii), 9);
-  // The temporary file stands beside the output, hidden.
-  const std::set<std::string> during = Entries();
-  ASSERT_EQ(during.size(), 1u);
-  EXPECT_EQ(during.begin()->front(), '.');
-  EXPECT_LE(during.begin()->size(), 40u);
-  EXPECT_FALSE(std::filesystem::exists(name));
-  EXPECT_TRUE(CommitReplacement(kOut));
-  EXPECT_EQ(ReadWholeFile(name), "PU;PA0,0;");
-  EXPECT_EQ(Entries(), std::set<std::string>{"trace_neu.plt"});
-  // The number is free again.
-  EXPECT_EQ(WriteText(kOut, "x", TextFormatAscii), 0);
-  EXPECT_FALSE(CommitReplacement(kOut));
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+    Temporaries os(named);
+    ScopedOsFiles scope(os);
+    const std::string name = folder_ / (named ? "named_neu.plt" : "unnamed_neu.plt");
+    const std::set<std::string> before = Entries();
+    ASSERT_NE(CreateReplacement(kOut, name), 0);
+    EXPECT_EQ(WriteText(kOut, "PU;PA0,0;", TextFormatAscii), 9);
+    std::set<std::string> during = Entries();
+    for (const std::string& entry : before) during.erase(entry);
+    if (named) {
+      // The temporary file stands beside the output, hidden.
+      ASSERT_EQ(during.size(), 1u);
+      EXPECT_EQ(during.begin()->front(), '.');
+      EXPECT_LE(during.begin()->size(), kLongestTemporaryName);
+      std::uint64_t process = 0;
+      EXPECT_TRUE(IsTemporaryFileName(*during.begin(), &process)) << *during.begin();
+      EXPECT_EQ(process, static_cast<std::uint64_t>(::getpid()));
+    } else {
+      // Nothing in the folder at all: a crash now would leave nothing behind.
+      EXPECT_TRUE(during.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(name));
+    EXPECT_TRUE(CommitReplacement(kOut));
+    EXPECT_EQ(ReadWholeFile(name), "PU;PA0,0;");
+    std::set<std::string> after = before;
+    after.insert(std::filesystem::path(name).filename().string());
+    EXPECT_EQ(Entries(), after);
+    // The number is free again.
+    EXPECT_EQ(WriteText(kOut, "x", TextFormatAscii), 0);
+    EXPECT_FALSE(CommitReplacement(kOut));
+  }
+}
+
+TEST_F(ReplacementTest, TheTemporaryFileIsPrivateUntilComplete) {
+  // No umask to narrow anything: whatever is private is so by the creation itself.
+  ::umask(0);
+  for (const bool named : {false, true}) {
+    for (const bool earlier : {false, true}) {
+      SCOPED_TRACE(std::string(named ? "named" : "unnamed") + (earlier ? ", over 0664" : ""));
+      Temporaries os(named);
+      ScopedOsFiles scope(os);
+      const std::string name = folder_ / "private_neu.plt";
+      std::filesystem::remove(name);
+      if (earlier) {
+        WriteWholeFile(name, "earlier");
+        ASSERT_EQ(::chmod(name.c_str(), 0664), 0);
+      }
+      ASSERT_NE(CreateReplacement(kOut, name, 0644), 0);
+      ASSERT_EQ(os.handles.size(), 1u);
+      EXPECT_EQ(os.LatestMode(), 0600u);
+      WriteText(kOut, std::string(10000, 'x'), TextFormatAscii);
+      // Written in part, and still private.
+      EXPECT_EQ(os.LatestMode(), 0600u);
+      ASSERT_TRUE(CommitReplacement(kOut));
+      EXPECT_EQ(ModeOf(name), earlier ? 0664u : 0644u);
+    }
+  }
+}
+
+TEST_F(ReplacementTest, TheFinalPermissionsComeAfterTheLastByte) {
+  // The permissions are set once, through the handle, with every byte already written.
+  struct Order : Temporaries {
+    Order() : Temporaries(true) {}
+    std::int64_t Write(OsHandle handle, const char* bytes, std::size_t size) override {
+      calls += 'W';
+      return Temporaries::Write(handle, bytes, size);
+    }
+    bool SetPermissions(OsHandle handle, unsigned permissions) override {
+      calls += 'P';
+      return Temporaries::SetPermissions(handle, permissions);
+    }
+    std::string calls;
+  } os;
+  ScopedOsFiles scope(os);
+  ASSERT_NE(CreateReplacement(kOut, folder_ / "out.plt"), 0);
+  WriteText(kOut, std::string(5000, 'a'), TextFormatAscii);
+  WriteText(kOut, "tail", TextFormatAscii);
+  EXPECT_EQ(os.calls, "W");
+  ASSERT_TRUE(CommitReplacement(kOut));
+  EXPECT_EQ(os.calls, "WWP");
 }
 
 TEST_F(ReplacementTest, ANewOutputGetsTheUsualPermissions) {
@@ -151,6 +249,7 @@ TEST_F(ReplacementTest, AFailedOpenUnderAnOpenNumberFreesIt) {
 TEST_F(ReplacementTest, AnUnwritableFolderIsRefused) {
   // Root may write anywhere, so the seam refuses the creation in its place.
   FaultyOsFiles os;
+  os.FailFrom(OsCall::Unnamed, 1);
   os.FailFrom(OsCall::Create, 1);
   ScopedOsFiles scope(os);
   const std::string name = folder_ / "out.plt";
@@ -213,24 +312,33 @@ struct Fault {
   OsCall call;
   int nth;
   std::size_t text_size;  // from 4096 on the text is written at once, before the commit
+  bool named;             // unnamed files refused, as on FAT
 };
 
 constexpr Fault kFaults[] = {
-    {"the write at the commit", OsCall::Write, 1, 100},
-    {"the write of a long text", OsCall::Write, 1, 10000},
-    {"a later write of a long text", OsCall::Write, 2, 10000},
-    {"the flush to disk", OsCall::Sync, 1, 100},
-    {"the close", OsCall::Close, 1, 100},
-    {"the rename", OsCall::Rename, 1, 100},
-    {"keeping the permissions", OsCall::SetPermissions, 1, 100},
-    {"the creation", OsCall::Create, 1, 100},
+    {"the write at the commit", OsCall::Write, 1, 100, false},
+    {"the write of a long text", OsCall::Write, 1, 10000, false},
+    {"a later write of a long text", OsCall::Write, 2, 10000, true},
+    {"the flush to disk", OsCall::Sync, 1, 100, false},
+    {"the flush to disk, named", OsCall::Sync, 1, 100, true},
+    {"the close", OsCall::Close, 1, 100, false},
+    {"the close, named", OsCall::Close, 1, 100, true},
+    {"the rename", OsCall::Rename, 1, 100, false},
+    {"the rename, named", OsCall::Rename, 1, 100, true},
+    {"the final permissions", OsCall::SetPermissions, 1, 100, false},
+    {"the final permissions, named", OsCall::SetPermissions, 1, 100, true},
+    {"the creation", OsCall::Create, 1, 100, true},
+    {"the name for the unnamed file", OsCall::Link, 1, 100, false},
+    {"the random source, unnamed", OsCall::Random, 1, 100, false},
+    {"the random source, named", OsCall::Random, 1, 100, true},
+    {"the access check", OsCall::Access, 1, 100, false},
 };
 
 TEST_F(ReplacementTest, AnyFaultLeavesTheEarlierOutputAndNoTemporaryFile) {
   const std::string name = folder_ / "trace_neu.plt";
   for (const Fault& fault : kFaults) {
     WriteWholeFile(name, "earlier output");
-    FaultyOsFiles os;
+    Temporaries os(fault.named);
     os.LimitWrites(4096);
     os.FailNth(fault.call, fault.nth);
     ScopedOsFiles scope(os);
@@ -281,6 +389,7 @@ TEST_F(ReplacementTest, TheFileReachesTheDiskBeforeItsName) {
   ScopedOsFiles scope(os);
   EXPECT_TRUE(Replace(folder_ / "out.plt", "complete"));
   EXPECT_EQ(os.calls, "SCRF");
+  // An unnamed file gets its name between the flush and the close.
 }
 
 TEST_F(ReplacementTest, AnUncommittedReplacementIsAbandoned) {
@@ -314,6 +423,7 @@ TEST_F(ReplacementTest, CommittingAPlainFileClosesItAndFails) {
 TEST_F(ReplacementTest, TakenTemporaryNamesArePassedOver) {
   // Files of earlier runs with this process id: really there, and never touched.
   struct Taken : FaultyOsFiles {
+    Taken() { FailFrom(OsCall::Unnamed, 1); }
     OsHandle CreateNew(const std::string& name, bool* exists) override {
       if (taken.size() < 3) {
         taken.push_back(name);
