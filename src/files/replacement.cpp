@@ -69,7 +69,10 @@ std::string TemporaryFileName(std::uint64_t process_id, std::string_view random)
 }
 
 bool IsTemporaryFileName(std::string_view file, std::uint64_t* process_id) {
-  if (file.size() > kLongestTemporaryName || !file.starts_with(kTemporaryPrefix) ||
+  // The prefix and the suffix must not overlap: ".kurvolin.tmp" itself has both.
+  if (file.size() > kLongestTemporaryName ||
+      file.size() < kTemporaryPrefix.size() + kTemporarySuffix.size() ||
+      !file.starts_with(kTemporaryPrefix) ||
       !file.ends_with(kTemporarySuffix)) {
     return false;
   }
@@ -142,10 +145,11 @@ int CreateReplacement(int number, const std::string& name, unsigned new_permissi
   record->temporary_name = std::move(temporary);
   record->final_name = name;
   // A replaced file keeps its permissions; a new one, or one that replaces a symbolic
-  // link, has those asked for, as far as the user lets new files have them.
+  // link, has those asked for, as far as the user lets new files have them. Its owner may
+  // always write it, or the next replacement of it would be refused.
   record->final_permissions = status.kind == OsFileKind::Regular
                                   ? status.permissions
-                                  : os.NewFilePermissions(new_permissions);
+                                  : os.NewFilePermissions(new_permissions | kOwnerWrite);
   return InstallFileRecord(number, std::move(record));
 }
 

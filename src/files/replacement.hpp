@@ -23,7 +23,7 @@ namespace kurvolin {
 // `name` is replaced itself, never written through.
 //
 // An earlier file's permissions are kept; a new file, or one in the place of a link, gets
-// `new_permissions` less the user's umask.
+// `new_permissions` and its owner's write permission, less the user's umask.
 int CreateReplacement(int number, const std::string& name, unsigned new_permissions);
 int CreateReplacement(int number, const std::string& name);
 
