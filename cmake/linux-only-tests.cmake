@@ -9,7 +9,8 @@ set(kurvolin_files_test_linux_only
   ReplacementTest.ANewOutputGetsTheUsualPermissions
   ReplacementTest.AReplacedOutputKeepsItsPermissions
   ReplacementTest.RefusesAFifoAndHeedsOnlyTheOwnersWriteBit
-  ReplacementTest.ASymbolicLinkIsReplacedNotWrittenThrough)
+  ReplacementTest.ASymbolicLinkIsReplacedNotWrittenThrough
+  ReplacementTest.TheTemporaryFileIsPrivateUntilComplete)
 
 set(kurvolin_repair_test_linux_only
   ReplaceOutputTest.NewOutputGetsUsualPermissions
