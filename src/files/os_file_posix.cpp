@@ -56,6 +56,14 @@ std::string FolderPart(const std::string& name) {
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
+// A folder is opened only to name files in it: where the system allows, without asking to
+// read it, since a folder one may write to but not list is still one to write in.
+#ifdef O_PATH
+constexpr int kFolderFlags = O_PATH;
+#else
+constexpr int kFolderFlags = O_RDONLY;
+#endif
+
 // A name as its folder, opened, and the last part within it. The calls on temporary files
 // go through the folder, so that only the folder's name and the last part each have to fit
 // the system's limits: a temporary name beside an output whose full name just fits would
@@ -74,7 +82,7 @@ class AtName {
     // "/name" lies in the root folder, whose name is "/" itself.
     const std::string folder = slash == 0 ? std::string("/") : name.substr(0, slash);
     do {
-      folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      folder_ = ::open(folder.c_str(), kFolderFlags | O_DIRECTORY | O_CLOEXEC);
     } while (folder_ < 0 && errno == EINTR);
   }
   ~AtName() {

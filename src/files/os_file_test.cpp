@@ -77,11 +77,16 @@ TEST(OsFileTest, AStampChangesWithAWriteAndFollowsTheName) {
   OsFiles& os = PlatformOsFiles();
   const std::string name = folder / "stamped";
   WriteWholeFile(name, "first");
-  const OsHandle handle = os.OpenForReading(name);
-  ASSERT_NE(handle, kNoOsHandle);
+  // Windows lets no one write a file open for reading, so each stamp is taken in turn.
+  auto stamp_open = [&](OsFileStamp* stamp) {
+    const OsHandle handle = os.OpenForReading(name);
+    ASSERT_NE(handle, kNoOsHandle);
+    ASSERT_TRUE(os.Stamp(handle, stamp));
+    EXPECT_TRUE(os.Close(handle));
+  };
   OsFileStamp opened;
   OsFileStamp named;
-  ASSERT_TRUE(os.Stamp(handle, &opened));
+  stamp_open(&opened);
   ASSERT_TRUE(os.NameStamp(name, &named));
   EXPECT_EQ(opened, named);
   EXPECT_EQ(opened.size, 5);
@@ -90,11 +95,12 @@ TEST(OsFileTest, AStampChangesWithAWriteAndFollowsTheName) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   WriteWholeFile(name, "other");
   OsFileStamp now;
-  ASSERT_TRUE(os.Stamp(handle, &now));
-  // The same length: only the times can tell, and they must.
+  stamp_open(&now);
+  // The same file at the same length: only the times can tell, and they must.
+  EXPECT_EQ(now.device, opened.device);
+  EXPECT_EQ(now.file, opened.file);
   EXPECT_EQ(now.size, 5);
   EXPECT_NE(now, opened);
-  EXPECT_TRUE(os.Close(handle));
   EXPECT_FALSE(os.NameStamp(folder / "missing", &now));
 }
 

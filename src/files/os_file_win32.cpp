@@ -351,13 +351,14 @@ class Win32Files final : public OsFiles {
 
   bool ProcessRuns(std::uint64_t id) override {
     if (id > 0xFFFFFFFFu) return false;
-    const HANDLE process =
-        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                                       static_cast<DWORD>(id));
     // Refused for a process of another user, which runs all the same; only an id that
     // names no process at all is an invalid parameter.
     if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
-    // A process that has ended but is still held open by someone keeps its id for a while.
-    const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    // A process that has ended but is still held open by someone keeps its id for a while;
+    // a wait that cannot be had tells nothing, and so the process counts as running.
+    const bool runs = WaitForSingleObject(process, 0) != WAIT_OBJECT_0;
     CloseHandle(process);
     return runs;
   }

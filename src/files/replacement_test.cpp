@@ -337,9 +337,20 @@ constexpr Fault kFaults[] = {
     {"the access check", OsCall::Access, 1, 100, false},
 };
 
+// Whether the file system here makes unnamed files at all (Windows makes none).
+bool UnnamedFilesIn(const TempFolder& folder) {
+  const OsHandle handle = PlatformOsFiles().CreateUnnamed(folder / "probe");
+  if (handle == kNoOsHandle) return false;
+  PlatformOsFiles().Close(handle);
+  return true;
+}
+
 TEST_F(ReplacementTest, AnyFaultLeavesTheEarlierOutputAndNoTemporaryFile) {
   const std::string name = folder_ / "trace_neu.plt";
+  const bool unnamed_here = UnnamedFilesIn(folder_);
   for (const Fault& fault : kFaults) {
+    // Naming an unnamed file cannot fail where there are none.
+    if (fault.call == OsCall::Link && !unnamed_here) continue;
     WriteWholeFile(name, "earlier output");
     Temporaries os(fault.named);
     os.LimitWrites(4096);

@@ -411,6 +411,14 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
 // stand untouched. An unnamed file has nothing to remove until it got its name.
 TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
   const Scenario& s = GetParam();
+  if (s.Unnamed) {
+    TempFolder probe;
+    const OsHandle handle = PlatformOsFiles().CreateUnnamed(probe / "probe");
+    if (handle == kNoOsHandle) {
+      GTEST_SKIP() << "this file system makes no unnamed files; the named scenarios cover it";
+    }
+    PlatformOsFiles().Close(handle);
+  }
   struct Fault {
     OsCall Call;
     int Nth;
