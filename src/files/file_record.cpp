@@ -263,8 +263,8 @@ TextFormat DetectRecordFormat(FileRecord& record) {
   // read-ahead is dropped and the platform set to the first byte behind the mark (or back
   // to where the caller stood), and the next read refills from there.
   record.filled = record.unread = 0;
-  const std::int64_t position =
-      CurrentOsFiles().Seek(record.handle, start + static_cast<std::int64_t>(skip), OsSeekFrom::Start);
+  const std::int64_t position = CurrentOsFiles().Seek(
+      record.handle, start + static_cast<std::int64_t>(skip), OsSeekFrom::Start);
   if (position < 0) {
     record.read_failed = true;
   } else {

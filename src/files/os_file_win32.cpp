@@ -153,9 +153,10 @@ class Win32Files final : public OsFiles {
                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info;
+    constexpr DWORD kNotOurs =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
     bool removed = GetFileInformationByHandle(file, &info) != 0 &&
-                   (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
-                                             FILE_ATTRIBUTE_READONLY)) == 0;
+                   (info.dwFileAttributes & kNotOurs) == 0;
     if (removed) {
       FILE_DISPOSITION_INFO disposition;
       disposition.DeleteFile = TRUE;

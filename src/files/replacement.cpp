@@ -72,8 +72,7 @@ bool IsTemporaryFileName(std::string_view file, std::uint64_t* process_id) {
   // The prefix and the suffix must not overlap: ".kurvolin.tmp" itself has both.
   if (file.size() > kLongestTemporaryName ||
       file.size() < kTemporaryPrefix.size() + kTemporarySuffix.size() ||
-      !file.starts_with(kTemporaryPrefix) ||
-      !file.ends_with(kTemporarySuffix)) {
+      !file.starts_with(kTemporaryPrefix) || !file.ends_with(kTemporarySuffix)) {
     return false;
   }
   file.remove_prefix(kTemporaryPrefix.size());

@@ -483,7 +483,8 @@ class ScriptedRandom : public Temporaries {
   }
   // The name the nth scripted draw gives.
   std::string Planted(int draw) {
-    return TemporaryFileName(ProcessId(), std::string(kTemporaryRandomBytes, static_cast<char>(draw)));
+    return TemporaryFileName(ProcessId(),
+                             std::string(kTemporaryRandomBytes, static_cast<char>(draw)));
   }
 
  private:
@@ -617,7 +618,8 @@ TEST_F(ReplacementTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
   const std::string gone = TemporaryFileName(kGone, std::string(kTemporaryRandomBytes, 'a'));
   const std::string gone_old = ".4000001-3.kurvolin.tmp";
   const std::string running = TemporaryFileName(kRunning, std::string(kTemporaryRandomBytes, 'a'));
-  const std::string own = TemporaryFileName(os.ProcessId(), std::string(kTemporaryRandomBytes, 'a'));
+  const std::string own =
+      TemporaryFileName(os.ProcessId(), std::string(kTemporaryRandomBytes, 'a'));
   const std::string held = TemporaryFileName(kGone, std::string(kTemporaryRandomBytes, 'b'));
   const std::string not_ours = "4000001-aaaa.kurvolin.tmp";
   for (const std::string& file : {gone, gone_old, running, own, not_ours}) {
@@ -629,7 +631,8 @@ TEST_F(ReplacementTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
   ASSERT_NE(holder, kNoOsHandle);
   ASSERT_TRUE(PlatformOsFiles().Hold(holder));
   // A folder under such a name is no file of ours either.
-  const std::string folder_named = TemporaryFileName(kGone, std::string(kTemporaryRandomBytes, 'c'));
+  const std::string folder_named =
+      TemporaryFileName(kGone, std::string(kTemporaryRandomBytes, 'c'));
   ASSERT_EQ(::mkdir((folder_ / folder_named).c_str(), 0700), 0);
 
   {

@@ -157,13 +157,14 @@ TEST(CrashTest, AKilledRepairLeavesTheEarlierOutputOrTheWholeNewOne) {
     const std::string now = Contents(output);
     if (now == expected) {
       ++new_outputs;
+      // Each kill meets an earlier output that differs from the new one.
+      WriteWholeFile(output, kEarlier);
     } else {
       ASSERT_EQ(now, kEarlier) << "kill " << kill << ": neither the earlier nor the new output";
     }
   }
   std::cout << "[          ] " << killed << " runs killed, " << left_temporary
-            << " kills left a temporary file, " << new_outputs
-            << " checks found the new output\n";
+            << " kills left a temporary file, " << new_outputs << " runs left the new output\n";
   // The premise: the kills did fall inside runs, and some while a temporary file stood.
   EXPECT_GT(killed, 0u);
   if (kills >= 4) {

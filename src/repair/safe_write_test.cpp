@@ -137,7 +137,8 @@ void Append(const std::string& name, const std::string& bytes) {
 TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
   const std::string input = LongInput();
   const Change changes[] = {
-      {"truncated", 2, [](const std::string& name) { ASSERT_EQ(::truncate(name.c_str(), 1000), 0); }},
+      {"truncated", 2,
+       [](const std::string& name) { ASSERT_EQ(::truncate(name.c_str(), 1000), 0); }},
       {"truncated before the last bytes", 5,
        [](const std::string& name) { ASSERT_EQ(::truncate(name.c_str(), 3 * 4096 + 10), 0); }},
       {"grown", 2, [](const std::string& name) { Append(name, std::string(5000, 'x')); }},
