@@ -89,6 +89,15 @@ std::vector<std::string> Temporaries(const std::string& folder) {
   return names;
 }
 
+// How many temporaries stand in the folder that are not among `before`.
+std::size_t NewTemporaries(const std::string& folder, const std::vector<std::string>& before) {
+  std::size_t count = 0;
+  for (const std::string& name : Temporaries(folder)) {
+    if (std::find(before.begin(), before.end(), name) == before.end()) ++count;
+  }
+  return count;
+}
+
 TEST(CrashTest, AKilledRepairLeavesTheEarlierOutputOrTheWholeNewOne) {
   const std::uint64_t kills = FromEnvironment("KURVOLIN_CRASH_KILLS", 40);
   const std::uint64_t seed = FromEnvironment("KURVOLIN_CRASH_SEED", std::random_device{}());
@@ -135,7 +144,8 @@ TEST(CrashTest, AKilledRepairLeavesTheEarlierOutputOrTheWholeNewOne) {
     ASSERT_GT(child, 0);
     if (late) {
       const Clock::time_point give_up = Clock::now() + 2 * run_time;
-      while (Temporaries(folder.Name()).empty() && Clock::now() < give_up) {
+      // Files of earlier kills stand until this run clears them away: only a new one counts.
+      while (NewTemporaries(folder.Name(), before) == 0 && Clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
       std::this_thread::sleep_for(std::chrono::microseconds(while_writing(random)));
@@ -151,9 +161,7 @@ TEST(CrashTest, AKilledRepairLeavesTheEarlierOutputOrTheWholeNewOne) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "kill " << kill;
     }
     // Left until the next run clears it away; the run itself may have cleared earlier ones.
-    for (const std::string& name : Temporaries(folder.Name())) {
-      if (std::find(before.begin(), before.end(), name) == before.end()) ++left_temporary;
-    }
+    left_temporary += NewTemporaries(folder.Name(), before);
     const std::string now = Contents(output);
     if (now == expected) {
       ++new_outputs;
