@@ -158,12 +158,12 @@ void AbandonReplacement(FileRecord& record) {
   if (!record.temporary_name.empty()) os.Remove(record.temporary_name);
 }
 
-bool CommitReplacement(int number) {
+int CommitReplacement(int number) {
   std::unique_ptr<FileRecord> record = TakeFileRecord(number);
-  if (record == nullptr) return false;
+  if (record == nullptr) return 0;
   if (!record->replacement) {
     ReleaseFileRecord(*record);
-    return false;
+    return 0;
   }
 
   OsFiles& os = CurrentOsFiles();
@@ -193,12 +193,12 @@ bool CommitReplacement(int number) {
   written = written && os.Rename(record->temporary_name, record->final_name);
   if (!written) {
     if (!record->temporary_name.empty()) os.Remove(record->temporary_name);
-    return false;
+    return 0;
   }
   // The rename itself is made durable where the platform allows it; the output is complete
   // either way.
   os.SyncFolder(record->final_name);
-  return true;
+  return 1;
 }
 
 }  // namespace kurvolin

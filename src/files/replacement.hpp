@@ -27,11 +27,12 @@ namespace kurvolin {
 int CreateReplacement(int number, const std::string& name, unsigned new_permissions);
 int CreateReplacement(int number, const std::string& name);
 
-// Writes the waiting bytes, flushes the file to disk, gives it its final permissions,
-// closes it and moves it onto its final name. False when any of that failed, or the file
-// was not a replacement; the temporary file is then removed and an earlier file of the
-// final name is unchanged. The number is free afterwards in every case.
-bool CommitReplacement(int number);
+// Writes the waiting bytes, gives the file its final permissions, flushes it to disk,
+// closes it and moves it onto its final name; non-zero when the output stands complete.
+// 0 when any of that failed, or the file was not a replacement; the temporary file is then
+// removed and an earlier file of the final name is unchanged. The number is free
+// afterwards in every case.
+int CommitReplacement(int number);
 
 // The hidden name of a temporary file of ours for the process `process_id`, drawn from
 // `random` (at least kTemporaryRandomBytes), or "" when too few bytes are given. At most
