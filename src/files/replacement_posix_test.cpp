@@ -144,6 +144,10 @@ TEST_F(ReplacementPosixTest, AnotherUserCannotReplaceARootOwnedOutput) {
   WriteWholeFile(output, "root's output");
   ASSERT_EQ(::chmod(output.c_str(), 0644), 0);
   const std::string allowed = folder_ / "own_neu.plt";
+  // A folder others may write into but not list, as a drop box.
+  const std::string drop_box = folder_ / "drop";
+  ASSERT_EQ(::mkdir(drop_box.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(drop_box.c_str(), 0333), 0);
 
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -154,15 +158,25 @@ TEST_F(ReplacementPosixTest, AnotherUserCannotReplaceARootOwnedOutput) {
     if (CreateReplacement(kOut, output) != 0) ::_exit(12);
     // A name of its own in the same folder is no problem.
     if (!Replace(allowed, "nobody's")) ::_exit(13);
+    // Nor is a folder it cannot list, with either kind of temporary file.
+    if (!Replace(drop_box + "/unnamed_neu.plt", "dropped")) ::_exit(14);
+    FaultyOsFiles named;
+    named.FailFrom(OsCall::Unnamed, 1);
+    SetOsFilesForTesting(&named);
+    if (!Replace(drop_box + "/named_neu.plt", "dropped")) ::_exit(15);
     ::_exit(0);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no switch of user, 11: the file is writable, "
-                                       "12: not refused, 13: own name refused";
+                                       "12: not refused, 13: own name refused, 14 and 15: "
+                                       "refused in a folder it cannot list";
   EXPECT_EQ(ReadWholeFile(output), "root's output");
-  EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"trace_neu.plt", "own_neu.plt"}));
+  EXPECT_EQ(Entries(folder_.Name()),
+            (std::set<std::string>{"trace_neu.plt", "own_neu.plt", "drop"}));
+  ::chmod(drop_box.c_str(), 0700);
+  EXPECT_EQ(Entries(drop_box), (std::set<std::string>{"named_neu.plt", "unnamed_neu.plt"}));
 }
 
 // Names as long as the system takes: where the output's name fits, the temporary's does.
