@@ -4,6 +4,7 @@
 #include "cli/picture_name.hpp"
 #include "files/file_problem.hpp"
 #include "files/file_table.hpp"
+#include "files/replacement.hpp"
 #include "files/path_parts.hpp"
 #include "files/text_format.hpp"
 #include "files/whole_file.hpp"

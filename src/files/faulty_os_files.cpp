@@ -32,6 +32,40 @@ OsHandle FaultyOsFiles::CreateNew(const std::string& name, bool* exists) {
   return real_.CreateNew(name, exists);
 }
 
+OsHandle FaultyOsFiles::CreateUnnamed(const std::string& name) {
+  return Fails(OsCall::Unnamed) ? kNoOsHandle : real_.CreateUnnamed(name);
+}
+
+bool FaultyOsFiles::LinkUnnamed(OsHandle handle, const std::string& name, bool* exists) {
+  if (Fails(OsCall::Link)) {
+    *exists = false;
+    return false;
+  }
+  return real_.LinkUnnamed(handle, name, exists);
+}
+
+bool FaultyOsFiles::Hold(OsHandle handle) { return !Fails(OsCall::Hold) && real_.Hold(handle); }
+
+bool FaultyOsFiles::RemoveUnheld(const std::string& name) {
+  return !Fails(OsCall::RemoveUnheld) && real_.RemoveUnheld(name);
+}
+
+bool FaultyOsFiles::Stamp(OsHandle handle, OsFileStamp* stamp) {
+  return !Fails(OsCall::Stamp) && real_.Stamp(handle, stamp);
+}
+
+bool FaultyOsFiles::NameStamp(const std::string& name, OsFileStamp* stamp) {
+  return !Fails(OsCall::Stamp) && real_.NameStamp(name, stamp);
+}
+
+bool FaultyOsFiles::MayWrite(const std::string& name) {
+  return !Fails(OsCall::Access) && real_.MayWrite(name);
+}
+
+unsigned FaultyOsFiles::NewFilePermissions(unsigned permissions) {
+  return real_.NewFilePermissions(permissions);
+}
+
 std::int64_t FaultyOsFiles::Read(OsHandle handle, char* bytes, std::size_t size) {
   return Fails(OsCall::Read) ? -1 : real_.Read(handle, bytes, size);
 }
@@ -79,8 +113,20 @@ bool FaultyOsFiles::SyncFolder(const std::string& name) {
   return !Fails(OsCall::SyncFolder) && real_.SyncFolder(name);
 }
 
-std::string FaultyOsFiles::TemporaryName(const std::string& name, unsigned attempt) {
-  return real_.TemporaryName(name, attempt);
+std::string FaultyOsFiles::FolderOf(const std::string& name) { return real_.FolderOf(name); }
+
+std::vector<std::string> FaultyOsFiles::FolderEntries(const std::string& name) {
+  return Fails(OsCall::List) ? std::vector<std::string>() : real_.FolderEntries(name);
+}
+
+bool FaultyOsFiles::RandomBytes(unsigned char* bytes, std::size_t size) {
+  return !Fails(OsCall::Random) && real_.RandomBytes(bytes, size);
+}
+
+std::uint64_t FaultyOsFiles::ProcessId() { return real_.ProcessId(); }
+
+bool FaultyOsFiles::ProcessRuns(std::uint64_t id) {
+  return Fails(OsCall::ProcessRuns) || real_.ProcessRuns(id);
 }
 
 std::string FaultyOsFiles::UnitsToCodePage(std::u16string_view units) {
@@ -96,8 +142,8 @@ OsProblem FaultyOsFiles::ReadingProblem(const std::string& name) {
   return real_.ReadingProblem(name);
 }
 
-OsProblem FaultyOsFiles::CreationProblem(const std::string& name) {
-  return real_.CreationProblem(name);
+OsProblem FaultyOsFiles::CreationProblem(const std::string& name, const std::string& probe) {
+  return real_.CreationProblem(name, probe);
 }
 
 }  // namespace kurvolin

@@ -4,13 +4,16 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "files/os_file.hpp"
 
 namespace kurvolin {
 
-// The kinds of call that can be made to fail. Create covers every way a file comes into
-// being (CreateReadWrite, TruncateForWriting, CreateNew); Open is OpenForReading.
+// The kinds of call that can be made to fail. Create covers every way a named file comes
+// into being (CreateReadWrite, TruncateForWriting, CreateNew); Open is OpenForReading;
+// Stamp both ways of taking a stamp. A failing List finds the folder empty, a failing
+// ProcessRuns cannot tell and says the process runs.
 enum class OsCall {
   Open,
   Create,
@@ -24,8 +27,17 @@ enum class OsCall {
   Rename,
   Remove,
   SyncFolder,
+  Unnamed,
+  Link,
+  Hold,
+  RemoveUnheld,
+  Stamp,
+  Access,
+  List,
+  Random,
+  ProcessRuns,
 };
-inline constexpr std::size_t kOsCallKinds = static_cast<std::size_t>(OsCall::SyncFolder) + 1;
+inline constexpr std::size_t kOsCallKinds = static_cast<std::size_t>(OsCall::ProcessRuns) + 1;
 
 // Passes every call on to another OsFiles (the platform's unless told otherwise) and
 // counts the calls of each kind from its creation on. A call chosen to fail does not reach
@@ -49,6 +61,14 @@ class FaultyOsFiles : public OsFiles {
   OsHandle CreateReadWrite(const std::string& name) override;
   OsHandle TruncateForWriting(const std::string& name) override;
   OsHandle CreateNew(const std::string& name, bool* exists) override;
+  OsHandle CreateUnnamed(const std::string& name) override;
+  bool LinkUnnamed(OsHandle handle, const std::string& name, bool* exists) override;
+  bool Hold(OsHandle handle) override;
+  bool RemoveUnheld(const std::string& name) override;
+  bool Stamp(OsHandle handle, OsFileStamp* stamp) override;
+  bool NameStamp(const std::string& name, OsFileStamp* stamp) override;
+  bool MayWrite(const std::string& name) override;
+  unsigned NewFilePermissions(unsigned permissions) override;
   std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) override;
   std::int64_t Write(OsHandle handle, const char* bytes, std::size_t size) override;
   std::int64_t Seek(OsHandle handle, std::int64_t offset, OsSeekFrom from) override;
@@ -60,16 +80,22 @@ class FaultyOsFiles : public OsFiles {
   bool Rename(const std::string& from, const std::string& to) override;
   bool Remove(const std::string& name) override;
   bool SyncFolder(const std::string& name) override;
-  std::string TemporaryName(const std::string& name, unsigned attempt) override;
+  std::string FolderOf(const std::string& name) override;
+  std::vector<std::string> FolderEntries(const std::string& name) override;
+  bool RandomBytes(unsigned char* bytes, std::size_t size) override;
+  std::uint64_t ProcessId() override;
+  bool ProcessRuns(std::uint64_t id) override;
   std::string UnitsToCodePage(std::u16string_view units) override;
   std::u16string CodePageToUnits(std::string_view text) override;
   OsProblem ReadingProblem(const std::string& name) override;
-  OsProblem CreationProblem(const std::string& name) override;
+  OsProblem CreationProblem(const std::string& name, const std::string& probe) override;
+
+ protected:
+  // Counts the call; true when it is to fail.
+  bool Fails(OsCall call);
 
  private:
   static std::size_t Index(OsCall call) { return static_cast<std::size_t>(call); }
-  // Counts the call; true when it is to fail.
-  bool Fails(OsCall call);
 
   OsFiles& real_;
   std::array<int, kOsCallKinds> calls_{};

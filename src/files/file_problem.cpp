@@ -1,5 +1,7 @@
 #include "files/file_problem.hpp"
 
+#include "files/replacement.hpp"
+
 namespace kurvolin {
 
 OsProblem WhyNotReadable(const std::string& name) {
@@ -9,7 +11,17 @@ OsProblem WhyNotReadable(const std::string& name) {
 
 OsProblem WhyNotCreatable(const std::string& name) {
   if (name.empty()) return OsProblem::Unknown;
-  return CurrentOsFiles().CreationProblem(name);
+  // The probe takes a name of the safe write's own kind, so that a crash in between leaves
+  // nothing that the next replacement in that folder would not clear away.
+  OsFiles& os = CurrentOsFiles();
+  unsigned char random[kTemporaryRandomBytes];
+  std::string probe;
+  if (os.RandomBytes(random, sizeof random)) {
+    probe = os.FolderOf(name) +
+            TemporaryFileName(os.ProcessId(),
+                              std::string_view(reinterpret_cast<const char*>(random), sizeof random));
+  }
+  return os.CreationProblem(name, probe);
 }
 
 bool IsExistingFile(const std::string& name) {

@@ -46,10 +46,24 @@ std::size_t FindLineEnd(const char* bytes, std::size_t size) {
 // the latest refill. False at the end of the file and after a failed read.
 bool RefillBehind(FileRecord& record, std::size_t keep) {
   if (record.read_failed) return false;
-  const std::int64_t got =
-      CurrentOsFiles().Read(record.handle, record.buffer + keep, record.capacity - keep);
+  std::size_t room = record.capacity - keep;
+  if (record.watched) {
+    const std::int64_t left = record.opened.size + 1 - record.position;
+    if (left <= 0) {
+      record.read_failed = true;
+      return false;
+    }
+    if (static_cast<std::uint64_t>(left) < room) room = static_cast<std::size_t>(left);
+  }
+  const std::int64_t got = CurrentOsFiles().Read(record.handle, record.buffer + keep, room);
   if (got < 0) record.read_failed = true;
   if (got <= 0) return false;
+  record.position += got;
+  if (record.watched && record.position > record.opened.size) {
+    // The file grew while it was read: what it holds now is not what was opened.
+    record.read_failed = true;
+    return false;
+  }
   record.filled = keep + static_cast<std::size_t>(got);
   record.unread = record.filled;
   return true;
@@ -90,11 +104,14 @@ void SwitchToReading(FileRecord& record) {
 // that the bytes land right behind the last one consumed.
 bool SwitchToWriting(FileRecord& record) {
   if (record.direction == BufferDirection::Writing) return true;
-  if (record.unread > 0 &&
-      CurrentOsFiles().Seek(record.handle, -static_cast<std::int64_t>(record.unread),
-                            OsSeekFrom::Current) < 0) {
-    record.write_failed = true;
-    return false;
+  if (record.unread > 0) {
+    const std::int64_t position = CurrentOsFiles().Seek(
+        record.handle, -static_cast<std::int64_t>(record.unread), OsSeekFrom::Current);
+    if (position < 0) {
+      record.write_failed = true;
+      return false;
+    }
+    record.position = position;
   }
   record.filled = record.unread = 0;
   record.direction = BufferDirection::Writing;
@@ -227,6 +244,7 @@ TextFormat DetectRecordFormat(FileRecord& record) {
     record.filled = record.unread = 0;
     return TextFormatAscii;
   }
+  record.position = platform;
   const std::int64_t start = platform - static_cast<std::int64_t>(record.unread);
   unsigned char head[4];
   std::size_t got = 0;
@@ -245,9 +263,12 @@ TextFormat DetectRecordFormat(FileRecord& record) {
   // read-ahead is dropped and the platform set to the first byte behind the mark (or back
   // to where the caller stood), and the next read refills from there.
   record.filled = record.unread = 0;
-  if (CurrentOsFiles().Seek(record.handle, start + static_cast<std::int64_t>(skip),
-                            OsSeekFrom::Start) < 0) {
+  const std::int64_t position = CurrentOsFiles().Seek(
+      record.handle, start + static_cast<std::int64_t>(skip), OsSeekFrom::Start);
+  if (position < 0) {
     record.read_failed = true;
+  } else {
+    record.position = position;
   }
   return format;
 }

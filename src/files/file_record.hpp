@@ -45,11 +45,23 @@ struct FileRecord {
   bool read_failed = false;
   bool write_failed = false;
 
-  // A replacement is written under `temporary_name` and moved onto `final_name` only when
-  // it is committed.
+  // The platform position, as far as the record's own reads and seeks moved it.
+  std::int64_t position = 0;
+
+  // A file opened for reading must hold still until it is read: `opened` is its stamp at
+  // the open, and it may yield no byte beyond the length it had then (a file without end
+  // would otherwise be read until memory runs out). One byte more ends the reading as a
+  // failed read.
+  bool watched = false;
+  std::string name;
+  OsFileStamp opened;
+
+  // A replacement is written under `temporary_name`, or without a name while that is empty,
+  // and moved onto `final_name` with `final_permissions` only when it is committed.
   bool replacement = false;
   std::string temporary_name;
   std::string final_name;
+  unsigned final_permissions = 0;
 };
 
 // A record for a handle just opened, in the reading direction with nothing buffered.
@@ -65,5 +77,14 @@ std::int64_t WriteRecordText(FileRecord& record, std::string_view text, TextForm
 
 // Hands the waiting bytes to the platform; false (and write_failed set) when it took not all.
 bool FlushRecord(FileRecord& record);
+
+// The numbered table's records, for the replacement that builds on the table.
+FileRecord* FindFileRecord(int number);
+int InstallFileRecord(int number, std::unique_ptr<FileRecord> record);
+std::unique_ptr<FileRecord> TakeFileRecord(int number);
+// Ends a record's life as CloseFile does.
+void ReleaseFileRecord(FileRecord& record);
+// Ends a replacement that was never committed: nothing of it stays on the disk.
+void AbandonReplacement(FileRecord& record);
 
 }  // namespace kurvolin

@@ -39,30 +39,27 @@ void AppendLine(int number, TextFormat format, std::string& text);
 // The open file's length in bytes, or -1: a hint for sizing what it is read into.
 std::int64_t FileLength(int number);
 
-// True once a platform read of this file has failed, so that a caller can tell a read
-// error from the end of the file (both end lines and make AtEndOfFile true).
+// True once the file could not be read as it stood when it was opened, so that a caller
+// can tell a read error from the end of the file (both end lines and make AtEndOfFile
+// true): a platform read failed, or the file changed since the open. A file opened for
+// reading changes when it yields more bytes than it held at the open, when its length or
+// modification or change time differs, or when its name now stands for another file; this
+// call is where the last three are looked at, so it belongs after the last line.
 bool ReadFailed(int number);
+
+// Permissions for a file that does not say (a file not opened for reading, or unread).
+inline constexpr unsigned kUsualPermissions = 0666;
+
+// The permission bits (0777) a file opened for reading had at the open.
+unsigned FilePermissions(int number);
 
 // Bytes handed to the file (buffered or written); 0 when nothing was written.
 std::int64_t WriteText(int number, std::string_view text, TextFormat format);
 
 // Writes the waiting bytes and closes the file; a free number is left alone. A replacement
-// that was not committed is abandoned: its temporary file is removed.
+// (files/replacement.hpp) that was not committed is abandoned: its temporary file is
+// removed.
 void CloseFile(int number);
 void CloseAllFiles();
-
-// Opens under `number` a new temporary file in the folder of `name`, written like any
-// other, which only CommitReplacement moves onto `name`. Until then an earlier file of
-// that name stays as it was. 0 when `name` may not be replaced (a folder or another
-// non-regular file, a regular file without write permission for its owner) or the
-// temporary file cannot be created. A symbolic link under `name` is replaced itself,
-// never written through.
-int CreateReplacement(int number, const std::string& name);
-
-// Writes the waiting bytes, flushes the file to disk, closes it and moves it onto its
-// final name. False when any write, the flush, the close or the move failed, or the file
-// was not a replacement; the temporary file is then removed and an earlier file of the
-// final name is unchanged. The number is free afterwards in every case.
-bool CommitReplacement(int number);
 
 }  // namespace kurvolin

@@ -245,7 +245,10 @@ TEST_F(FileTableTest, ReadsTheFile4096BytesAtATime) {
   EXPECT_EQ(ReadLine(kIn, TextFormatAscii).size(), 5000u);
   EXPECT_EQ(ReadLine(kIn, TextFormatAscii), "b");
   EXPECT_TRUE(AtEndOfFile(kIn));
-  EXPECT_EQ(os.sizes, (std::vector<std::size_t>{4096, 4096, 4096}));
+  // A file held still yields no more than its length at the open: the reads ask for no
+  // more than one byte beyond it, which shows the end, or that the file grew.
+  // The file holds 5003 bytes.
+  EXPECT_EQ(os.sizes, (std::vector<std::size_t>{4096, 908, 1}));
   EXPECT_FALSE(ReadFailed(kIn));
 }
 

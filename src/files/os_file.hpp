@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kurvolin {
 
@@ -25,6 +26,20 @@ enum class OsFileKind { Missing, Regular, Directory, SymbolicLink, Other };
 struct OsFileStatus {
   OsFileKind kind = OsFileKind::Missing;
   unsigned permissions = 0;  // the 0777 bits; 0200 is the owner's write permission
+};
+
+// What tells whether an open file changed: its identity on the disk, length, permission bits
+// and the times a write or any change sets, in the platform's own units. A write that a
+// coarse clock hides (FAT keeps two seconds) can still show in the length alone.
+struct OsFileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  std::int64_t size = -1;
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;
+  unsigned permissions = 0;  // as in OsFileStatus
+
+  friend bool operator==(const OsFileStamp&, const OsFileStamp&) = default;
 };
 
 enum class OsSeekFrom { Start, Current };
@@ -59,9 +74,27 @@ class OsFiles {
   // An existing file, write-only, emptied; its permissions stay as they are.
   virtual OsHandle TruncateForWriting(const std::string& name) = 0;
 
-  // A file that did not exist before, with read and write access and the usual permissions.
-  // On failure *exists tells whether the name was already taken, so another may be tried.
+  // A file that did not exist before, with read and write access for its owner alone, never
+  // reached through a link. On failure *exists tells whether the name was already taken
+  // (by anything, a link included), so another may be tried.
   virtual OsHandle CreateNew(const std::string& name, bool* exists) = 0;
+
+  // A file without a name in the folder of `name`, with read and write access for its owner
+  // alone, which LinkUnnamed can name later; kNoOsHandle where the system or the file
+  // system offers no such file. A crash before it is named leaves nothing behind.
+  virtual OsHandle CreateUnnamed(const std::string& name) = 0;
+
+  // Gives a file from CreateUnnamed the new name `name` in the folder it was made in. On
+  // failure *exists tells whether the name was already taken.
+  virtual bool LinkUnnamed(OsHandle handle, const std::string& name, bool* exists) = 0;
+
+  // Marks an open file as in use by this process for as long as it stays open, so that
+  // RemoveUnheld in another process leaves it alone even where process ids mislead.
+  virtual bool Hold(OsHandle handle) = 0;
+
+  // Removes `name` only if it is a regular file (not a link) of the user's own that no
+  // process holds open as Hold does; false, leaving it, otherwise.
+  virtual bool RemoveUnheld(const std::string& name) = 0;
 
   // One read at the platform position: the bytes got, 0 at the end of the file, -1 on
   // failure. Interrupted calls are retried.
@@ -77,6 +110,10 @@ class OsFiles {
   // The file's length in bytes, or -1.
   virtual std::int64_t Length(OsHandle handle) = 0;
 
+  // The open file's stamp, and that of the file a name stands for now (links followed).
+  virtual bool Stamp(OsHandle handle, OsFileStamp* stamp) = 0;
+  virtual bool NameStamp(const std::string& name, OsFileStamp* stamp) = 0;
+
   // Flushes the file's data to the disk.
   virtual bool Sync(OsHandle handle) = 0;
 
@@ -89,6 +126,13 @@ class OsFiles {
   // OsFileKind::Missing.
   virtual bool LinkStatus(const std::string& name, OsFileStatus* status) = 0;
 
+  // Whether this process may write the existing file `name` as the system decides it, for
+  // the user the process runs as (not the one who started it, should they differ).
+  virtual bool MayWrite(const std::string& name) = 0;
+
+  // `permissions` less those the user takes off every new file (the umask).
+  virtual unsigned NewFilePermissions(unsigned permissions) = 0;
+
   // Moves `from` onto `to` in one step, replacing whatever `to` names (a symbolic link
   // itself, not its target).
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
@@ -98,9 +142,20 @@ class OsFiles {
   // Flushes the folder that holds `name`, so that a rename into it survives a crash.
   virtual bool SyncFolder(const std::string& name) = 0;
 
-  // A short hidden name in the folder of `name`, different for each `attempt` and for each
-  // process, for a file that later replaces `name`.
-  virtual std::string TemporaryName(const std::string& name, unsigned attempt) = 0;
+  // The folder part of `name` by this platform's rules, with its separator, or "" for a name
+  // in the current folder; folder part and file name together give `name` again.
+  virtual std::string FolderOf(const std::string& name) = 0;
+
+  // The names in the folder of `name`, without the folder; empty when it cannot be read.
+  virtual std::vector<std::string> FolderEntries(const std::string& name) = 0;
+
+  // Bytes from the system's source of randomness, which no other process can foresee.
+  virtual bool RandomBytes(unsigned char* bytes, std::size_t size) = 0;
+
+  virtual std::uint64_t ProcessId() = 0;
+
+  // False only when no process of this id runs now; a process of another user counts.
+  virtual bool ProcessRuns(std::uint64_t id) = 0;
 
   // The system's 8-bit code page and 16-bit units. A character the code page cannot hold
   // becomes one "?"; a surrogate pair counts as one character, a lone surrogate too.
@@ -112,8 +167,9 @@ class OsFiles {
   virtual OsProblem ReadingProblem(const std::string& name);
 
   // Why a file of that name cannot be created, or an earlier one replaced, found out the
-  // same way. Nothing on the disk changes (a probe file in the folder is removed at once).
-  virtual OsProblem CreationProblem(const std::string& name);
+  // same way: by creating `probe`, a fresh name in the same folder, which is removed at
+  // once ("" gives Unknown). Nothing else on the disk changes.
+  virtual OsProblem CreationProblem(const std::string& name, const std::string& probe);
 };
 
 // The platform's own implementation; it lives for the whole program.

@@ -1,6 +1,10 @@
 // The POSIX backend of the file layer: every system call on files that the program makes.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
@@ -9,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "files/cp1252.hpp"
 #include "files/os_file.hpp"
@@ -42,9 +47,12 @@ OsHandle OpenRetrying(const std::string& name, int flags, mode_t mode = 0) {
   return fd < 0 ? kNoOsHandle : fd;
 }
 
+// Private until it is complete: the final permissions come only once every byte is written.
+constexpr mode_t kPrivateMode = 0600;
+
 // The folder part of a name by this platform's rules, with its "/", or "" for a name in the
 // current folder.
-std::string FolderOf(const std::string& name) {
+std::string FolderPart(const std::string& name) {
   const std::size_t slash = name.rfind('/');
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
@@ -70,9 +78,85 @@ OsProblem ProblemOf(int error) {
   }
 }
 
-// The attempt number of the probe file that CreationProblem makes: far from the small
-// numbers the file table counts up, so the two never take the same name.
-constexpr unsigned kProbeAttempt = std::numeric_limits<unsigned>::max();
+// A folder is opened only to name files in it: where the system allows, without asking to
+// read it, since a folder one may write to but not list is still one to write in.
+#ifdef O_PATH
+constexpr int kFolderFlags = O_PATH;
+#else
+constexpr int kFolderFlags = O_RDONLY;
+#endif
+
+// A name as its folder, opened, and the last part within it. The calls on temporary files
+// go through the folder, so that only the folder's name and the last part each have to fit
+// the system's limits: a temporary name beside an output whose full name just fits would
+// otherwise be too long as a whole.
+class AtName {
+ public:
+  explicit AtName(const std::string& name) {
+    if (!Usable(name)) return;
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos) {
+      leaf_ = name;
+      folder_ = AT_FDCWD;
+      return;
+    }
+    leaf_ = name.substr(slash + 1);
+    // "/name" lies in the root folder, whose name is "/" itself.
+    const std::string folder = slash == 0 ? std::string("/") : name.substr(0, slash);
+    do {
+      folder_ = ::open(folder.c_str(), kFolderFlags | O_DIRECTORY | O_CLOEXEC);
+    } while (folder_ < 0 && errno == EINTR);
+  }
+  ~AtName() {
+    if (folder_ >= 0) ::close(folder_);
+  }
+  AtName(const AtName&) = delete;
+  AtName& operator=(const AtName&) = delete;
+
+  bool Ok() const { return folder_ >= 0 || folder_ == AT_FDCWD; }
+  int Folder() const { return folder_; }
+  // "" stands for the folder itself, as in "dir/".
+  const char* Leaf() const { return leaf_.empty() ? "." : leaf_.c_str(); }
+
+ private:
+  int folder_ = -1;
+  std::string leaf_;
+};
+
+std::int64_t Nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+OsFileStamp StampOf(const struct stat& info) {
+  OsFileStamp stamp;
+  stamp.device = static_cast<std::uint64_t>(info.st_dev);
+  stamp.file = static_cast<std::uint64_t>(info.st_ino);
+  stamp.size = static_cast<std::int64_t>(info.st_size);
+  stamp.modified = Nanoseconds(info.st_mtim);
+  stamp.changed = Nanoseconds(info.st_ctim);
+  stamp.permissions = static_cast<unsigned>(info.st_mode & 0777);
+  return stamp;
+}
+
+// The name under which the system lets an open file be linked without privilege.
+std::string ProcName(OsHandle handle) {
+  return "/proc/self/fd/" + std::to_string(Descriptor(handle));
+}
+
+// Where getrandom is missing (an old kernel, a seccomp filter), the same source by name.
+bool UrandomBytes(unsigned char* bytes, std::size_t size) {
+  const OsHandle handle = OpenRetrying("/dev/urandom", O_RDONLY);
+  if (handle == kNoOsHandle) return false;
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(Descriptor(handle), bytes + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  ::close(Descriptor(handle));
+  return done == size;
+}
 
 class PosixFiles final : public OsFiles {
  public:
@@ -104,9 +188,92 @@ class PosixFiles final : public OsFiles {
   }
 
   OsHandle CreateNew(const std::string& name, bool* exists) override {
-    const OsHandle handle = OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL, kNewFileMode);
-    *exists = handle == kNoOsHandle && errno == EEXIST;
+    *exists = false;
+    AtName at(name);
+    if (!at.Ok()) return kNoOsHandle;
+    // O_EXCL alone already refuses a link in the name's place; O_NOFOLLOW says so twice.
+    int fd;
+    do {
+      fd = ::openat(at.Folder(), at.Leaf(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kCommonFlags,
+                    kPrivateMode);
+    } while (fd < 0 && errno == EINTR);
+    *exists = fd < 0 && errno == EEXIST;
+    if (fd < 0) return kNoOsHandle;
+    // The umask can only narrow 0600; the file is as private as asked either way.
+    return fd;
+  }
+
+  OsHandle CreateUnnamed(const std::string& name) override {
+#ifdef O_TMPFILE
+    const std::string part = FolderPart(name);
+    const std::string folder = part.empty() ? std::string(".") : part;
+    if (!Usable(folder)) return kNoOsHandle;
+    const OsHandle handle = OpenRetrying(folder, O_RDWR | O_TMPFILE, kPrivateMode);
+    if (handle == kNoOsHandle) return kNoOsHandle;
+    // The name is given through /proc, which needs no privilege; without /proc the file
+    // might never get one, so a named temporary is made instead.
+    if (::access(ProcName(handle).c_str(), F_OK) != 0) {
+      ::close(Descriptor(handle));
+      return kNoOsHandle;
+    }
     return handle;
+#else
+    (void)name;
+    errno = EOPNOTSUPP;
+    return kNoOsHandle;
+#endif
+  }
+
+  bool LinkUnnamed(OsHandle handle, const std::string& name, bool* exists) override {
+    *exists = false;
+    AtName at(name);
+    if (!at.Ok()) return false;
+    int result = ::linkat(AT_FDCWD, ProcName(handle).c_str(), at.Folder(), at.Leaf(),
+                          AT_SYMLINK_FOLLOW);
+#ifdef AT_EMPTY_PATH
+    // /proc gone since the file was made: the direct way, which needs privilege.
+    if (result != 0 && errno == ENOENT) {
+      result = ::linkat(Descriptor(handle), "", at.Folder(), at.Leaf(), AT_EMPTY_PATH);
+    }
+#endif
+    *exists = result != 0 && errno == EEXIST;
+    return result == 0;
+  }
+
+  bool Hold(OsHandle handle) override {
+    int result;
+    do {
+      result = ::flock(Descriptor(handle), LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+  }
+
+  bool RemoveUnheld(const std::string& name) override {
+    AtName at(name);
+    if (!at.Ok()) return false;
+    struct stat named;
+    if (::fstatat(at.Folder(), at.Leaf(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) {
+      return false;
+    }
+    int fd;
+    do {
+      fd = ::openat(at.Folder(), at.Leaf(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | kCommonFlags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    // The lock is kept until the name is gone, so that no run can take the file up between
+    // the look and the removal; the name must still be the file that was locked.
+    struct stat opened;
+    bool removable = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
+                     opened.st_ino == named.st_ino && Hold(fd);
+    if (removable) {
+      struct stat again;
+      removable = ::fstatat(at.Folder(), at.Leaf(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
+                  again.st_dev == opened.st_dev && again.st_ino == opened.st_ino;
+    }
+    const bool removed = removable && ::unlinkat(at.Folder(), at.Leaf(), 0) == 0;
+    ::close(fd);
+    return removed;
   }
 
   std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) override {
@@ -135,6 +302,20 @@ class PosixFiles final : public OsFiles {
     struct stat status;
     if (::fstat(Descriptor(handle), &status) != 0) return -1;
     return static_cast<std::int64_t>(status.st_size);
+  }
+
+  bool Stamp(OsHandle handle, OsFileStamp* stamp) override {
+    struct stat info;
+    if (::fstat(Descriptor(handle), &info) != 0) return false;
+    *stamp = StampOf(info);
+    return true;
+  }
+
+  bool NameStamp(const std::string& name, OsFileStamp* stamp) override {
+    struct stat info;
+    if (!Usable(name) || ::stat(name.c_str(), &info) != 0) return false;
+    *stamp = StampOf(info);
+    return true;
   }
 
   bool Sync(OsHandle handle) override {
@@ -176,16 +357,35 @@ class PosixFiles final : public OsFiles {
     return true;
   }
 
+  bool MayWrite(const std::string& name) override {
+    AtName at(name);
+    // The effective ids, as the open would be judged: a program run set-user-id must not
+    // be let past what its real user may do by a check for the other.
+    return at.Ok() && ::faccessat(at.Folder(), at.Leaf(), W_OK, AT_EACCESS) == 0;
+  }
+
+  unsigned NewFilePermissions(unsigned permissions) override {
+    // The mask can only be read by setting it; the program has no other thread that
+    // creates files meanwhile.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return permissions & 0777 & ~static_cast<unsigned>(mask);
+  }
+
   bool Rename(const std::string& from, const std::string& to) override {
-    return Usable(from) && Usable(to) && ::rename(from.c_str(), to.c_str()) == 0;
+    AtName source(from);
+    AtName target(to);
+    return source.Ok() && target.Ok() &&
+           ::renameat(source.Folder(), source.Leaf(), target.Folder(), target.Leaf()) == 0;
   }
 
   bool Remove(const std::string& name) override {
-    return Usable(name) && ::unlink(name.c_str()) == 0;
+    AtName at(name);
+    return at.Ok() && ::unlinkat(at.Folder(), at.Leaf(), 0) == 0;
   }
 
   bool SyncFolder(const std::string& name) override {
-    const std::string folder = FolderOf(name);
+    const std::string folder = FolderPart(name);
     const OsHandle handle =
         OpenRetrying(folder.empty() ? std::string(".") : folder, O_RDONLY | O_DIRECTORY);
     if (handle == kNoOsHandle) return false;
@@ -193,11 +393,42 @@ class PosixFiles final : public OsFiles {
     return Close(handle) && synced;
   }
 
-  std::string TemporaryName(const std::string& name, unsigned attempt) override {
-    // Short, so that it fits wherever the final name fits; hidden, so that a file left by a
-    // crash does not clutter the user's folder.
-    return FolderOf(name) + "." + std::to_string(static_cast<long>(::getpid())) + "-" +
-           std::to_string(attempt) + ".kurvolin.tmp";
+  std::string FolderOf(const std::string& name) override { return FolderPart(name); }
+
+  std::vector<std::string> FolderEntries(const std::string& name) override {
+    std::vector<std::string> names;
+    const std::string part = FolderPart(name);
+    const std::string folder = part.empty() ? std::string(".") : part;
+    if (!Usable(folder)) return names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (const struct dirent* entry = ::readdir(dir)) {
+      const std::string entry_name = entry->d_name;
+      if (entry_name != "." && entry_name != "..") names.push_back(entry_name);
+    }
+    ::closedir(dir);
+    return names;
+  }
+
+  bool RandomBytes(unsigned char* bytes, std::size_t size) override {
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t got = ::getrandom(bytes + done, size - done, 0);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return UrandomBytes(bytes + done, size - done);
+      done += static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+
+  std::uint64_t ProcessId() override { return static_cast<std::uint64_t>(::getpid()); }
+
+  bool ProcessRuns(std::uint64_t id) override {
+    const auto pid = static_cast<pid_t>(id);
+    // An id that does not fit, or that would signal a whole group, is no process at all.
+    if (pid <= 0 || static_cast<std::uint64_t>(pid) != id) return false;
+    // EPERM: it runs, for another user.
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
   }
 
   std::string UnitsToCodePage(std::u16string_view units) override { return UnitsToCp1252(units); }
@@ -219,12 +450,13 @@ class PosixFiles final : public OsFiles {
     return OsProblem::None;
   }
 
-  OsProblem CreationProblem(const std::string& name) override {
+  OsProblem CreationProblem(const std::string& name, const std::string& probe) override {
     struct stat info;
     if (!Usable(name)) return OsProblem::Unknown;
     if (::lstat(name.c_str(), &info) == 0) {
       if (S_ISDIR(info.st_mode)) return OsProblem::Folder;
       if (S_ISREG(info.st_mode) && (info.st_mode & 0200) == 0) return OsProblem::ReadOnly;
+      if (S_ISREG(info.st_mode) && !MayWrite(name)) return OsProblem::AccessDenied;
       if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return OsProblem::NotRegular;
     } else if (errno == ENOTDIR) {
       return OsProblem::FolderMissing;
@@ -233,8 +465,9 @@ class PosixFiles final : public OsFiles {
     }
     // What the folder allows shows only in trying: permissions, access lists and mounts
     // all have their say.
-    const std::string probe = TemporaryName(name, kProbeAttempt);
-    const OsHandle handle = OpenRetrying(probe, O_RDWR | O_CREAT | O_EXCL, kNewFileMode);
+    if (probe.empty()) return OsProblem::Unknown;
+    const OsHandle handle =
+        OpenRetrying(probe, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateMode);
     if (handle == kNoOsHandle) {
       return errno == ENOENT || errno == ENOTDIR ? OsProblem::FolderMissing : ProblemOf(errno);
     }

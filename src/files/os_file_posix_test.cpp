@@ -12,18 +12,6 @@
 namespace kurvolin {
 namespace {
 
-TEST(OsFilePosixTest, TemporaryNamesAreShortHiddenAndBesideTheName) {
-  OsFiles& os = PlatformOsFiles();
-  const std::string a = os.TemporaryName("/some/folder/trace_neu.plt", 0);
-  const std::string b = os.TemporaryName("/some/folder/trace_neu.plt", 1);
-  EXPECT_EQ(a.rfind("/some/folder/.", 0), 0u) << a;
-  EXPECT_EQ(a.find('/', 14), std::string::npos) << a;
-  EXPECT_NE(a, b);
-  EXPECT_NE(a.find(std::to_string(::getpid())), std::string::npos) << a;
-  EXPECT_LE(a.size() - 13, 40u);
-  EXPECT_EQ(os.TemporaryName("trace.plt", 7).find('/'), std::string::npos);
-}
-
 TEST(OsFilePosixTest, LinkStatusTellsWhatTheNameItselfIs) {
   TempFolder folder;
   OsFiles& os = PlatformOsFiles();

@@ -1,18 +1,26 @@
 // The Windows backend of the file layer: every system call on files that the program makes.
 // Names are handed to the ANSI ("A") calls as they are, in the system code page, which is
 // what the file-open dialog gives.
+// rand_s, which draws on the system's random source, is declared only when asked for,
+// before any header brings in stdlib.h.
+#ifndef _CRT_RAND_S
+#define _CRT_RAND_S
+#endif
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <stdlib.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/os_file.hpp"
 
@@ -50,7 +58,7 @@ constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
 
 // The folder part of a name by this platform's rules, with its separator, or "" for a
 // name in the current folder. "C:name" is in the current folder of drive C.
-std::string FolderOf(const std::string& name) {
+std::string FolderPart(const std::string& name) {
   const std::size_t separator = name.find_last_of("\\/");
   if (separator != std::string::npos) return name.substr(0, separator + 1);
   if (name.size() >= 2 && name[1] == ':') return name.substr(0, 2);
@@ -102,9 +110,10 @@ OsProblem ProblemOf(DWORD error) {
   }
 }
 
-// The attempt number of the probe file that CreationProblem makes: far from the small
-// numbers the file table counts up, so the two never take the same name.
-constexpr unsigned kProbeAttempt = std::numeric_limits<unsigned>::max();
+std::int64_t TimeOf(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime);
+}
 
 class Win32Files final : public OsFiles {
  public:
@@ -129,12 +138,57 @@ class Win32Files final : public OsFiles {
   }
 
   OsHandle CreateNew(const std::string& name, bool* exists) override {
-    const OsHandle handle =
-        Open(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+    *exists = false;
+    if (!Usable(name)) return kNoOsHandle;
+    // Shared with no one while it is open: the folder's access rules, which a new file takes
+    // on, may let others read, and this is what keeps them out until the file is complete.
+    // CREATE_NEW fails on any name that is taken, a link included.
+    const OsHandle handle = FromNative(CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                                   nullptr));
     const DWORD error = GetLastError();
     *exists =
         handle == kNoOsHandle && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
     return handle;
+  }
+
+  // Windows can delete a file on its close but not take that back, so every temporary file
+  // here has a name.
+  OsHandle CreateUnnamed(const std::string&) override {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return kNoOsHandle;
+  }
+
+  bool LinkUnnamed(OsHandle, const std::string&, bool* exists) override {
+    *exists = false;
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+  }
+
+  // A file that CreateNew made stays unshared while it is open, which no delete gets past.
+  bool Hold(OsHandle) override { return true; }
+
+  bool RemoveUnheld(const std::string& name) override {
+    if (!Usable(name)) return false;
+    // Opened unshared, so that this fails while any process has the file open, and deleted
+    // through the handle, so that the file looked at is the one removed. Whose the file is
+    // the folder's access rules decide: a file the user may not delete stays.
+    const HANDLE file = CreateFileA(name.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    constexpr DWORD kNotOurs =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
+    bool removed = GetFileInformationByHandle(file, &info) != 0 &&
+                   (info.dwFileAttributes & kNotOurs) == 0;
+    if (removed) {
+      FILE_DISPOSITION_INFO disposition;
+      disposition.DeleteFile = TRUE;
+      removed = SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                           sizeof disposition) != 0;
+    }
+    CloseHandle(file);
+    return removed;
   }
 
   std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) override {
@@ -169,6 +223,34 @@ class Win32Files final : public OsFiles {
   std::int64_t Length(OsHandle handle) override {
     LARGE_INTEGER size;
     return GetFileSizeEx(Native(handle), &size) ? size.QuadPart : -1;
+  }
+
+  bool Stamp(OsHandle handle, OsFileStamp* stamp) override {
+    BY_HANDLE_FILE_INFORMATION info;
+    FILE_BASIC_INFO basic;
+    if (!GetFileInformationByHandle(Native(handle), &info) ||
+        !GetFileInformationByHandleEx(Native(handle), FileBasicInfo, &basic, sizeof basic)) {
+      return false;
+    }
+    stamp->device = info.dwVolumeSerialNumber;
+    stamp->file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    stamp->size = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    stamp->modified = TimeOf(info.ftLastWriteTime);
+    stamp->changed = basic.ChangeTime.QuadPart;
+    stamp->permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    return true;
+  }
+
+  bool NameStamp(const std::string& name, OsFileStamp* stamp) override {
+    if (!Usable(name)) return false;
+    const HANDLE file = CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool got = Stamp(FromNative(file), stamp);
+    CloseHandle(file);
+    return got;
   }
 
   bool Sync(OsHandle handle) override { return FlushFileBuffers(Native(handle)) != 0; }
@@ -217,6 +299,21 @@ class Win32Files final : public OsFiles {
     return true;
   }
 
+  bool MayWrite(const std::string& name) override {
+    if (!Usable(name)) return false;
+    // The access rules, the read-only flag and a program that holds the file against
+    // writers all show in one open for writing, which changes nothing in the file.
+    const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+  }
+
+  // Windows takes nothing off a new file's permissions: the folder's access rules apply.
+  unsigned NewFilePermissions(unsigned permissions) override { return permissions & 0777; }
+
   bool Rename(const std::string& from, const std::string& to) override {
     if (!Usable(from) || !Usable(to)) return false;
     const DWORD replaced = GetFileAttributesA(to.c_str());
@@ -242,15 +339,53 @@ class Win32Files final : public OsFiles {
   bool SyncFolder(const std::string& name) override {
     // Folders cannot be flushed here, and need not be: Rename moves with write-through. What
     // is left to tell is whether the folder is there.
-    const std::string folder = FolderOf(name);
+    const std::string folder = FolderPart(name);
     const DWORD attributes = GetFileAttributesA(folder.empty() ? "." : folder.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 
-  std::string TemporaryName(const std::string& name, unsigned attempt) override {
-    // Short, so that it fits wherever the final name fits (MAX_PATH counts).
-    return FolderOf(name) + "." + std::to_string(GetCurrentProcessId()) + "-" +
-           std::to_string(attempt) + ".kurvolin.tmp";
+  std::string FolderOf(const std::string& name) override { return FolderPart(name); }
+
+  std::vector<std::string> FolderEntries(const std::string& name) override {
+    std::vector<std::string> names;
+    const std::string pattern = FolderPart(name) + "*";
+    if (!Usable(pattern)) return names;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::string entry = found.cFileName;
+      if (entry != "." && entry != "..") names.push_back(entry);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+  }
+
+  bool RandomBytes(unsigned char* bytes, std::size_t size) override {
+    for (std::size_t done = 0; done < size;) {
+      unsigned int value = 0;
+      if (rand_s(&value) != 0) return false;
+      const std::size_t piece = std::min(size - done, sizeof value);
+      std::memcpy(bytes + done, &value, piece);
+      done += piece;
+    }
+    return true;
+  }
+
+  std::uint64_t ProcessId() override { return GetCurrentProcessId(); }
+
+  bool ProcessRuns(std::uint64_t id) override {
+    if (id > 0xFFFFFFFFu) return false;
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                                       static_cast<DWORD>(id));
+    // Refused for a process of another user, which runs all the same; only an id that
+    // names no process at all is an invalid parameter.
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    // A process that has ended but is still held open by someone keeps its id for a while;
+    // a wait that cannot be had tells nothing, and so the process counts as running.
+    const bool runs = WaitForSingleObject(process, 0) != WAIT_OBJECT_0;
+    CloseHandle(process);
+    return runs;
   }
 
   std::string UnitsToCodePage(std::u16string_view units) override {
@@ -310,7 +445,7 @@ class Win32Files final : public OsFiles {
     return disk ? OsProblem::None : OsProblem::NotRegular;
   }
 
-  OsProblem CreationProblem(const std::string& name) override {
+  OsProblem CreationProblem(const std::string& name, const std::string& probe) override {
     if (!Usable(name)) return OsProblem::Unknown;
     const DWORD attributes = GetFileAttributesA(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -328,7 +463,7 @@ class Win32Files final : public OsFiles {
       return ProblemOf(GetLastError());
     }
     // What the folder allows shows only in trying; the probe is gone when it is closed.
-    const std::string probe = TemporaryName(name, kProbeAttempt);
+    if (probe.empty()) return OsProblem::Unknown;
     const HANDLE handle = CreateFileA(probe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return ProblemOf(GetLastError());

@@ -17,6 +17,7 @@
 
 #include "files/cp1252.hpp"
 #include "files/file_table.hpp"
+#include "files/replacement.hpp"
 #include "files/temp_folder.hpp"
 
 namespace kurvolin {
@@ -234,15 +235,26 @@ TEST_F(OsFileWin32Test, SetPermissionsSwitchesReadOnly) {
   EXPECT_TRUE(os.Close(own));
 }
 
-TEST_F(OsFileWin32Test, TemporaryNamesAreShortAndBesideTheName) {
+TEST_F(OsFileWin32Test, FolderOfKeepsTheSeparatorAndTheDrive) {
   OsFiles& os = PlatformOsFiles();
-  const std::string pid = std::to_string(GetCurrentProcessId());
-  EXPECT_EQ(os.TemporaryName("D:\\plots\\trace_neu.plt", 3),
-            "D:\\plots\\." + pid + "-3.kurvolin.tmp");
-  EXPECT_EQ(os.TemporaryName("D:/plots/trace_neu.plt", 4), "D:/plots/." + pid + "-4.kurvolin.tmp");
-  EXPECT_EQ(os.TemporaryName("D:trace_neu.plt", 5), "D:." + pid + "-5.kurvolin.tmp");
-  EXPECT_EQ(os.TemporaryName("trace_neu.plt", 6), "." + pid + "-6.kurvolin.tmp");
-  EXPECT_NE(os.TemporaryName("trace_neu.plt", 6), os.TemporaryName("trace_neu.plt", 7));
+  EXPECT_EQ(os.FolderOf("D:\\plots\\trace_neu.plt"), "D:\\plots\\");
+  EXPECT_EQ(os.FolderOf("D:/plots/trace_neu.plt"), "D:/plots/");
+  EXPECT_EQ(os.FolderOf("D:trace_neu.plt"), "D:");
+  EXPECT_EQ(os.FolderOf("trace_neu.plt"), "");
+}
+
+TEST_F(OsFileWin32Test, ATemporaryFileIsSharedWithNoOneWhileOpen) {
+  OsFiles& os = PlatformOsFiles();
+  const std::string name = folder_ / ".temporary";
+  bool exists = true;
+  const OsHandle handle = os.CreateNew(name, &exists);
+  ASSERT_NE(handle, kNoOsHandle);
+  const HANDLE reader = CreateFileA(name.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(reader, INVALID_HANDLE_VALUE);
+  if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+  EXPECT_TRUE(os.Close(handle));
 }
 
 TEST_F(OsFileWin32Test, ASymbolicLinkIsReplacedNotWrittenThrough) {

@@ -12,6 +12,7 @@
 
 #include "files/faulty_os_files.hpp"
 #include "files/file_table.hpp"
+#include "files/replacement.hpp"
 #include "files/temp_folder.hpp"
 
 namespace kurvolin {
@@ -67,22 +68,122 @@ class ReplacementTest : public testing::Test {
   mode_t umask_ = 0;
 };
 
+// The platform's calls, with unnamed files refused as FAT and Windows refuse them when
+// `named` is set, and each new temporary file's handle noted.
+class Temporaries : public FaultyOsFiles {
+ public:
+  explicit Temporaries(bool named) : named_(named) {}
+  OsHandle CreateUnnamed(const std::string& name) override {
+    if (named_) {
+      Fails(OsCall::Unnamed);
+      return kNoOsHandle;
+    }
+    const OsHandle handle = Note(FaultyOsFiles::CreateUnnamed(name));
+    if (handle != kNoOsHandle) ++unnamed_made;
+    return handle;
+  }
+  OsHandle CreateNew(const std::string& name, bool* exists) override {
+    return Note(FaultyOsFiles::CreateNew(name, exists));
+  }
+  // The permission bits of the latest temporary file, through its handle.
+  unsigned LatestMode() const {
+    struct stat info;
+    if (handles.empty() || ::fstat(static_cast<int>(handles.back()), &info) != 0) return ~0u;
+    return info.st_mode & 07777;
+  }
+  std::vector<OsHandle> handles;
+  int unnamed_made = 0;
+
+ private:
+  OsHandle Note(OsHandle handle) {
+    if (handle != kNoOsHandle) handles.push_back(handle);
+    return handle;
+  }
+  bool named_;
+};
+
 TEST_F(ReplacementTest, ANewOutputAppearsOnlyWhenCommitted) {
-  const std::string name = folder_ / "trace_neu.plt";
-  ASSERT_NE(CreateReplacement(kOut, name), 0);
-  EXPECT_EQ(WriteText(kOut, "PU;PA0,0;", TextFormatAscii), 9);
-  // The temporary file stands beside the output, hidden.
-  const std::set<std::string> during = Entries();
-  ASSERT_EQ(during.size(), 1u);
-  EXPECT_EQ(during.begin()->front(), '.');
-  EXPECT_LE(during.begin()->size(), 40u);
-  EXPECT_FALSE(std::filesystem::exists(name));
-  EXPECT_TRUE(CommitReplacement(kOut));
-  EXPECT_EQ(ReadWholeFile(name), "PU;PA0,0;");
-  EXPECT_EQ(Entries(), std::set<std::string>{"trace_neu.plt"});
-  // The number is free again.
-  EXPECT_EQ(WriteText(kOut, "x", TextFormatAscii), 0);
-  EXPECT_FALSE(CommitReplacement(kOut));
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+    Temporaries os(named);
+    ScopedOsFiles scope(os);
+    const std::string name = folder_ / (named ? "named_neu.plt" : "unnamed_neu.plt");
+    const std::set<std::string> before = Entries();
+    ASSERT_NE(CreateReplacement(kOut, name), 0);
+    EXPECT_EQ(WriteText(kOut, "PU;PA0,0;", TextFormatAscii), 9);
+    std::set<std::string> during = Entries();
+    for (const std::string& entry : before) during.erase(entry);
+    if (named || os.unnamed_made == 0) {
+      // The temporary file stands beside the output, hidden.
+      ASSERT_EQ(during.size(), 1u);
+      EXPECT_EQ(during.begin()->front(), '.');
+      EXPECT_LE(during.begin()->size(), kLongestTemporaryName);
+      std::uint64_t process = 0;
+      EXPECT_TRUE(IsTemporaryFileName(*during.begin(), &process)) << *during.begin();
+      EXPECT_EQ(process, static_cast<std::uint64_t>(::getpid()));
+    } else {
+      // Nothing in the folder at all: a crash now would leave nothing behind.
+      EXPECT_TRUE(during.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(name));
+    EXPECT_TRUE(CommitReplacement(kOut));
+    EXPECT_EQ(ReadWholeFile(name), "PU;PA0,0;");
+    std::set<std::string> after = before;
+    after.insert(std::filesystem::path(name).filename().string());
+    EXPECT_EQ(Entries(), after);
+    // The number is free again.
+    EXPECT_EQ(WriteText(kOut, "x", TextFormatAscii), 0);
+    EXPECT_FALSE(CommitReplacement(kOut));
+  }
+}
+
+TEST_F(ReplacementTest, TheTemporaryFileIsPrivateUntilComplete) {
+  // No umask to narrow anything: whatever is private is so by the creation itself.
+  ::umask(0);
+  for (const bool named : {false, true}) {
+    for (const bool earlier : {false, true}) {
+      SCOPED_TRACE(std::string(named ? "named" : "unnamed") + (earlier ? ", over 0664" : ""));
+      Temporaries os(named);
+      ScopedOsFiles scope(os);
+      const std::string name = folder_ / "private_neu.plt";
+      std::filesystem::remove(name);
+      if (earlier) {
+        WriteWholeFile(name, "earlier");
+        ASSERT_EQ(::chmod(name.c_str(), 0664), 0);
+      }
+      ASSERT_NE(CreateReplacement(kOut, name, 0644), 0);
+      ASSERT_EQ(os.handles.size(), 1u);
+      EXPECT_EQ(os.LatestMode(), 0600u);
+      WriteText(kOut, std::string(10000, 'x'), TextFormatAscii);
+      // Written in part, and still private.
+      EXPECT_EQ(os.LatestMode(), 0600u);
+      ASSERT_TRUE(CommitReplacement(kOut));
+      EXPECT_EQ(ModeOf(name), earlier ? 0664u : 0644u);
+    }
+  }
+}
+
+TEST_F(ReplacementTest, TheFinalPermissionsComeAfterTheLastByte) {
+  // The permissions are set once, through the handle, with every byte already written.
+  struct Order : Temporaries {
+    Order() : Temporaries(true) {}
+    std::int64_t Write(OsHandle handle, const char* bytes, std::size_t size) override {
+      calls += 'W';
+      return Temporaries::Write(handle, bytes, size);
+    }
+    bool SetPermissions(OsHandle handle, unsigned permissions) override {
+      calls += 'P';
+      return Temporaries::SetPermissions(handle, permissions);
+    }
+    std::string calls;
+  } os;
+  ScopedOsFiles scope(os);
+  ASSERT_NE(CreateReplacement(kOut, folder_ / "out.plt"), 0);
+  WriteText(kOut, std::string(5000, 'a'), TextFormatAscii);
+  WriteText(kOut, "tail", TextFormatAscii);
+  EXPECT_EQ(os.calls, "W");
+  ASSERT_TRUE(CommitReplacement(kOut));
+  EXPECT_EQ(os.calls, "WWP");
 }
 
 TEST_F(ReplacementTest, ANewOutputGetsTheUsualPermissions) {
@@ -151,6 +252,7 @@ TEST_F(ReplacementTest, AFailedOpenUnderAnOpenNumberFreesIt) {
 TEST_F(ReplacementTest, AnUnwritableFolderIsRefused) {
   // Root may write anywhere, so the seam refuses the creation in its place.
   FaultyOsFiles os;
+  os.FailFrom(OsCall::Unnamed, 1);
   os.FailFrom(OsCall::Create, 1);
   ScopedOsFiles scope(os);
   const std::string name = folder_ / "out.plt";
@@ -213,24 +315,44 @@ struct Fault {
   OsCall call;
   int nth;
   std::size_t text_size;  // from 4096 on the text is written at once, before the commit
+  bool named;             // unnamed files refused, as on FAT
 };
 
 constexpr Fault kFaults[] = {
-    {"the write at the commit", OsCall::Write, 1, 100},
-    {"the write of a long text", OsCall::Write, 1, 10000},
-    {"a later write of a long text", OsCall::Write, 2, 10000},
-    {"the flush to disk", OsCall::Sync, 1, 100},
-    {"the close", OsCall::Close, 1, 100},
-    {"the rename", OsCall::Rename, 1, 100},
-    {"keeping the permissions", OsCall::SetPermissions, 1, 100},
-    {"the creation", OsCall::Create, 1, 100},
+    {"the write at the commit", OsCall::Write, 1, 100, false},
+    {"the write of a long text", OsCall::Write, 1, 10000, false},
+    {"a later write of a long text", OsCall::Write, 2, 10000, true},
+    {"the flush to disk", OsCall::Sync, 1, 100, false},
+    {"the flush to disk, named", OsCall::Sync, 1, 100, true},
+    {"the close", OsCall::Close, 1, 100, false},
+    {"the close, named", OsCall::Close, 1, 100, true},
+    {"the rename", OsCall::Rename, 1, 100, false},
+    {"the rename, named", OsCall::Rename, 1, 100, true},
+    {"the final permissions", OsCall::SetPermissions, 1, 100, false},
+    {"the final permissions, named", OsCall::SetPermissions, 1, 100, true},
+    {"the creation", OsCall::Create, 1, 100, true},
+    {"the name for the unnamed file", OsCall::Link, 1, 100, false},
+    {"the random source, unnamed", OsCall::Random, 1, 100, false},
+    {"the random source, named", OsCall::Random, 1, 100, true},
+    {"the access check", OsCall::Access, 1, 100, false},
 };
+
+// Whether the file system here makes unnamed files at all (Windows makes none).
+bool UnnamedFilesIn(const TempFolder& folder) {
+  const OsHandle handle = PlatformOsFiles().CreateUnnamed(folder / "probe");
+  if (handle == kNoOsHandle) return false;
+  PlatformOsFiles().Close(handle);
+  return true;
+}
 
 TEST_F(ReplacementTest, AnyFaultLeavesTheEarlierOutputAndNoTemporaryFile) {
   const std::string name = folder_ / "trace_neu.plt";
+  const bool unnamed_here = UnnamedFilesIn(folder_);
   for (const Fault& fault : kFaults) {
+    // Naming an unnamed file cannot fail where there are none.
+    if (fault.call == OsCall::Link && !unnamed_here) continue;
     WriteWholeFile(name, "earlier output");
-    FaultyOsFiles os;
+    Temporaries os(fault.named);
     os.LimitWrites(4096);
     os.FailNth(fault.call, fault.nth);
     ScopedOsFiles scope(os);
@@ -281,6 +403,7 @@ TEST_F(ReplacementTest, TheFileReachesTheDiskBeforeItsName) {
   ScopedOsFiles scope(os);
   EXPECT_TRUE(Replace(folder_ / "out.plt", "complete"));
   EXPECT_EQ(os.calls, "SCRF");
+  // An unnamed file gets its name between the flush and the close.
 }
 
 TEST_F(ReplacementTest, AnUncommittedReplacementIsAbandoned) {
@@ -314,6 +437,7 @@ TEST_F(ReplacementTest, CommittingAPlainFileClosesItAndFails) {
 TEST_F(ReplacementTest, TakenTemporaryNamesArePassedOver) {
   // Files of earlier runs with this process id: really there, and never touched.
   struct Taken : FaultyOsFiles {
+    Taken() { FailFrom(OsCall::Unnamed, 1); }
     OsHandle CreateNew(const std::string& name, bool* exists) override {
       if (taken.size() < 3) {
         taken.push_back(name);
@@ -343,6 +467,204 @@ TEST_F(ReplacementTest, ALongOutputInSeveralEncodings) {
   EXPECT_EQ(WriteText(kOut, "\x80", TextFormatUtf16), 2);
   ASSERT_TRUE(CommitReplacement(kOut));
   EXPECT_EQ(ReadWholeFile(name), text + "\xC3\xA4\xAC\x20");
+}
+
+// Random bytes as a test scripts them: the first draws give the names that were planted,
+// later ones come from the system as usual.
+class ScriptedRandom : public Temporaries {
+ public:
+  ScriptedRandom(bool named, int scripted) : Temporaries(named), scripted_(scripted) {}
+  bool RandomBytes(unsigned char* bytes, std::size_t size) override {
+    const int draw = draws_++;
+    if (draw >= scripted_) return Temporaries::RandomBytes(bytes, size);
+    Fails(OsCall::Random);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(draw);
+    return true;
+  }
+  // The name the nth scripted draw gives.
+  std::string Planted(int draw) {
+    return TemporaryFileName(ProcessId(),
+                             std::string(kTemporaryRandomBytes, static_cast<char>(draw)));
+  }
+
+ private:
+  int scripted_;
+  int draws_ = 0;
+};
+
+TEST_F(ReplacementTest, PlantedNamesCannotBlockAReplacement) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+    constexpr int kPlanted = 5;
+    ScriptedRandom os(named, kPlanted);
+    std::set<std::string> planted;
+    for (int draw = 0; draw < kPlanted; ++draw) {
+      WriteWholeFile(folder_ / os.Planted(draw), "planted");
+      planted.insert(os.Planted(draw));
+    }
+    ASSERT_EQ(Entries(), planted);
+    const std::string name = folder_ / "out.plt";
+    {
+      ScopedOsFiles scope(os);
+      ASSERT_TRUE(Replace(name, "mine"));
+    }
+    EXPECT_EQ(ReadWholeFile(name), "mine");
+    // Each planted name was tried, and passed over untouched, for the next draw.
+    EXPECT_EQ(os.Calls(OsCall::Random), kPlanted + 1);
+    for (const std::string& file : planted) EXPECT_EQ(ReadWholeFile(folder_ / file), "planted");
+    std::set<std::string> expected = planted;
+    expected.insert("out.plt");
+    EXPECT_EQ(Entries(), expected);
+    for (const std::string& file : planted) std::filesystem::remove(folder_ / file);
+    std::filesystem::remove(name);
+  }
+}
+
+TEST_F(ReplacementTest, ARandomSourceThatRepeatsItselfFailsCleanly) {
+  // Only a source that is not random at all can keep hitting planted names.
+  struct Stuck : Temporaries {
+    explicit Stuck(bool named) : Temporaries(named) {}
+    bool RandomBytes(unsigned char* bytes, std::size_t size) override {
+      std::fill(bytes, bytes + size, static_cast<unsigned char>(7));
+      return true;
+    }
+  };
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+    Stuck os(named);
+    const std::string planted =
+        TemporaryFileName(os.ProcessId(), std::string(kTemporaryRandomBytes, '\x07'));
+    WriteWholeFile(folder_ / planted, "planted");
+    const std::string name = folder_ / "out.plt";
+    WriteWholeFile(name, "earlier");
+    {
+      ScopedOsFiles scope(os);
+      EXPECT_FALSE(Replace(name, "mine"));
+    }
+    EXPECT_EQ(ReadWholeFile(name), "earlier");
+    EXPECT_EQ(ReadWholeFile(folder_ / planted), "planted");
+    EXPECT_EQ(Entries(), (std::set<std::string>{planted, "out.plt"}));
+  }
+}
+
+TEST_F(ReplacementTest, AnOutputTheUserMayNotWriteIsRefused) {
+  // The system's own refusal, as another user meets it, stands in the POSIX tests; here the
+  // seam refuses, which holds for root and for Windows alike.
+  FaultyOsFiles os;
+  os.FailFrom(OsCall::Access, 1);
+  ScopedOsFiles scope(os);
+  const std::string name = folder_ / "theirs_neu.plt";
+  WriteWholeFile(name, "someone else's");
+  ExpectRefused({name});
+  EXPECT_EQ(ReadWholeFile(name), "someone else's");
+  // A name not yet taken asks nothing of the kind.
+  const int before = os.Calls(OsCall::Access);
+  EXPECT_TRUE(Replace(folder_ / "new_neu.plt", "mine"));
+  EXPECT_EQ(os.Calls(OsCall::Access), before);
+}
+
+TEST(TemporaryFileNameTest, NamesAreHiddenShortAndTellTheirProcess) {
+  const std::string random(kTemporaryRandomBytes, '\xFF');
+  const std::string name = TemporaryFileName(4194304, random);
+  EXPECT_EQ(name, ".4194304-vvvvvvvvvvvv.kurvolin.tmp");
+  EXPECT_EQ(TemporaryFileName(1, std::string(kTemporaryRandomBytes - 1, 'a')), "");
+  // The longest: a 20-digit process id.
+  EXPECT_EQ(TemporaryFileName(UINT64_MAX, random).size(), kLongestTemporaryName);
+
+  struct Case {
+    const char* file;
+    bool ours;
+    std::uint64_t process;
+  };
+  const Case cases[] = {
+      {".4194304-vvvvvvvvvvvv.kurvolin.tmp", true, 4194304},
+      // Left by earlier versions, which numbered their files.
+      {".812-0.kurvolin.tmp", true, 812},
+      {".18446744073709551615-0.kurvolin.tmp", true, UINT64_MAX},
+      {".18446744073709551616-0.kurvolin.tmp", false, 0},
+      {"812-0.kurvolin.tmp", false, 0},
+      {".812-0.kurvolin.tmp.bak", false, 0},
+      {".812-.kurvolin.tmp", false, 0},
+      {".-0abc.kurvolin.tmp", false, 0},
+      {".812-0ABC.kurvolin.tmp", false, 0},
+      {".812-0w.kurvolin.tmp", false, 0},
+      {".8x2-0.kurvolin.tmp", false, 0},
+      {".812-0-1.kurvolin.tmp", false, 0},
+      {".kurvolin.tmp", false, 0},
+      {"trace_neu.plt", false, 0},
+  };
+  for (const Case& c : cases) {
+    std::uint64_t process = 0;
+    EXPECT_EQ(IsTemporaryFileName(c.file, &process), c.ours) << c.file;
+    if (c.ours) {
+      EXPECT_EQ(process, c.process) << c.file;
+    }
+  }
+}
+
+// Process ids as a test sets them: kGone has ended, kRunning runs.
+constexpr std::uint64_t kGone = 4000001;
+constexpr std::uint64_t kRunning = 4000002;
+
+class KnownProcesses : public FaultyOsFiles {
+ public:
+  bool ProcessRuns(std::uint64_t id) override {
+    return Fails(OsCall::ProcessRuns) || id != kGone;
+  }
+};
+
+TEST_F(ReplacementTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
+  KnownProcesses os;
+  const std::string gone = TemporaryFileName(kGone, std::string(kTemporaryRandomBytes, 'a'));
+  const std::string gone_old = ".4000001-3.kurvolin.tmp";
+  const std::string running = TemporaryFileName(kRunning, std::string(kTemporaryRandomBytes, 'a'));
+  const std::string own =
+      TemporaryFileName(os.ProcessId(), std::string(kTemporaryRandomBytes, 'a'));
+  const std::string held = TemporaryFileName(kGone, std::string(kTemporaryRandomBytes, 'b'));
+  const std::string not_ours = "4000001-aaaa.kurvolin.tmp";
+  for (const std::string& file : {gone, gone_old, running, own, not_ours}) {
+    WriteWholeFile(folder_ / file, std::string(100000, 'x'));
+  }
+  // Held open by a run whose process id means nothing here (another namespace, say).
+  bool exists = false;
+  const OsHandle holder = PlatformOsFiles().CreateNew(folder_ / held, &exists);
+  ASSERT_NE(holder, kNoOsHandle);
+  ASSERT_TRUE(PlatformOsFiles().Hold(holder));
+  // A folder under such a name is no file of ours either.
+  const std::string folder_named =
+      TemporaryFileName(kGone, std::string(kTemporaryRandomBytes, 'c'));
+  ASSERT_EQ(::mkdir((folder_ / folder_named).c_str(), 0700), 0);
+
+  {
+    ScopedOsFiles scope(os);
+    ASSERT_TRUE(Replace(folder_ / "out.plt", "mine"));
+  }
+  EXPECT_EQ(Entries(),
+            (std::set<std::string>{running, own, held, not_ours, folder_named, "out.plt"}));
+  EXPECT_EQ(os.Calls(OsCall::RemoveUnheld), 4);
+  PlatformOsFiles().Close(holder);
+  // Once its holder has gone, the next run clears it away.
+  {
+    ScopedOsFiles scope(os);
+    ASSERT_TRUE(Replace(folder_ / "out.plt", "again"));
+  }
+  EXPECT_EQ(Entries(), (std::set<std::string>{running, own, not_ours, folder_named, "out.plt"}));
+}
+
+TEST_F(ReplacementTest, AFailedCleanUpCostsTheRunNothing) {
+  const std::string gone = TemporaryFileName(kGone, std::string(kTemporaryRandomBytes, 'a'));
+  for (const OsCall call : {OsCall::List, OsCall::ProcessRuns, OsCall::RemoveUnheld}) {
+    KnownProcesses os;
+    os.FailFrom(call, 1);
+    WriteWholeFile(folder_ / gone, "left");
+    {
+      ScopedOsFiles scope(os);
+      ASSERT_TRUE(Replace(folder_ / "out.plt", "mine"));
+    }
+    EXPECT_EQ(os.Calls(call), 1);
+    EXPECT_EQ(ReadWholeFile(folder_ / "out.plt"), "mine");
+    EXPECT_EQ(ReadWholeFile(folder_ / gone), "left");
+  }
 }
 
 }  // namespace

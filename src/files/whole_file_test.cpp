@@ -6,6 +6,7 @@
 
 #include "files/faulty_os_files.hpp"
 #include "files/file_table.hpp"
+#include "files/replacement.hpp"
 #include "files/temp_folder.hpp"
 
 namespace kurvolin {

@@ -37,9 +37,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr OsCall kAllCalls[] = {
-    OsCall::Open,   OsCall::Create, OsCall::Read,   OsCall::Write,
-    OsCall::Seek,   OsCall::Sync,   OsCall::Close,  OsCall::SetPermissions,
-    OsCall::Status, OsCall::Rename, OsCall::Remove, OsCall::SyncFolder,
+    OsCall::Open,   OsCall::Create,  OsCall::Read,         OsCall::Write,  OsCall::Seek,
+    OsCall::Sync,   OsCall::Close,   OsCall::SetPermissions, OsCall::Status, OsCall::Rename,
+    OsCall::Remove, OsCall::SyncFolder, OsCall::Unnamed,  OsCall::Link,   OsCall::Hold,
+    OsCall::RemoveUnheld, OsCall::Stamp, OsCall::Access,  OsCall::List,   OsCall::Random,
+    OsCall::ProcessRuns,
 };
 
 const char* CallName(OsCall call) {
@@ -68,6 +70,24 @@ const char* CallName(OsCall call) {
       return "Remove";
     case OsCall::SyncFolder:
       return "SyncFolder";
+    case OsCall::Unnamed:
+      return "Unnamed";
+    case OsCall::Link:
+      return "Link";
+    case OsCall::Hold:
+      return "Hold";
+    case OsCall::RemoveUnheld:
+      return "RemoveUnheld";
+    case OsCall::Stamp:
+      return "Stamp";
+    case OsCall::Access:
+      return "Access";
+    case OsCall::List:
+      return "List";
+    case OsCall::Random:
+      return "Random";
+    case OsCall::ProcessRuns:
+      return "ProcessRuns";
   }
   return "?";
 }
@@ -147,10 +167,13 @@ std::string Repeated(const std::string& line, int times) {
 }
 
 struct Scenario {
-  const char* Name;
+  std::string Name;
   std::string Input;
   std::string Expected;
   bool EarlierOutput;
+  // Whether the output is written into an unnamed file, or the system is made to refuse
+  // one (as FAT and Windows do) and a named temporary takes its place.
+  bool Unnamed;
 };
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.Name; }
@@ -166,11 +189,23 @@ std::vector<Scenario> Scenarios() {
       "\xFF\xFE" + Utf16(kReferenceIn + "\r\nPA30,30;LB\xE4\x03PU;\r\n" + kTrace + "\r\n");
   const std::string utf16_out =
       Corrected(kReferenceOut + "\r\nPA30,30;LB\xE4\x03PU;\r\n" + kTrace + "\r\n");
+  struct Plot {
+    const char* name;
+    const std::string& in;
+    const std::string& out;
+  };
+  const Plot plots[] = {{"Small", small_in, small_out},
+                        {"Long", long_in, long_out},
+                        {"Utf16", utf16_in, utf16_out}};
   std::vector<Scenario> scenarios;
-  for (bool earlier : {false, true}) {
-    scenarios.push_back({earlier ? "SmallOverEarlier" : "Small", small_in, small_out, earlier});
-    scenarios.push_back({earlier ? "LongOverEarlier" : "Long", long_in, long_out, earlier});
-    scenarios.push_back({earlier ? "Utf16OverEarlier" : "Utf16", utf16_in, utf16_out, earlier});
+  for (bool unnamed : {true, false}) {
+    for (bool earlier : {false, true}) {
+      for (const Plot& plot : plots) {
+        scenarios.push_back({std::string(plot.name) + (earlier ? "OverEarlier" : "") +
+                                 (unnamed ? "" : "Named"),
+                             plot.in, plot.out, earlier, unnamed});
+      }
+    }
   }
   return scenarios;
 }
@@ -180,37 +215,41 @@ constexpr unsigned kEarlierMode = 0640;
 constexpr unsigned kInputMode = 0644;
 constexpr mode_t kUmask = 022;
 
-// The calls that look for a byte-order mark once more after the last line: one read at the
-// end of the file, and the seek that finds the position and the one that sets it again.
-constexpr int kFinalLookReads = 1;
-constexpr int kFinalLookSeeks = 2;
+// The look for a byte-order mark before the first line: the seek that finds the position
+// and the one that sets it again.
+constexpr int kMarkLookSeeks = 2;
 // The input is closed first, the output second.
 constexpr int kInputClose = 1;
 
 // What a run must give when only the nth call of `call` fails.
 //
-// Three failures cost nothing, since every byte of the output is already certain when they
+// Some failures cost nothing, since every byte of the output is already certain when they
 // happen, and telling the user that the file could not be made would be false:
-// - the look for a mark after the last line: none can stand at the end of the file, and
-//   the output is plain bytes either way;
-// - the close of the input, which was read to its end;
+// - the close of the input, which was read to its end and found unchanged;
 // - the flush of the folder after the output was moved onto its name: the output stands
-//   complete and flushed, only the move might not survive a crash of the whole system.
-// A failed open is an input that cannot be opened. Every other failure, while reading or
-// while writing, is one the user must be told of.
-RepairOutcome OutcomeOfFailing(OsCall call, int nth, const CallCounts& clean) {
+//   complete and flushed, only the move might not survive a crash of the whole system;
+// - an unnamed file refused: a named temporary takes its place;
+// - the hold on the temporary file and the look for files that earlier runs left behind,
+//   which only keep the folder tidy.
+// A failed open is an input that cannot be opened; a stamp that cannot be taken leaves the
+// input unproven, as a failed read does. Every other failure, while reading or while
+// writing, is one the user must be told of.
+RepairOutcome OutcomeOfFailing(OsCall call, int nth, const CallCounts&) {
   switch (call) {
     case OsCall::Open:
       return RepairOutcome::NoInput;
     case OsCall::Read:
-      return nth > At(clean, call) - kFinalLookReads ? RepairOutcome::Written
-                                                     : RepairOutcome::InputReadFailed;
     case OsCall::Seek:
-      return nth > At(clean, call) - kFinalLookSeeks ? RepairOutcome::Written
-                                                     : RepairOutcome::InputReadFailed;
+    case OsCall::Stamp:
+      return RepairOutcome::InputReadFailed;
     case OsCall::Close:
       return nth == kInputClose ? RepairOutcome::Written : RepairOutcome::CouldNotCreate;
     case OsCall::SyncFolder:
+    case OsCall::Unnamed:
+    case OsCall::Hold:
+    case OsCall::List:
+    case OsCall::RemoveUnheld:
+    case OsCall::ProcessRuns:
       return RepairOutcome::Written;
     default:
       return RepairOutcome::CouldNotCreate;
@@ -226,6 +265,21 @@ RepairOutcome OutcomeOfFailingFrom(OsCall call, int nth, const CallCounts& clean
   }
   return RepairOutcome::Written;
 }
+
+// The platform's calls, except that an unnamed file is refused where the scenario asks,
+// as a file system without them would.
+class SweepOsFiles : public FaultyOsFiles {
+ public:
+  explicit SweepOsFiles(bool unnamed) : unnamed_(unnamed) {}
+  OsHandle CreateUnnamed(const std::string& name) override {
+    if (unnamed_) return FaultyOsFiles::CreateUnnamed(name);
+    Fails(OsCall::Unnamed);
+    return kNoOsHandle;
+  }
+
+ private:
+  bool unnamed_;
+};
 
 class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
  protected:
@@ -285,7 +339,7 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   {
     TempFolder folder;
     Prepare(folder);
-    FaultyOsFiles counting;
+    SweepOsFiles counting(s.Unnamed);
     const RepairOutcome outcome = Run(folder, counting);
     ASSERT_EQ(outcome, RepairOutcome::Written);
     ExpectNothingLost(folder, outcome);
@@ -298,19 +352,33 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   std::cout << "[          ] " << s.Name << ": " << counts << "\n";
 
   // What the expected outcomes above rely on.
+  if (s.Unnamed && At(clean, OsCall::Link) == 0) {
+    GTEST_SKIP() << "this file system makes no unnamed files; the named scenarios cover it";
+  }
   EXPECT_EQ(At(clean, OsCall::Open), 1);
   EXPECT_EQ(At(clean, OsCall::Status), 1);
-  EXPECT_EQ(At(clean, OsCall::Create), 1);
-  EXPECT_EQ(At(clean, OsCall::SetPermissions), s.EarlierOutput ? 1 : 0);
+  EXPECT_EQ(At(clean, OsCall::Access), s.EarlierOutput ? 1 : 0);
+  EXPECT_EQ(At(clean, OsCall::Unnamed), 1);
+  EXPECT_EQ(At(clean, OsCall::Create), s.Unnamed ? 0 : 1);
+  EXPECT_EQ(At(clean, OsCall::Link), s.Unnamed ? 1 : 0);
+  EXPECT_EQ(At(clean, OsCall::Random), 1);
+  EXPECT_EQ(At(clean, OsCall::Hold), 1);
+  EXPECT_EQ(At(clean, OsCall::List), 1);
+  // At the open, then the open file and its name after the last line.
+  EXPECT_EQ(At(clean, OsCall::Stamp), 3);
+  EXPECT_EQ(At(clean, OsCall::SetPermissions), 1);
   EXPECT_GE(At(clean, OsCall::Write), 1);
   EXPECT_GE(At(clean, OsCall::Read), 2);
-  EXPECT_EQ(At(clean, OsCall::Seek), 2 * kFinalLookSeeks);
+  EXPECT_EQ(At(clean, OsCall::Seek), kMarkLookSeeks);
   EXPECT_EQ(At(clean, OsCall::Sync), 1);
   EXPECT_EQ(At(clean, OsCall::Close), 2);
   EXPECT_EQ(At(clean, OsCall::Rename), 1);
   EXPECT_EQ(At(clean, OsCall::SyncFolder), 1);
-  // Only a failure removes anything; the cases below make Remove fail.
+  // Only a failure removes anything; the cases below make Remove fail. No earlier run left
+  // anything to clear away.
   EXPECT_EQ(At(clean, OsCall::Remove), 0);
+  EXPECT_EQ(At(clean, OsCall::RemoveUnheld), 0);
+  EXPECT_EQ(At(clean, OsCall::ProcessRuns), 0);
   ASSERT_FALSE(HasFailure());
 
   int runs = 0;
@@ -321,7 +389,7 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
                      std::to_string(nth) + " of " + std::to_string(At(clean, call)) + " fails");
         TempFolder folder;
         Prepare(folder);
-        FaultyOsFiles faulty;
+        SweepOsFiles faulty(s.Unnamed);
         if (from) {
           faulty.FailFrom(call, nth);
         } else {
@@ -340,26 +408,38 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
 
 // When the temporary file cannot be removed after a failure either, the system leaves no
 // choice but to keep it; the run still fails, and the input and the earlier output still
-// stand untouched.
+// stand untouched. An unnamed file has nothing to remove until it got its name.
 TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
   const Scenario& s = GetParam();
+  if (s.Unnamed) {
+    TempFolder probe;
+    const OsHandle handle = PlatformOsFiles().CreateUnnamed(probe / "probe");
+    if (handle == kNoOsHandle) {
+      GTEST_SKIP() << "this file system makes no unnamed files; the named scenarios cover it";
+    }
+    PlatformOsFiles().Close(handle);
+  }
   struct Fault {
     OsCall Call;
     int Nth;
+    bool Named;  // the temporary file has a name by then
   };
-  std::vector<Fault> faults = {
-      {OsCall::Write, 1}, {OsCall::Sync, 1}, {OsCall::Close, 2}, {OsCall::Rename, 1}};
-  if (s.EarlierOutput) faults.push_back({OsCall::SetPermissions, 1});
+  const Fault faults[] = {
+      {OsCall::Write, 1, !s.Unnamed},  {OsCall::SetPermissions, 1, !s.Unnamed},
+      {OsCall::Sync, 1, !s.Unnamed},   {OsCall::Link, 1, false},
+      {OsCall::Close, 2, true},        {OsCall::Rename, 1, true},
+  };
   for (const Fault& fault : faults) {
+    if (fault.Call == OsCall::Link && !s.Unnamed) continue;
     SCOPED_TRACE(std::string(CallName(fault.Call)) + " " + std::to_string(fault.Nth) +
                  " fails, and so does the removal");
     TempFolder folder;
     Prepare(folder);
-    FaultyOsFiles faulty;
+    SweepOsFiles faulty(s.Unnamed);
     faulty.FailNth(fault.Call, fault.Nth);
     faulty.FailFrom(OsCall::Remove, 1);
     EXPECT_EQ(Run(folder, faulty), RepairOutcome::CouldNotCreate);
-    EXPECT_EQ(faulty.Calls(OsCall::Remove), 1);
+    EXPECT_EQ(faulty.Calls(OsCall::Remove), fault.Named ? 1 : 0);
     EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), s.Input);
     std::vector<std::string> left = Entries(folder.Name());
     std::vector<std::string> expected = {"trace.plt"};
@@ -370,14 +450,18 @@ TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
         EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), kEarlierMode);
       }
     }
-    // The one file left over is hidden, so that it does not clutter the user's folder.
-    ASSERT_EQ(left.size(), expected.size() + 1);
     std::vector<std::string> others;
     for (const std::string& name : left) {
       if (std::find(expected.begin(), expected.end(), name) == expected.end()) {
         others.push_back(name);
       }
     }
+    if (!fault.Named) {
+      EXPECT_TRUE(others.empty());
+      continue;
+    }
+    // The one file left over is hidden, so that it does not clutter the user's folder, and
+    // the next run clears it away once this process has gone.
     ASSERT_EQ(others.size(), 1u);
     EXPECT_EQ(others[0][0], '.') << others[0];
   }
@@ -385,7 +469,7 @@ TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
 
 INSTANTIATE_TEST_SUITE_P(Plots, FaultSweepTest, ::testing::ValuesIn(Scenarios()),
                          [](const ::testing::TestParamInfo<Scenario>& info) {
-                           return std::string(info.param.Name);
+                           return info.param.Name;
                          });
 
 // --- Inputs that cannot be opened --------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "files/file_table.hpp"
 #include "files/path_parts.hpp"
+#include "files/replacement.hpp"
 #include "files/text_format.hpp"
 #include "repair/correction.hpp"
 #include "repair/output_name.hpp"
@@ -65,19 +66,20 @@ RepairOutcome Repair(const std::string& InputName, int CorrectionState,
       // Reading shows whether the plot fits after all.
     }
   }
-  TextFormat InputFormat = DetectTextFormat(kInputFile);
+  const TextFormat InputFormat = DetectTextFormat(kInputFile);
   while (!AtEndOfFile(kInputFile)) {
     AppendLine(kInputFile, InputFormat, PlotText);
     PlotText += kLineEnd;
   }
-  // A failed read ends the lines as the end of the file does; only the file can tell.
+  // A failed read ends the lines as the end of the file does; only the file can tell. It
+  // also tells whether the input changed while it was read, which would make the lines a
+  // mix of two files.
   if (ReadFailed(kInputFile)) {
     CloseFile(kInputFile);
     return RepairOutcome::InputReadFailed;
   }
-  // No mark can stand at the end of the file, so this is always plain 8-bit text, and so
-  // is the output, whatever the input's encoding was.
-  InputFormat = DetectTextFormat(kInputFile);
+  // A repaired copy is as private as its plot.
+  const unsigned InputPermissions = FilePermissions(kInputFile);
   CloseFile(kInputFile);
 
   PlotText = ReplaceText(std::move(PlotText), kSlashedZero, kPlainZero);
@@ -87,9 +89,12 @@ RepairOutcome Repair(const std::string& InputName, int CorrectionState,
   if (Correcting) CorrectLevels(PlotText, AttenuationText, Level);
 
   const std::string OutputPath = InputFolder + OutputNameFor(InputName);
-  if (CreateReplacement(kOutputFile, OutputPath) == 0) return RepairOutcome::CouldNotCreate;
-  // Every format writes at least one byte per character.
-  if (WriteText(kOutputFile, PlotText, InputFormat) < TextLength(PlotText)) {
+  if (CreateReplacement(kOutputFile, OutputPath, InputPermissions) == 0) {
+    return RepairOutcome::CouldNotCreate;
+  }
+  // The output is plain 8-bit text whatever the input's encoding was: a second look for a
+  // mark after the last line could only ever find none.
+  if (WriteText(kOutputFile, PlotText, TextFormatAscii) < TextLength(PlotText)) {
     CloseFile(kOutputFile);
     return RepairOutcome::CouldNotCreate;
   }

@@ -357,6 +357,8 @@ TEST_P(OutputFailureTest, LeavesEarlierOutputUnchanged) {
   {
     FaultyOsFiles faulty;
     faulty.FailFrom(GetParam().Call, GetParam().From);
+    // Without an unnamed file a named one is made instead; then both must fail.
+    if (GetParam().Call == OsCall::Create) faulty.FailFrom(OsCall::Unnamed, 1);
     ScopedOsFiles scope(faulty);
     EXPECT_EQ(Repair(), RepairOutcome::CouldNotCreate);
   }
@@ -370,7 +372,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // The input's close comes first; its failure costs nothing.
                       FailureCase{"Close", OsCall::Close, 1},
                       FailureCase{"Rename", OsCall::Rename, 1},
-                      FailureCase{"Status", OsCall::Status, 1}),
+                      FailureCase{"Status", OsCall::Status, 1},
+                      FailureCase{"Access", OsCall::Access, 1},
+                      FailureCase{"Random", OsCall::Random, 1},
+                      FailureCase{"Link", OsCall::Link, 1},
+                      FailureCase{"SetPermissions", OsCall::SetPermissions, 1}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.Name); });
 
 // --- Reading ----------------------------------------------------------------------------

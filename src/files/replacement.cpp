@@ -1,0 +1,204 @@
+#include "files/replacement.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "files/file_record.hpp"
+#include "files/file_table.hpp"
+#include "files/os_file.hpp"
+
+namespace kurvolin {
+
+namespace {
+
+constexpr unsigned kOwnerWrite = 0200;
+
+// A planted or left-over file under a random name is passed over for another; this many in
+// a row means that something else is wrong (or the random source is not random).
+constexpr unsigned kTemporaryAttempts = 100;
+
+// Hidden, so that a left-over file does not clutter the user's folder.
+constexpr std::string_view kTemporaryPrefix = ".";
+constexpr std::string_view kTemporarySuffix = ".kurvolin.tmp";
+
+// Five bits of each random byte: 60 bits in all, beyond guessing, in letters that every
+// file system takes and no case folding mixes up.
+constexpr std::string_view kLetters = "0123456789abcdefghijklmnopqrstuv";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return kLetters.find(c) != std::string_view::npos; }
+
+// A fresh random name in the folder of `name`, or "" when the random source fails.
+std::string NewTemporaryName(OsFiles& os, const std::string& name) {
+  unsigned char random[kTemporaryRandomBytes];
+  if (!os.RandomBytes(random, sizeof random)) return std::string();
+  const std::string file = TemporaryFileName(
+      os.ProcessId(), std::string_view(reinterpret_cast<const char*>(random), sizeof random));
+  return os.FolderOf(name) + file;
+}
+
+// Removes the temporary files that replacements of processes now gone left in the folder
+// of `name`. A file is left where anything is in doubt: a process of that id runs (it may
+// be the one that made the file, or a later one given the same id, which cannot be told
+// apart here), the file is not a regular one of the user's own, or a process holds it (a
+// run in another process-id namespace, whose ids mean nothing here). A left file costs
+// space until a later run; a removed live one would cost a run its output.
+void RemoveLeftovers(OsFiles& os, const std::string& name) {
+  const std::string folder = os.FolderOf(name);
+  const std::uint64_t own = os.ProcessId();
+  for (const std::string& entry : os.FolderEntries(name)) {
+    std::uint64_t process = 0;
+    if (!IsTemporaryFileName(entry, &process)) continue;
+    if (process == own || os.ProcessRuns(process)) continue;
+    os.RemoveUnheld(folder + entry);
+  }
+}
+
+}  // namespace
+
+std::string TemporaryFileName(std::uint64_t process_id, std::string_view random) {
+  if (random.size() < kTemporaryRandomBytes) return std::string();
+  std::string file(kTemporaryPrefix);
+  file += std::to_string(process_id);
+  file += '-';
+  for (std::size_t i = 0; i < kTemporaryRandomBytes; ++i) {
+    file += kLetters[static_cast<unsigned char>(random[i]) % kLetters.size()];
+  }
+  file += kTemporarySuffix;
+  return file;
+}
+
+bool IsTemporaryFileName(std::string_view file, std::uint64_t* process_id) {
+  // The prefix and the suffix must not overlap: ".kurvolin.tmp" itself has both.
+  if (file.size() > kLongestTemporaryName ||
+      file.size() < kTemporaryPrefix.size() + kTemporarySuffix.size() ||
+      !file.starts_with(kTemporaryPrefix) || !file.ends_with(kTemporarySuffix)) {
+    return false;
+  }
+  file.remove_prefix(kTemporaryPrefix.size());
+  file.remove_suffix(kTemporarySuffix.size());
+  const std::size_t dash = file.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 20 || dash + 1 == file.size()) {
+    return false;
+  }
+  std::uint64_t id = 0;
+  for (std::size_t i = 0; i < dash; ++i) {
+    if (!IsDigit(file[i])) return false;
+    const std::uint64_t digit = static_cast<std::uint64_t>(file[i] - '0');
+    if (id > (UINT64_MAX - digit) / 10) return false;
+    id = id * 10 + digit;
+  }
+  for (std::size_t i = dash + 1; i < file.size(); ++i) {
+    if (!IsLetter(file[i])) return false;
+  }
+  *process_id = id;
+  return true;
+}
+
+int CreateReplacement(int number, const std::string& name) {
+  return CreateReplacement(number, name, kUsualPermissions);
+}
+
+int CreateReplacement(int number, const std::string& name, unsigned new_permissions) {
+  CloseFile(number);
+  if (number < 0 || name.empty()) return 0;
+  OsFiles& os = CurrentOsFiles();
+
+  // The rename that commits the file ignores the permissions of the file it replaces, so
+  // an output that could not be written in place is refused here: one whose owner may not
+  // write it (root included, who could), and one that this user may not write.
+  OsFileStatus status;
+  if (!os.LinkStatus(name, &status)) return 0;
+  switch (status.kind) {
+    case OsFileKind::Directory:
+    case OsFileKind::Other:
+      return 0;
+    case OsFileKind::Regular:
+      if ((status.permissions & kOwnerWrite) == 0 || !os.MayWrite(name)) return 0;
+      break;
+    case OsFileKind::Missing:
+    case OsFileKind::SymbolicLink:
+      break;
+  }
+
+  RemoveLeftovers(os, name);
+
+  std::string temporary;
+  OsHandle handle = os.CreateUnnamed(name);
+  if (handle == kNoOsHandle) {
+    for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+      temporary = NewTemporaryName(os, name);
+      if (temporary.empty()) return 0;
+      bool exists = false;
+      handle = os.CreateNew(temporary, &exists);
+      if (handle != kNoOsHandle || !exists) break;
+    }
+    if (handle == kNoOsHandle) return 0;
+  }
+  // Where the hold cannot be had, the process id in the name still keeps the file from
+  // other runs' clean-up.
+  os.Hold(handle);
+
+  auto record = NewFileRecord(handle);
+  record->replacement = true;
+  record->temporary_name = std::move(temporary);
+  record->final_name = name;
+  // A replaced file keeps its permissions; a new one, or one that replaces a symbolic
+  // link, has those asked for, as far as the user lets new files have them. Its owner may
+  // always write it, or the next replacement of it would be refused.
+  record->final_permissions = status.kind == OsFileKind::Regular
+                                  ? status.permissions
+                                  : os.NewFilePermissions(new_permissions | kOwnerWrite);
+  return InstallFileRecord(number, std::move(record));
+}
+
+void AbandonReplacement(FileRecord& record) {
+  OsFiles& os = CurrentOsFiles();
+  os.Close(record.handle);
+  if (!record.temporary_name.empty()) os.Remove(record.temporary_name);
+}
+
+int CommitReplacement(int number) {
+  std::unique_ptr<FileRecord> record = TakeFileRecord(number);
+  if (record == nullptr) return 0;
+  if (!record->replacement) {
+    ReleaseFileRecord(*record);
+    return 0;
+  }
+
+  OsFiles& os = CurrentOsFiles();
+  bool written = FlushRecord(*record) && !record->write_failed;
+  // Others may read the file only once it is complete. The permissions go to the disk with
+  // the data, which must be there before the name points at it, or a crash soon after the
+  // rename could leave an empty output where the earlier one stood.
+  written = written && os.SetPermissions(record->handle, record->final_permissions);
+  written = written && os.Sync(record->handle);
+  // An unnamed file cannot take the final name itself, which a link would not replace: it
+  // gets a random name first and moves from there like a named one.
+  if (written && record->temporary_name.empty()) {
+    written = false;
+    for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+      const std::string temporary = NewTemporaryName(os, record->final_name);
+      if (temporary.empty()) break;
+      bool exists = false;
+      if (os.LinkUnnamed(record->handle, temporary, &exists)) {
+        record->temporary_name = temporary;
+        written = true;
+        break;
+      }
+      if (!exists) break;
+    }
+  }
+  written = os.Close(record->handle) && written;
+  written = written && os.Rename(record->temporary_name, record->final_name);
+  if (!written) {
+    if (!record->temporary_name.empty()) os.Remove(record->temporary_name);
+    return 0;
+  }
+  // The rename itself is made durable where the platform allows it; the output is complete
+  // either way.
+  os.SyncFolder(record->final_name);
+  return 1;
+}
+
+}  // namespace kurvolin

@@ -1,0 +1,216 @@
+// A repair's output against its input: as private as the input, and never made from an
+// input that changed while it was read.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/faulty_os_files.hpp"
+#include "files/temp_folder.hpp"
+#include "repair/repair_plot.hpp"
+
+namespace kurvolin {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kEarlier = "earlier output\r\n";
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+unsigned ModeOf(const std::string& name) {
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0) return ~0u;
+  return info.st_mode & 07777;
+}
+
+class SafeWriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override { umask_ = ::umask(022); }
+  void TearDown() override { ::umask(umask_); }
+
+  TempFolder folder_;
+  const std::string input_ = folder_ / "trace.plt";
+  const std::string output_ = folder_ / "trace_neu.plt";
+  mode_t umask_ = 0;
+};
+
+TEST_F(SafeWriteTest, ANewOutputIsAsPrivateAsItsInput) {
+  struct Case {
+    unsigned input;
+    mode_t mask;
+    unsigned output;
+  };
+  const Case cases[] = {
+      {0600, 022, 0600},
+      {0644, 022, 0644},
+      {0640, 022, 0640},
+      {0666, 022, 0644},
+      {0644, 077, 0600},
+      {0664, 002, 0664},
+      // The owner may always write the copy, so that the next run can replace it.
+      {0444, 022, 0644},
+      {0400, 022, 0600},
+      // Only permission bits: no set-user-id or sticky bit reaches the copy.
+      {04755, 022, 0755},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << "input " << c.input << ", umask " << c.mask);
+    fs::remove(output_);
+    WriteWholeFile(input_, "IN;PA0,0;\r\n");
+    ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
+    ::umask(c.mask);
+    ASSERT_EQ(RepairPlotAt(input_, 0, "0"), RepairOutcome::Written);
+    EXPECT_EQ(ModeOf(output_), c.output);
+    ::chmod(input_.c_str(), 0644);
+  }
+}
+
+TEST_F(SafeWriteTest, AnEarlierOutputKeepsItsModeWhateverTheInputHas) {
+  WriteWholeFile(input_, "IN;\r\n");
+  ASSERT_EQ(::chmod(input_.c_str(), 0600), 0);
+  WriteWholeFile(output_, kEarlier);
+  ASSERT_EQ(::chmod(output_.c_str(), 0664), 0);
+  ASSERT_EQ(RepairPlotAt(input_, 0, "0"), RepairOutcome::Written);
+  EXPECT_EQ(ModeOf(output_), 0664u);
+}
+
+// An input of several buffers' length, with an annotation the repair edits.
+std::string LongInput() {
+  std::string text = "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;\r\n";
+  while (text.size() < 3 * 4096 + 100) text += "PA1270,1100;PD;PA1342,1133;PU;\r\n";
+  text.resize(3 * 4096 + 100);
+  return text;
+}
+
+// Changes the input just before its nth read, as another program might meanwhile.
+class ChangingInput : public FaultyOsFiles {
+ public:
+  ChangingInput(int nth, std::function<void()> change) : nth_(nth), change_(std::move(change)) {}
+  std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) override {
+    if (++reads == nth_ && change_) change_();
+    return FaultyOsFiles::Read(handle, bytes, size);
+  }
+  int reads = 0;
+
+ private:
+  int nth_;
+  std::function<void()> change_;
+};
+
+struct Change {
+  const char* what;
+  // The input of 12388 bytes is read 4096 bytes for the look for a mark at its start, and
+  // then from the start again 4096, 4096, 4096, 100 and 0 bytes.
+  int before_read;
+  std::function<void(const std::string& input)> change;
+};
+
+// A clock that ticks in milliseconds gives writes within one tick the same time; a change
+// by hand comes later than that.
+void LaterThanATick() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+void Append(const std::string& name, const std::string& bytes) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
+  const std::string input = LongInput();
+  const Change changes[] = {
+      {"truncated", 2,
+       [](const std::string& name) { ASSERT_EQ(::truncate(name.c_str(), 1000), 0); }},
+      {"truncated before the last bytes", 5,
+       [](const std::string& name) { ASSERT_EQ(::truncate(name.c_str(), 3 * 4096 + 10), 0); }},
+      {"grown", 2, [](const std::string& name) { Append(name, std::string(5000, 'x')); }},
+      {"grown by a mark at the end", 6, [](const std::string& name) { Append(name, "\xFF\xFE"); }},
+      {"grown by one byte before the first read", 1,
+       [](const std::string& name) { Append(name, "x"); }},
+      {"replaced by a file of the same bytes", 2,
+       [](const std::string& name) {
+         const std::string copy = name + ".new";
+         fs::copy_file(name, copy);
+         fs::rename(copy, name);
+       }},
+      {"rewritten in place at the same length", 3,
+       [](const std::string& name) {
+         LaterThanATick();
+         std::string bytes = ReadWholeFile(name);
+         bytes[5] = '#';
+         WriteWholeFile(name, bytes);
+       }},
+      {"rewritten in place with the same bytes", 2,
+       [](const std::string& name) {
+         LaterThanATick();
+         WriteWholeFile(name, ReadWholeFile(name));
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    WriteWholeFile(input_, input);
+    WriteWholeFile(output_, kEarlier);
+    ChangingInput os(c.before_read, [&] { c.change(input_); });
+    RepairOutcome outcome;
+    {
+      ScopedOsFiles scope(os);
+      outcome = RepairPlotAt(input_, 1, "10");
+    }
+    ASSERT_GE(os.reads, c.before_read);
+    EXPECT_EQ(outcome, RepairOutcome::InputReadFailed);
+    EXPECT_EQ(ReadWholeFile(output_), kEarlier);
+    EXPECT_EQ(Entries(folder_.Name()), (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
+  }
+  // The premise: left alone, the same input is read in six reads and written.
+  WriteWholeFile(input_, input);
+  ChangingInput os(0, nullptr);
+  {
+    ScopedOsFiles scope(os);
+    EXPECT_EQ(RepairPlotAt(input_, 1, "10"), RepairOutcome::Written);
+  }
+  EXPECT_EQ(os.reads, 6);
+  EXPECT_NE(ReadWholeFile(output_), kEarlier);
+}
+
+TEST_F(SafeWriteTest, AnInputWithoutEndIsReadOneByteBeyondItsLength) {
+  // A regular file that never ends, as some special file systems offer one.
+  struct Endless : FaultyOsFiles {
+    std::int64_t Read(OsHandle, char* bytes, std::size_t size) override {
+      std::fill(bytes, bytes + size, 'x');
+      handed += size;
+      return static_cast<std::int64_t>(size);
+    }
+    std::uint64_t handed = 0;
+  } os;
+  WriteWholeFile(input_, std::string(10000, 'x'));
+  WriteWholeFile(output_, kEarlier);
+  {
+    ScopedOsFiles scope(os);
+    EXPECT_EQ(RepairPlotAt(input_, 0, "0"), RepairOutcome::InputReadFailed);
+  }
+  // The look for a mark takes one buffer and goes back to the start; from there the file
+  // yields its length and one byte more, which shows that it did not end.
+  EXPECT_EQ(os.handed, 4096u + 10001u);
+  EXPECT_EQ(ReadWholeFile(output_), kEarlier);
+}
+
+}  // namespace
+}  // namespace kurvolin
