@@ -18,7 +18,7 @@ constexpr double kDefaultP1x = 250, kDefaultP1y = 279, kDefaultP2x = 10250, kDef
 constexpr double kDefaultCharWidthCm = 0.19, kDefaultCharHeightCm = 0.27;
 constexpr double kDefaultRelativeWidth = 0.75, kDefaultRelativeHeight = 1.5;
 constexpr double kDefaultPatternPercent = 4;
-constexpr double kDefaultPenWidthMm = 0.3;
+constexpr double kDefaultPenWidthMm = 0.1;
 constexpr unsigned char kEtx = 3;
 // What a drawing may take beyond the input's own size, for plots that draw much from few
 // bytes (circles, dash patterns stay unexpanded) and for small inputs.

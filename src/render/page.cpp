@@ -12,6 +12,10 @@ namespace {
 
 constexpr double kMarginShare = 0.02;  // of the page's width, on every side
 constexpr double kUnitsPerMm = 40;
+// Painters stroke a path as one outline, which for a trace of a million points costs far
+// more than its pieces do: long paths are handed on in pieces that share their ends.
+constexpr std::size_t kMaxPathPoints = 256;
+constexpr double kNegligible = 0.2;  // pixels
 // Below this many pixels a dash pattern would only grey the line: it is drawn solid.
 constexpr double kShortestPattern = 3;
 
@@ -63,24 +67,32 @@ double LineWidth(const Page& page, float width_mm) {
   return std::max(1.0, std::min(width_mm * kUnitsPerMm * page.scale, page.width / 200.0));
 }
 
-// Cuts one polyline into the dashes of its pattern, which runs on across the corners.
-void EmitDashed(const std::vector<PagePoint>& line, const Pattern& pattern, double length,
-                PagePath path, const PathSink& sink) {
+// Cuts a polyline into the dashes of its pattern, which runs on across the corners.
+struct Dasher {
+  const Pattern& pattern;
+  double length;
+  PagePath path;
+  const PathSink& sink;
   std::vector<PagePoint> dash;
   int piece = 0;
-  double left = pattern.pieces[0] / 100 * length;
+  double left = 0;
   bool on = true;
-  dash.push_back(line[0]);
-  const auto emit = [&] {
+
+  void Start(PagePoint p) {
+    piece = 0;
+    on = true;
+    left = pattern.pieces[0] / 100 * length;
+    dash.assign(1, p);
+  }
+  void Emit() {
     if (dash.size() >= 2) {
       path.points = dash.data();
       path.count = dash.size();
       sink(path);
     }
     dash.clear();
-  };
-  for (std::size_t i = 1; i < line.size(); ++i) {
-    const PagePoint a = line[i - 1], b = line[i];
+  }
+  void LineTo(PagePoint a, PagePoint b) {
     const double d = std::hypot(b.x - a.x, b.y - a.y);
     double t = 0;
     while (d - t > left) {
@@ -88,7 +100,7 @@ void EmitDashed(const std::vector<PagePoint>& line, const Pattern& pattern, doub
       const PagePoint q{a.x + (b.x - a.x) * t / d, a.y + (b.y - a.y) * t / d};
       if (on) {
         dash.push_back(q);
-        emit();
+        Emit();
       } else {
         dash.assign(1, q);
       }
@@ -99,35 +111,61 @@ void EmitDashed(const std::vector<PagePoint>& line, const Pattern& pattern, doub
     left -= d - t;
     if (on) dash.push_back(b);
   }
-  if (on) emit();
-}
+  void Finish() {
+    if (on) Emit();
+  }
+};
 
+// Strokes are turned into page points a piece at a time, so that a trace of millions of
+// points never stands on the page twice over.
 void EmitStroke(const Drawing& drawing, const Stroke& stroke, const Page& page,
                 std::vector<PagePoint>& line, const PathSink& sink) {
-  line.clear();
-  for (std::uint32_t i = 0; i < stroke.count; ++i) {
-    const PlotPoint& p = drawing.points[stroke.first + i];
-    line.push_back(ToPage(page, p.x, p.y));
-  }
   PagePath path;
   path.color = PenColor(stroke.pen);
   path.width = LineWidth(page, stroke.width_mm);
   path.filled = stroke.filled;
+  const auto point = [&](std::uint32_t i) {
+    const PlotPoint& p = drawing.points[stroke.first + i];
+    return ToPage(page, p.x, p.y);
+  };
   const double length = stroke.pattern_length * page.scale;
   if (stroke.filled || stroke.pattern == kSolidLine ||
       (stroke.pattern != 0 && !(length >= kShortestPattern))) {
-    path.points = line.data();
-    path.count = line.size();
-    sink(path);
+    // Points closer than a fraction of a pixel to the last one kept change no pixel; a
+    // trace of millions of points across a page of a thousand columns keeps few of them.
+    line.clear();
+    PagePoint kept = point(0);
+    line.push_back(kept);
+    for (std::uint32_t i = 1; i < stroke.count; ++i) {
+      const PagePoint p = point(i);
+      const bool last = i + 1 == stroke.count;
+      if (!last && std::fabs(p.x - kept.x) < kNegligible && std::fabs(p.y - kept.y) < kNegligible) continue;
+      line.push_back(p);
+      kept = p;
+      if (line.size() == kMaxPathPoints || last) {
+        path.points = line.data();
+        path.count = line.size();
+        sink(path);
+        line.assign(1, p);
+      }
+    }
   } else if (stroke.pattern == 0) {
-    for (const PagePoint& p : line) {
-      const PagePoint dot[2] = {p, p};
+    for (std::uint32_t i = 0; i < stroke.count; ++i) {
+      const PagePoint dot[2] = {point(i), point(i)};
       path.points = dot;
       path.count = 2;
       sink(path);
     }
   } else {
-    EmitDashed(line, kPatterns[stroke.pattern - 1], length, path, sink);
+    Dasher dasher{kPatterns[stroke.pattern - 1], length, path, sink, {}};
+    PagePoint previous = point(0);
+    dasher.Start(previous);
+    for (std::uint32_t i = 1; i < stroke.count; ++i) {
+      const PagePoint next = point(i);
+      dasher.LineTo(previous, next);
+      previous = next;
+    }
+    dasher.Finish();
   }
 }
 

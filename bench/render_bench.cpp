@@ -1,0 +1,100 @@
+// Times pictures of plots.
+//
+//   kurvolin_render_bench draw FILE png|svg|pdf OUT [WIDTH] [--no-labels]
+//                                        draws FILE into OUT, as a one-shot program would
+//   kurvolin_render_bench time FILE png|svg|pdf RUNS
+//                                        draws FILE RUNS times in this process and prints
+//                                        bytes, median seconds, MB/s, peak resident KiB
+//
+// bench/render.sh drives it beside hp2xx on the plots that kurvolin_bench generates.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "render/picture.hpp"
+
+namespace {
+
+bool ReadFile(const char* name, std::string& bytes) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool FormatOf(const std::string& name, kurvolin::PictureFormat& format) {
+  if (name == "png") format = kurvolin::PictureFormat::Png;
+  else if (name == "svg") format = kurvolin::PictureFormat::Svg;
+  else if (name == "pdf") format = kurvolin::PictureFormat::Pdf;
+  else return false;
+  return true;
+}
+
+int DrawCommand(int argc, char** argv) {
+  kurvolin::PictureOptions options;
+  if (!FormatOf(argv[3], options.format)) return 2;
+  for (int i = 5; i < argc; ++i) {
+    if (std::string(argv[i]) == "--no-labels") {
+      options.draw_labels = false;
+    } else {
+      options.width = std::atoi(argv[i]);
+    }
+  }
+  std::string plot;
+  if (!ReadFile(argv[2], plot)) {
+    std::fprintf(stderr, "cannot read %s\n", argv[2]);
+    return 1;
+  }
+  const kurvolin::Picture picture = kurvolin::RenderPicture(plot, options);
+  if (!picture.made) {
+    std::fprintf(stderr, "%s: %s\n", argv[2], picture.error.c_str());
+    return 1;
+  }
+  std::ofstream out(argv[4], std::ios::binary);
+  out.write(picture.bytes.data(), static_cast<std::streamsize>(picture.bytes.size()));
+  return out ? 0 : 1;
+}
+
+int TimeCommand(char** argv) {
+  kurvolin::PictureOptions options;
+  if (!FormatOf(argv[3], options.format)) return 2;
+  const int runs = std::max(1, std::atoi(argv[4]));
+  std::string plot;
+  if (!ReadFile(argv[2], plot)) return 1;
+  std::vector<double> seconds;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const kurvolin::Picture picture = kurvolin::RenderPicture(plot, options);
+    const auto stop = std::chrono::steady_clock::now();
+    if (!picture.made) {
+      std::fprintf(stderr, "%s: %s\n", argv[2], picture.error.c_str());
+      return 1;
+    }
+    seconds.push_back(std::chrono::duration<double>(stop - start).count());
+  }
+  std::sort(seconds.begin(), seconds.end());
+  const double median = seconds[seconds.size() / 2];
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%zu %.6f %.1f %ld\n", plot.size(), median,
+              static_cast<double>(plot.size()) / median / 1e6, usage.ru_maxrss);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 5 && std::string(argv[1]) == "draw") return DrawCommand(argc, argv);
+  if (argc == 5 && std::string(argv[1]) == "time") return TimeCommand(argv);
+  std::fprintf(stderr,
+               "usage: kurvolin_render_bench draw FILE png|svg|pdf OUT [WIDTH] [--no-labels]\n"
+               "       kurvolin_render_bench time FILE png|svg|pdf RUNS\n");
+  return 2;
+}
