@@ -2,6 +2,8 @@
 //
 //   kurvolin_render_bench draw FILE png|svg|pdf OUT [WIDTH] [--no-labels]
 //                                        draws FILE into OUT, as a one-shot program would
+//   kurvolin_render_bench line BYTES FILE
+//                                        writes a trace of about BYTES bytes on one line
 //   kurvolin_render_bench time FILE png|svg|pdf RUNS
 //                                        draws FILE RUNS times in this process and prints
 //                                        bytes, median seconds, MB/s, peak resident KiB
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -88,13 +91,30 @@ int TimeCommand(char** argv) {
   return 0;
 }
 
+// A trace that never meets a line end: the longest line a capture could hold.
+int LineCommand(long long bytes, const char* name) {
+  std::string plot = "SP1;PA1000,3000;PD;PA";
+  plot.reserve(static_cast<std::size_t>(bytes) + 64);
+  std::uint32_t state = 1;
+  for (long long i = 0; static_cast<long long>(plot.size()) < bytes; ++i) {
+    state = state * 1664525u + 1013904223u;
+    plot += std::to_string(1000 + i / 1000) + "," + std::to_string(3000 + (state >> 28)) + ",";
+  }
+  plot += "1000,3000;";
+  std::ofstream out(name, std::ios::binary);
+  out.write(plot.data(), static_cast<std::streamsize>(plot.size()));
+  return out ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 5 && std::string(argv[1]) == "draw") return DrawCommand(argc, argv);
   if (argc == 5 && std::string(argv[1]) == "time") return TimeCommand(argv);
+  if (argc == 4 && std::string(argv[1]) == "line") return LineCommand(std::atoll(argv[2]), argv[3]);
   std::fprintf(stderr,
                "usage: kurvolin_render_bench draw FILE png|svg|pdf OUT [WIDTH] [--no-labels]\n"
+               "       kurvolin_render_bench line BYTES FILE\n"
                "       kurvolin_render_bench time FILE png|svg|pdf RUNS\n");
   return 2;
 }

@@ -10,7 +10,11 @@ packages=(
   qt6-base-dev qt6-qpa-plugins  # the window, with its platform plugins
   fonts-dejavu-core     # a font, so text can be measured where none is installed
   fonts-urw-base35      # a narrow font, on which the window's font rule is tested
-  hp2xx                 # an independent HPGL reader that checks repaired plots
+  hp2xx                 # an independent HPGL reader that checks repaired plots and pictures
+  qt6-svg-dev           # SVG pictures
+  zlib1g-dev            # PNG pictures
+  hershey-fonts-data    # the stroke font that labels are drawn in, compiled into the program
+  poppler-utils         # pdftoppm, which reads the PDF pictures back in the tests
   xvfb xauth            # screenshot script
 )
 if [ "$#" -gt 0 ]; then packages+=("$@"); fi
