@@ -22,12 +22,18 @@ std::string Strokes(const Drawing& d) {
   for (const Stroke& s : d.strokes) {
     if (!text.empty()) text += " | ";
     text += std::to_string(s.pen);
-    if (s.pattern != kSolidLine) text += "/" + std::to_string(s.pattern);
+    if (s.pattern != kSolidLine) {
+      text += '/';
+      text += std::to_string(s.pattern);
+    }
     if (s.filled) text += "F";
     text += ":";
     for (std::uint32_t i = 0; i < s.count; ++i) {
       const PlotPoint& p = d.points[s.first + i];
-      text += " " + Number(p.x) + "," + Number(p.y);
+      text += ' ';
+      text += Number(p.x);
+      text += ',';
+      text += Number(p.y);
     }
   }
   return text;
@@ -42,7 +48,10 @@ std::string Labels(const Drawing& d) {
       const PlacedChar& c = d.chars[run.first + i];
       if (i > 0) text += " ";
       text += static_cast<char>(c.code);
-      text += "@" + Number(c.x) + "," + Number(c.y);
+      text += '@';
+      text += Number(c.x);
+      text += ',';
+      text += Number(c.y);
     }
   }
   return text;
