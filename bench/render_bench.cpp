@@ -4,9 +4,10 @@
 //                                        draws FILE into OUT, as a one-shot program would
 //   kurvolin_render_bench line BYTES FILE
 //                                        writes a trace of about BYTES bytes on one line
-//   kurvolin_render_bench time FILE png|svg|pdf RUNS
+//   kurvolin_render_bench time FILE png|svg|pdf RUNS [--plain]
 //                                        draws FILE RUNS times in this process and prints
-//                                        bytes, median seconds, MB/s, peak resident KiB
+//                                        bytes, median seconds, MB/s, peak resident KiB;
+//                                        --plain with the own painters of the Windows build
 //
 // bench/render.sh drives it beside hp2xx on the plots that kurvolin_bench generates.
 #include <sys/resource.h>
@@ -21,7 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "render/hpgl_reader.hpp"
+#include "render/page.hpp"
 #include "render/picture.hpp"
+#include "render/plain_painter.hpp"
 
 namespace {
 
@@ -65,7 +69,17 @@ int DrawCommand(int argc, char** argv) {
   return out ? 0 : 1;
 }
 
-int TimeCommand(char** argv) {
+// RenderPicture, with the own painters instead of the platform's.
+kurvolin::Picture RenderPlain(const std::string& plot, const kurvolin::PictureOptions& options) {
+  kurvolin::Picture picture;
+  const kurvolin::Drawing drawing = kurvolin::ReadHpgl(plot);
+  const kurvolin::Page page = kurvolin::FitPage(drawing, options.width, options.draw_labels);
+  picture.made = kurvolin::PaintPlain(drawing, page, options.format, picture.bytes, picture.error);
+  return picture;
+}
+
+int TimeCommand(int argc, char** argv) {
+  const bool plain = argc == 6 && std::string(argv[5]) == "--plain";
   kurvolin::PictureOptions options;
   if (!FormatOf(argv[3], options.format)) return 2;
   const int runs = std::max(1, std::atoi(argv[4]));
@@ -74,7 +88,8 @@ int TimeCommand(char** argv) {
   std::vector<double> seconds;
   for (int i = 0; i < runs; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    const kurvolin::Picture picture = kurvolin::RenderPicture(plot, options);
+    const kurvolin::Picture picture =
+        plain ? RenderPlain(plot, options) : kurvolin::RenderPicture(plot, options);
     const auto stop = std::chrono::steady_clock::now();
     if (!picture.made) {
       std::fprintf(stderr, "%s: %s\n", argv[2], picture.error.c_str());
@@ -110,11 +125,11 @@ int LineCommand(long long bytes, const char* name) {
 
 int main(int argc, char** argv) {
   if (argc >= 5 && std::string(argv[1]) == "draw") return DrawCommand(argc, argv);
-  if (argc == 5 && std::string(argv[1]) == "time") return TimeCommand(argv);
+  if ((argc == 5 || argc == 6) && std::string(argv[1]) == "time") return TimeCommand(argc, argv);
   if (argc == 4 && std::string(argv[1]) == "line") return LineCommand(std::atoll(argv[2]), argv[3]);
   std::fprintf(stderr,
                "usage: kurvolin_render_bench draw FILE png|svg|pdf OUT [WIDTH] [--no-labels]\n"
                "       kurvolin_render_bench line BYTES FILE\n"
-               "       kurvolin_render_bench time FILE png|svg|pdf RUNS\n");
+               "       kurvolin_render_bench time FILE png|svg|pdf RUNS [--plain]\n");
   return 2;
 }

@@ -266,7 +266,7 @@ std::string LabelWithoutTerminator() {
 
 std::string MillionPenDownPoints() {
   std::string plot = "SP1;PA0,0;PD;PA";
-  for (int i = 1; i <= 1000000; ++i) plot += std::to_string(i % 20000) + "," + std::to_string((i * 7919) % 5000) + ",";
+  for (long long i = 1; i <= 1000000; ++i) plot += std::to_string(i % 20000) + "," + std::to_string((i * 7919) % 5000) + ",";
   return plot + "0,0;";
 }
 
