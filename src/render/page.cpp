@@ -169,9 +169,9 @@ void EmitStroke(const Drawing& drawing, const Stroke& stroke, const Page& page,
   }
 }
 
-void EmitCharacter(const LabelRun& run, const PlacedChar& c, const Page& page, PagePath path,
-                   std::vector<PagePoint>& line, const PathSink& sink) {
-  const Glyph* glyph = GlyphOf(c.code);
+void EmitCharacter(const LabelRun& run, unsigned char code, PagePoint origin, const Page& page,
+                   PagePath path, std::vector<PagePoint>& line, const PathSink& sink) {
+  const Glyph* glyph = GlyphOf(code);
   if (glyph == nullptr) return;
   const double sx = run.width / kFontBodyWidth, sy = run.height / kFontCapHeight;
   const double centre = (glyph->left + glyph->right) / 2.0;
@@ -189,9 +189,18 @@ void EmitCharacter(const LabelRun& run, const PlacedChar& c, const Page& page, P
     if (g.pen_up) flush();
     const double up = (kFontBaseline - g.y) * sy;
     const double along = (g.x - centre) * sx + run.width / 2.0 + up * run.slant;
-    line.push_back(ToPage(page, c.x + run.dir_x * along + ux * up, c.y + run.dir_y * along + uy * up));
+    // The page's y runs downward.
+    line.push_back({origin.x + (run.dir_x * along + ux * up) * page.scale,
+                    origin.y - (run.dir_y * along + uy * up) * page.scale});
   }
   flush();
+}
+
+PagePath LabelPath(const LabelRun& run, const Page& page) {
+  PagePath path;
+  path.color = PenColor(run.pen);
+  path.width = LineWidth(page, run.width_mm);
+  return path;
 }
 
 }  // namespace
@@ -253,18 +262,33 @@ Page FitPage(const Drawing& drawing, int width, bool labels) {
   return page;
 }
 
-void WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink) {
+void WalkStrokes(const Drawing& drawing, const Page& page, const PathSink& sink) {
   std::vector<PagePoint> line;
   for (const Stroke& stroke : drawing.strokes) EmitStroke(drawing, stroke, page, line, sink);
+}
+
+void WalkCharacters(const Drawing& drawing, const Page& page, const CharacterSink& sink) {
   if (!page.labels) return;
   for (const LabelRun& run : drawing.labels) {
-    PagePath path;
-    path.color = PenColor(run.pen);
-    path.width = LineWidth(page, run.width_mm);
     for (std::uint32_t i = 0; i < run.count; ++i) {
-      EmitCharacter(run, drawing.chars[run.first + i], page, path, line, sink);
+      const PlacedChar& c = drawing.chars[run.first + i];
+      sink({&run, c.code, ToPage(page, c.x, c.y)});
     }
   }
+}
+
+void WalkCharacter(const LabelRun& run, unsigned char code, PagePoint origin, const Page& page,
+                   const PathSink& sink) {
+  std::vector<PagePoint> line;
+  EmitCharacter(run, code, origin, page, LabelPath(run, page), line, sink);
+}
+
+void WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink) {
+  WalkStrokes(drawing, page, sink);
+  std::vector<PagePoint> line;
+  WalkCharacters(drawing, page, [&](const PageCharacter& c) {
+    EmitCharacter(*c.run, c.code, c.origin, page, LabelPath(*c.run, page), line, sink);
+  });
 }
 
 }  // namespace kurvolin

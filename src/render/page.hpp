@@ -56,4 +56,18 @@ using PathSink = std::function<void(const PagePath&)>;
 // Hands every path of the drawing, in drawing order (strokes, then labels), to `sink`.
 void WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink);
 
+// The same in two parts, for painters that draw a character as a whole (from a cache): the
+// strokes' paths, then each character of the labels (when the page has labels) with its
+// origin, the left end of its baseline, on the page; WalkCharacter gives its paths.
+struct PageCharacter {
+  const LabelRun* run = nullptr;
+  unsigned char code = 0;
+  PagePoint origin;
+};
+using CharacterSink = std::function<void(const PageCharacter&)>;
+void WalkStrokes(const Drawing& drawing, const Page& page, const PathSink& sink);
+void WalkCharacters(const Drawing& drawing, const Page& page, const CharacterSink& sink);
+void WalkCharacter(const LabelRun& run, unsigned char code, PagePoint origin, const Page& page,
+                   const PathSink& sink);
+
 }  // namespace kurvolin
