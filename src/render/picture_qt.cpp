@@ -54,6 +54,12 @@ struct Batch {
   Rgb color{};
   double width = -1;
   double shift_x = 0, shift_y = 0;  // added to every point
+  // Qt's raster engine draws lines of up to one pixel by a far quicker road (a cosmetic
+  // pen); vector writers would mark such lines as not scaling with the picture.
+  bool raster = false;
+
+  double X(double x) const { return x + shift_x; }
+  double Y(double y) const { return y + shift_y; }
 
   explicit Batch(QPainter& p) : painter(p) {
     pen.setCapStyle(Qt::RoundCap);
@@ -73,33 +79,30 @@ struct Batch {
       color = path.color;
       pen.setColor(QColor(color.r, color.g, color.b));
       pen.setWidthF(width);
-      // Qt's raster engine draws lines of up to one pixel by a far quicker road.
-      pen.setCosmetic(width <= 1);
+      pen.setCosmetic(raster && width <= 1);
       painter.setPen(pen);
     }
     if (path.filled) {
       Flush();
       QPolygonF polygon;
       for (std::size_t i = 0; i < path.count; ++i) {
-        polygon << QPointF(path.points[i].x + shift_x, path.points[i].y + shift_y);
+        polygon << QPointF(X(path.points[i].x), Y(path.points[i].y));
       }
       painter.setBrush(QColor(color.r, color.g, color.b));
       painter.drawPolygon(polygon);
       painter.setBrush(Qt::NoBrush);
       return;
     }
-    lines.moveTo(path.points[0].x + shift_x, path.points[0].y + shift_y);
-    for (std::size_t i = 1; i < path.count; ++i) {
-      lines.lineTo(path.points[i].x + shift_x, path.points[i].y + shift_y);
-    }
+    lines.moveTo(X(path.points[0].x), Y(path.points[0].y));
+    for (std::size_t i = 1; i < path.count; ++i) lines.lineTo(X(path.points[i].x), Y(path.points[i].y));
     if (path.count == 2 && path.points[0].x == path.points[1].x && path.points[0].y == path.points[1].y) {
-      lines.lineTo(path.points[0].x + shift_x + 0.01, path.points[0].y + shift_y);  // a dot
+      lines.lineTo(X(path.points[0].x) + 0.01, Y(path.points[0].y));  // a dot
     }
     points += static_cast<int>(path.count);
   }
 };
 
-void Paint(QPainter& painter, const Drawing& drawing, const Page& page) {
+void PaintVector(QPainter& painter, const Drawing& drawing, const Page& page) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.fillRect(QRectF(0, 0, page.width, page.height), Qt::white);
   Batch batch(painter);
@@ -158,6 +161,7 @@ CachedGlyph DrawGlyph(const LabelRun& run, unsigned char code, double fx, double
   QPainter painter(&glyph.image);
   painter.setRenderHint(QPainter::Antialiasing, true);
   Batch batch(painter);
+  batch.raster = true;
   batch.shift_x = glyph.base_x + fx;
   batch.shift_y = glyph.base_y + fy;
   for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -173,6 +177,7 @@ void PaintRaster(QPainter& painter, const Drawing& drawing, const Page& page) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.fillRect(QRectF(0, 0, page.width, page.height), Qt::white);
   Batch batch(painter);
+  batch.raster = true;
   WalkStrokes(drawing, page, [&](const PagePath& path) { batch.Add(path); });
   batch.Flush();
   std::unordered_map<std::string, CachedGlyph> cache;
@@ -231,7 +236,7 @@ bool PaintSvg(const Drawing& drawing, const Page& page, std::string& bytes, std:
     error = "the SVG could not be started";
     return false;
   }
-  Paint(painter, drawing, page);
+  PaintVector(painter, drawing, page);
   painter.end();
   return true;
 }
@@ -250,7 +255,7 @@ bool PaintPdf(const Drawing& drawing, const Page& page, std::string& bytes, std:
     error = "the PDF could not be started";
     return false;
   }
-  Paint(painter, drawing, page);
+  PaintVector(painter, drawing, page);
   painter.end();
   return true;
 }
