@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "render/png_writer.hpp"
@@ -88,19 +90,114 @@ void FillBox(Raster& r, const PagePath& path) {
   }
 }
 
+void DrawPath(Raster& r, const PagePath& path) {
+  if (path.filled) {
+    FillBox(r, path);
+    return;
+  }
+  for (std::size_t i = 1; i < path.count; ++i) {
+    DrawLine(r, path.points[i - 1], path.points[i], path.width, path.color);
+  }
+}
+
+// As with Qt's painter: each character of a size is drawn once per quarter-pixel position,
+// as a mask of coverage, and stamped from there on; large ones are drawn directly.
+constexpr int kSubpixels = 4;
+constexpr double kLargestCachedGlyph = 96;
+constexpr std::size_t kGlyphCacheSize = 8192;
+
+struct GlyphMask {
+  int width = 0, height = 0;  // 0: draw directly
+  int base_x = 0, base_y = 0;
+  std::vector<std::uint8_t> coverage;
+};
+
+GlyphMask MaskOf(const LabelRun& run, unsigned char code, double fx, double fy, const Page& page) {
+  std::vector<PagePath> paths;
+  std::vector<std::vector<PagePoint>> points;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0, width = 1;
+  WalkCharacter(run, code, {0, 0}, page, [&](const PagePath& path) {
+    points.emplace_back(path.points, path.points + path.count);
+    paths.push_back(path);
+    width = path.width;
+    for (std::size_t i = 0; i < path.count; ++i) {
+      x0 = std::min(x0, path.points[i].x);
+      y0 = std::min(y0, path.points[i].y);
+      x1 = std::max(x1, path.points[i].x);
+      y1 = std::max(y1, path.points[i].y);
+    }
+  });
+  GlyphMask mask;
+  if (x1 - x0 > kLargestCachedGlyph || y1 - y0 > kLargestCachedGlyph) return mask;
+  const int pad = static_cast<int>(std::ceil(width / 2)) + 2;
+  mask.base_x = pad - static_cast<int>(std::floor(x0));
+  mask.base_y = pad - static_cast<int>(std::floor(y0));
+  Raster cell;
+  cell.width = mask.base_x + static_cast<int>(std::ceil(x1)) + pad + 1;
+  cell.height = mask.base_y + static_cast<int>(std::ceil(y1)) + pad + 1;
+  cell.pixels.assign(static_cast<std::size_t>(cell.width) * cell.height, 0xffffff);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    for (PagePoint& p : points[i]) {
+      p.x += mask.base_x + fx;
+      p.y += mask.base_y + fy;
+    }
+    PagePath path = paths[i];
+    path.points = points[i].data();
+    path.color = {0, 0, 0};
+    DrawPath(cell, path);
+  }
+  mask.width = cell.width;
+  mask.height = cell.height;
+  mask.coverage.resize(cell.pixels.size());
+  for (std::size_t i = 0; i < cell.pixels.size(); ++i) {
+    mask.coverage[i] = static_cast<std::uint8_t>(255 - (cell.pixels[i] & 0xff));
+  }
+  return mask;
+}
+
+void Stamp(Raster& r, const GlyphMask& mask, int left, int top, Rgb color) {
+  for (int y = std::max(0, -top); y < mask.height && top + y < r.height; ++y) {
+    for (int x = std::max(0, -left); x < mask.width && left + x < r.width; ++x) {
+      const std::uint8_t c = mask.coverage[static_cast<std::size_t>(y) * mask.width + x];
+      if (c != 0) Blend(r, left + x, top + y, c / 255.0, color);
+    }
+  }
+}
+
+std::string MaskKey(const LabelRun& run, unsigned char code, int fx, int fy) {
+  const float values[] = {run.width, run.height, run.dir_x, run.dir_y, run.slant, run.width_mm};
+  std::string key(reinterpret_cast<const char*>(values), sizeof values);
+  key += static_cast<char>(code);
+  key += static_cast<char>(fx);
+  key += static_cast<char>(fy);
+  return key;
+}
+
 bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std::string& error) {
   Raster raster;
   raster.width = page.width;
   raster.height = page.height;
   raster.pixels.assign(static_cast<std::size_t>(page.width) * page.height, 0xffffff);
-  WalkPage(drawing, page, [&](const PagePath& path) {
-    if (path.filled) {
-      FillBox(raster, path);
+  WalkStrokes(drawing, page, [&](const PagePath& path) { DrawPath(raster, path); });
+  std::unordered_map<std::string, GlyphMask> cache;
+  WalkCharacters(drawing, page, [&](const PageCharacter& c) {
+    const double ix = std::floor(c.origin.x), iy = std::floor(c.origin.y);
+    const int fx = static_cast<int>(std::lround((c.origin.x - ix) * kSubpixels));
+    const int fy = static_cast<int>(std::lround((c.origin.y - iy) * kSubpixels));
+    const std::string key = MaskKey(*c.run, c.code, fx, fy);
+    auto found = cache.find(key);
+    if (found == cache.end() && cache.size() < kGlyphCacheSize) {
+      found = cache.emplace(key, MaskOf(*c.run, c.code, static_cast<double>(fx) / kSubpixels,
+                                        static_cast<double>(fy) / kSubpixels, page)).first;
+    }
+    if (found != cache.end() && found->second.width > 0) {
+      if (std::fabs(ix) < 2.0 * kMaxPageSide && std::fabs(iy) < 2.0 * kMaxPageSide) {
+        Stamp(raster, found->second, static_cast<int>(ix) - found->second.base_x,
+              static_cast<int>(iy) - found->second.base_y, PenColor(c.run->pen));
+      }
       return;
     }
-    for (std::size_t i = 1; i < path.count; ++i) {
-      DrawLine(raster, path.points[i - 1], path.points[i], path.width, path.color);
-    }
+    WalkCharacter(*c.run, c.code, c.origin, page, [&](const PagePath& path) { DrawPath(raster, path); });
   });
   if (!EncodePng(page.width, page.height, [&](int y) {
         return raster.pixels.data() + static_cast<std::size_t>(y) * page.width;
