@@ -16,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ -z "${KURVOLIN_WINDOWS_NAMESPACE:-}" ]; then
-  tools/install-deps.sh g++-mingw-w64-x86-64 wine64 googletest fonts-wine \
+  tools/install-deps.sh g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 googletest fonts-wine \
     xvfb openbox xdotool wmctrl x11-utils imagemagick librsvg2-bin icoutils
   export KURVOLIN_WINDOWS_NAMESPACE=1
   for unshare in "unshare --pid --fork --mount-proc" \

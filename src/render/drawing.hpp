@@ -1,0 +1,59 @@
+// A plot as it would come off the plotter: pen strokes and placed characters in plotter
+// units (0.025 mm, y upward), with no trace left of the commands that made them.
+//
+// All points stand in one array and all characters in another, so that a plot of a
+// million short strokes costs a few bytes per point and not one allocation per stroke.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kurvolin {
+
+struct PlotPoint {
+  float x = 0;
+  float y = 0;
+};
+
+// LT's patterns 1 to 6 are dashes; 0 puts a dot on each point; anything else is solid.
+inline constexpr std::uint8_t kSolidLine = 0xff;
+
+struct Stroke {
+  std::uint32_t first = 0;  // into Drawing::points
+  std::uint32_t count = 0;
+  float pattern_length = 0;  // plotter units of one repeat of the dash pattern
+  float width_mm = 0;        // pen width
+  std::uint8_t pen = 1;      // 1 and up; pen 0 draws nothing and is never recorded
+  std::uint8_t pattern = kSolidLine;
+  bool filled = false;  // a rectangle filled by RA or RR
+};
+
+// The characters of one LB, drawn in one cell size and direction.
+struct LabelRun {
+  std::uint32_t first = 0;  // into Drawing::chars
+  std::uint32_t count = 0;
+  float width = 0;   // plotter units across one character's body (the cell is 1.5 times that)
+  float height = 0;  // plotter units from the baseline to the top of a capital
+  float dir_x = 1;   // unit vector along the baseline
+  float dir_y = 0;
+  float slant = 0;  // tangent of SL's angle
+  float width_mm = 0;
+  std::uint8_t pen = 1;
+};
+
+struct PlacedChar {
+  float x = 0;  // left end of the character's baseline
+  float y = 0;
+  unsigned char code = 0;
+};
+
+struct Drawing {
+  std::vector<PlotPoint> points;
+  std::vector<Stroke> strokes;
+  std::vector<LabelRun> labels;
+  std::vector<PlacedChar> chars;
+  std::int64_t skipped = 0;  // unknown commands, malformed numbers, junk bytes passed over
+  std::int64_t dropped = 0;  // points and characters left out once the memory budget was spent
+};
+
+}  // namespace kurvolin

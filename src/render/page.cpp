@@ -1,0 +1,294 @@
+#include "render/page.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "render/stroke_font.hpp"
+
+namespace kurvolin {
+namespace {
+
+constexpr double kMarginShare = 0.02;  // of the page's width, on every side
+constexpr double kUnitsPerMm = 40;
+// Painters stroke a path as one outline, which for a trace of a million points costs far
+// more than its pieces do: long paths are handed on in pieces that share their ends.
+constexpr std::size_t kMaxPathPoints = 256;
+constexpr double kNegligible = 0.2;  // pixels
+// Below this many pixels a dash pattern would only grey the line: it is drawn solid.
+constexpr double kShortestPattern = 3;
+
+// LT's patterns in percent of one repeat: dash, gap, dash, gap, ...; a dash of 0 is a dot.
+struct Pattern {
+  int count;
+  double pieces[6];
+};
+constexpr Pattern kPatterns[] = {
+    {2, {0, 100}},                      // 1: dots
+    {2, {50, 50}},                      // 2
+    {2, {70, 30}},                      // 3
+    {4, {80, 10, 0, 10}},               // 4: dash and dot
+    {4, {70, 10, 10, 10}},              // 5
+    {6, {50, 10, 10, 10, 10, 10}},      // 6
+};
+
+struct Extent {
+  double min_x = std::numeric_limits<double>::infinity();
+  double min_y = std::numeric_limits<double>::infinity();
+  double max_x = -std::numeric_limits<double>::infinity();
+  double max_y = -std::numeric_limits<double>::infinity();
+
+  void Add(double x, double y) {
+    min_x = std::min(min_x, x);
+    min_y = std::min(min_y, y);
+    max_x = std::max(max_x, x);
+    max_y = std::max(max_y, y);
+  }
+  bool Empty() const { return !(min_x <= max_x); }
+};
+
+// The corners of a character's body and, a little beyond, of its strokes.
+void AddCharacter(Extent& extent, const LabelRun& run, const PlacedChar& c) {
+  const double ux = -run.dir_y, uy = run.dir_x;
+  for (const double along : {0.0, static_cast<double>(run.width)}) {
+    for (const double up : {-0.3 * run.height, 1.2 * run.height}) {
+      extent.Add(c.x + run.dir_x * along + ux * up, c.y + run.dir_y * along + uy * up);
+    }
+  }
+}
+
+PagePoint ToPage(const Page& page, double x, double y) {
+  return {page.offset_x + (x - page.min_x) * page.scale,
+          page.height - (page.offset_y + (y - page.min_y) * page.scale)};
+}
+
+double LineWidth(const Page& page, float width_mm) {
+  return std::max(1.0, std::min(width_mm * kUnitsPerMm * page.scale, page.width / 200.0));
+}
+
+// Cuts a polyline into the dashes of its pattern, which runs on across the corners.
+struct Dasher {
+  const Pattern& pattern;
+  double length;
+  PagePath path;
+  const PathSink& sink;
+  std::vector<PagePoint> dash;
+  int piece = 0;
+  double left = 0;
+  bool on = true;
+
+  void Start(PagePoint p) {
+    piece = 0;
+    on = true;
+    left = pattern.pieces[0] / 100 * length;
+    dash.assign(1, p);
+  }
+  void Emit() {
+    if (dash.size() >= 2) {
+      path.points = dash.data();
+      path.count = dash.size();
+      sink(path);
+    }
+    dash.clear();
+  }
+  void LineTo(PagePoint a, PagePoint b) {
+    const double d = std::hypot(b.x - a.x, b.y - a.y);
+    double t = 0;
+    while (d - t > left) {
+      t += left;
+      const PagePoint q{a.x + (b.x - a.x) * t / d, a.y + (b.y - a.y) * t / d};
+      if (on) {
+        dash.push_back(q);
+        Emit();
+      } else {
+        dash.assign(1, q);
+      }
+      piece = (piece + 1) % pattern.count;
+      on = piece % 2 == 0;
+      left = pattern.pieces[piece] / 100 * length;
+    }
+    left -= d - t;
+    if (on) dash.push_back(b);
+  }
+  void Finish() {
+    if (on) Emit();
+  }
+};
+
+// Strokes are turned into page points a piece at a time, so that a trace of millions of
+// points never stands on the page twice over.
+void EmitStroke(const Drawing& drawing, const Stroke& stroke, const Page& page,
+                std::vector<PagePoint>& line, const PathSink& sink) {
+  PagePath path;
+  path.color = PenColor(stroke.pen);
+  path.width = LineWidth(page, stroke.width_mm);
+  path.filled = stroke.filled;
+  const auto point = [&](std::uint32_t i) {
+    const PlotPoint& p = drawing.points[stroke.first + i];
+    return ToPage(page, p.x, p.y);
+  };
+  const double length = stroke.pattern_length * page.scale;
+  if (stroke.filled || stroke.pattern == kSolidLine ||
+      (stroke.pattern != 0 && !(length >= kShortestPattern))) {
+    // Points closer than a fraction of a pixel to the last one kept change no pixel; a
+    // trace of millions of points across a page of a thousand columns keeps few of them.
+    line.clear();
+    PagePoint kept = point(0);
+    line.push_back(kept);
+    for (std::uint32_t i = 1; i < stroke.count; ++i) {
+      const PagePoint p = point(i);
+      const bool last = i + 1 == stroke.count;
+      if (!last && std::fabs(p.x - kept.x) < kNegligible && std::fabs(p.y - kept.y) < kNegligible) continue;
+      line.push_back(p);
+      kept = p;
+      if (line.size() == kMaxPathPoints || last) {
+        path.points = line.data();
+        path.count = line.size();
+        sink(path);
+        line.assign(1, p);
+      }
+    }
+  } else if (stroke.pattern == 0) {
+    for (std::uint32_t i = 0; i < stroke.count; ++i) {
+      const PagePoint dot[2] = {point(i), point(i)};
+      path.points = dot;
+      path.count = 2;
+      sink(path);
+    }
+  } else {
+    Dasher dasher{kPatterns[stroke.pattern - 1], length, path, sink, {}};
+    PagePoint previous = point(0);
+    dasher.Start(previous);
+    for (std::uint32_t i = 1; i < stroke.count; ++i) {
+      const PagePoint next = point(i);
+      dasher.LineTo(previous, next);
+      previous = next;
+    }
+    dasher.Finish();
+  }
+}
+
+void EmitCharacter(const LabelRun& run, unsigned char code, PagePoint origin, const Page& page,
+                   PagePath path, std::vector<PagePoint>& line, const PathSink& sink) {
+  const Glyph* glyph = GlyphOf(code);
+  if (glyph == nullptr) return;
+  const double sx = run.width / kFontBodyWidth, sy = run.height / kFontCapHeight;
+  const double centre = (glyph->left + glyph->right) / 2.0;
+  const double ux = -run.dir_y, uy = run.dir_x;
+  const auto flush = [&] {
+    if (line.size() >= 2) {
+      path.points = line.data();
+      path.count = line.size();
+      sink(path);
+    }
+    line.clear();
+  };
+  line.clear();
+  for (const GlyphPoint& g : glyph->points) {
+    if (g.pen_up) flush();
+    const double up = (kFontBaseline - g.y) * sy;
+    const double along = (g.x - centre) * sx + run.width / 2.0 + up * run.slant;
+    // The page's y runs downward.
+    line.push_back({origin.x + (run.dir_x * along + ux * up) * page.scale,
+                    origin.y - (run.dir_y * along + uy * up) * page.scale});
+  }
+  flush();
+}
+
+PagePath LabelPath(const LabelRun& run, const Page& page) {
+  PagePath path;
+  path.color = PenColor(run.pen);
+  path.width = LineWidth(page, run.width_mm);
+  return path;
+}
+
+}  // namespace
+
+Rgb PenColor(int pen) {
+  static constexpr Rgb kPalette[] = {
+      {0, 0, 0},       // 1 black
+      {204, 0, 0},     // 2 red
+      {0, 140, 0},     // 3 green
+      {0, 0, 204},     // 4 blue
+      {190, 0, 190},   // 5 magenta
+      {0, 150, 170},   // 6 cyan
+      {230, 120, 0},   // 7 orange
+      {110, 110, 110}, // 8 grey
+  };
+  if (pen < 1) pen = 1;
+  return kPalette[(pen - 1) % 8];
+}
+
+Page FitPage(const Drawing& drawing, int width, bool labels) {
+  Page page;
+  page.labels = labels;
+  page.width = std::clamp(width, kMinPageWidth, kMaxPageSide);
+  Extent extent;
+  for (const Stroke& stroke : drawing.strokes) {
+    for (std::uint32_t i = 0; i < stroke.count; ++i) {
+      const PlotPoint& p = drawing.points[stroke.first + i];
+      extent.Add(p.x, p.y);
+    }
+  }
+  if (labels) {
+    for (const LabelRun& run : drawing.labels) {
+      for (std::uint32_t i = 0; i < run.count; ++i) AddCharacter(extent, run, drawing.chars[run.first + i]);
+    }
+  }
+  const double margin = kMarginShare * page.width;
+  const double usable_w = page.width - 2 * margin;
+  if (extent.Empty()) {
+    page.height = page.width * 3 / 4;
+    return page;
+  }
+  const double w = extent.max_x - extent.min_x, h = extent.max_y - extent.min_y;
+  // A plot that is only a line or a point still gets a page of some height.
+  const double wanted = w > 0 ? usable_w * h / w + 2 * margin : page.width * 0.75;
+  // Never so low that the margins leave no room.
+  const double lowest = std::max<double>(kMinPageWidth, std::ceil(2 * margin) + kMinPageWidth);
+  page.height = static_cast<int>(std::clamp(std::round(wanted), lowest,
+                                            static_cast<double>(std::min(4 * page.width, kMaxPageSide))));
+  const double usable_h = page.height - 2 * margin;
+  double scale = std::numeric_limits<double>::infinity();
+  if (w > 0) scale = usable_w / w;
+  if (h > 0) scale = std::min(scale, usable_h / h);
+  if (!std::isfinite(scale)) scale = 1;
+  page.scale = scale;
+  page.min_x = extent.min_x;
+  page.min_y = extent.min_y;
+  page.offset_x = (page.width - w * scale) / 2;
+  page.offset_y = (page.height - h * scale) / 2;
+  return page;
+}
+
+void WalkStrokes(const Drawing& drawing, const Page& page, const PathSink& sink) {
+  std::vector<PagePoint> line;
+  for (const Stroke& stroke : drawing.strokes) EmitStroke(drawing, stroke, page, line, sink);
+}
+
+void WalkCharacters(const Drawing& drawing, const Page& page, const CharacterSink& sink) {
+  if (!page.labels) return;
+  for (const LabelRun& run : drawing.labels) {
+    for (std::uint32_t i = 0; i < run.count; ++i) {
+      const PlacedChar& c = drawing.chars[run.first + i];
+      sink({&run, c.code, ToPage(page, c.x, c.y)});
+    }
+  }
+}
+
+void WalkCharacter(const LabelRun& run, unsigned char code, PagePoint origin, const Page& page,
+                   const PathSink& sink) {
+  std::vector<PagePoint> line;
+  EmitCharacter(run, code, origin, page, LabelPath(run, page), line, sink);
+}
+
+void WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink) {
+  WalkStrokes(drawing, page, sink);
+  std::vector<PagePoint> line;
+  WalkCharacters(drawing, page, [&](const PageCharacter& c) {
+    EmitCharacter(*c.run, c.code, c.origin, page, LabelPath(*c.run, page), line, sink);
+  });
+}
+
+}  // namespace kurvolin

@@ -1,0 +1,73 @@
+// A drawing fitted onto a page of pixels, and walked path by path for a painter.
+//
+// The plot's extent fills the page less a small margin, its aspect kept: the page is as
+// wide as asked and as high as the plot's shape makes it (within bounds). y runs downward
+// on the page. Dash patterns and label characters become plain paths here, so that every
+// painter (PNG, SVG, PDF, with Qt or without) draws exactly the same lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "render/drawing.hpp"
+
+namespace kurvolin {
+
+inline constexpr int kMinPageWidth = 16;
+inline constexpr int kMaxPageSide = 10000;
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+};
+
+// Pen 1 black; 2 red, 3 green, 4 blue, 5 magenta, 6 cyan, 7 orange, 8 grey, as on the
+// carousel of an eight-pen plotter. Higher pens repeat the eight.
+Rgb PenColor(int pen);
+
+struct Page {
+  int width = 0;
+  int height = 0;
+  double scale = 1;  // pixels per plotter unit
+  double min_x = 0, min_y = 0;        // the plot's lower-left corner ...
+  double offset_x = 0, offset_y = 0;  // ... lies here, measured from the page's lower left
+  bool labels = true;
+};
+
+// Fits the drawing (with its labels or without) onto a page `width` pixels wide, which
+// lies between kMinPageWidth and kMaxPageSide.
+Page FitPage(const Drawing& drawing, int width, bool labels);
+
+struct PagePoint {
+  double x = 0;
+  double y = 0;
+};
+
+struct PagePath {
+  const PagePoint* points = nullptr;
+  std::size_t count = 0;  // 2 or more; two equal points make a dot
+  Rgb color;
+  double width = 1;  // pixels
+  bool filled = false;
+};
+
+using PathSink = std::function<void(const PagePath&)>;
+
+// Hands every path of the drawing, in drawing order (strokes, then labels), to `sink`.
+void WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink);
+
+// The same in two parts, for painters that draw a character as a whole (from a cache): the
+// strokes' paths, then each character of the labels (when the page has labels) with its
+// origin, the left end of its baseline, on the page; WalkCharacter gives its paths.
+struct PageCharacter {
+  const LabelRun* run = nullptr;
+  unsigned char code = 0;
+  PagePoint origin;
+};
+using CharacterSink = std::function<void(const PageCharacter&)>;
+void WalkStrokes(const Drawing& drawing, const Page& page, const PathSink& sink);
+void WalkCharacters(const Drawing& drawing, const Page& page, const CharacterSink& sink);
+void WalkCharacter(const LabelRun& run, unsigned char code, PagePoint origin, const Page& page,
+                   const PathSink& sink);
+
+}  // namespace kurvolin

@@ -1,0 +1,77 @@
+#include "render/page.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "render/hpgl_reader.hpp"
+
+namespace kurvolin {
+namespace {
+
+std::vector<std::vector<PagePoint>> Paths(const Drawing& d, const Page& page) {
+  std::vector<std::vector<PagePoint>> paths;
+  WalkPage(d, page, [&](const PagePath& path) {
+    paths.emplace_back(path.points, path.points + path.count);
+  });
+  return paths;
+}
+
+TEST(PageTest, FitsTheExtentWithItsAspectAndFlipsY) {
+  const Drawing d = ReadHpgl("SP1;PA1000,1000;PD;PA3000,2000;");
+  const Page page = FitPage(d, 1000, true);
+  EXPECT_EQ(page.width, 1000);
+  EXPECT_EQ(page.height, 520);  // 960 across for 2000 units, 20 pixels margin each side
+  EXPECT_DOUBLE_EQ(page.scale, 0.48);
+  const auto paths = Paths(d, page);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_NEAR(paths[0][0].x, 20, 1e-9);
+  EXPECT_NEAR(paths[0][0].y, 500, 1e-9);
+  EXPECT_NEAR(paths[0][1].x, 980, 1e-9);
+  EXPECT_NEAR(paths[0][1].y, 20, 1e-9);
+}
+
+TEST(PageTest, EmptyAndDegeneratePlotsGetAPage) {
+  const Page empty = FitPage(ReadHpgl(""), 800, true);
+  EXPECT_EQ(empty.width, 800);
+  EXPECT_EQ(empty.height, 600);
+  const Page line = FitPage(ReadHpgl("SP1;PD;PA0,500;"), 800, true);
+  EXPECT_GE(line.height, kMinPageWidth);
+  EXPECT_LE(line.height, 4 * 800);
+  EXPECT_TRUE(std::isfinite(line.scale));
+  const Page huge = FitPage(ReadHpgl("SP1;PA-2147483648,0;PD;PA2147483648,10000000000000;"), 800, true);
+  EXPECT_TRUE(std::isfinite(huge.scale));
+  EXPECT_GT(huge.scale, 0);
+}
+
+// LT2 over a line of two pattern lengths: two dashes of half a pattern each, the pattern
+// running on around the corner.
+TEST(PageTest, DashesFollowThePattern) {
+  // A P1-P2 diagonal of 5000 units: 4% is a pattern of 200 units.
+  const Drawing d = ReadHpgl("IP0,0,3000,4000;SP1;LT2;PA0,0;PD;PA200,0,200,200;");
+  const Page page = FitPage(d, 1000, false);
+  const auto paths = Paths(d, page);
+  ASSERT_EQ(paths.size(), 2u);
+  ASSERT_EQ(paths[0].size(), 2u);
+  EXPECT_NEAR(std::hypot(paths[0][1].x - paths[0][0].x, paths[0][1].y - paths[0][0].y),
+              100 * page.scale, 0.5);
+  ASSERT_EQ(paths[1].size(), 2u);
+  EXPECT_NEAR(paths[1][0].x, paths[1][1].x, 1e-6);  // on the second leg, which is upright
+}
+
+TEST(PageTest, LabelsAreStrokesOnlyWhenAsked) {
+  const Drawing d = ReadHpgl("SP1;PA0,0;PD;PA1000,0;PU;PA0,100;LBH\x03");
+  EXPECT_EQ(Paths(d, FitPage(d, 500, false)).size(), 1u);
+  EXPECT_EQ(Paths(d, FitPage(d, 500, true)).size(), 4u);  // the line and H's three strokes
+}
+
+TEST(PageTest, PaletteStartsBlackAndRepeatsAfterEight) {
+  EXPECT_EQ(PenColor(1).r + PenColor(1).g + PenColor(1).b, 0);
+  EXPECT_EQ(PenColor(9).r, PenColor(1).r);
+  EXPECT_EQ(PenColor(10).r, PenColor(2).r);
+  EXPECT_NE(PenColor(2).r, PenColor(3).r);
+}
+
+}  // namespace
+}  // namespace kurvolin

@@ -1,0 +1,277 @@
+// Qt's painters: QImage for PNG, QSvgGenerator for SVG, QPdfWriter for PDF, all into
+// memory. None of them needs a QGuiApplication as long as no text is drawn through Qt's
+// fonts, and none is: labels arrive as strokes. So this works in a console process with no
+// display and no platform plugin at all (the tests run it so).
+#include <QColor>
+#include <QIODevice>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QPen>
+#include <QSvgGenerator>
+#include <QVector>
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "render/paint.hpp"
+#include "render/png_writer.hpp"
+
+namespace kurvolin {
+namespace {
+
+// Lets Qt's writers append to the picture's bytes directly, without a second copy.
+class StringDevice : public QIODevice {
+ public:
+  explicit StringDevice(std::string& bytes) : bytes_(bytes) { open(QIODevice::WriteOnly); }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    bytes_.append(data, static_cast<std::size_t>(size));
+    return size;
+  }
+
+ private:
+  std::string& bytes_;
+};
+
+// Paths of one pen go out together, up to this many points at a time: vector writers spend
+// most of their time and bytes on each element's attributes, and the raster engine on
+// setting up each call. (More at once makes a wide pen's outline costly to fill.)
+constexpr int kBatchPoints = 4096;
+
+// Collects paths of one pen and draws them together.
+struct Batch {
+  QPainter& painter;
+  QPen pen;
+  QPainterPath lines;
+  int points = 0;
+  Rgb color{};
+  double width = -1;
+  double shift_x = 0, shift_y = 0;  // added to every point
+  // Qt's raster engine draws lines of up to one pixel by a far quicker road (a cosmetic
+  // pen); vector writers would mark such lines as not scaling with the picture.
+  bool raster = false;
+
+  double X(double x) const { return x + shift_x; }
+  double Y(double y) const { return y + shift_y; }
+
+  explicit Batch(QPainter& p) : painter(p) {
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setBrush(Qt::NoBrush);
+  }
+  void Flush() {
+    if (points > 0) painter.drawPath(lines);
+    lines.clear();
+    points = 0;
+  }
+  void Add(const PagePath& path) {
+    if (path.width != width || path.color.r != color.r || path.color.g != color.g ||
+        path.color.b != color.b || points + static_cast<int>(path.count) > kBatchPoints) {
+      Flush();
+      width = path.width;
+      color = path.color;
+      pen.setColor(QColor(color.r, color.g, color.b));
+      pen.setWidthF(width);
+      pen.setCosmetic(raster && width <= 1);
+      painter.setPen(pen);
+    }
+    if (path.filled) {
+      Flush();
+      QPolygonF polygon;
+      for (std::size_t i = 0; i < path.count; ++i) {
+        polygon << QPointF(X(path.points[i].x), Y(path.points[i].y));
+      }
+      painter.setBrush(QColor(color.r, color.g, color.b));
+      painter.drawPolygon(polygon);
+      painter.setBrush(Qt::NoBrush);
+      return;
+    }
+    lines.moveTo(X(path.points[0].x), Y(path.points[0].y));
+    for (std::size_t i = 1; i < path.count; ++i) lines.lineTo(X(path.points[i].x), Y(path.points[i].y));
+    if (path.count == 2 && path.points[0].x == path.points[1].x && path.points[0].y == path.points[1].y) {
+      lines.lineTo(X(path.points[0].x) + 0.01, Y(path.points[0].y));  // a dot
+    }
+    points += static_cast<int>(path.count);
+  }
+};
+
+void PaintVector(QPainter& painter, const Drawing& drawing, const Page& page) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.fillRect(QRectF(0, 0, page.width, page.height), Qt::white);
+  Batch batch(painter);
+  WalkPage(drawing, page, [&](const PagePath& path) { batch.Add(path); });
+  batch.Flush();
+}
+
+// A label repeats a few dozen characters in one size all over a plot: the raster picture
+// draws each once into a small image per quarter-pixel position and stamps it from there
+// on, which gives the same pixels for a fraction of the strokes. Large characters, and any
+// beyond the cache's size, are drawn stroke by stroke.
+constexpr int kSubpixels = 4;
+constexpr double kLargestCachedGlyph = 96;  // pixels either way
+constexpr std::size_t kGlyphCacheSize = 8192;
+
+struct CachedGlyph {
+  QImage image;  // null: draw this one directly
+  int base_x = 0, base_y = 0;  // where the character's origin lies in the image, less its fraction
+};
+
+std::string GlyphKey(const LabelRun& run, unsigned char code, int fx, int fy) {
+  const float values[] = {run.width, run.height, run.dir_x, run.dir_y, run.slant, run.width_mm};
+  std::string key(reinterpret_cast<const char*>(values), sizeof values);
+  key += static_cast<char>(run.pen);
+  key += static_cast<char>(code);
+  key += static_cast<char>(fx);
+  key += static_cast<char>(fy);
+  return key;
+}
+
+CachedGlyph DrawGlyph(const LabelRun& run, unsigned char code, double fx, double fy, const Page& page) {
+  std::vector<PagePath> paths;
+  std::vector<std::vector<PagePoint>> points;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0, width = 1;
+  WalkCharacter(run, code, {0, 0}, page, [&](const PagePath& path) {
+    points.emplace_back(path.points, path.points + path.count);
+    paths.push_back(path);
+    width = path.width;
+    for (std::size_t i = 0; i < path.count; ++i) {
+      x0 = std::min(x0, path.points[i].x);
+      y0 = std::min(y0, path.points[i].y);
+      x1 = std::max(x1, path.points[i].x);
+      y1 = std::max(y1, path.points[i].y);
+    }
+  });
+  CachedGlyph glyph;
+  if (x1 - x0 > kLargestCachedGlyph || y1 - y0 > kLargestCachedGlyph) return glyph;
+  const int pad = static_cast<int>(std::ceil(width / 2)) + 2;
+  glyph.base_x = pad - static_cast<int>(std::floor(x0));
+  glyph.base_y = pad - static_cast<int>(std::floor(y0));
+  const int w = glyph.base_x + static_cast<int>(std::ceil(x1)) + pad + 1;
+  const int h = glyph.base_y + static_cast<int>(std::ceil(y1)) + pad + 1;
+  glyph.image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+  if (glyph.image.isNull()) return glyph;
+  glyph.image.fill(Qt::transparent);
+  QPainter painter(&glyph.image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  Batch batch(painter);
+  batch.raster = true;
+  batch.shift_x = glyph.base_x + fx;
+  batch.shift_y = glyph.base_y + fy;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    PagePath path = paths[i];
+    path.points = points[i].data();
+    batch.Add(path);
+  }
+  batch.Flush();
+  return glyph;
+}
+
+void PaintRaster(QPainter& painter, const Drawing& drawing, const Page& page) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.fillRect(QRectF(0, 0, page.width, page.height), Qt::white);
+  Batch batch(painter);
+  batch.raster = true;
+  WalkStrokes(drawing, page, [&](const PagePath& path) { batch.Add(path); });
+  batch.Flush();
+  std::unordered_map<std::string, CachedGlyph> cache;
+  WalkCharacters(drawing, page, [&](const PageCharacter& c) {
+    const double ix = std::floor(c.origin.x), iy = std::floor(c.origin.y);
+    int fx = static_cast<int>(std::lround((c.origin.x - ix) * kSubpixels));
+    int fy = static_cast<int>(std::lround((c.origin.y - iy) * kSubpixels));
+    const std::string key = GlyphKey(*c.run, c.code, fx, fy);
+    auto found = cache.find(key);
+    if (found == cache.end() && cache.size() < kGlyphCacheSize) {
+      found = cache.emplace(key, DrawGlyph(*c.run, c.code, static_cast<double>(fx) / kSubpixels,
+                                           static_cast<double>(fy) / kSubpixels, page)).first;
+    }
+    if (found != cache.end() && !found->second.image.isNull()) {
+      // Beyond the page, a stamp would only be clipped.
+      if (std::fabs(ix) < 2.0 * kMaxPageSide && std::fabs(iy) < 2.0 * kMaxPageSide) {
+        painter.drawImage(QPoint(static_cast<int>(ix) - found->second.base_x,
+                                 static_cast<int>(iy) - found->second.base_y), found->second.image);
+      }
+      return;
+    }
+    WalkCharacter(*c.run, c.code, c.origin, page, [&](const PagePath& path) { batch.Add(path); });
+  });
+  batch.Flush();
+}
+
+bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std::string& error) {
+  // Qt blends fastest into premultiplied pixels; the page is opaque, so they are plain RGB.
+  QImage image(page.width, page.height, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) {
+    error = "there is not enough memory for a picture of " + std::to_string(page.width) + " x " +
+            std::to_string(page.height) + " pixels";
+    return false;
+  }
+  QPainter painter(&image);
+  PaintRaster(painter, drawing, page);
+  painter.end();
+  const bool encoded = EncodePng(page.width, page.height, [&](int y) {
+    return reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+  }, bytes);
+  if (!encoded) error = "there is not enough memory to encode the PNG";
+  return encoded;
+}
+
+bool PaintSvg(const Drawing& drawing, const Page& page, std::string& bytes, std::string& error) {
+  StringDevice device(bytes);
+  QSvgGenerator generator;
+  generator.setOutputDevice(&device);
+  generator.setSize(QSize(page.width, page.height));
+  generator.setViewBox(QRect(0, 0, page.width, page.height));
+  // At CSS's 96 pixels per inch the page shows as many pixels wide as the PNG has.
+  generator.setResolution(96);
+  generator.setTitle("HPGL plot");
+  QPainter painter;
+  if (!painter.begin(&generator)) {
+    error = "the SVG could not be started";
+    return false;
+  }
+  PaintVector(painter, drawing, page);
+  painter.end();
+  return true;
+}
+
+bool PaintPdf(const Drawing& drawing, const Page& page, std::string& bytes, std::string& error) {
+  StringDevice device(bytes);
+  QPdfWriter writer(&device);
+  writer.setCreator("Kurvolin");
+  // One point per pixel: the page is as large in points as the PNG is in pixels.
+  writer.setResolution(72);
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  writer.setPageSize(QPageSize(QSizeF(page.width, page.height), QPageSize::Point, QString(),
+                               QPageSize::ExactMatch));
+  QPainter painter;
+  if (!painter.begin(&writer)) {
+    error = "the PDF could not be started";
+    return false;
+  }
+  PaintVector(painter, drawing, page);
+  painter.end();
+  return true;
+}
+
+}  // namespace
+
+bool PaintPicture(const Drawing& drawing, const Page& page, PictureFormat format,
+                  std::string& bytes, std::string& error) {
+  bytes.clear();
+  switch (format) {
+    case PictureFormat::Png: return PaintPng(drawing, page, bytes, error);
+    case PictureFormat::Svg: return PaintSvg(drawing, page, bytes, error);
+    case PictureFormat::Pdf: return PaintPdf(drawing, page, bytes, error);
+  }
+  error = "unknown picture format";
+  return false;
+}
+
+}  // namespace kurvolin

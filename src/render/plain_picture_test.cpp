@@ -1,0 +1,83 @@
+// The own painters (the Windows build's) against Qt's PNG of every repaired fixture, read
+// back as the picture tests read Qt's: PNG decoded, SVG through Qt's SVG renderer, PDF
+// through poppler's pdftoppm.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "files/temp_folder.hpp"
+#include "render/hpgl_reader.hpp"
+#include "render/ink_compare.hpp"
+#include "render/picture.hpp"
+#include "render/plain_painter.hpp"
+#include "repair/plot_fixtures.hpp"
+
+namespace kurvolin {
+namespace {
+
+QImage Decode(const std::string& bytes) {
+  QImage image;
+  image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+  return image;
+}
+
+std::string Plain(const std::string& plot, PictureFormat format) {
+  const Drawing drawing = ReadHpgl(plot);
+  const Page page = FitPage(drawing, kDefaultPictureWidth, true);
+  std::string bytes, error;
+  EXPECT_TRUE(PaintPlain(drawing, page, format, bytes, error)) << error;
+  return bytes;
+}
+
+QImage FromSvg(const std::string& svg) {
+  QSvgRenderer renderer(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
+  if (!renderer.isValid()) return {};
+  QImage image(renderer.viewBox().size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  return image;
+}
+
+QImage FromPdf(const std::string& pdf) {
+  TempFolder folder;
+  WriteWholeFile(folder / "plot.pdf", pdf);
+  const std::string command = "pdftoppm -r 72 -png -singlefile '" + folder / "plot.pdf" + "' '" +
+                              folder / "page" + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return {};
+  return Decode(ReadWholeFile(folder / "page.png"));
+}
+
+class PlainPictureTest : public ::testing::TestWithParam<RepairFixture> {};
+
+TEST_P(PlainPictureTest, MatchesQtsPicture) {
+  const std::string& plot = GetParam().Expected;
+  PictureOptions options;
+  const QImage qt = Decode(RenderPicture(plot, options).bytes);
+  ASSERT_FALSE(qt.isNull());
+  const QImage png = Decode(Plain(plot, PictureFormat::Png));
+  const QImage svg = FromSvg(Plain(plot, PictureFormat::Svg));
+  const QImage pdf = FromPdf(Plain(plot, PictureFormat::Pdf));
+  for (const auto& [name, image] : {std::pair{"png", png}, std::pair{"svg", svg}, std::pair{"pdf", pdf}}) {
+    ASSERT_EQ(image.size(), qt.size()) << name;
+    const Match match = MatchInk(image, qt, 2);
+    std::printf("plain %s %s: near Qt's %.4f, Qt's near it %.4f\n", name, GetParam().Name.c_str(),
+                match.ours_near_theirs, match.theirs_near_ours);
+    EXPECT_GE(match.ours_near_theirs, 0.95) << name;
+    EXPECT_GE(match.theirs_near_ours, 0.95) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PlainPictureTest, ::testing::ValuesIn(RepairFixtures()),
+                         [](const ::testing::TestParamInfo<RepairFixture>& info) {
+                           return info.param.Name;
+                         });
+
+}  // namespace
+}  // namespace kurvolin

@@ -1,0 +1,23 @@
+// Writes one of the test fixtures' input plots to stdout, for scripts that show the program
+// at work on a plot shaped like the analyser's.
+//
+//   fixture-plot NAME
+#include <cstdio>
+#include <string>
+
+#include "repair/plot_fixtures.hpp"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: fixture-plot NAME\n", stderr);
+    return 2;
+  }
+  for (const kurvolin::RepairFixture& fixture : kurvolin::RepairFixtures()) {
+    if (fixture.Name == argv[1]) {
+      std::fwrite(fixture.Input.data(), 1, fixture.Input.size(), stdout);
+      return 0;
+    }
+  }
+  std::fprintf(stderr, "no fixture named %s\n", argv[1]);
+  return 1;
+}
