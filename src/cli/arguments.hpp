@@ -12,8 +12,6 @@ namespace kurvolin {
 enum class CliCommand { Help, Version, Repair, Render };
 
 // The bounds of --width: narrower pictures show nothing of a plot, wider ones only cost.
-inline constexpr int kLeastPictureWidth = 16;
-inline constexpr int kMostPictureWidth = 20000;
 
 struct CliRequest {
   CliCommand command = CliCommand::Help;

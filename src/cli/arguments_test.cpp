@@ -70,14 +70,14 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
        false,
        F::Pdf,
        16},
-      {{"render", "--width=20000", "--format=svg", "a.plt"},
+      {{"render", "--width=10000", "--format=svg", "a.plt"},
        C::Render,
        {"a.plt"},
        0,
        "0.0",
        false,
        F::Svg,
-       20000},
+       10000},
       {{"render", "--width", "00800", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0", false, F::Png, 800},
       {{"render", "--", "-x.plt"}, C::Render, {"-x.plt"}},
       // Dropped onto the program: every argument is a plot, none an option.
@@ -110,7 +110,7 @@ struct Refused {
 TEST(ArgumentsTest, RefusesEveryUsageError) {
   const std::string kNoNumber =
       " is no number (digits, with an optional sign and decimal part: 10, -3.5, 10,5)";
-  const std::string kNoWidth = " is no whole number from 16 to 20000";
+  const std::string kNoWidth = " is no whole number from 16 to 10000";
   const std::vector<Refused> cases = {
       {{}, "no subcommand given (repair or render)"},
       {{"frobnicate"}, "unknown subcommand \"frobnicate\" (repair or render)"},
@@ -142,7 +142,7 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
       {{"repair", "--attenuation", "10dB", "a.plt"}, "the attenuation \"10dB\"" + kNoNumber},
       {{"repair", "--attenuation=10=5", "a.plt"}, "the attenuation \"10=5\"" + kNoNumber},
       {{"render", "--width", "15", "a.plt"}, "the width \"15\"" + kNoWidth},
-      {{"render", "--width", "20001", "a.plt"}, "the width \"20001\"" + kNoWidth},
+      {{"render", "--width", "10001", "a.plt"}, "the width \"10001\"" + kNoWidth},
       {{"render", "--width", "0", "a.plt"}, "the width \"0\"" + kNoWidth},
       {{"render", "--width", "-800", "a.plt"}, "the width \"-800\"" + kNoWidth},
       {{"render", "--width", "+800", "a.plt"}, "the width \"+800\"" + kNoWidth},

@@ -224,7 +224,7 @@ std::string HelpText() {
          "                     (png, svg or pdf), 1600 pixels wide.\n"
          "render  draws each FILE as a picture beside it: trace.plt becomes trace.png.\n"
          "  --format FORMAT    png (the default), svg or pdf.\n"
-         "  --width PIXELS     the width, 16 to 20000 (default 1600); SVG and PDF are\n"
+         "  --width PIXELS     the width, 16 to 10000 (default 1600); SVG and PDF are\n"
          "                     scaled to the same size in their own units.\n"
          "\n"
          "kurvolin-cli FILE..., when the first FILE is an existing file (and neither\n"

@@ -11,11 +11,12 @@
 #include <functional>
 
 #include "render/drawing.hpp"
+#include "render/picture.hpp"
 
 namespace kurvolin {
 
-inline constexpr int kMinPageWidth = 16;
-inline constexpr int kMaxPageSide = 10000;
+inline constexpr int kMinPageWidth = kLeastPictureWidth;
+inline constexpr int kMaxPageSide = kMostPictureWidth;
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;

@@ -14,6 +14,10 @@ namespace kurvolin {
 enum class PictureFormat { Png, Svg, Pdf };
 
 inline constexpr int kDefaultPictureWidth = 1600;
+// The widths a picture can be made in: narrower shows nothing, wider costs memory that no
+// screen or report needs (a PNG of 10000 x 10000 pixels holds 400 MB while it is painted).
+inline constexpr int kLeastPictureWidth = 16;
+inline constexpr int kMostPictureWidth = 10000;
 
 struct PictureOptions {
   PictureFormat format = PictureFormat::Png;
