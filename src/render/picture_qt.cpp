@@ -13,6 +13,7 @@
 #include <QSvgGenerator>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -27,11 +28,17 @@ namespace {
 // Lets Qt's writers append to the picture's bytes directly, without a second copy.
 class StringDevice : public QIODevice {
  public:
+  static constexpr std::size_t kSlack = 4096;
+
   explicit StringDevice(std::string& bytes) : bytes_(bytes) { open(QIODevice::WriteOnly); }
 
  protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 size) override {
+    // QSvgGenerator hands over the whole picture in one write and then a few closing tags:
+    // room for those keeps the string from doubling (and copying) for the last bytes.
+    const std::size_t needed = bytes_.size() + static_cast<std::size_t>(size);
+    if (needed > bytes_.capacity()) bytes_.reserve(std::max(needed + kSlack, 2 * bytes_.capacity()));
     bytes_.append(data, static_cast<std::size_t>(size));
     return size;
   }
