@@ -13,6 +13,7 @@
 #include <QSvgGenerator>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -27,11 +28,17 @@ namespace {
 // Lets Qt's writers append to the picture's bytes directly, without a second copy.
 class StringDevice : public QIODevice {
  public:
+  static constexpr std::size_t kSlack = 4096;
+
   explicit StringDevice(std::string& bytes) : bytes_(bytes) { open(QIODevice::WriteOnly); }
 
  protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 size) override {
+    // QSvgGenerator hands over the whole picture in one write and then a few closing tags:
+    // room for those keeps the string from doubling (and copying) for the last bytes.
+    const std::size_t needed = bytes_.size() + static_cast<std::size_t>(size);
+    if (needed > bytes_.capacity()) bytes_.reserve(std::max(needed + kSlack, 2 * bytes_.capacity()));
     bytes_.append(data, static_cast<std::size_t>(size));
     return size;
   }
@@ -54,12 +61,16 @@ struct Batch {
   Rgb color{};
   double width = -1;
   double shift_x = 0, shift_y = 0;  // added to every point
+  // Points are multiplied by this and rounded to whole numbers, pen widths multiplied;
+  // the painter's transform scales them back (0: points go as they are).
+  double grid = 0;
   // Qt's raster engine draws lines of up to one pixel by a far quicker road (a cosmetic
   // pen); vector writers would mark such lines as not scaling with the picture.
   bool raster = false;
 
-  double X(double x) const { return x + shift_x; }
-  double Y(double y) const { return y + shift_y; }
+  double X(double x) const { return grid > 0 ? std::round((x + shift_x) * grid) : x + shift_x; }
+  double Y(double y) const { return grid > 0 ? std::round((y + shift_y) * grid) : y + shift_y; }
+  double Scale() const { return grid > 0 ? grid : 1; }
 
   explicit Batch(QPainter& p) : painter(p) {
     pen.setCapStyle(Qt::RoundCap);
@@ -78,7 +89,7 @@ struct Batch {
       width = path.width;
       color = path.color;
       pen.setColor(QColor(color.r, color.g, color.b));
-      pen.setWidthF(width);
+      pen.setWidthF(width * Scale());
       pen.setCosmetic(raster && width <= 1);
       painter.setPen(pen);
     }
@@ -96,16 +107,18 @@ struct Batch {
     lines.moveTo(X(path.points[0].x), Y(path.points[0].y));
     for (std::size_t i = 1; i < path.count; ++i) lines.lineTo(X(path.points[i].x), Y(path.points[i].y));
     if (path.count == 2 && path.points[0].x == path.points[1].x && path.points[0].y == path.points[1].y) {
-      lines.lineTo(X(path.points[0].x) + 0.01, Y(path.points[0].y));  // a dot
+      lines.lineTo(X(path.points[0].x) + 0.01 * Scale(), Y(path.points[0].y));  // a dot
     }
     points += static_cast<int>(path.count);
   }
 };
 
-void PaintVector(QPainter& painter, const Drawing& drawing, const Page& page) {
+void PaintVector(QPainter& painter, const Drawing& drawing, const Page& page, double grid) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.fillRect(QRectF(0, 0, page.width, page.height), Qt::white);
+  if (grid > 0) painter.scale(1 / grid, 1 / grid);
   Batch batch(painter);
+  batch.grid = grid;
   WalkPage(drawing, page, [&](const PagePath& path) { batch.Add(path); });
   batch.Flush();
 }
@@ -222,6 +235,12 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
   return encoded;
 }
 
+// QSvgGenerator prints each coordinate through Qt's locale-aware number formatting, at
+// some 200 ns a number whatever it is, and the text grows with its digits ("1458.95"):
+// whole tenths of a pixel under a transform that scales them back print shorter, a little
+// quicker, and lie within a twentieth of a pixel of where they belong.
+constexpr double kSvgGrid = 10;
+
 bool PaintSvg(const Drawing& drawing, const Page& page, std::string& bytes, std::string& error) {
   StringDevice device(bytes);
   QSvgGenerator generator;
@@ -236,7 +255,7 @@ bool PaintSvg(const Drawing& drawing, const Page& page, std::string& bytes, std:
     error = "the SVG could not be started";
     return false;
   }
-  PaintVector(painter, drawing, page);
+  PaintVector(painter, drawing, page, kSvgGrid);
   painter.end();
   return true;
 }
@@ -255,7 +274,7 @@ bool PaintPdf(const Drawing& drawing, const Page& page, std::string& bytes, std:
     error = "the PDF could not be started";
     return false;
   }
-  PaintVector(painter, drawing, page);
+  PaintVector(painter, drawing, page, 0);
   painter.end();
   return true;
 }
