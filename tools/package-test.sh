@@ -79,6 +79,10 @@ for program in "${programs[@]}"; do
   [ -z "$warnings" ] || fail "man warns about $program(1): $warnings"
   grep -q "^NAME" "$scratch/page" && grep -q "^ *$program - " "$scratch/page" ||
     fail "$program(1) has no NAME line for $program"
+  # scdoc drops a "." that begins a line of text, so ".5" would be printed as "5".
+  if grep -nE '^[[:space:]]*\.' "data/$program.1.scd" >&2; then
+    fail "a line of data/$program.1.scd begins with \".\", which scdoc leaves out"
+  fi
 done
 
 # The icon's PNG sizes, from the width and height in the PNG header.
