@@ -487,8 +487,8 @@ class Win32Files final : public OsFiles {
     }
     // What the folder allows shows only in trying; the probe is gone when it is closed.
     if (probe.empty()) return OsProblem::Unknown;
-    const HANDLE handle = CreateFileW(WideName(probe).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                      CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const HANDLE handle = CreateFileW(WideName(probe).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                      nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return ProblemOf(GetLastError());
     CloseHandle(handle);
     const std::string folder = FolderOf(name);
