@@ -85,14 +85,18 @@ std::string SkippedNote(const Picture& picture) {
 
 // Draws the plot and writes the picture through the file layer's safe replacement, so that
 // an earlier picture stays whole until the new one is. Empty when done, else why not.
-std::string WritePicture(std::string_view plot, const std::string& PictureName,
-                         const PictureOptions& options, Picture& picture) {
+std::string WritePicture(std::string_view plot, unsigned plot_permissions,
+                         const std::string& PictureName, const PictureOptions& options,
+                         Picture& picture) {
   picture = CurrentRenderer(plot, options);
   if (!picture.made) {
     return "no picture " + PictureName + ": " +
            (picture.error.empty() ? std::string("drawing failed") : picture.error);
   }
-  if (CreateReplacement(kPictureFile, PictureName) == 0) return CannotCreate(PictureName);
+  // A picture shows its plot to whoever may read it: it is as private as the plot.
+  if (CreateReplacement(kPictureFile, PictureName, plot_permissions) == 0) {
+    return CannotCreate(PictureName);
+  }
   // Plain bytes: every byte value passes unchanged.
   if (WriteText(kPictureFile, picture.bytes, TextFormatAscii) <
       static_cast<std::int64_t>(picture.bytes.size())) {
@@ -133,12 +137,13 @@ FileResult RepairOne(const CliRequest& request, const std::string& name) {
   // The picture shows the plot as it was written, so it is drawn from the file itself.
   const std::string picture_name = PictureNameFor(output, request.format);
   std::string plot;
-  if (ReadFileBytes(output, plot) != WholeFileRead::Read) {
+  unsigned permissions = 0;
+  if (ReadFileBytes(output, plot, &permissions) != WholeFileRead::Read) {
     result.failed = "the repaired " + output + " cannot be read back for its picture";
     return result;
   }
   Picture picture;
-  result.failed = WritePicture(plot, picture_name, OptionsOf(request), picture);
+  result.failed = WritePicture(plot, permissions, picture_name, OptionsOf(request), picture);
   if (result.failed.empty()) result.done += ", " + picture_name + SkippedNote(picture);
   return result;
 }
@@ -151,7 +156,8 @@ FileResult RenderOne(const CliRequest& request, const std::string& name) {
     return result;
   }
   std::string plot;
-  switch (ReadFileBytes(name, plot)) {
+  unsigned permissions = 0;
+  switch (ReadFileBytes(name, plot, &permissions)) {
     case WholeFileRead::Read:
       break;
     case WholeFileRead::NotOpened:
@@ -162,7 +168,7 @@ FileResult RenderOne(const CliRequest& request, const std::string& name) {
       return result;
   }
   Picture picture;
-  result.failed = WritePicture(plot, picture_name, OptionsOf(request), picture);
+  result.failed = WritePicture(plot, permissions, picture_name, OptionsOf(request), picture);
   if (result.failed.empty()) result.done = name + " -> " + picture_name + SkippedNote(picture);
   return result;
 }

@@ -344,6 +344,35 @@ TEST_F(PictureTest, RenderDrawsThePlotBesideIt) {
   EXPECT_EQ(EntriesIn(folder_.Name()), (std::set<std::string>{"a.plt", "a.pdf", "a.png"}));
 }
 
+// A picture shows the plot, so it is as private as the plot it is drawn from.
+TEST_F(PictureTest, APicturesModeIsThatOfItsPlot) {
+  SetPictureRenderer(RecordingRenderer);
+  const auto mode_of = [](const std::string& name) {
+    struct stat info;
+    return ::stat(name.c_str(), &info) == 0 ? static_cast<unsigned>(info.st_mode & 07777) : ~0u;
+  };
+  const mode_t mask = ::umask(022);
+  ASSERT_EQ(::chmod((folder_ / "a.plt").c_str(), 0600), 0);
+  if (mode_of(folder_ / "a.plt") != 0600) {
+    ::umask(mask);
+    GTEST_SKIP() << "no private files here";
+  }
+  CliRun run = RunWith({"repair", "--picture", "png", folder_ / "a.plt"});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  run = RunWith({"render", "--format", "svg", folder_ / "a.plt"});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  ASSERT_EQ(::chmod((folder_ / "a.plt").c_str(), 0644), 0);
+  WriteWholeFile(folder_ / "b.plt", SmallPlot());
+  ASSERT_EQ(::chmod((folder_ / "b.plt").c_str(), 0640), 0);
+  run = RunWith({"render", "--format", "pdf", folder_ / "b.plt"});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  ::umask(mask);
+  EXPECT_EQ(mode_of(folder_ / "a_neu.plt"), 0600u);
+  EXPECT_EQ(mode_of(folder_ / "a_neu.png"), 0600u);
+  EXPECT_EQ(mode_of(folder_ / "a.svg"), 0600u);
+  EXPECT_EQ(mode_of(folder_ / "b.pdf"), 0640u);
+}
+
 TEST_F(PictureTest, APictureNotMadeIsAFailedFileAndLeavesAnEarlierOne) {
   SetPictureRenderer(RefusingRenderer);
   WriteWholeFile(folder_ / "a_neu.png", "earlier");

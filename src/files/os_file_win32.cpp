@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <limits>
 #include <cstring>
@@ -50,6 +51,28 @@ OsHandle Open(const std::string& name, DWORD access, DWORD creation, DWORD attri
   if (!Usable(name)) return kNoOsHandle;
   return FromNative(
       CreateFileA(name.c_str(), access, kShareMode, nullptr, creation, attributes, nullptr));
+}
+
+// A name as the wide calls take it. The ANSI calls take only whole names shorter than
+// MAX_PATH, and a temporary file's name is longer than that beside an output whose whole name
+// just fits but whose last part is shorter than the temporary's. Longer names go in the
+// "\\?\" form, which the system takes as it stands: a full name with backslashes alone.
+std::wstring WideName(const std::string& name) {
+  std::wstring wide;
+  const int count = static_cast<int>(std::min<std::size_t>(name.size(), INT_MAX));
+  const int size = MultiByteToWideChar(CP_ACP, 0, name.data(), count, nullptr, 0);
+  if (size <= 0) return wide;
+  wide.resize(static_cast<std::size_t>(size));
+  MultiByteToWideChar(CP_ACP, 0, name.data(), count, wide.data(), size);
+  if (wide.size() < MAX_PATH || wide.starts_with(L"\\\\?\\")) return wide;
+  const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return wide;
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return wide;
+  full.resize(length);
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
 
 // The calls take DWORD and int counts: larger requests go in pieces, which every caller
@@ -143,9 +166,9 @@ class Win32Files final : public OsFiles {
     // Shared with no one while it is open: the folder's access rules, which a new file takes
     // on, may let others read, and this is what keeps them out until the file is complete.
     // CREATE_NEW fails on any name that is taken, a link included.
-    const OsHandle handle = FromNative(CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                                   nullptr));
+    const OsHandle handle =
+        FromNative(CreateFileW(WideName(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     const DWORD error = GetLastError();
     *exists =
         handle == kNoOsHandle && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
@@ -173,8 +196,8 @@ class Win32Files final : public OsFiles {
     // Opened unshared, so that this fails while any process has the file open, and deleted
     // through the handle, so that the file looked at is the one removed. Whose the file is
     // the folder's access rules decide: a file the user may not delete stays.
-    const HANDLE file = CreateFileA(name.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE file = CreateFileW(WideName(name).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info;
     constexpr DWORD kNotOurs =
@@ -319,21 +342,21 @@ class Win32Files final : public OsFiles {
     const DWORD replaced = GetFileAttributesA(to.c_str());
     if (replaced != INVALID_FILE_ATTRIBUTES && (replaced & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
         (replaced & kKeptAttributes) != 0) {
-      const DWORD own = GetFileAttributesA(from.c_str());
+      const DWORD own = GetFileAttributesW(WideName(from).c_str());
       if (own == INVALID_FILE_ATTRIBUTES ||
-          !SetFileAttributesA(from.c_str(),
+          !SetFileAttributesW(WideName(from).c_str(),
                               (own & ~kKeptAttributes & ~kNormal) | (replaced & kKeptAttributes))) {
         return false;
       }
     }
     // Write-through: the move is on the disk when the call returns, which the folder flush
     // of other systems is for.
-    return MoveFileExA(from.c_str(), to.c_str(),
+    return MoveFileExW(WideName(from).c_str(), WideName(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   }
 
   bool Remove(const std::string& name) override {
-    return Usable(name) && DeleteFileA(name.c_str()) != 0;
+    return Usable(name) && DeleteFileW(WideName(name).c_str()) != 0;
   }
 
   bool SyncFolder(const std::string& name) override {
@@ -464,8 +487,8 @@ class Win32Files final : public OsFiles {
     }
     // What the folder allows shows only in trying; the probe is gone when it is closed.
     if (probe.empty()) return OsProblem::Unknown;
-    const HANDLE handle = CreateFileA(probe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                      CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const HANDLE handle = CreateFileW(WideName(probe).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                      nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return ProblemOf(GetLastError());
     CloseHandle(handle);
     const std::string folder = FolderOf(name);

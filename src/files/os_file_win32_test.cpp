@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -255,6 +257,58 @@ TEST_F(OsFileWin32Test, ATemporaryFileIsSharedWithNoOneWhileOpen) {
   EXPECT_EQ(reader, INVALID_HANDLE_VALUE);
   if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
   EXPECT_TRUE(os.Close(handle));
+}
+
+// The ANSI calls take whole names of fewer than MAX_PATH characters. A temporary beside an
+// output whose whole name just fits is longer than that whenever the output's last part is
+// shorter than the temporary's, as "trace_neu.plt" is.
+TEST_F(OsFileWin32Test, AnOutputWhoseWholeNameJustFitsIsReplaced) {
+  const std::string file = "trace_neu.plt";
+  std::string deep = folder_.Name();
+  const std::size_t most = MAX_PATH - 1;  // without the terminating NUL
+  while (deep.size() + 1 + file.size() < most) {
+    const std::size_t room = most - (deep.size() + 1 + file.size());
+    if (room < 2) break;
+    deep += '\\';
+    deep.append(std::min<std::size_t>(100, room - 1), 'd');
+    ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << deep.size() << " " << GetLastError();
+  }
+  const std::string name = deep + "\\" + file;
+  ASSERT_EQ(name.size(), most);
+  // The premise: the name itself is one the system takes, and a temporary's beside it is
+  // longer than the ANSI calls take.
+  ASSERT_NE(CreateForWriting(kOut, name), 0);
+  WriteText(kOut, "an earlier output", TextFormatAscii);
+  CloseFile(kOut);
+  ASSERT_EQ(ReadWholeFile(name), "an earlier output");
+  ASSERT_GT(deep.size() + 1 + TemporaryFileName(GetCurrentProcessId(), std::string(12, 'a')).size(),
+            most);
+  for (const bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "over an earlier output" : "a new output");
+    if (!earlier) DeleteFileA(name.c_str());
+    ASSERT_NE(CreateReplacement(kOut, name), 0);
+    WriteText(kOut, "repaired", TextFormatAscii);
+    ASSERT_TRUE(CommitReplacement(kOut));
+    EXPECT_EQ(ReadWholeFile(name), "repaired");
+  }
+  // A dead run's temporary beside it is cleared away as anywhere else.
+  OsFiles& os = PlatformOsFiles();
+  bool exists = true;
+  const OsHandle leftover = os.CreateNew(
+      deep + "\\" + TemporaryFileName(std::uint64_t{1} << 40, std::string(12, 'a')), &exists);
+  ASSERT_NE(leftover, kNoOsHandle);
+  os.Close(leftover);
+  ASSERT_EQ(os.FolderEntries(name).size(), 2u);
+  ASSERT_NE(CreateReplacement(kOut, name), 0);
+  ASSERT_TRUE(CommitReplacement(kOut));
+  EXPECT_EQ(os.FolderEntries(name), std::vector<std::string>{file});
+  DeleteFileA(name.c_str());
+  // The folders go from the deepest up, which the temporary folder's own clean-up may not
+  // reach by these names.
+  while (deep.size() > folder_.Name().size()) {
+    RemoveDirectoryA(deep.c_str());
+    deep.resize(deep.rfind('\\'));
+  }
 }
 
 TEST_F(OsFileWin32Test, ASymbolicLinkIsReplacedNotWrittenThrough) {

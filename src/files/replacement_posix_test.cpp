@@ -13,6 +13,7 @@
 #include <string>
 
 #include "files/faulty_os_files.hpp"
+#include "files/file_problem.hpp"
 #include "files/file_table.hpp"
 #include "files/replacement.hpp"
 #include "files/temp_folder.hpp"
@@ -212,6 +213,8 @@ TEST_F(ReplacementPosixTest, AnOutputNameAtTheLimitsIsWritten) {
     ASSERT_GT((deep + "/" + Leftover(::getpid(), 'a')).size(), most);
     EXPECT_TRUE(Replace(full, "deep"));
     EXPECT_EQ(ReadWholeFile(full), "deep");
+    // Nothing stands in the way, and the probe that finds so leaves nothing either.
+    EXPECT_EQ(WhyNotCreatable(full), OsProblem::None);
     EXPECT_EQ(Entries(deep), (std::set<std::string>{file}));
     // And once more over the output it made.
     EXPECT_TRUE(Replace(full, "deeper"));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "files/file_table.hpp"
 #include "files/os_file.hpp"
 
 namespace kurvolin {
@@ -13,11 +14,15 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 }  // namespace
 
-WholeFileRead ReadFileBytes(const std::string& name, std::string& bytes) {
+WholeFileRead ReadFileBytes(const std::string& name, std::string& bytes, unsigned* permissions) {
   bytes.clear();
   OsFiles& os = CurrentOsFiles();
   const OsHandle handle = os.OpenForReading(name);
   if (handle == kNoOsHandle) return WholeFileRead::NotOpened;
+  if (permissions != nullptr) {
+    OsFileStamp stamp;
+    *permissions = os.Stamp(handle, &stamp) ? stamp.permissions : kUsualPermissions;
+  }
   bool read = true;
   try {
     // The length is a hint only: the file may grow or shrink while it is read.

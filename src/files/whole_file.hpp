@@ -13,6 +13,9 @@ enum class WholeFileRead {
 };
 
 // Replaces `bytes` with the content of the regular file `name`; on failure `bytes` is empty.
-WholeFileRead ReadFileBytes(const std::string& name, std::string& bytes);
+// `permissions`, where given, gets the file's permission bits (kUsualPermissions when they
+// cannot be had), so that what is made from the file can be as private as the file.
+WholeFileRead ReadFileBytes(const std::string& name, std::string& bytes,
+                            unsigned* permissions = nullptr);
 
 }  // namespace kurvolin
