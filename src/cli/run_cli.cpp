@@ -151,7 +151,8 @@ FileResult RepairOne(const CliRequest& request, const std::string& name) {
 FileResult RenderOne(const CliRequest& request, const std::string& name) {
   FileResult result;
   const std::string picture_name = PictureNameFor(name, request.format);
-  if (picture_name == name) {
+  // Names that differ can still lead to one file: "TRACE.PNG" and "TRACE.png" on Windows.
+  if (picture_name == name || IsSameFile(picture_name, name)) {
     result.failed = "the picture would replace the plot itself";
     return result;
   }

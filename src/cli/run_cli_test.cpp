@@ -411,6 +411,24 @@ TEST_F(PictureTest, PicturesThatCannotBeWrittenOrWouldReplaceTheirPlot) {
   EXPECT_EQ(last_call.calls, 1);
 }
 
+// Where the file system ignores case, "c.PNG" drawn as PNG is "c.png": the same file.
+TEST_F(PictureTest, APlotIsNotReplacedByItsPictureUnderAnotherSpelling) {
+  SetPictureRenderer(RecordingRenderer);
+  WriteWholeFile(folder_ / "c.PNG", "a plot");
+  const bool case_ignored = Exists(folder_ / "c.png");
+  const CliRun run = RunWith({"render", folder_ / "c.PNG"});
+  if (case_ignored) {
+    EXPECT_EQ(run.status, kExitFileFailed);
+    EXPECT_EQ(run.err, (folder_ / "c.PNG") + ": the picture would replace the plot itself\n");
+    EXPECT_EQ(ReadWholeFile(folder_ / "c.PNG"), "a plot");
+    EXPECT_EQ(last_call.calls, 0);
+  } else {
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(ReadWholeFile(folder_ / "c.PNG"), "a plot");
+    EXPECT_EQ(ReadWholeFile(folder_ / "c.png"), PictureBytes());
+  }
+}
+
 // The renderer built into this program, whatever it can do: its own answer for the same
 // plot decides what the program must have done.
 TEST_F(PictureTest, TheBuiltInRendererIsUsedUnlessReplaced) {

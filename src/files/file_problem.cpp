@@ -30,4 +30,11 @@ bool IsExistingFile(const std::string& name) {
   return status.kind == OsFileKind::Regular || status.kind == OsFileKind::SymbolicLink;
 }
 
+bool IsSameFile(const std::string& a, const std::string& b) {
+  OsFiles& os = CurrentOsFiles();
+  OsFileStamp first, second;
+  return !a.empty() && !b.empty() && os.NameStamp(a, &first) && os.NameStamp(b, &second) &&
+         first.device == second.device && first.file == second.file;
+}
+
 }  // namespace kurvolin

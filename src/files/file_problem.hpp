@@ -18,4 +18,8 @@ OsProblem WhyNotCreatable(const std::string& name);
 // True when the name is a regular file or a link (to whatever it leads).
 bool IsExistingFile(const std::string& name);
 
+// True when both names lead to one existing file: the same name spelled otherwise, where
+// the file system ignores case or the like, or a link to it.
+bool IsSameFile(const std::string& a, const std::string& b);
+
 }  // namespace kurvolin

@@ -7,6 +7,8 @@
 #include <limits>
 #include <numbers>
 
+#include "render/stroke_font.hpp"
+
 namespace kurvolin {
 namespace {
 
@@ -501,6 +503,14 @@ void Justify(Reader& r, std::size_t first, double length, const Cell& cell) {
   }
 }
 
+// A character is stored in a few bytes but drawn as the strokes of its glyph, which a
+// vector picture holds as text like any other: it spends the budget as those strokes would,
+// or one byte of a label that never ends would cost a hundred in the picture.
+std::size_t CharacterCost(unsigned char code) {
+  const Glyph* glyph = GlyphOf(code);
+  return sizeof(PlacedChar) + (glyph == nullptr ? 0 : glyph->points.size() * sizeof(PlotPoint));
+}
+
 // LB: the text up to the terminator, or to the end of the plot when it has none. CR goes
 // back to where the line began, LF down one line, BS back one character: the analyser's
 // slashed zero is a "0" struck through by a "/" printed over it.
@@ -550,7 +560,7 @@ void Label(Reader& r) {
       x = Clamp(x - cell.dx * advance);
       y = Clamp(y - cell.dy * advance);
     } else if (c >= 32 && c != 127) {
-      if (c != ' ' && record && Spend(r, sizeof(PlacedChar))) {
+      if (c != ' ' && record && Spend(r, CharacterCost(c))) {
         r.drawing.chars.push_back({static_cast<float>(x), static_cast<float>(y), c});
       }
       x = Clamp(x + cell.dx * advance);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "render/stroke_font.hpp"
+
 namespace kurvolin {
 namespace {
 
@@ -150,6 +152,20 @@ TEST(ReaderBudgetTest, ManyCirclesAreCutOffAndCounted) {
   EXPECT_GT(d.dropped, 0);
   EXPECT_GT(d.points.size(), 100000u);
   EXPECT_LE(d.points.size() * sizeof(PlotPoint) + d.strokes.size() * sizeof(Stroke),
+            plot.size() + (std::size_t{32} << 20));
+}
+
+// One byte of a label becomes a character of a dozen points or more, which a vector picture
+// holds as text: a label that never ends is cut off as soon as its strokes would have been.
+TEST(ReaderBudgetTest, LabelCharactersCostTheStrokesTheyDraw) {
+  const Glyph* h = GlyphOf('H');
+  ASSERT_NE(h, nullptr);
+  ASSERT_GE(h->points.size(), 6u);
+  const std::string plot = "SP1;PA0,0;LB" + std::string(std::size_t{8} << 20, 'H');
+  const Drawing d = ReadHpgl(plot);
+  EXPECT_GT(d.dropped, 0);
+  EXPECT_GT(d.chars.size(), 100000u);
+  EXPECT_LE(d.chars.size() * (sizeof(PlacedChar) + h->points.size() * sizeof(PlotPoint)),
             plot.size() + (std::size_t{32} << 20));
 }
 
