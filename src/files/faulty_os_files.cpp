@@ -97,6 +97,10 @@ bool FaultyOsFiles::SetPermissions(OsHandle handle, unsigned permissions) {
   return !Fails(OsCall::SetPermissions) && real_.SetPermissions(handle, permissions);
 }
 
+bool FaultyOsFiles::SetGroup(OsHandle handle, std::int64_t group) {
+  return !Fails(OsCall::SetGroup) && real_.SetGroup(handle, group);
+}
+
 bool FaultyOsFiles::LinkStatus(const std::string& name, OsFileStatus* status) {
   return !Fails(OsCall::Status) && real_.LinkStatus(name, status);
 }

@@ -23,6 +23,7 @@ enum class OsCall {
   Sync,
   Close,
   SetPermissions,
+  SetGroup,
   Status,
   Rename,
   Remove,
@@ -76,6 +77,7 @@ class FaultyOsFiles : public OsFiles {
   bool Sync(OsHandle handle) override;
   bool Close(OsHandle handle) override;
   bool SetPermissions(OsHandle handle, unsigned permissions) override;
+  bool SetGroup(OsHandle handle, std::int64_t group) override;
   bool LinkStatus(const std::string& name, OsFileStatus* status) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool Remove(const std::string& name) override;

@@ -26,6 +26,7 @@ enum class OsFileKind { Missing, Regular, Directory, SymbolicLink, Other };
 struct OsFileStatus {
   OsFileKind kind = OsFileKind::Missing;
   unsigned permissions = 0;  // the 0777 bits; 0200 is the owner's write permission
+  std::int64_t group = -1;   // the owning group's id, -1 where the platform has none
 };
 
 // What tells whether an open file changed: its identity on the disk, length, permission bits
@@ -121,6 +122,11 @@ class OsFiles {
   virtual bool Close(OsHandle handle) = 0;
 
   virtual bool SetPermissions(OsHandle handle, unsigned permissions) = 0;
+
+  // Gives the open file the owning group `group`, an id as OsFileStatus reports it. False
+  // when the system refuses (the user is not a member of that group); true without a change
+  // where files have no owning group.
+  virtual bool SetGroup(OsHandle handle, std::int64_t group) = 0;
 
   // False when the name cannot be examined; a name that does not exist is no failure but
   // OsFileKind::Missing.

@@ -336,6 +336,15 @@ class PosixFiles final : public OsFiles {
     return ::fchmod(Descriptor(handle), static_cast<mode_t>(permissions & 0777)) == 0;
   }
 
+  bool SetGroup(OsHandle handle, std::int64_t group) override {
+    // An id beyond gid_t, or the (gid_t)-1 that fchown reads as "leave it", is no group.
+    const gid_t id = static_cast<gid_t>(group);
+    if (group < 0 || static_cast<std::int64_t>(id) != group || id == static_cast<gid_t>(-1)) {
+      return false;
+    }
+    return ::fchown(Descriptor(handle), static_cast<uid_t>(-1), id) == 0;
+  }
+
   bool LinkStatus(const std::string& name, OsFileStatus* status) override {
     struct stat info;
     if (!Usable(name)) return false;
@@ -345,6 +354,7 @@ class PosixFiles final : public OsFiles {
       return true;
     }
     status->permissions = static_cast<unsigned>(info.st_mode & 0777);
+    status->group = static_cast<std::int64_t>(info.st_gid);
     if (S_ISREG(info.st_mode)) {
       status->kind = OsFileKind::Regular;
     } else if (S_ISDIR(info.st_mode)) {

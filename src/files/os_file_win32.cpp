@@ -300,6 +300,10 @@ class Win32Files final : public OsFiles {
     return SetFileInformationByHandle(Native(handle), FileBasicInfo, &info, sizeof info) != 0;
   }
 
+  // A file here has no owning group that grants access: a new one takes the folder's
+  // access rules.
+  bool SetGroup(OsHandle, std::int64_t) override { return true; }
+
   bool LinkStatus(const std::string& name, OsFileStatus* status) override {
     if (!Usable(name)) return false;
     const DWORD attributes = GetFileAttributesA(name.c_str());

@@ -12,6 +12,7 @@ namespace kurvolin {
 namespace {
 
 constexpr unsigned kOwnerWrite = 0200;
+constexpr unsigned kGroupPermissions = 0070;
 
 // A planted or left-over file under a random name is passed over for another; this many in
 // a row means that something else is wrong (or the random source is not random).
@@ -139,16 +140,26 @@ int CreateReplacement(int number, const std::string& name, unsigned new_permissi
   // other runs' clean-up.
   os.Hold(handle);
 
+  // A replaced file keeps its permissions; a new one, or one that replaces a symbolic
+  // link, has those asked for, as far as the user lets new files have them. Its owner may
+  // always write it, or the next replacement of it would be refused.
+  unsigned final_permissions = os.NewFilePermissions(new_permissions | kOwnerWrite);
+  if (status.kind == OsFileKind::Regular) {
+    final_permissions = status.permissions;
+    // The kept group bits were granted to the earlier file's group, while the new file
+    // belongs to the user's own group, which may be another with other members. So it is
+    // given the earlier group (while still private to its owner); where the system refuses
+    // that, the user not being a member, the group bits go, so that no group reads what it
+    // could not read before. The owner becomes the user either way, as it always did: only
+    // root could keep another.
+    if (!os.SetGroup(handle, status.group)) final_permissions &= ~kGroupPermissions;
+  }
+
   auto record = NewFileRecord(handle);
   record->replacement = true;
   record->temporary_name = std::move(temporary);
   record->final_name = name;
-  // A replaced file keeps its permissions; a new one, or one that replaces a symbolic
-  // link, has those asked for, as far as the user lets new files have them. Its owner may
-  // always write it, or the next replacement of it would be refused.
-  record->final_permissions = status.kind == OsFileKind::Regular
-                                  ? status.permissions
-                                  : os.NewFilePermissions(new_permissions | kOwnerWrite);
+  record->final_permissions = final_permissions;
   return InstallFileRecord(number, std::move(record));
 }
 

@@ -1,6 +1,7 @@
 // The safe write against what only POSIX systems have: processes to fork and end, other
 // users, symbolic links, and the limits on names.
 #include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kOut = 4;
 constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
 
 class ReplacementPosixTest : public testing::Test {
  protected:
@@ -178,6 +180,84 @@ TEST_F(ReplacementPosixTest, AnotherUserCannotReplaceARootOwnedOutput) {
             (std::set<std::string>{"trace_neu.plt", "own_neu.plt", "drop"}));
   ::chmod(drop_box.c_str(), 0700);
   EXPECT_EQ(Entries(drop_box), (std::set<std::string>{"named_neu.plt", "unnamed_neu.plt"}));
+}
+
+struct Ownership {
+  uid_t owner = 0;
+  gid_t group = 0;
+  unsigned mode = 0;
+};
+
+Ownership OwnershipOf(const std::string& name) {
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0) return Ownership{~uid_t{0}, ~gid_t{0}, ~0u};
+  return Ownership{info.st_uid, info.st_gid, static_cast<unsigned>(info.st_mode & 07777)};
+}
+
+// The group that a replaced output's group bits were granted to stays its group; where the
+// user may not give the file that group, no group keeps any access.
+TEST_F(ReplacementPosixTest, AReplacedOutputKeepsItsGroupOrGrantsNoGroupAccess) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root can give a file a group it is not a member of; the seam "
+                    "test covers the refusal";
+  }
+  ASSERT_EQ(::chmod(folder_.Name().c_str(), 0777), 0);
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+    const std::string output = folder_ / (named ? "named_neu.plt" : "unnamed_neu.plt");
+
+    // Root's output of another group: the new one is root's again, of that group.
+    WriteWholeFile(output, "earlier");
+    ASSERT_EQ(::chown(output.c_str(), 0, kNogroup), 0);
+    ASSERT_EQ(::chmod(output.c_str(), 0640), 0);
+    ASSERT_NE(::getegid(), kNogroup) << "the premise: the writer's group is another";
+    {
+      FaultyOsFiles os;
+      if (named) os.FailFrom(OsCall::Unnamed, 1);
+      ScopedOsFiles scope(os);
+      ASSERT_TRUE(Replace(output, "root's"));
+      EXPECT_EQ(os.Calls(OsCall::SetGroup), 1);
+    }
+    EXPECT_EQ(ReadWholeFile(output), "root's");
+    const Ownership kept = OwnershipOf(output);
+    EXPECT_EQ(kept.owner, 0u);
+    EXPECT_EQ(kept.group, kNogroup);
+    EXPECT_EQ(kept.mode, 0640u) << std::oct << kept.mode;
+
+    // Nobody's output of root's group, which nobody is no member of.
+    ASSERT_EQ(::chown(output.c_str(), kNobody, 0), 0);
+    ASSERT_EQ(::chmod(output.c_str(), 0664), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) {
+        ::_exit(10);
+      }
+      // The premise: the system refuses this user's new files the earlier file's group.
+      const std::string probe = folder_ / "probe";
+      const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0) ::_exit(11);
+      const bool refused = ::fchown(fd, static_cast<uid_t>(-1), 0) != 0;
+      ::close(fd);
+      ::unlink(probe.c_str());
+      if (!refused) ::_exit(12);
+      FaultyOsFiles os;
+      if (named) os.FailFrom(OsCall::Unnamed, 1);
+      SetOsFilesForTesting(&os);
+      if (!Replace(output, "nobody's")) ::_exit(13);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no switch of user, 11: no probe, 12: the "
+                                         "group was not refused, 13: the replacement failed";
+    EXPECT_EQ(ReadWholeFile(output), "nobody's");
+    const Ownership cleared = OwnershipOf(output);
+    EXPECT_EQ(cleared.owner, kNobody);
+    EXPECT_EQ(cleared.group, kNogroup);
+    EXPECT_EQ(cleared.mode, 0604u) << std::oct << cleared.mode;
+  }
 }
 
 // Names as long as the system takes: where the output's name fits, the temporary's does.

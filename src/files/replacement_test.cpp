@@ -212,6 +212,47 @@ TEST_F(ReplacementTest, AReplacedOutputKeepsItsPermissions) {
   }
 }
 
+// Where the earlier output's group cannot be given to the new file, the group bits go, and
+// only they: the owner's and the others' stay, and the run succeeds. A new output has no
+// earlier group to keep.
+TEST_F(ReplacementTest, AGroupThatCannotBeKeptLosesItsAccess) {
+  if (!HasPosixModes()) GTEST_SKIP() << "files here have no owning group";
+  struct Case {
+    unsigned earlier;
+    unsigned kept;     // the group given
+    unsigned cleared;  // the group refused
+  };
+  const Case cases[] = {
+      {0640, 0640, 0600}, {0664, 0664, 0604}, {0751, 0751, 0701}, {0600, 0600, 0600},
+      {0670, 0670, 0600},
+  };
+  const std::string name = folder_ / "out.plt";
+  for (const Case& c : cases) {
+    for (const bool refused : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.earlier) + (refused ? " refused" : " given"));
+      WriteWholeFile(name, "earlier output");
+      ASSERT_EQ(::chmod(name.c_str(), c.earlier), 0);
+      Temporaries os(false);
+      if (refused) os.FailNth(OsCall::SetGroup, 1);
+      ScopedOsFiles scope(os);
+      ASSERT_NE(CreateReplacement(kOut, name), 0);
+      WriteText(kOut, "new", TextFormatAscii);
+      ASSERT_TRUE(CommitReplacement(kOut));
+      EXPECT_EQ(os.Calls(OsCall::SetGroup), 1);
+      EXPECT_EQ(ModeOf(name), refused ? c.cleared : c.kept) << std::oct << ModeOf(name);
+      ::chmod(name.c_str(), 0600);
+      EXPECT_EQ(ReadWholeFile(name), "new");
+    }
+  }
+  std::filesystem::remove(name);
+  Temporaries os(false);
+  os.FailFrom(OsCall::SetGroup, 1);
+  ScopedOsFiles scope(os);
+  ASSERT_TRUE(Replace(name, "new"));
+  EXPECT_EQ(os.Calls(OsCall::SetGroup), 0);
+  EXPECT_EQ(ModeOf(name), 0644u);
+}
+
 TEST_F(ReplacementTest, RefusesWhatMayNotBeReplaced) {
   const std::string sub = folder_ / "sub_neu.plt";
   ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);

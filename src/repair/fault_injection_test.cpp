@@ -38,7 +38,8 @@ namespace fs = std::filesystem;
 
 constexpr OsCall kAllCalls[] = {
     OsCall::Open,   OsCall::Create,  OsCall::Read,         OsCall::Write,  OsCall::Seek,
-    OsCall::Sync,   OsCall::Close,   OsCall::SetPermissions, OsCall::Status, OsCall::Rename,
+    OsCall::Sync,   OsCall::Close,   OsCall::SetPermissions, OsCall::SetGroup, OsCall::Status,
+    OsCall::Rename,
     OsCall::Remove, OsCall::SyncFolder, OsCall::Unnamed,  OsCall::Link,   OsCall::Hold,
     OsCall::RemoveUnheld, OsCall::Stamp, OsCall::Access,  OsCall::List,   OsCall::Random,
     OsCall::ProcessRuns,
@@ -62,6 +63,8 @@ const char* CallName(OsCall call) {
       return "Close";
     case OsCall::SetPermissions:
       return "SetPermissions";
+    case OsCall::SetGroup:
+      return "SetGroup";
     case OsCall::Status:
       return "Status";
     case OsCall::Rename:
@@ -229,6 +232,7 @@ constexpr int kInputClose = 1;
 // - the flush of the folder after the output was moved onto its name: the output stands
 //   complete and flushed, only the move might not survive a crash of the whole system;
 // - an unnamed file refused: a named temporary takes its place;
+// - the earlier output's group refused to the new file, which then grants its group nothing;
 // - the hold on the temporary file and the look for files that earlier runs left behind,
 //   which only keep the folder tidy.
 // A failed open is an input that cannot be opened; a stamp that cannot be taken leaves the
@@ -250,6 +254,7 @@ RepairOutcome OutcomeOfFailing(OsCall call, int nth, const CallCounts&) {
     case OsCall::List:
     case OsCall::RemoveUnheld:
     case OsCall::ProcessRuns:
+    case OsCall::SetGroup:
       return RepairOutcome::Written;
     default:
       return RepairOutcome::CouldNotCreate;
@@ -302,8 +307,10 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
   }
 
   // The folder after a run: the input as it was, and either the complete output or the
-  // earlier one (or none) exactly as it was; nothing else.
-  void ExpectNothingLost(const TempFolder& folder, RepairOutcome outcome) const {
+  // earlier one (or none) exactly as it was; nothing else. A complete output over an earlier
+  // one has its permissions, less the group's where the earlier group was refused to it.
+  void ExpectNothingLost(const TempFolder& folder, RepairOutcome outcome,
+                         bool group_refused = false) const {
     const Scenario& s = GetParam();
     EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), s.Input);
     if (HasPosixModes()) {
@@ -318,7 +325,8 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
     if (outcome == RepairOutcome::Written) {
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), s.Expected);
       if (HasPosixModes()) {
-        EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), s.EarlierOutput ? kEarlierMode : 0644u);
+        const unsigned earlier_mode = group_refused ? kEarlierMode & ~0070u : kEarlierMode;
+        EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), s.EarlierOutput ? earlier_mode : 0644u);
       }
     } else {
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), kEarlier);
@@ -367,6 +375,7 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   // At the open, then the open file and its name after the last line.
   EXPECT_EQ(At(clean, OsCall::Stamp), 3);
   EXPECT_EQ(At(clean, OsCall::SetPermissions), 1);
+  EXPECT_EQ(At(clean, OsCall::SetGroup), s.EarlierOutput ? 1 : 0);
   EXPECT_GE(At(clean, OsCall::Write), 1);
   EXPECT_GE(At(clean, OsCall::Read), 2);
   EXPECT_EQ(At(clean, OsCall::Seek), kMarkLookSeeks);
@@ -398,7 +407,7 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
         const RepairOutcome outcome = Run(folder, faulty);
         EXPECT_EQ(outcome, from ? OutcomeOfFailingFrom(call, nth, clean)
                                 : OutcomeOfFailing(call, nth, clean));
-        ExpectNothingLost(folder, outcome);
+        ExpectNothingLost(folder, outcome, call == OsCall::SetGroup);
         ++runs;
       }
     }
