@@ -283,6 +283,32 @@ void WalkCharacter(const LabelRun& run, unsigned char code, PagePoint origin, co
   EmitCharacter(run, code, origin, page, LabelPath(run, page), line, sink);
 }
 
+CharacterCell CellOfCharacter(const LabelRun& run, unsigned char code, const Page& page) {
+  CharacterCell cell;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0, width = 1;
+  WalkCharacter(run, code, {0, 0}, page, [&](const PagePath& path) {
+    cell.points.emplace_back(path.points, path.points + path.count);
+    cell.paths.push_back(path);
+    width = path.width;
+    for (std::size_t i = 0; i < path.count; ++i) {
+      x0 = std::min(x0, path.points[i].x);
+      y0 = std::min(y0, path.points[i].y);
+      x1 = std::max(x1, path.points[i].x);
+      y1 = std::max(y1, path.points[i].y);
+    }
+  });
+  for (std::size_t i = 0; i < cell.paths.size(); ++i) cell.paths[i].points = cell.points[i].data();
+  if (x1 - x0 > kLargestCharacterCell || y1 - y0 > kLargestCharacterCell) return cell;
+  // Room for half the pen and the antialiased fringe on every side.
+  const int pad = static_cast<int>(std::ceil(width / 2)) + 2;
+  cell.base_x = pad - static_cast<int>(std::floor(x0));
+  cell.base_y = pad - static_cast<int>(std::floor(y0));
+  cell.width = cell.base_x + static_cast<int>(std::ceil(x1)) + pad + 1;
+  cell.height = cell.base_y + static_cast<int>(std::ceil(y1)) + pad + 1;
+  cell.kept = true;
+  return cell;
+}
+
 void WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink) {
   WalkStrokes(drawing, page, sink);
   std::vector<PagePoint> line;

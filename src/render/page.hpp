@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "render/drawing.hpp"
 #include "render/picture.hpp"
@@ -70,5 +71,28 @@ void WalkStrokes(const Drawing& drawing, const Page& page, const PathSink& sink)
 void WalkCharacters(const Drawing& drawing, const Page& page, const CharacterSink& sink);
 void WalkCharacter(const LabelRun& run, unsigned char code, PagePoint origin, const Page& page,
                    const PathSink& sink);
+
+// A character's paths with its origin at (0, 0), and the small cell they fit in, for the
+// painters that draw each character once per size and sub-pixel position and stamp it from
+// there: label-heavy plots repeat a few dozen characters thousands of times. The origin
+// lies at (base_x, base_y) of the cell; each path's points stand in `points`, unshifted.
+// A character larger than kLargestCharacterCell either way is not kept (kept false): it
+// is rare, and drawn directly.
+inline constexpr double kLargestCharacterCell = 96;  // pixels
+struct CharacterCell {
+  CharacterCell() = default;
+  // The paths point into `points`: a move keeps them valid, a copy would not.
+  CharacterCell(const CharacterCell&) = delete;
+  CharacterCell& operator=(const CharacterCell&) = delete;
+  CharacterCell(CharacterCell&&) = default;
+  CharacterCell& operator=(CharacterCell&&) = default;
+
+  bool kept = false;
+  int base_x = 0, base_y = 0;
+  int width = 0, height = 0;
+  std::vector<PagePath> paths;
+  std::vector<std::vector<PagePoint>> points;
+};
+CharacterCell CellOfCharacter(const LabelRun& run, unsigned char code, const Page& page);
 
 }  // namespace kurvolin

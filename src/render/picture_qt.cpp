@@ -128,7 +128,6 @@ void PaintVector(QPainter& painter, const Drawing& drawing, const Page& page, do
 // on, which gives the same pixels for a fraction of the strokes. Large characters, and any
 // beyond the cache's size, are drawn stroke by stroke.
 constexpr int kSubpixels = 4;
-constexpr double kLargestCachedGlyph = 96;  // pixels either way
 constexpr std::size_t kGlyphCacheSize = 8192;
 
 struct CachedGlyph {
@@ -147,27 +146,13 @@ std::string GlyphKey(const LabelRun& run, unsigned char code, int fx, int fy) {
 }
 
 CachedGlyph DrawGlyph(const LabelRun& run, unsigned char code, double fx, double fy, const Page& page) {
-  std::vector<PagePath> paths;
-  std::vector<std::vector<PagePoint>> points;
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0, width = 1;
-  WalkCharacter(run, code, {0, 0}, page, [&](const PagePath& path) {
-    points.emplace_back(path.points, path.points + path.count);
-    paths.push_back(path);
-    width = path.width;
-    for (std::size_t i = 0; i < path.count; ++i) {
-      x0 = std::min(x0, path.points[i].x);
-      y0 = std::min(y0, path.points[i].y);
-      x1 = std::max(x1, path.points[i].x);
-      y1 = std::max(y1, path.points[i].y);
-    }
-  });
+  const CharacterCell cell = CellOfCharacter(run, code, page);
   CachedGlyph glyph;
-  if (x1 - x0 > kLargestCachedGlyph || y1 - y0 > kLargestCachedGlyph) return glyph;
-  const int pad = static_cast<int>(std::ceil(width / 2)) + 2;
-  glyph.base_x = pad - static_cast<int>(std::floor(x0));
-  glyph.base_y = pad - static_cast<int>(std::floor(y0));
-  const int w = glyph.base_x + static_cast<int>(std::ceil(x1)) + pad + 1;
-  const int h = glyph.base_y + static_cast<int>(std::ceil(y1)) + pad + 1;
+  if (!cell.kept) return glyph;
+  glyph.base_x = cell.base_x;
+  glyph.base_y = cell.base_y;
+  const int w = cell.width;
+  const int h = cell.height;
   glyph.image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
   if (glyph.image.isNull()) return glyph;
   glyph.image.fill(Qt::transparent);
@@ -177,11 +162,7 @@ CachedGlyph DrawGlyph(const LabelRun& run, unsigned char code, double fx, double
   batch.raster = true;
   batch.shift_x = glyph.base_x + fx;
   batch.shift_y = glyph.base_y + fy;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    PagePath path = paths[i];
-    path.points = points[i].data();
-    batch.Add(path);
-  }
+  for (const PagePath& path : cell.paths) batch.Add(path);
   batch.Flush();
   return glyph;
 }

@@ -103,7 +103,6 @@ void DrawPath(Raster& r, const PagePath& path) {
 // As with Qt's painter: each character of a size is drawn once per quarter-pixel position,
 // as a mask of coverage, and stamped from there on; large ones are drawn directly.
 constexpr int kSubpixels = 4;
-constexpr double kLargestCachedGlyph = 96;
 constexpr std::size_t kGlyphCacheSize = 8192;
 
 struct GlyphMask {
@@ -113,36 +112,21 @@ struct GlyphMask {
 };
 
 GlyphMask MaskOf(const LabelRun& run, unsigned char code, double fx, double fy, const Page& page) {
-  std::vector<PagePath> paths;
-  std::vector<std::vector<PagePoint>> points;
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0, width = 1;
-  WalkCharacter(run, code, {0, 0}, page, [&](const PagePath& path) {
-    points.emplace_back(path.points, path.points + path.count);
-    paths.push_back(path);
-    width = path.width;
-    for (std::size_t i = 0; i < path.count; ++i) {
-      x0 = std::min(x0, path.points[i].x);
-      y0 = std::min(y0, path.points[i].y);
-      x1 = std::max(x1, path.points[i].x);
-      y1 = std::max(y1, path.points[i].y);
-    }
-  });
+  CharacterCell character = CellOfCharacter(run, code, page);
   GlyphMask mask;
-  if (x1 - x0 > kLargestCachedGlyph || y1 - y0 > kLargestCachedGlyph) return mask;
-  const int pad = static_cast<int>(std::ceil(width / 2)) + 2;
-  mask.base_x = pad - static_cast<int>(std::floor(x0));
-  mask.base_y = pad - static_cast<int>(std::floor(y0));
+  if (!character.kept) return mask;
+  mask.base_x = character.base_x;
+  mask.base_y = character.base_y;
   Raster cell;
-  cell.width = mask.base_x + static_cast<int>(std::ceil(x1)) + pad + 1;
-  cell.height = mask.base_y + static_cast<int>(std::ceil(y1)) + pad + 1;
+  cell.width = character.width;
+  cell.height = character.height;
   cell.pixels.assign(static_cast<std::size_t>(cell.width) * cell.height, 0xffffff);
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    for (PagePoint& p : points[i]) {
+  for (std::size_t i = 0; i < character.paths.size(); ++i) {
+    for (PagePoint& p : character.points[i]) {
       p.x += mask.base_x + fx;
       p.y += mask.base_y + fy;
     }
-    PagePath path = paths[i];
-    path.points = points[i].data();
+    PagePath path = character.paths[i];
     path.color = {0, 0, 0};
     DrawPath(cell, path);
   }
