@@ -37,10 +37,14 @@ bool ReadFile(const char* name, std::string& bytes) {
 }
 
 bool FormatOf(const std::string& name, kurvolin::PictureFormat& format) {
-  if (name == "png") format = kurvolin::PictureFormat::Png;
-  else if (name == "svg") format = kurvolin::PictureFormat::Svg;
-  else if (name == "pdf") format = kurvolin::PictureFormat::Pdf;
-  else return false;
+  if (name == "png")
+    format = kurvolin::PictureFormat::Png;
+  else if (name == "svg")
+    format = kurvolin::PictureFormat::Svg;
+  else if (name == "pdf")
+    format = kurvolin::PictureFormat::Pdf;
+  else
+    return false;
   return true;
 }
 

@@ -17,9 +17,10 @@ OsProblem WhyNotCreatable(const std::string& name) {
   unsigned char random[kTemporaryRandomBytes];
   std::string probe;
   if (os.RandomBytes(random, sizeof random)) {
-    probe = os.FolderOf(name) +
-            TemporaryFileName(os.ProcessId(),
-                              std::string_view(reinterpret_cast<const char*>(random), sizeof random));
+    probe =
+        os.FolderOf(name) +
+        TemporaryFileName(os.ProcessId(),
+                          std::string_view(reinterpret_cast<const char*>(random), sizeof random));
   }
   return os.CreationProblem(name, probe);
 }

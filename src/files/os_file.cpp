@@ -8,7 +8,9 @@ OsFiles* installed = nullptr;
 
 OsProblem OsFiles::ReadingProblem(const std::string&) { return OsProblem::Unknown; }
 
-OsProblem OsFiles::CreationProblem(const std::string&, const std::string&) { return OsProblem::Unknown; }
+OsProblem OsFiles::CreationProblem(const std::string&, const std::string&) {
+  return OsProblem::Unknown;
+}
 
 OsFiles& CurrentOsFiles() { return installed != nullptr ? *installed : PlatformOsFiles(); }
 

@@ -228,8 +228,8 @@ class PosixFiles final : public OsFiles {
     *exists = false;
     AtName at(name);
     if (!at.Ok()) return false;
-    int result = ::linkat(AT_FDCWD, ProcName(handle).c_str(), at.Folder(), at.Leaf(),
-                          AT_SYMLINK_FOLLOW);
+    int result =
+        ::linkat(AT_FDCWD, ProcName(handle).c_str(), at.Folder(), at.Leaf(), AT_SYMLINK_FOLLOW);
 #ifdef AT_EMPTY_PATH
     // /proc gone since the file was made: the direct way, which needs privilege.
     if (result != 0 && errno == ENOENT) {

@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -202,8 +202,8 @@ class Win32Files final : public OsFiles {
     BY_HANDLE_FILE_INFORMATION info;
     constexpr DWORD kNotOurs =
         FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
-    bool removed = GetFileInformationByHandle(file, &info) != 0 &&
-                   (info.dwFileAttributes & kNotOurs) == 0;
+    bool removed =
+        GetFileInformationByHandle(file, &info) != 0 && (info.dwFileAttributes & kNotOurs) == 0;
     if (removed) {
       FILE_DISPOSITION_INFO disposition;
       disposition.DeleteFile = TRUE;
@@ -257,8 +257,8 @@ class Win32Files final : public OsFiles {
     }
     stamp->device = info.dwVolumeSerialNumber;
     stamp->file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    stamp->size = static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    stamp->size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) |
+                                            info.nFileSizeLow);
     stamp->modified = TimeOf(info.ftLastWriteTime);
     stamp->changed = basic.ChangeTime.QuadPart;
     stamp->permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
@@ -268,8 +268,8 @@ class Win32Files final : public OsFiles {
   bool NameStamp(const std::string& name, OsFileStamp* stamp) override {
     if (!Usable(name)) return false;
     const HANDLE file = CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool got = Stamp(FromNative(file), stamp);
     CloseHandle(file);
@@ -331,8 +331,8 @@ class Win32Files final : public OsFiles {
     // The access rules, the read-only flag and a program that holds the file against
     // writers all show in one open for writing, which changes nothing in the file.
     const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);
     return true;
@@ -403,8 +403,8 @@ class Win32Files final : public OsFiles {
 
   bool ProcessRuns(std::uint64_t id) override {
     if (id > 0xFFFFFFFFu) return false;
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
-                                       static_cast<DWORD>(id));
+    const HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
     // Refused for a process of another user, which runs all the same; only an id that
     // names no process at all is an invalid parameter.
     if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;

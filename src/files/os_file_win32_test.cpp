@@ -252,8 +252,8 @@ TEST_F(OsFileWin32Test, ATemporaryFileIsSharedWithNoOneWhileOpen) {
   const OsHandle handle = os.CreateNew(name, &exists);
   ASSERT_NE(handle, kNoOsHandle);
   const HANDLE reader = CreateFileA(name.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
   EXPECT_EQ(reader, INVALID_HANDLE_VALUE);
   if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
   EXPECT_TRUE(os.Close(handle));

@@ -223,8 +223,8 @@ TEST_F(ReplacementTest, AGroupThatCannotBeKeptLosesItsAccess) {
     unsigned cleared;  // the group refused
   };
   const Case cases[] = {
-      {0640, 0640, 0600}, {0664, 0664, 0604}, {0751, 0751, 0701}, {0600, 0600, 0600},
-      {0670, 0670, 0600},
+      {0640, 0640, 0600}, {0664, 0664, 0604}, {0751, 0751, 0701},
+      {0600, 0600, 0600}, {0670, 0670, 0600},
   };
   const std::string name = folder_ / "out.plt";
   for (const Case& c : cases) {
@@ -649,9 +649,7 @@ constexpr std::uint64_t kRunning = 4000002;
 
 class KnownProcesses : public FaultyOsFiles {
  public:
-  bool ProcessRuns(std::uint64_t id) override {
-    return Fails(OsCall::ProcessRuns) || id != kGone;
-  }
+  bool ProcessRuns(std::uint64_t id) override { return Fails(OsCall::ProcessRuns) || id != kGone; }
 };
 
 TEST_F(ReplacementTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {

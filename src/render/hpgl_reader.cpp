@@ -32,8 +32,8 @@ double Clamp(double value) {
 }
 
 int ToInt(double value, int low, int high) {
-  return static_cast<int>(std::clamp(std::trunc(value), static_cast<double>(low),
-                                     static_cast<double>(high)));
+  return static_cast<int>(
+      std::clamp(std::trunc(value), static_cast<double>(low), static_cast<double>(high)));
 }
 
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -48,12 +48,11 @@ constexpr int Name(char a, char b) { return (a << 8) | b; }
 
 // Commands that put nothing on paper: read with their numbers, and otherwise ignored.
 constexpr int kIgnored[] = {
-    Name('O', 'P'), Name('O', 'I'), Name('O', 'S'), Name('O', 'E'), Name('O', 'C'),
-    Name('O', 'F'), Name('O', 'H'), Name('O', 'W'), Name('O', 'D'), Name('O', 'A'),
-    Name('O', 'L'), Name('O', 'G'), Name('O', 'T'), Name('C', 'S'), Name('C', 'A'),
-    Name('S', 'S'), Name('S', 'A'), Name('V', 'S'), Name('F', 'S'), Name('C', 'T'),
-    Name('C', 'V'), Name('N', 'R'), Name('A', 'S'), Name('P', 'G'), Name('R', 'O'),
-    Name('I', 'W'), Name('E', 'C'), Name('Q', 'L'), Name('B', 'P'), Name('P', 'S'),
+    Name('O', 'P'), Name('O', 'I'), Name('O', 'S'), Name('O', 'E'), Name('O', 'C'), Name('O', 'F'),
+    Name('O', 'H'), Name('O', 'W'), Name('O', 'D'), Name('O', 'A'), Name('O', 'L'), Name('O', 'G'),
+    Name('O', 'T'), Name('C', 'S'), Name('C', 'A'), Name('S', 'S'), Name('S', 'A'), Name('V', 'S'),
+    Name('F', 'S'), Name('C', 'T'), Name('C', 'V'), Name('N', 'R'), Name('A', 'S'), Name('P', 'G'),
+    Name('R', 'O'), Name('I', 'W'), Name('E', 'C'), Name('Q', 'L'), Name('B', 'P'), Name('P', 'S'),
 };
 
 struct Reader {
@@ -88,7 +87,8 @@ struct Reader {
 // ---- budget -------------------------------------------------------------------------
 
 bool Spend(Reader& r, std::size_t bytes) {
-  if (r.budget < bytes || r.drawing.points.size() >= std::numeric_limits<std::uint32_t>::max() - 8 ||
+  if (r.budget < bytes ||
+      r.drawing.points.size() >= std::numeric_limits<std::uint32_t>::max() - 8 ||
       r.drawing.chars.size() >= std::numeric_limits<std::uint32_t>::max() - 8) {
     r.budget_spent = true;
     ++r.drawing.dropped;
@@ -145,8 +145,8 @@ bool NextNumber(Reader& r, double& value) {
         ++r.drawing.skipped;
         continue;
       }
-      const double scale = std::pow(10.0, static_cast<double>(std::clamp<std::int64_t>(
-                                              exponent, -400, 400)));
+      const double scale =
+          std::pow(10.0, static_cast<double>(std::clamp<std::int64_t>(exponent, -400, 400)));
       value = Clamp(sign * mantissa * scale);
       return true;
     }
@@ -678,38 +678,96 @@ void Rectangle(Reader& r, bool relative, bool filled) {
 
 void Command(Reader& r, int name) {
   switch (name) {
-    case Name('I', 'N'): SkipNumbers(r); Initialize(r); return;
-    case Name('D', 'F'): SkipNumbers(r); Default(r); return;
-    case Name('I', 'P'): InputP1P2(r); return;
-    case Name('S', 'C'): Scale(r); return;
-    case Name('S', 'P'): SelectPen(r); return;
-    case Name('L', 'T'): LineType(r); return;
-    case Name('P', 'W'): PenWidth(r); return;
+    case Name('I', 'N'):
+      SkipNumbers(r);
+      Initialize(r);
+      return;
+    case Name('D', 'F'):
+      SkipNumbers(r);
+      Default(r);
+      return;
+    case Name('I', 'P'):
+      InputP1P2(r);
+      return;
+    case Name('S', 'C'):
+      Scale(r);
+      return;
+    case Name('S', 'P'):
+      SelectPen(r);
+      return;
+    case Name('L', 'T'):
+      LineType(r);
+      return;
+    case Name('P', 'W'):
+      PenWidth(r);
+      return;
     case Name('P', 'U'):
       CloseStroke(r);
       r.pen_down = false;
       MoveThroughPairs(r);
       return;
-    case Name('P', 'D'): r.pen_down = true; MoveThroughPairs(r); return;
-    case Name('P', 'A'): r.relative = false; MoveThroughPairs(r); return;
-    case Name('P', 'R'): r.relative = true; MoveThroughPairs(r); return;
-    case Name('L', 'B'): Label(r); return;
-    case Name('D', 'T'): DefineTerminator(r); return;
-    case Name('S', 'I'): CharacterSize(r, false); return;
-    case Name('S', 'R'): CharacterSize(r, true); return;
-    case Name('D', 'I'): Direction(r, false); return;
-    case Name('D', 'R'): Direction(r, true); return;
-    case Name('S', 'L'): Slant(r); return;
-    case Name('L', 'O'): LabelOrigin(r); return;
-    case Name('C', 'P'): CharacterPlot(r); return;
-    case Name('C', 'I'): Circle(r); return;
-    case Name('A', 'A'): Arc(r, false); return;
-    case Name('A', 'R'): Arc(r, true); return;
-    case Name('E', 'A'): Rectangle(r, false, false); return;
-    case Name('E', 'R'): Rectangle(r, true, false); return;
-    case Name('R', 'A'): Rectangle(r, false, true); return;
-    case Name('R', 'R'): Rectangle(r, true, true); return;
-    default: break;
+    case Name('P', 'D'):
+      r.pen_down = true;
+      MoveThroughPairs(r);
+      return;
+    case Name('P', 'A'):
+      r.relative = false;
+      MoveThroughPairs(r);
+      return;
+    case Name('P', 'R'):
+      r.relative = true;
+      MoveThroughPairs(r);
+      return;
+    case Name('L', 'B'):
+      Label(r);
+      return;
+    case Name('D', 'T'):
+      DefineTerminator(r);
+      return;
+    case Name('S', 'I'):
+      CharacterSize(r, false);
+      return;
+    case Name('S', 'R'):
+      CharacterSize(r, true);
+      return;
+    case Name('D', 'I'):
+      Direction(r, false);
+      return;
+    case Name('D', 'R'):
+      Direction(r, true);
+      return;
+    case Name('S', 'L'):
+      Slant(r);
+      return;
+    case Name('L', 'O'):
+      LabelOrigin(r);
+      return;
+    case Name('C', 'P'):
+      CharacterPlot(r);
+      return;
+    case Name('C', 'I'):
+      Circle(r);
+      return;
+    case Name('A', 'A'):
+      Arc(r, false);
+      return;
+    case Name('A', 'R'):
+      Arc(r, true);
+      return;
+    case Name('E', 'A'):
+      Rectangle(r, false, false);
+      return;
+    case Name('E', 'R'):
+      Rectangle(r, true, false);
+      return;
+    case Name('R', 'A'):
+      Rectangle(r, false, true);
+      return;
+    case Name('R', 'R'):
+      Rectangle(r, true, true);
+      return;
+    default:
+      break;
   }
   if (std::find(std::begin(kIgnored), std::end(kIgnored), name) == std::end(kIgnored)) {
     ++r.drawing.skipped;

@@ -121,17 +121,20 @@ const ReaderCase kCases[] = {
     {"LabelTerminatorDefinedWithMode", "SP1;SI0.1,0.1;DT#,1;LBA#", "", "A@0,0", 0},
     {"CarriageReturnLineFeedBackspace", "SP1;SI0.1,0.1;PA0,0;LBAB\rC\nD\bE\x03", "",
      "A@0,0 B@60,0 C@0,0 D@60,-80 E@60,-80", 0},
-    {"StackedLabelsAsTheAnalyserWrites", "SP1;SI0.1,0.1;PA0,100;LB\r\n10\x03", "",
-     "1@0,20 0@60,20", 0},
+    {"StackedLabelsAsTheAnalyserWrites", "SP1;SI0.1,0.1;PA0,100;LB\r\n10\x03", "", "1@0,20 0@60,20",
+     0},
     {"SlashedZeroStruck", "SP1;SI0.1,0.1;PA0,0;LB0\b/\x03", "", "0@0,0 /@0,0", 0},
     {"LabelWithoutTerminator", "SP1;SI0.1,0.1;PA0,0;LBAB", "", "A@0,0 B@60,0", 0},
     {"LabelOnPenZeroMovesOnly", "SP0;SI0.1,0.1;PA0,0;LBAB\x03SP1;LBC\x03", "", "C@120,0", 0},
     {"DirectionUp", "SP1;SI0.1,0.1;DI0,1;PA0,0;LBAB\x03", "", "A@0,0 B@0,60", 0},
-    {"DirectionRelative", "SP1;IP0,0,1000,2000;SI0.1,0.1;DR0,1;PA0,0;LBAB\x03", "",
-     "A@0,0 B@0,60", 0},
+    {"DirectionRelative", "SP1;IP0,0,1000,2000;SI0.1,0.1;DR0,1;PA0,0;LBAB\x03", "", "A@0,0 B@0,60",
+     0},
     {"OriginCentred", "SP1;SI0.1,0.1;LO4;PA0,0;LBAB\x03LBC\x03", "", "A@-50,0 B@10,0 | C@-20,0", 0},
     {"OriginRightTopOffset", "SP1;SI0.1,0.1;LO19;PA0,0;LBA\x03", "", "A@-60,-60", 0},
-    {"CharacterPlot", "SP1;SI0.1,0.1;PA0,0;CP2,1;LBA\x03" "CP;LBB\x03", "", "A@120,80 | B@120,0", 0},
+    {"CharacterPlot",
+     "SP1;SI0.1,0.1;PA0,0;CP2,1;LBA\x03"
+     "CP;LBB\x03",
+     "", "A@120,80 | B@120,0", 0},
     {"RelativeSize", "SP1;IP0,0,1000,1000;SR10,10;PA0,0;LBAB\x03", "", "A@0,0 B@150,0", 0},
     {"DefaultSizeOfTheAnalyser", "SP1;PA0,0;LBAB\x03", "", "A@0,0 B@114,0", 0},
     {"InitializeResets", "SP1;SI0.1,0.1;DI0,1;IN;PA0,0;LBAB\x03", "", "A@0,0 B@114,0", 0},
@@ -171,7 +174,8 @@ TEST(ReaderBudgetTest, LabelCharactersCostTheStrokesTheyDraw) {
 
 TEST(ReaderBudgetTest, AMillionPenDownPointsAreAllKept) {
   std::string plot = "SP1;PA0,0;PD;PA";
-  for (int i = 1; i <= 1000000; ++i) plot += std::to_string(i % 10000) + "," + std::to_string(i % 7) + ",";
+  for (int i = 1; i <= 1000000; ++i)
+    plot += std::to_string(i % 10000) + "," + std::to_string(i % 7) + ",";
   plot += "0,0;";
   const Drawing d = ReadHpgl(plot);
   ASSERT_EQ(d.strokes.size(), 1u);

@@ -53,10 +53,12 @@ InkMap ScaleInk(const InkMap& map, int width, int height) {
   if (map.width == 0 || map.height == 0) return scaled;
   for (int y = 0; y < height; ++y) {
     const int sy0 = static_cast<int>(static_cast<long>(y) * map.height / height);
-    const int sy1 = std::max(sy0 + 1, static_cast<int>(static_cast<long>(y + 1) * map.height / height));
+    const int sy1 =
+        std::max(sy0 + 1, static_cast<int>(static_cast<long>(y + 1) * map.height / height));
     for (int x = 0; x < width; ++x) {
       const int sx0 = static_cast<int>(static_cast<long>(x) * map.width / width);
-      const int sx1 = std::max(sx0 + 1, static_cast<int>(static_cast<long>(x + 1) * map.width / width));
+      const int sx1 =
+          std::max(sx0 + 1, static_cast<int>(static_cast<long>(x + 1) * map.width / width));
       bool ink = false;
       for (int sy = sy0; sy < sy1 && sy < map.height && !ink; ++sy) {
         for (int sx = sx0; sx < sx1 && sx < map.width && !ink; ++sx) ink = map.At(sx, sy);
@@ -67,7 +69,9 @@ InkMap ScaleInk(const InkMap& map, int width, int height) {
   return scaled;
 }
 
-long InkCount(const InkMap& map) { return static_cast<long>(std::count(map.ink.begin(), map.ink.end(), 1)); }
+long InkCount(const InkMap& map) {
+  return static_cast<long>(std::count(map.ink.begin(), map.ink.end(), 1));
+}
 
 double ShareNear(const InkMap& a, const InkMap& b, int radius) {
   long total = 0, near = 0;

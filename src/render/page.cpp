@@ -25,12 +25,12 @@ struct Pattern {
   double pieces[6];
 };
 constexpr Pattern kPatterns[] = {
-    {2, {0, 100}},                      // 1: dots
-    {2, {50, 50}},                      // 2
-    {2, {70, 30}},                      // 3
-    {4, {80, 10, 0, 10}},               // 4: dash and dot
-    {4, {70, 10, 10, 10}},              // 5
-    {6, {50, 10, 10, 10, 10, 10}},      // 6
+    {2, {0, 100}},                  // 1: dots
+    {2, {50, 50}},                  // 2
+    {2, {70, 30}},                  // 3
+    {4, {80, 10, 0, 10}},           // 4: dash and dot
+    {4, {70, 10, 10, 10}},          // 5
+    {6, {50, 10, 10, 10, 10, 10}},  // 6
 };
 
 struct Extent {
@@ -139,7 +139,8 @@ void EmitStroke(const Drawing& drawing, const Stroke& stroke, const Page& page,
     for (std::uint32_t i = 1; i < stroke.count; ++i) {
       const PagePoint p = point(i);
       const bool last = i + 1 == stroke.count;
-      if (!last && std::fabs(p.x - kept.x) < kNegligible && std::fabs(p.y - kept.y) < kNegligible) continue;
+      if (!last && std::fabs(p.x - kept.x) < kNegligible && std::fabs(p.y - kept.y) < kNegligible)
+        continue;
       line.push_back(p);
       kept = p;
       if (line.size() == kMaxPathPoints || last) {
@@ -207,14 +208,14 @@ PagePath LabelPath(const LabelRun& run, const Page& page) {
 
 Rgb PenColor(int pen) {
   static constexpr Rgb kPalette[] = {
-      {0, 0, 0},       // 1 black
-      {204, 0, 0},     // 2 red
-      {0, 140, 0},     // 3 green
-      {0, 0, 204},     // 4 blue
-      {190, 0, 190},   // 5 magenta
-      {0, 150, 170},   // 6 cyan
-      {230, 120, 0},   // 7 orange
-      {110, 110, 110}, // 8 grey
+      {0, 0, 0},        // 1 black
+      {204, 0, 0},      // 2 red
+      {0, 140, 0},      // 3 green
+      {0, 0, 204},      // 4 blue
+      {190, 0, 190},    // 5 magenta
+      {0, 150, 170},    // 6 cyan
+      {230, 120, 0},    // 7 orange
+      {110, 110, 110},  // 8 grey
   };
   if (pen < 1) pen = 1;
   return kPalette[(pen - 1) % 8];
@@ -233,7 +234,8 @@ Page FitPage(const Drawing& drawing, int width, bool labels) {
   }
   if (labels) {
     for (const LabelRun& run : drawing.labels) {
-      for (std::uint32_t i = 0; i < run.count; ++i) AddCharacter(extent, run, drawing.chars[run.first + i]);
+      for (std::uint32_t i = 0; i < run.count; ++i)
+        AddCharacter(extent, run, drawing.chars[run.first + i]);
     }
   }
   const double margin = kMarginShare * page.width;
@@ -247,8 +249,8 @@ Page FitPage(const Drawing& drawing, int width, bool labels) {
   const double wanted = w > 0 ? usable_w * h / w + 2 * margin : page.width * 0.75;
   // Never so low that the margins leave no room.
   const double lowest = std::max<double>(kMinPageWidth, std::ceil(2 * margin) + kMinPageWidth);
-  page.height = static_cast<int>(std::clamp(std::round(wanted), lowest,
-                                            static_cast<double>(std::min(4 * page.width, kMaxPageSide))));
+  page.height = static_cast<int>(std::clamp(
+      std::round(wanted), lowest, static_cast<double>(std::min(4 * page.width, kMaxPageSide))));
   const double usable_h = page.height - 2 * margin;
   double scale = std::numeric_limits<double>::infinity();
   if (w > 0) scale = usable_w / w;

@@ -30,7 +30,7 @@ Rgb PenColor(int pen);
 struct Page {
   int width = 0;
   int height = 0;
-  double scale = 1;  // pixels per plotter unit
+  double scale = 1;                   // pixels per plotter unit
   double min_x = 0, min_y = 0;        // the plot's lower-left corner ...
   double offset_x = 0, offset_y = 0;  // ... lies here, measured from the page's lower left
   bool labels = true;

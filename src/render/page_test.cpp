@@ -40,7 +40,8 @@ TEST(PageTest, EmptyAndDegeneratePlotsGetAPage) {
   EXPECT_GE(line.height, kMinPageWidth);
   EXPECT_LE(line.height, 4 * 800);
   EXPECT_TRUE(std::isfinite(line.scale));
-  const Page huge = FitPage(ReadHpgl("SP1;PA-2147483648,0;PD;PA2147483648,10000000000000;"), 800, true);
+  const Page huge =
+      FitPage(ReadHpgl("SP1;PA-2147483648,0;PD;PA2147483648,10000000000000;"), 800, true);
   EXPECT_TRUE(std::isfinite(huge.scale));
   EXPECT_GT(huge.scale, 0);
 }

@@ -26,9 +26,12 @@ Picture RenderPicture(std::string_view plot, const PictureOptions& options) {
 
 const char* PictureExtension(PictureFormat format) {
   switch (format) {
-    case PictureFormat::Png: return "png";
-    case PictureFormat::Svg: return "svg";
-    case PictureFormat::Pdf: return "pdf";
+    case PictureFormat::Png:
+      return "png";
+    case PictureFormat::Svg:
+      return "svg";
+    case PictureFormat::Pdf:
+      return "pdf";
   }
   return "png";
 }

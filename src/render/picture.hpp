@@ -29,10 +29,10 @@ struct PictureOptions {
 
 struct Picture {
   bool made = false;
-  std::string bytes;           // the picture file's content when made
-  std::string error;           // why not, in plain words, when not made
-  std::int64_t skipped = 0;    // unknown commands and malformed numbers passed over
-  std::int64_t dropped = 0;    // points and characters beyond the drawing's memory budget
+  std::string bytes;         // the picture file's content when made
+  std::string error;         // why not, in plain words, when not made
+  std::int64_t skipped = 0;  // unknown commands and malformed numbers passed over
+  std::int64_t dropped = 0;  // points and characters beyond the drawing's memory budget
 };
 
 // Draws the plot (the bytes of an HPGL file) in the chosen format. Never fails on a bad

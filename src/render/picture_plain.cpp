@@ -4,8 +4,8 @@
 
 namespace kurvolin {
 
-bool PaintPicture(const Drawing& drawing, const Page& page, PictureFormat format, std::string& bytes,
-                  std::string& error) {
+bool PaintPicture(const Drawing& drawing, const Page& page, PictureFormat format,
+                  std::string& bytes, std::string& error) {
   return PaintPlain(drawing, page, format, bytes, error);
 }
 

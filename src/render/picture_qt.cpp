@@ -38,7 +38,8 @@ class StringDevice : public QIODevice {
     // QSvgGenerator hands over the whole picture in one write and then a few closing tags:
     // room for those keeps the string from doubling (and copying) for the last bytes.
     const std::size_t needed = bytes_.size() + static_cast<std::size_t>(size);
-    if (needed > bytes_.capacity()) bytes_.reserve(std::max(needed + kSlack, 2 * bytes_.capacity()));
+    if (needed > bytes_.capacity())
+      bytes_.reserve(std::max(needed + kSlack, 2 * bytes_.capacity()));
     bytes_.append(data, static_cast<std::size_t>(size));
     return size;
   }
@@ -105,8 +106,10 @@ struct Batch {
       return;
     }
     lines.moveTo(X(path.points[0].x), Y(path.points[0].y));
-    for (std::size_t i = 1; i < path.count; ++i) lines.lineTo(X(path.points[i].x), Y(path.points[i].y));
-    if (path.count == 2 && path.points[0].x == path.points[1].x && path.points[0].y == path.points[1].y) {
+    for (std::size_t i = 1; i < path.count; ++i)
+      lines.lineTo(X(path.points[i].x), Y(path.points[i].y));
+    if (path.count == 2 && path.points[0].x == path.points[1].x &&
+        path.points[0].y == path.points[1].y) {
       lines.lineTo(X(path.points[0].x) + 0.01 * Scale(), Y(path.points[0].y));  // a dot
     }
     points += static_cast<int>(path.count);
@@ -131,7 +134,7 @@ constexpr int kSubpixels = 4;
 constexpr std::size_t kGlyphCacheSize = 8192;
 
 struct CachedGlyph {
-  QImage image;  // null: draw this one directly
+  QImage image;                // null: draw this one directly
   int base_x = 0, base_y = 0;  // where the character's origin lies in the image, less its fraction
 };
 
@@ -145,7 +148,8 @@ std::string GlyphKey(const LabelRun& run, unsigned char code, int fx, int fy) {
   return key;
 }
 
-CachedGlyph DrawGlyph(const LabelRun& run, unsigned char code, double fx, double fy, const Page& page) {
+CachedGlyph DrawGlyph(const LabelRun& run, unsigned char code, double fx, double fy,
+                      const Page& page) {
   const CharacterCell cell = CellOfCharacter(run, code, page);
   CachedGlyph glyph;
   if (!cell.kept) return glyph;
@@ -182,14 +186,17 @@ void PaintRaster(QPainter& painter, const Drawing& drawing, const Page& page) {
     const std::string key = GlyphKey(*c.run, c.code, fx, fy);
     auto found = cache.find(key);
     if (found == cache.end() && cache.size() < kGlyphCacheSize) {
-      found = cache.emplace(key, DrawGlyph(*c.run, c.code, static_cast<double>(fx) / kSubpixels,
-                                           static_cast<double>(fy) / kSubpixels, page)).first;
+      found = cache
+                  .emplace(key, DrawGlyph(*c.run, c.code, static_cast<double>(fx) / kSubpixels,
+                                          static_cast<double>(fy) / kSubpixels, page))
+                  .first;
     }
     if (found != cache.end() && !found->second.image.isNull()) {
       // Beyond the page, a stamp would only be clipped.
       if (std::fabs(ix) < 2.0 * kMaxPageSide && std::fabs(iy) < 2.0 * kMaxPageSide) {
         painter.drawImage(QPoint(static_cast<int>(ix) - found->second.base_x,
-                                 static_cast<int>(iy) - found->second.base_y), found->second.image);
+                                 static_cast<int>(iy) - found->second.base_y),
+                          found->second.image);
       }
       return;
     }
@@ -209,9 +216,9 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
   QPainter painter(&image);
   PaintRaster(painter, drawing, page);
   painter.end();
-  const bool encoded = EncodePng(page.width, page.height, [&](int y) {
-    return reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-  }, bytes);
+  const bool encoded = EncodePng(
+      page.width, page.height,
+      [&](int y) { return reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)); }, bytes);
   if (!encoded) error = "there is not enough memory to encode the PNG";
   return encoded;
 }
@@ -266,9 +273,12 @@ bool PaintPicture(const Drawing& drawing, const Page& page, PictureFormat format
                   std::string& bytes, std::string& error) {
   bytes.clear();
   switch (format) {
-    case PictureFormat::Png: return PaintPng(drawing, page, bytes, error);
-    case PictureFormat::Svg: return PaintSvg(drawing, page, bytes, error);
-    case PictureFormat::Pdf: return PaintPdf(drawing, page, bytes, error);
+    case PictureFormat::Png:
+      return PaintPng(drawing, page, bytes, error);
+    case PictureFormat::Svg:
+      return PaintSvg(drawing, page, bytes, error);
+    case PictureFormat::Pdf:
+      return PaintPdf(drawing, page, bytes, error);
   }
   error = "unknown picture format";
   return false;

@@ -33,7 +33,8 @@ QImage Decode(const std::string& bytes) {
   return image;
 }
 
-Picture Render(std::string_view plot, PictureFormat format, bool labels = true, int width = kDefaultPictureWidth) {
+Picture Render(std::string_view plot, PictureFormat format, bool labels = true,
+               int width = kDefaultPictureWidth) {
   PictureOptions options;
   options.format = format;
   options.draw_labels = labels;
@@ -83,7 +84,8 @@ std::string WithoutLabels(std::string_view plot) {
 QImage Hp2xxImage(std::string_view plot) {
   TempFolder folder;
   WriteWholeFile(folder / "plot.plt", plot);
-  if (!Run("cd '" + folder.Name() + "' && hp2xx -q -m png -d 200 -f hp2xx.png plot.plt </dev/null >/dev/null 2>&1")) {
+  if (!Run("cd '" + folder.Name() +
+           "' && hp2xx -q -m png -d 200 -f hp2xx.png plot.plt </dev/null >/dev/null 2>&1")) {
     return {};
   }
   return Decode(ReadWholeFile(folder / "hp2xx.png"));
@@ -93,7 +95,8 @@ class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
-    ASSERT_EQ(std::system("command -v hp2xx >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1"), 0)
+    ASSERT_EQ(
+        std::system("command -v hp2xx >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1"), 0)
         << "hp2xx and pdftoppm are missing; tools/install-deps.sh installs them";
   }
 };
@@ -148,7 +151,8 @@ long InkInZerosMiddle(const std::string& plot) {
   const double cx = 1270 + 6 * 114 + 38, cy = 6650 + 54;
   const double px = page.offset_x + (cx - page.min_x) * page.scale;
   const double py = page.height - (page.offset_y + (cy - page.min_y) * page.scale);
-  const int half_w = static_cast<int>(76 * 0.2 * page.scale), half_h = static_cast<int>(108 * 0.2 * page.scale);
+  const int half_w = static_cast<int>(76 * 0.2 * page.scale),
+            half_h = static_cast<int>(108 * 0.2 * page.scale);
   long count = 0;
   for (int y = static_cast<int>(py) - half_h; y <= static_cast<int>(py) + half_h; ++y) {
     for (int x = static_cast<int>(px) - half_w; x <= static_cast<int>(px) + half_w; ++x) {
@@ -167,7 +171,8 @@ TEST_F(PictureTest, SlashedZeroIsStruckUntilRepaired) {
   // The premise: the plain zero itself is there, around the middle.
   const Drawing repaired = ReadHpgl(f.Expected);
   bool zero_there = false;
-  for (const PlacedChar& c : repaired.chars) zero_there |= c.code == '0' && c.x == 1954 && c.y == 6650;
+  for (const PlacedChar& c : repaired.chars)
+    zero_there |= c.code == '0' && c.x == 1954 && c.y == 6650;
   EXPECT_TRUE(zero_there);
 }
 
@@ -175,15 +180,16 @@ TEST_F(PictureTest, SlashedZeroIsStruckUntilRepaired) {
 TEST_F(PictureTest, ComparisonTellsDifferentStrokesApart) {
   const std::string& plot = FixtureNamed("PlotCorrected").Expected;
   const QImage ours = Decode(Render(plot, PictureFormat::Png, false).bytes);
-  const QImage crossed =
-      Hp2xxImage(WithoutLabels(plot) + "PA1270,900;PD;PA8490,6547;PU;PA1270,6547;PD;PA8490,900;PU;");
+  const QImage crossed = Hp2xxImage(WithoutLabels(plot) +
+                                    "PA1270,900;PD;PA8490,6547;PU;PA1270,6547;PD;PA8490,900;PU;");
   ASSERT_FALSE(crossed.isNull());
   const Match match = MatchInk(ours, crossed, kNearPixels);
   EXPECT_GE(match.ours_near_theirs, kNearShare);
   EXPECT_LT(match.theirs_near_ours, kNearShare);
 }
 
-class FixturePictureTest : public PictureTest, public ::testing::WithParamInterface<RepairFixture> {};
+class FixturePictureTest : public PictureTest,
+                           public ::testing::WithParamInterface<RepairFixture> {};
 
 TEST_P(FixturePictureTest, StrokesMatchHp2xx) {
   const std::string& plot = GetParam().Expected;
@@ -266,7 +272,8 @@ std::string LabelWithoutTerminator() {
 
 std::string MillionPenDownPoints() {
   std::string plot = "SP1;PA0,0;PD;PA";
-  for (long long i = 1; i <= 1000000; ++i) plot += std::to_string(i % 20000) + "," + std::to_string((i * 7919) % 5000) + ",";
+  for (long long i = 1; i <= 1000000; ++i)
+    plot += std::to_string(i % 20000) + "," + std::to_string((i * 7919) % 5000) + ",";
   return plot + "0,0;";
 }
 

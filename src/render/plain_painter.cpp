@@ -81,10 +81,14 @@ void FillBox(Raster& r, const PagePath& path) {
     y0 = std::min(y0, path.points[i].y);
     y1 = std::max(y1, path.points[i].y);
   }
-  for (int y = std::max(0, static_cast<int>(y0)); y <= std::min(r.height - 1, static_cast<int>(y1)); ++y) {
-    const double cy = std::clamp(std::min(y + 1.0, y1) - std::max(static_cast<double>(y), y0), 0.0, 1.0);
-    for (int x = std::max(0, static_cast<int>(x0)); x <= std::min(r.width - 1, static_cast<int>(x1)); ++x) {
-      const double cx = std::clamp(std::min(x + 1.0, x1) - std::max(static_cast<double>(x), x0), 0.0, 1.0);
+  for (int y = std::max(0, static_cast<int>(y0)); y <= std::min(r.height - 1, static_cast<int>(y1));
+       ++y) {
+    const double cy =
+        std::clamp(std::min(y + 1.0, y1) - std::max(static_cast<double>(y), y0), 0.0, 1.0);
+    for (int x = std::max(0, static_cast<int>(x0));
+         x <= std::min(r.width - 1, static_cast<int>(x1)); ++x) {
+      const double cx =
+          std::clamp(std::min(x + 1.0, x1) - std::max(static_cast<double>(x), x0), 0.0, 1.0);
       Blend(r, x, y, cx * cy, path.color);
     }
   }
@@ -171,8 +175,10 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
     const std::string key = MaskKey(*c.run, c.code, fx, fy);
     auto found = cache.find(key);
     if (found == cache.end() && cache.size() < kGlyphCacheSize) {
-      found = cache.emplace(key, MaskOf(*c.run, c.code, static_cast<double>(fx) / kSubpixels,
-                                        static_cast<double>(fy) / kSubpixels, page)).first;
+      found = cache
+                  .emplace(key, MaskOf(*c.run, c.code, static_cast<double>(fx) / kSubpixels,
+                                       static_cast<double>(fy) / kSubpixels, page))
+                  .first;
     }
     if (found != cache.end() && found->second.width > 0) {
       if (std::fabs(ix) < 2.0 * kMaxPageSide && std::fabs(iy) < 2.0 * kMaxPageSide) {
@@ -181,11 +187,13 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
       }
       return;
     }
-    WalkCharacter(*c.run, c.code, c.origin, page, [&](const PagePath& path) { DrawPath(raster, path); });
+    WalkCharacter(*c.run, c.code, c.origin, page,
+                  [&](const PagePath& path) { DrawPath(raster, path); });
   });
-  if (!EncodePng(page.width, page.height, [&](int y) {
-        return raster.pixels.data() + static_cast<std::size_t>(y) * page.width;
-      }, bytes)) {
+  if (!EncodePng(
+          page.width, page.height,
+          [&](int y) { return raster.pixels.data() + static_cast<std::size_t>(y) * page.width; },
+          bytes)) {
     error = "there is not enough memory to encode the PNG";
     return false;
   }
@@ -213,7 +221,8 @@ struct Batcher {
 
   bool Continues(const PagePath& path) const {
     return open && !path.filled && path.width == width && path.color.r == color.r &&
-           path.color.g == color.g && path.color.b == color.b && points + path.count <= kBatchPoints;
+           path.color.g == color.g && path.color.b == color.b &&
+           points + path.count <= kBatchPoints;
   }
 };
 
@@ -227,9 +236,12 @@ void PutHex(std::string& out, Rgb c) {
 }
 
 void PaintSvg(const Drawing& drawing, const Page& page, std::string& out) {
-  out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+  out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "width=\"";
   out += std::to_string(page.width) + "\" height=\"" + std::to_string(page.height) +
-         "\" viewBox=\"0 0 " + std::to_string(page.width) + " " + std::to_string(page.height) + "\">\n";
+         "\" viewBox=\"0 0 " + std::to_string(page.width) + " " + std::to_string(page.height) +
+         "\">\n";
   out += "<title>HPGL plot</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   out += "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
   Batcher batch;
@@ -258,7 +270,8 @@ void PaintSvg(const Drawing& drawing, const Page& page, std::string& out) {
       out += ' ';
       PutNumber(out, path.points[i].y);
     }
-    if (path.count == 2 && path.points[0].x == path.points[1].x && path.points[0].y == path.points[1].y) {
+    if (path.count == 2 && path.points[0].x == path.points[1].x &&
+        path.points[0].y == path.points[1].y) {
       out += "l0.01 0";  // a dot
     }
     if (path.filled) {
@@ -273,8 +286,8 @@ void PaintSvg(const Drawing& drawing, const Page& page, std::string& out) {
 
 void PaintPdf(const Drawing& drawing, const Page& page, std::string& out) {
   // PDF's y runs upward; one point per pixel.
-  std::string content = "1 1 1 rg 0 0 " + std::to_string(page.width) + " " + std::to_string(page.height) +
-                        " re f 1 J 1 j\n";
+  std::string content = "1 1 1 rg 0 0 " + std::to_string(page.width) + " " +
+                        std::to_string(page.height) + " re f 1 J 1 j\n";
   Batcher batch;
   const auto colour = [&](Rgb c, const char* op) {
     for (const std::uint8_t v : {c.r, c.g, c.b}) {
@@ -306,7 +319,8 @@ void PaintPdf(const Drawing& drawing, const Page& page, std::string& out) {
       PutNumber(content, page.height - path.points[i].y);
       content += i == 0 ? " m " : " l ";
     }
-    if (path.count == 2 && path.points[0].x == path.points[1].x && path.points[0].y == path.points[1].y) {
+    if (path.count == 2 && path.points[0].x == path.points[1].x &&
+        path.points[0].y == path.points[1].y) {
       PutNumber(content, path.points[0].x + 0.01);
       content += ' ';
       PutNumber(content, page.height - path.points[0].y);
@@ -345,9 +359,14 @@ bool PaintPlain(const Drawing& drawing, const Page& page, PictureFormat format, 
                 std::string& error) {
   bytes.clear();
   switch (format) {
-    case PictureFormat::Png: return PaintPng(drawing, page, bytes, error);
-    case PictureFormat::Svg: PaintSvg(drawing, page, bytes); return true;
-    case PictureFormat::Pdf: PaintPdf(drawing, page, bytes); return true;
+    case PictureFormat::Png:
+      return PaintPng(drawing, page, bytes, error);
+    case PictureFormat::Svg:
+      PaintSvg(drawing, page, bytes);
+      return true;
+    case PictureFormat::Pdf:
+      PaintPdf(drawing, page, bytes);
+      return true;
   }
   error = "unknown picture format";
   return false;

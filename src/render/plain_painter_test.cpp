@@ -11,8 +11,9 @@
 namespace kurvolin {
 namespace {
 
-constexpr char kPlot[] = "IN;SP1;PA0,0;PD;PA1000,0,1000,500;PU;SP2;LT2;PA0,500;PD;PA1000,0;PU;"
-                         "RA100,100;PA0,600;LBA\x03";
+constexpr char kPlot[] =
+    "IN;SP1;PA0,0;PD;PA1000,0,1000,500;PU;SP2;LT2;PA0,500;PD;PA1000,0;PU;"
+    "RA100,100;PA0,600;LBA\x03";
 
 std::string Paint(PictureFormat format, int width) {
   const Drawing drawing = ReadHpgl(kPlot);
@@ -24,7 +25,8 @@ std::string Paint(PictureFormat format, int width) {
 
 std::uint32_t Big32(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  for (std::size_t i = 0; i < 4; ++i)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
   return value;
 }
 
@@ -59,7 +61,8 @@ TEST(PlainPainterTest, PdfCrossReferencesPointAtTheirObjects) {
   for (int object = 1; object <= 5; ++object) {
     const std::size_t entry = xref + std::string("xref\n0 6\n").size() + 20 * object;
     const std::size_t offset = std::stoul(pdf.substr(entry, 10));
-    EXPECT_EQ(pdf.substr(offset, std::to_string(object).size() + 6), std::to_string(object) + " 0 obj")
+    EXPECT_EQ(pdf.substr(offset, std::to_string(object).size() + 6),
+              std::to_string(object) + " 0 obj")
         << object;
   }
   EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");

@@ -64,7 +64,8 @@ TEST_P(PlainPictureTest, MatchesQtsPicture) {
   const QImage png = Decode(Plain(plot, PictureFormat::Png));
   const QImage svg = FromSvg(Plain(plot, PictureFormat::Svg));
   const QImage pdf = FromPdf(Plain(plot, PictureFormat::Pdf));
-  for (const auto& [name, image] : {std::pair{"png", png}, std::pair{"svg", svg}, std::pair{"pdf", pdf}}) {
+  for (const auto& [name, image] :
+       {std::pair{"png", png}, std::pair{"svg", svg}, std::pair{"pdf", pdf}}) {
     ASSERT_EQ(image.size(), qt.size()) << name;
     const Match match = MatchInk(image, qt, 2);
     std::printf("plain %s %s: near Qt's %.4f, Qt's near it %.4f\n", name, GetParam().Name.c_str(),

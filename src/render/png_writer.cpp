@@ -32,10 +32,11 @@ bool EncodePng(int width, int height, const std::function<const std::uint32_t*(i
   png.assign("\x89PNG\r\n\x1a\n", 8);
   unsigned char header[13] = {};
   const auto w = static_cast<std::uint32_t>(width), h = static_cast<std::uint32_t>(height);
-  const unsigned char size[8] = {static_cast<unsigned char>(w >> 24), static_cast<unsigned char>(w >> 16),
-                                 static_cast<unsigned char>(w >> 8),  static_cast<unsigned char>(w),
-                                 static_cast<unsigned char>(h >> 24), static_cast<unsigned char>(h >> 16),
-                                 static_cast<unsigned char>(h >> 8),  static_cast<unsigned char>(h)};
+  const unsigned char size[8] = {
+      static_cast<unsigned char>(w >> 24), static_cast<unsigned char>(w >> 16),
+      static_cast<unsigned char>(w >> 8),  static_cast<unsigned char>(w),
+      static_cast<unsigned char>(h >> 24), static_cast<unsigned char>(h >> 16),
+      static_cast<unsigned char>(h >> 8),  static_cast<unsigned char>(h)};
   std::memcpy(header, size, 8);
   header[8] = 8;  // bits per channel
   header[9] = 2;  // RGB

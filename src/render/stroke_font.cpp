@@ -44,7 +44,8 @@ Font ParseFont(std::string_view file) {
       } else if (a == ' ' && b == 'R') {
         pen_up = true;
       } else {
-        glyph.points.push_back({static_cast<std::int8_t>(a - 'R'), static_cast<std::int8_t>(b - 'R'), pen_up});
+        glyph.points.push_back(
+            {static_cast<std::int8_t>(a - 'R'), static_cast<std::int8_t>(b - 'R'), pen_up});
         pen_up = false;
       }
     }

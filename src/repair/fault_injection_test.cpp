@@ -37,12 +37,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr OsCall kAllCalls[] = {
-    OsCall::Open,   OsCall::Create,  OsCall::Read,         OsCall::Write,  OsCall::Seek,
-    OsCall::Sync,   OsCall::Close,   OsCall::SetPermissions, OsCall::SetGroup, OsCall::Status,
-    OsCall::Rename,
-    OsCall::Remove, OsCall::SyncFolder, OsCall::Unnamed,  OsCall::Link,   OsCall::Hold,
-    OsCall::RemoveUnheld, OsCall::Stamp, OsCall::Access,  OsCall::List,   OsCall::Random,
-    OsCall::ProcessRuns,
+    OsCall::Open,   OsCall::Create,       OsCall::Read,           OsCall::Write,    OsCall::Seek,
+    OsCall::Sync,   OsCall::Close,        OsCall::SetPermissions, OsCall::SetGroup, OsCall::Status,
+    OsCall::Rename, OsCall::Remove,       OsCall::SyncFolder,     OsCall::Unnamed,  OsCall::Link,
+    OsCall::Hold,   OsCall::RemoveUnheld, OsCall::Stamp,          OsCall::Access,   OsCall::List,
+    OsCall::Random, OsCall::ProcessRuns,
 };
 
 const char* CallName(OsCall call) {
@@ -197,16 +196,15 @@ std::vector<Scenario> Scenarios() {
     const std::string& in;
     const std::string& out;
   };
-  const Plot plots[] = {{"Small", small_in, small_out},
-                        {"Long", long_in, long_out},
-                        {"Utf16", utf16_in, utf16_out}};
+  const Plot plots[] = {
+      {"Small", small_in, small_out}, {"Long", long_in, long_out}, {"Utf16", utf16_in, utf16_out}};
   std::vector<Scenario> scenarios;
   for (bool unnamed : {true, false}) {
     for (bool earlier : {false, true}) {
       for (const Plot& plot : plots) {
-        scenarios.push_back({std::string(plot.name) + (earlier ? "OverEarlier" : "") +
-                                 (unnamed ? "" : "Named"),
-                             plot.in, plot.out, earlier, unnamed});
+        scenarios.push_back(
+            {std::string(plot.name) + (earlier ? "OverEarlier" : "") + (unnamed ? "" : "Named"),
+             plot.in, plot.out, earlier, unnamed});
       }
     }
   }
@@ -434,9 +432,9 @@ TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
     bool Named;  // the temporary file has a name by then
   };
   const Fault faults[] = {
-      {OsCall::Write, 1, !s.Unnamed},  {OsCall::SetPermissions, 1, !s.Unnamed},
-      {OsCall::Sync, 1, !s.Unnamed},   {OsCall::Link, 1, false},
-      {OsCall::Close, 2, true},        {OsCall::Rename, 1, true},
+      {OsCall::Write, 1, !s.Unnamed}, {OsCall::SetPermissions, 1, !s.Unnamed},
+      {OsCall::Sync, 1, !s.Unnamed},  {OsCall::Link, 1, false},
+      {OsCall::Close, 2, true},       {OsCall::Rename, 1, true},
   };
   for (const Fault& fault : faults) {
     if (fault.Call == OsCall::Link && !s.Unnamed) continue;
