@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kurvolin {
 
@@ -25,6 +26,13 @@ class TempFolder {
 // Whole-file helpers for fixtures; they fail the current test on any error.
 void WriteWholeFile(const std::string& name, std::string_view bytes);
 std::string ReadWholeFile(const std::string& name);
+
+// The names in `folder`, sorted, without the folder.
+std::vector<std::string> SortedEntries(const std::string& folder);
+
+// The permission bits (07777) of `name` itself, not of a link's target; ~0u when there is
+// no such name, which no expected mode equals.
+unsigned ModeOf(const std::string& name);
 
 // Whether files here carry POSIX permission bits. Windows keeps only a read-only flag, which
 // a plain file shows as 0444 or 0666 whatever mode was asked for: tests compare modes only

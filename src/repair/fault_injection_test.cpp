@@ -120,21 +120,6 @@ using CallCounts = std::array<int, kOsCallKinds>;
 int& At(CallCounts& counts, OsCall call) { return counts[static_cast<std::size_t>(call)]; }
 int At(const CallCounts& counts, OsCall call) { return counts[static_cast<std::size_t>(call)]; }
 
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-unsigned ModeOf(const std::string& name) {
-  struct stat status {};
-  EXPECT_EQ(::lstat(name.c_str(), &status), 0) << name;
-  return status.st_mode & 07777;
-}
-
 // UTF-16 little-endian units of a Latin-1 text.
 std::string Utf16(std::string_view text) {
   std::string units;
@@ -318,7 +303,7 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
     const std::vector<std::string> names =
         output_expected ? std::vector<std::string>{"trace.plt", "trace_neu.plt"}
                         : std::vector<std::string>{"trace.plt"};
-    EXPECT_EQ(Entries(folder.Name()), names);
+    EXPECT_EQ(SortedEntries(folder.Name()), names);
     if (!output_expected) return;
     if (outcome == RepairOutcome::Written) {
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), s.Expected);
@@ -448,7 +433,7 @@ TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
     EXPECT_EQ(Run(folder, faulty), RepairOutcome::CouldNotCreate);
     EXPECT_EQ(faulty.Calls(OsCall::Remove), fault.Named ? 1 : 0);
     EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), s.Input);
-    std::vector<std::string> left = Entries(folder.Name());
+    std::vector<std::string> left = SortedEntries(folder.Name());
     std::vector<std::string> expected = {"trace.plt"};
     if (s.EarlierOutput) {
       expected.push_back("trace_neu.plt");
@@ -535,7 +520,7 @@ TEST_P(UnopenableInputTest, EndsTheRunWithoutWritingOrMessage) {
   // An earlier output shows that nothing touches the output's name either.
   WriteWholeFile(folder / "trace_neu.plt", kEarlier);
   fs::permissions(folder / "trace_neu.plt", fs::perms(kEarlierMode), fs::perm_options::replace);
-  const std::vector<std::string> before = Entries(folder.Name());
+  const std::vector<std::string> before = SortedEntries(folder.Name());
 
   // A writer that goes away would otherwise stop the test process.
   struct sigaction ignore {
@@ -560,7 +545,7 @@ TEST_P(UnopenableInputTest, EndsTheRunWithoutWritingOrMessage) {
   EXPECT_EQ(counting.Calls(OsCall::Write), 0);
   EXPECT_EQ(counting.Calls(OsCall::Rename), 0);
   EXPECT_EQ(counting.Calls(OsCall::Remove), 0);
-  EXPECT_EQ(Entries(folder.Name()), before);
+  EXPECT_EQ(SortedEntries(folder.Name()), before);
   EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), kEarlier);
   if (HasPosixModes()) {
     EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), kEarlierMode);

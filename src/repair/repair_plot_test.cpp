@@ -21,21 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Entries(const TempFolder& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder.Name())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-unsigned ModeOf(const std::string& name) {
-  struct stat status {};
-  EXPECT_EQ(::lstat(name.c_str(), &status), 0) << name;
-  return status.st_mode & 07777;
-}
-
 // --- Whole runs over the fixtures -----------------------------------------------------
 
 class RepairFixtureTest : public ::testing::TestWithParam<RepairFixture> {};
@@ -48,7 +33,7 @@ TEST_P(RepairFixtureTest, WritesExpectedBytesBesideInput) {
             RepairOutcome::Written);
   EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), f.Expected);
   EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), f.Input);
-  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
+  EXPECT_EQ(SortedEntries(folder.Name()), (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RepairFixtureTest, ::testing::ValuesIn(RepairFixtures()),
@@ -213,7 +198,7 @@ TEST(RepairPlotTest, NamesOutputAfterInput) {
   WriteWholeFile(folder / "halt", "IN;\r\n");
   EXPECT_EQ(RepairPlotAt(folder / "TRACE.PLT", 0, "0.0"), RepairOutcome::Written);
   EXPECT_EQ(RepairPlotAt(folder / "halt", 0, "0.0"), RepairOutcome::Written);
-  EXPECT_EQ(Entries(folder),
+  EXPECT_EQ(SortedEntries(folder.Name()),
             (std::vector<std::string>{"TRACE.PLT", "TRACE.PLT_neu.plt", "ha_neu.plt", "halt"}));
 }
 
@@ -238,12 +223,12 @@ TEST(RepairPlotTest, NoInputWritesNothing) {
     CurrentFolder here(folder.Name());
     EXPECT_EQ(RepairPlotAt("", 1, "10"), RepairOutcome::NoInput);
   }
-  EXPECT_EQ(Entries(folder), std::vector<std::string>{});
+  EXPECT_EQ(SortedEntries(folder.Name()), std::vector<std::string>{});
   fs::create_directory(folder / "trace.plt");
   EXPECT_EQ(RepairPlotAt(folder / "missing.plt", 1, "10"), RepairOutcome::NoInput);
   EXPECT_EQ(RepairPlotAt(folder / "trace.plt", 1, "10"), RepairOutcome::NoInput);
   EXPECT_EQ(RepairPlotAt(folder.Name() + "/", 1, "10"), RepairOutcome::NoInput);
-  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"trace.plt"}));
+  EXPECT_EQ(SortedEntries(folder.Name()), (std::vector<std::string>{"trace.plt"}));
 }
 
 // --- Replacing the output ---------------------------------------------------------------
@@ -262,7 +247,8 @@ class ReplaceOutputTest : public ::testing::Test {
   void ExpectUnchanged(const std::string& earlier) {
     EXPECT_EQ(ReadWholeFile(input), kInput);
     EXPECT_EQ(ReadWholeFile(output), earlier);
-    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
+    EXPECT_EQ(SortedEntries(folder.Name()),
+              (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
   }
 
   TempFolder folder;
@@ -394,7 +380,7 @@ TEST_F(ReplaceOutputTest, ReadFailingMidInputWritesNothing) {
   }
   EXPECT_EQ(ReadWholeFile(input), long_input);
   EXPECT_EQ(ReadWholeFile(output), "earlier");
-  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
+  EXPECT_EQ(SortedEntries(folder.Name()), (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
 }
 
 TEST_F(ReplaceOutputTest, ReadFailingAtFirstReadWritesNothing) {
@@ -402,7 +388,7 @@ TEST_F(ReplaceOutputTest, ReadFailingAtFirstReadWritesNothing) {
   faulty.FailFrom(OsCall::Read, 1);
   ScopedOsFiles scope(faulty);
   EXPECT_EQ(Repair(), RepairOutcome::InputReadFailed);
-  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"trace.plt"}));
+  EXPECT_EQ(SortedEntries(folder.Name()), (std::vector<std::string>{"trace.plt"}));
 }
 
 }  // namespace

@@ -26,21 +26,6 @@ namespace fs = std::filesystem;
 
 const std::string kEarlier = "earlier output\r\n";
 
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-unsigned ModeOf(const std::string& name) {
-  struct stat info {};
-  if (::lstat(name.c_str(), &info) != 0) return ~0u;
-  return info.st_mode & 07777;
-}
-
 class SafeWriteTest : public ::testing::Test {
  protected:
   void SetUp() override { umask_ = ::umask(022); }
@@ -177,7 +162,8 @@ TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
     ASSERT_GE(os.reads, c.before_read);
     EXPECT_EQ(outcome, RepairOutcome::InputReadFailed);
     EXPECT_EQ(ReadWholeFile(output_), kEarlier);
-    EXPECT_EQ(Entries(folder_.Name()), (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
+    EXPECT_EQ(SortedEntries(folder_.Name()),
+              (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
   }
   // The premise: left alone, the same input is read in six reads and written.
   WriteWholeFile(input_, input);
