@@ -1,7 +1,8 @@
 // One run of the repair, from the chosen input to the output beside it.
 //
 // The output replaces an earlier one only once it stands complete on the disk: it is
-// written under a temporary name and moved onto its own name at the end, so a read error,
+// written into a file of its own beside it and moved onto its name at the end
+// (files/replacement.hpp), so a read error,
 // a full disk or a crash never leaves a truncated "_neu.plt" that the user takes for a
 // good one, nor destroys the previous one. For the same reason a read that fails before
 // the end of the input ends the run without writing anything.
