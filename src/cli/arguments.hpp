@@ -11,8 +11,6 @@ namespace kurvolin {
 
 enum class CliCommand { Help, Version, Repair, Render };
 
-// The bounds of --width: narrower pictures show nothing of a plot, wider ones only cost.
-
 struct CliRequest {
   CliCommand command = CliCommand::Help;
   // repair: the window's two settings. --attenuation ticks the box and fills the field;

@@ -4,7 +4,6 @@
 #include "cli/picture_name.hpp"
 #include "files/file_problem.hpp"
 #include "files/file_table.hpp"
-#include "files/path_parts.hpp"
 #include "files/replacement.hpp"
 #include "files/text_format.hpp"
 #include "files/whole_file.hpp"
@@ -62,12 +61,14 @@ std::string CannotOpen(const std::string& name) {
   return WithReason("cannot be opened", WhyNotReadable(name));
 }
 
+std::string WritingFailed(const std::string& name) {
+  return name + " cannot be created: writing it failed";
+}
+
 // Creation that failed although nothing stood in the way failed in writing.
 std::string CannotCreate(const std::string& name) {
   const OsProblem problem = WhyNotCreatable(name);
-  if (problem == OsProblem::None || problem == OsProblem::Unknown) {
-    return name + " cannot be created: writing it failed";
-  }
+  if (problem == OsProblem::None || problem == OsProblem::Unknown) return WritingFailed(name);
   return WithReason(name + " cannot be created", problem);
 }
 
@@ -101,7 +102,7 @@ std::string WritePicture(std::string_view plot, unsigned plot_permissions,
   if (WriteText(kPictureFile, picture.bytes, TextFormatAscii) <
       static_cast<std::int64_t>(picture.bytes.size())) {
     CloseFile(kPictureFile);
-    return PictureName + " cannot be created: writing it failed";
+    return WritingFailed(PictureName);
   }
   if (!CommitReplacement(kPictureFile)) return CannotCreate(PictureName);
   return "";
@@ -117,7 +118,7 @@ struct FileResult {
 FileResult RepairOne(const CliRequest& request, const std::string& name) {
   FileResult result;
   // Named as the repair names it, beside the input as the user gave it.
-  const std::string output = PathPart(name) + OutputNameFor(name);
+  const std::string output = OutputPathFor(name);
   switch (RepairPlotAt(name, request.correction_state, request.attenuation_text)) {
     case RepairOutcome::Written:
       break;

@@ -14,15 +14,7 @@ OsProblem WhyNotCreatable(const std::string& name) {
   // The probe takes a name of the safe write's own kind, so that a crash in between leaves
   // nothing that the next replacement in that folder would not clear away.
   OsFiles& os = CurrentOsFiles();
-  unsigned char random[kTemporaryRandomBytes];
-  std::string probe;
-  if (os.RandomBytes(random, sizeof random)) {
-    probe =
-        os.FolderOf(name) +
-        TemporaryFileName(os.ProcessId(),
-                          std::string_view(reinterpret_cast<const char*>(random), sizeof random));
-  }
-  return os.CreationProblem(name, probe);
+  return os.CreationProblem(name, NewTemporaryName(os, name));
 }
 
 bool IsExistingFile(const std::string& name) {

@@ -79,7 +79,6 @@ std::int64_t WriteRecordText(FileRecord& record, std::string_view text, TextForm
 bool FlushRecord(FileRecord& record);
 
 // The numbered table's records, for the replacement that builds on the table.
-FileRecord* FindFileRecord(int number);
 int InstallFileRecord(int number, std::unique_ptr<FileRecord> record);
 std::unique_ptr<FileRecord> TakeFileRecord(int number);
 // Ends a record's life as CloseFile does.

@@ -6,7 +6,6 @@
 
 #include "files/file_record.hpp"
 #include "files/os_file.hpp"
-#include "files/replacement.hpp"
 
 namespace kurvolin {
 
@@ -36,8 +35,6 @@ bool HeldStill(const FileRecord& record) {
 }
 
 }  // namespace
-
-FileRecord* FindFileRecord(int number) { return Find(number); }
 
 int InstallFileRecord(int number, std::unique_ptr<FileRecord> record) {
   Table()[number] = std::move(record);

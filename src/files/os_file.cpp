@@ -6,12 +6,6 @@ namespace {
 OsFiles* installed = nullptr;
 }  // namespace
 
-OsProblem OsFiles::ReadingProblem(const std::string&) { return OsProblem::Unknown; }
-
-OsProblem OsFiles::CreationProblem(const std::string&, const std::string&) {
-  return OsProblem::Unknown;
-}
-
 OsFiles& CurrentOsFiles() { return installed != nullptr ? *installed : PlatformOsFiles(); }
 
 OsFiles* SetOsFilesForTesting(OsFiles* replacement) {

@@ -170,12 +170,12 @@ class OsFiles {
 
   // Why OpenForReading(name) fails, found out afresh: the calls that failed report only
   // that they did, and a message to the user is the one place where the cause matters.
-  virtual OsProblem ReadingProblem(const std::string& name);
+  virtual OsProblem ReadingProblem(const std::string& name) = 0;
 
   // Why a file of that name cannot be created, or an earlier one replaced, found out the
   // same way: by creating `probe`, a fresh name in the same folder, which is removed at
   // once ("" gives Unknown). Nothing else on the disk changes.
-  virtual OsProblem CreationProblem(const std::string& name, const std::string& probe);
+  virtual OsProblem CreationProblem(const std::string& name, const std::string& probe) = 0;
 };
 
 // The platform's own implementation; it lives for the whole program.

@@ -29,15 +29,6 @@ constexpr std::string_view kLetters = "0123456789abcdefghijklmnopqrstuv";
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return kLetters.find(c) != std::string_view::npos; }
 
-// A fresh random name in the folder of `name`, or "" when the random source fails.
-std::string NewTemporaryName(OsFiles& os, const std::string& name) {
-  unsigned char random[kTemporaryRandomBytes];
-  if (!os.RandomBytes(random, sizeof random)) return std::string();
-  const std::string file = TemporaryFileName(
-      os.ProcessId(), std::string_view(reinterpret_cast<const char*>(random), sizeof random));
-  return os.FolderOf(name) + file;
-}
-
 // Removes the temporary files that replacements of processes now gone left in the folder
 // of `name`. A file is left where anything is in doubt: a process of that id runs (it may
 // be the one that made the file, or a later one given the same id, which cannot be told
@@ -56,6 +47,14 @@ void RemoveLeftovers(OsFiles& os, const std::string& name) {
 }
 
 }  // namespace
+
+std::string NewTemporaryName(OsFiles& os, const std::string& name) {
+  unsigned char random[kTemporaryRandomBytes];
+  if (!os.RandomBytes(random, sizeof random)) return std::string();
+  const std::string file = TemporaryFileName(
+      os.ProcessId(), std::string_view(reinterpret_cast<const char*>(random), sizeof random));
+  return os.FolderOf(name) + file;
+}
 
 std::string TemporaryFileName(std::uint64_t process_id, std::string_view random) {
   if (random.size() < kTemporaryRandomBytes) return std::string();

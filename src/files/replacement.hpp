@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/os_file.hpp"
+
 namespace kurvolin {
 
 // Opens under `number` a new temporary file in the folder of `name`, written like any
@@ -40,6 +42,10 @@ int CommitReplacement(int number);
 inline constexpr std::size_t kTemporaryRandomBytes = 12;
 inline constexpr std::size_t kLongestTemporaryName = 47;
 std::string TemporaryFileName(std::uint64_t process_id, std::string_view random);
+
+// A fresh random temporary name of ours in the folder of `name`, or "" when the random
+// source fails.
+std::string NewTemporaryName(OsFiles& os, const std::string& name);
 
 // Whether `file` (a name without its folder) is a temporary file of ours, and for which
 // process; temporaries of earlier versions, numbered instead of random, count too.

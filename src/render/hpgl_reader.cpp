@@ -60,7 +60,6 @@ struct Reader {
   std::size_t at = 0;
   Drawing drawing;
   std::size_t budget = 0;  // bytes the drawing may still take
-  bool budget_spent = false;
 
   // The plotter's state.
   double x = 0, y = 0;        // pen position, plotter units
@@ -90,7 +89,6 @@ bool Spend(Reader& r, std::size_t bytes) {
   if (r.budget < bytes ||
       r.drawing.points.size() >= std::numeric_limits<std::uint32_t>::max() - 8 ||
       r.drawing.chars.size() >= std::numeric_limits<std::uint32_t>::max() - 8) {
-    r.budget_spent = true;
     ++r.drawing.dropped;
     return false;
   }

@@ -3,24 +3,22 @@
 // plot's own numbers always use ".", so only the field's text is read this way.
 #include "repair/attenuation.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "text/numbers.hpp"
+#include "text/text_ops.hpp"
 
 namespace kurvolin {
 
 namespace {
 
-constexpr char kDecimalComma = ',';
-constexpr char kDecimalPoint = '.';
+constexpr std::string_view kDecimalComma = ",";
+constexpr std::string_view kDecimalPoint = ".";
 
 }  // namespace
 
 float AttenuationValue(std::string_view AttenuationText) {
-  std::string text(AttenuationText);
-  std::replace(text.begin(), text.end(), kDecimalComma, kDecimalPoint);
-  return ParseReal(text);
+  return ParseReal(ReplaceText(std::string(AttenuationText), kDecimalComma, kDecimalPoint));
 }
 
 }  // namespace kurvolin

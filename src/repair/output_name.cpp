@@ -22,4 +22,8 @@ std::string OutputNameFor(std::string_view InputName) {
   return OutputName;
 }
 
+std::string OutputPathFor(std::string_view InputName) {
+  return PathPart(InputName) + OutputNameFor(InputName);
+}
+
 }  // namespace kurvolin

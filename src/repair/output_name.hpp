@@ -10,4 +10,7 @@ namespace kurvolin {
 // trailing runs of "t", "l", "p" and "." (in that order, case-sensitive), then "_neu.plt".
 std::string OutputNameFor(std::string_view InputName);
 
+// The full output name: the input's folder followed by OutputNameFor.
+std::string OutputPathFor(std::string_view InputName);
+
 }  // namespace kurvolin

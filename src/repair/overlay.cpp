@@ -63,7 +63,6 @@ constexpr std::string_view kScaleWord = "LOG";
 constexpr std::string_view kScaleUnit = "dB";
 // Some captures stack the annotation as three labels, "LOG", LF "10" and LF "dB/": the
 // word then ends its own label, and the number stands in the next one behind a line break.
-constexpr TextPos kScaleWordLength = 3;
 constexpr std::string_view kStackedValueBlanks = "\r\n \t";
 
 constexpr std::int32_t kReferenceDecimals = 1;
@@ -80,7 +79,7 @@ std::int64_t LevelBelow(std::int64_t R, std::int64_t S, std::int64_t divisions) 
 // The scale per division in the label behind a "LOG" that stands alone at G, read up to
 // the unit at D; `Unstacked` when no such label lies between them.
 std::int64_t StackedScale(std::string_view PlotText, TextPos G, TextPos D, std::int64_t Unstacked) {
-  const TextPos L = FindText(PlotText, kLabelStart, G + kScaleWordLength);
+  const TextPos L = FindText(PlotText, kLabelStart, G + TextLength(kScaleWord));
   if (L <= 0 || L >= D) return Unstacked;
   const TextPos ValueStart = L + TextLength(kLabelStart);
   const std::string Label = MidText(PlotText, ValueStart, D - ValueStart);
@@ -130,7 +129,7 @@ ReferenceLevel AppendOverlay(std::string& PlotText, std::string_view Attenuation
   // zero, and a scale with a fraction reads as 0.
   const std::int64_t R = ParseInteger(Level.NewReferenceText);
   std::int64_t S = ParseInteger(ScaleText);
-  if (G > 0 && MidText(PlotText, G + kScaleWordLength, TextLength(kLabelEnd)) == kLabelEnd) {
+  if (G > 0 && MidText(PlotText, G + TextLength(kScaleWord), TextLength(kLabelEnd)) == kLabelEnd) {
     S = StackedScale(PlotText, G, D, S);
   }
   AppendLevelLabel(PlotText, kTopLevelStart, R, Level.Frame);

@@ -3,8 +3,8 @@
 // The output replaces an earlier one only once it stands complete on the disk: it is
 // written into a file of its own beside it and moved onto its name at the end
 // (files/replacement.hpp), so a read error, a full disk or a crash never leaves a
-// truncated "_neu.plt" that the user takes for a good one, nor destroys the previous one. For the same reason a read that fails before
-// the end of the input ends the run without writing anything.
+// truncated "_neu.plt" that the user takes for a good one, nor destroys the previous one. For the
+// same reason a read that fails before the end of the input ends the run without writing anything.
 #include "repair/repair_plot.hpp"
 
 #include <cstdint>
@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "files/file_table.hpp"
-#include "files/path_parts.hpp"
 #include "files/replacement.hpp"
 #include "files/text_format.hpp"
 #include "repair/correction.hpp"
@@ -51,7 +50,6 @@ RepairOutcome Repair(const std::string& InputName, int CorrectionState,
   // A cancelled dialog gives no name, and an output derived from an empty or unreadable
   // name would not stand beside any input: the run ends without writing anything.
   if (InputName.empty()) return RepairOutcome::NoInput;
-  const std::string InputFolder = PathPart(InputName);
   if (OpenForReading(kInputFile, InputName) == 0) return RepairOutcome::NoInput;
 
   // Sized once from the file, since a plot is often one line of megabytes that would
@@ -88,7 +86,7 @@ RepairOutcome Repair(const std::string& InputName, int CorrectionState,
       AppendOverlay(PlotText, Correcting ? std::string_view(AttenuationText) : kNoAttenuation);
   if (Correcting) CorrectLevels(PlotText, AttenuationText, Level);
 
-  const std::string OutputPath = InputFolder + OutputNameFor(InputName);
+  const std::string OutputPath = OutputPathFor(InputName);
   if (CreateReplacement(kOutputFile, OutputPath, InputPermissions) == 0) {
     return RepairOutcome::CouldNotCreate;
   }
