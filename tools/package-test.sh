@@ -14,9 +14,6 @@ readonly id=org.example.kurvolin
 version=$(sed -n 's/^project(kurvolin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "package-test: no version in CMakeLists.txt" >&2; exit 1; }
 readonly deb_version=$version-1
-# The command-line program is packaged once its sources are in the tree.
-cli=0
-[ -d src/cli ] && cli=1
 
 build=build/package
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURVOLIN_TESTS=OFF >/dev/null
@@ -51,11 +48,8 @@ expected=(
   "-rw-r--r-- ./usr/share/man/man1/kurvolin.1.gz"
   "-rw-r--r-- ./usr/share/metainfo/$id.metainfo.xml"
 )
-programs=(kurvolin)
-if [ "$cli" -eq 1 ]; then
-  expected+=("-rwxr-xr-x ./usr/bin/kurvolin-cli" "-rw-r--r-- ./usr/share/man/man1/kurvolin-cli.1.gz")
-  programs+=(kurvolin-cli)
-fi
+expected+=("-rwxr-xr-x ./usr/bin/kurvolin-cli" "-rw-r--r-- ./usr/share/man/man1/kurvolin-cli.1.gz")
+programs=(kurvolin kurvolin-cli)
 dpkg-deb -c "$deb" >"$scratch/contents"
 awk '$1 !~ /^d/ { print $1, $6 }' "$scratch/contents" | LC_ALL=C sort >"$scratch/files"
 printf '%s\n' "${expected[@]}" | LC_ALL=C sort >"$scratch/expected"

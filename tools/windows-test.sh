@@ -122,8 +122,8 @@ if [ -f "$program" ]; then
     exit 1
   }
   zip=$scratch/zip/$folder.zip
-  expected=("$folder/LICENSE.txt" "$folder/README.txt" "$folder/kurvolin.exe")
-  [ -d src/cli ] && expected+=("$folder/kurvolin-cli.exe")
+  expected=("$folder/LICENSE.txt" "$folder/README.txt" "$folder/kurvolin.exe"
+            "$folder/kurvolin-cli.exe")
   held=$(cd "$scratch/zip" && cmake -E tar tf "$zip" | grep -v '/$' | LC_ALL=C sort)
   if [ "$held" != "$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)" ]; then
     echo "windows-test: $folder.zip holds:" $held >&2

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <system_error>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,10 @@ std::string ReadWholeFile(const std::string& name) {
     ADD_FAILURE() << "cannot read " << name;
     return std::string();
   }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // At once, not byte by byte: some tests read plots of megabytes many times over.
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
 }
 
 // The build says which platform this is, as it chooses the file layer's backend.

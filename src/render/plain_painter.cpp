@@ -340,7 +340,12 @@ void PaintPdf(const Drawing& drawing, const Page& page, std::string& out) {
   object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(page.width) + " " +
          std::to_string(page.height) + "] /Resources << >> /Contents 4 0 R >>");
-  object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
+  // The page's content is appended in place: it is most of the file.
+  offsets.push_back(out.size());
+  out += std::to_string(offsets.size()) + " 0 obj\n<< /Length " + std::to_string(content.size()) +
+         " >>\nstream\n";
+  out += content;
+  out += "endstream\nendobj\n";
   object("<< /Producer (Kurvolin) >>");
   const std::size_t xref = out.size();
   out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";

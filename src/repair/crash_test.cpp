@@ -66,19 +66,6 @@ bool Finished(pid_t child) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The whole file at once: a plot of megabytes read byte by byte would cost the test more
-// than the repairs it checks.
-std::string Contents(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::string bytes;
-  if (!in) return bytes;
-  in.seekg(0, std::ios::end);
-  bytes.resize(static_cast<std::size_t>(in.tellg()));
-  in.seekg(0);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
-
 std::vector<std::string> Temporaries(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -119,7 +106,7 @@ TEST(CrashTest, AKilledRepairLeavesTheEarlierOutputOrTheWholeNewOne) {
     const Clock::time_point start = Clock::now();
     ASSERT_TRUE(Finished(StartRepair(scratch / "trace.plt", false)));
     run_time = Clock::now() - start;
-    expected = Contents(scratch / "trace_neu.plt");
+    expected = ReadWholeFile(scratch / "trace_neu.plt");
   }
   ASSERT_GT(expected.size(), plot.size());
   std::cout << "[          ] one run takes "
@@ -162,7 +149,7 @@ TEST(CrashTest, AKilledRepairLeavesTheEarlierOutputOrTheWholeNewOne) {
     }
     // Left until the next run clears it away; the run itself may have cleared earlier ones.
     left_temporary += NewTemporaries(folder.Name(), before);
-    const std::string now = Contents(output);
+    const std::string now = ReadWholeFile(output);
     if (now == expected) {
       ++new_outputs;
       // Each kill meets an earlier output that differs from the new one.
@@ -178,17 +165,12 @@ TEST(CrashTest, AKilledRepairLeavesTheEarlierOutputOrTheWholeNewOne) {
   if (kills >= 4) {
     EXPECT_GT(left_temporary, 0u);
   }
-  EXPECT_EQ(Contents(input), plot);
+  EXPECT_EQ(ReadWholeFile(input), plot);
 
   ASSERT_TRUE(Finished(StartRepair(input, false)));
-  EXPECT_EQ(Contents(output), expected);
+  EXPECT_EQ(ReadWholeFile(output), expected);
   EXPECT_TRUE(Temporaries(folder.Name()).empty());
-  std::vector<std::string> entries;
-  for (const auto& entry : fs::directory_iterator(folder.Name())) {
-    entries.push_back(entry.path().filename().string());
-  }
-  std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
+  EXPECT_EQ(SortedEntries(folder.Name()), (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
 }
 
 }  // namespace
