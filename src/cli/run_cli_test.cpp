@@ -435,15 +435,10 @@ TEST_F(PictureTest, TheBuiltInRendererIsUsedUnlessReplaced) {
   const std::string plot = SmallPlot();
   const Picture direct = RenderPicture(plot, PictureOptions{});
   const CliRun run = RunWith({"render", folder_ / "a.plt"});
-  if (direct.made) {
-    EXPECT_EQ(run.status, kExitDone) << run.err;
-    EXPECT_EQ(ReadWholeFile(folder_ / "a.png"), direct.bytes);
-  } else {
-    EXPECT_EQ(run.status, kExitFileFailed);
-    EXPECT_EQ(run.err, (folder_ / "a.plt") + ": no picture " + (folder_ / "a.png") + ": " +
-                           direct.error + "\n");
-    EXPECT_FALSE(Exists(folder_ / "a.png"));
-  }
+  // Every build draws pictures, with Qt or with the project's own painters.
+  ASSERT_TRUE(direct.made) << direct.error;
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(ReadWholeFile(folder_ / "a.png"), direct.bytes);
 }
 
 }  // namespace

@@ -478,20 +478,14 @@ class PosixFiles final : public OsFiles {
     if (probe.empty()) return OsProblem::Unknown;
     // Through the folder, as the temporary file would be made: the probe's whole name may be
     // too long where the output's is not.
+    bool exists = false;
+    const OsHandle handle = CreateNew(probe, &exists);
+    if (handle == kNoOsHandle) {
+      return errno == ENOENT || errno == ENOTDIR ? OsProblem::FolderMissing : ProblemOf(errno);
+    }
+    ::close(Descriptor(handle));
     AtName at(probe);
-    if (!at.Ok()) {
-      return errno == ENOENT || errno == ENOTDIR ? OsProblem::FolderMissing : ProblemOf(errno);
-    }
-    int fd;
-    do {
-      fd = ::openat(at.Folder(), at.Leaf(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kCommonFlags,
-                    kPrivateMode);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-      return errno == ENOENT || errno == ENOTDIR ? OsProblem::FolderMissing : ProblemOf(errno);
-    }
-    ::close(fd);
-    ::unlinkat(at.Folder(), at.Leaf(), 0);
+    if (at.Ok()) ::unlinkat(at.Folder(), at.Leaf(), 0);
     struct statvfs space;
     const std::string folder = FolderOf(name);
     if (::statvfs(folder.empty() ? "." : folder.c_str(), &space) == 0 && space.f_bavail == 0) {

@@ -19,14 +19,13 @@ WholeFileRead ReadFileBytes(const std::string& name, std::string& bytes, unsigne
   OsFiles& os = CurrentOsFiles();
   const OsHandle handle = os.OpenForReading(name);
   if (handle == kNoOsHandle) return WholeFileRead::NotOpened;
-  if (permissions != nullptr) {
-    OsFileStamp stamp;
-    *permissions = os.Stamp(handle, &stamp) ? stamp.permissions : kUsualPermissions;
-  }
+  OsFileStamp stamp;
+  const bool stamped = os.Stamp(handle, &stamp);
+  if (permissions != nullptr) *permissions = stamped ? stamp.permissions : kUsualPermissions;
   bool read = true;
   try {
     // The length is a hint only: the file may grow or shrink while it is read.
-    const std::int64_t length = os.Length(handle);
+    const std::int64_t length = stamped ? stamp.size : -1;
     if (length > 0 && static_cast<std::uint64_t>(length) < bytes.max_size() - kChunk) {
       bytes.reserve(static_cast<std::size_t>(length));
     }
