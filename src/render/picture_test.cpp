@@ -19,6 +19,7 @@
 #include "render/hpgl_reader.hpp"
 #include "render/ink_compare.hpp"
 #include "render/page.hpp"
+#include "render/picture_readback.hpp"
 #include "repair/plot_fixtures.hpp"
 
 namespace kurvolin {
@@ -26,12 +27,6 @@ namespace {
 
 constexpr double kNearShare = 0.95;
 constexpr int kNearPixels = 2;
-
-QImage Decode(const std::string& bytes) {
-  QImage image;
-  image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
-  return image;
-}
 
 Picture Render(std::string_view plot, PictureFormat format, bool labels = true,
                int width = kDefaultPictureWidth) {
@@ -42,28 +37,7 @@ Picture Render(std::string_view plot, PictureFormat format, bool labels = true,
   return RenderPicture(plot, options);
 }
 
-QImage SvgImage(const std::string& svg) {
-  QSvgRenderer renderer(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
-  // The page in pixels is the view box; the size is given in millimetres.
-  QImage image(renderer.viewBox().size(), QImage::Format_RGB32);
-  if (!renderer.isValid() || image.isNull()) return {};
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  renderer.render(&painter);
-  return image;
-}
-
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-QImage PdfImage(const std::string& pdf) {
-  TempFolder folder;
-  WriteWholeFile(folder / "plot.pdf", pdf);
-  if (!Run("pdftoppm -r 72 -png -singlefile '" + folder / "plot.pdf" + "' '" + folder / "page" +
-           "' >/dev/null 2>&1")) {
-    return {};
-  }
-  return Decode(ReadWholeFile(folder / "page.png"));
-}
 
 // The plot with every label taken out, for a drawing of its strokes alone.
 std::string WithoutLabels(std::string_view plot) {
@@ -88,7 +62,7 @@ QImage Hp2xxImage(std::string_view plot) {
            "' && hp2xx -q -m png -d 200 -f hp2xx.png plot.plt </dev/null >/dev/null 2>&1")) {
     return {};
   }
-  return Decode(ReadWholeFile(folder / "hp2xx.png"));
+  return DecodeImage(ReadWholeFile(folder / "hp2xx.png"));
 }
 
 class PictureTest : public ::testing::Test {
@@ -112,7 +86,7 @@ TEST_F(PictureTest, EveryFormatIsMadeAndReadsBack) {
   const std::string& plot = FixtureNamed("PlotCorrected").Expected;
   const Picture png = Render(plot, PictureFormat::Png);
   ASSERT_TRUE(png.made) << png.error;
-  const QImage image = Decode(png.bytes);
+  const QImage image = DecodeImage(png.bytes);
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.width(), kDefaultPictureWidth);
   EXPECT_EQ(image.height(), FitPage(ReadHpgl(plot), kDefaultPictureWidth, true).height);
@@ -131,7 +105,7 @@ TEST_F(PictureTest, EveryFormatIsMadeAndReadsBack) {
 
 TEST_F(PictureTest, WidthIsHonouredWithinBounds) {
   const std::string& plot = FixtureNamed("PlotCorrected").Expected;
-  EXPECT_EQ(Decode(Render(plot, PictureFormat::Png, true, 400).bytes).width(), 400);
+  EXPECT_EQ(DecodeImage(Render(plot, PictureFormat::Png, true, 400).bytes).width(), 400);
   for (const int width : {0, kMinPageWidth - 1, kMaxPageSide + 1, -5}) {
     const Picture picture = Render(plot, PictureFormat::Png, true, width);
     EXPECT_FALSE(picture.made) << width;
@@ -145,7 +119,7 @@ TEST_F(PictureTest, WidthIsHonouredWithinBounds) {
 // none. Found on the page from where the plot puts the label.
 long InkInZerosMiddle(const std::string& plot) {
   const Picture picture = Render(plot, PictureFormat::Png);
-  const InkMap ink = InkOf(Decode(picture.bytes));
+  const InkMap ink = InkOf(DecodeImage(picture.bytes));
   const Page page = FitPage(ReadHpgl(plot), kDefaultPictureWidth, true);
   // "REF -2" at x = 1270 in cells of 114 units; a default character body is 76 x 108.
   const double cx = 1270 + 6 * 114 + 38, cy = 6650 + 54;
@@ -179,7 +153,7 @@ TEST_F(PictureTest, SlashedZeroIsStruckUntilRepaired) {
 // The premise of the comparison: a drawing with strokes that the other lacks falls short.
 TEST_F(PictureTest, ComparisonTellsDifferentStrokesApart) {
   const std::string& plot = FixtureNamed("PlotCorrected").Expected;
-  const QImage ours = Decode(Render(plot, PictureFormat::Png, false).bytes);
+  const QImage ours = DecodeImage(Render(plot, PictureFormat::Png, false).bytes);
   const QImage crossed = Hp2xxImage(WithoutLabels(plot) +
                                     "PA1270,900;PD;PA8490,6547;PU;PA1270,6547;PD;PA8490,900;PU;");
   ASSERT_FALSE(crossed.isNull());
@@ -197,7 +171,7 @@ TEST_P(FixturePictureTest, StrokesMatchHp2xx) {
   ASSERT_TRUE(ours.made) << ours.error;
   const QImage theirs = Hp2xxImage(WithoutLabels(plot));
   ASSERT_FALSE(theirs.isNull());
-  const QImage our_image = Decode(ours.bytes);
+  const QImage our_image = DecodeImage(ours.bytes);
   // The premise: both drew something, and labels are left out of both.
   ASSERT_GT(InkCount(InkOf(our_image)), 1000);
   ASSERT_GT(InkCount(InkOf(theirs)), 1000);
@@ -211,7 +185,7 @@ TEST_P(FixturePictureTest, StrokesMatchHp2xx) {
 
 TEST_P(FixturePictureTest, SvgAndPdfMatchThePng) {
   const std::string& plot = GetParam().Expected;
-  const QImage png = Decode(Render(plot, PictureFormat::Png).bytes);
+  const QImage png = DecodeImage(Render(plot, PictureFormat::Png).bytes);
   const QImage svg = SvgImage(Render(plot, PictureFormat::Svg).bytes);
   const QImage pdf = PdfImage(Render(plot, PictureFormat::Pdf).bytes);
   ASSERT_FALSE(png.isNull());
@@ -296,7 +270,7 @@ TEST_P(BadInputTest, GivesAPicture) {
   const std::string plot = GetParam().make();
   const Picture picture = Render(plot, PictureFormat::Png);
   ASSERT_TRUE(picture.made) << picture.error;
-  const QImage image = Decode(picture.bytes);
+  const QImage image = DecodeImage(picture.bytes);
   EXPECT_EQ(image.width(), kDefaultPictureWidth);
   EXPECT_GT(image.height(), 0);
 }

@@ -15,17 +15,12 @@
 #include "render/hpgl_reader.hpp"
 #include "render/ink_compare.hpp"
 #include "render/picture.hpp"
+#include "render/picture_readback.hpp"
 #include "render/plain_painter.hpp"
 #include "repair/plot_fixtures.hpp"
 
 namespace kurvolin {
 namespace {
-
-QImage Decode(const std::string& bytes) {
-  QImage image;
-  image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
-  return image;
-}
 
 std::string Plain(const std::string& plot, PictureFormat format) {
   const Drawing drawing = ReadHpgl(plot);
@@ -35,35 +30,16 @@ std::string Plain(const std::string& plot, PictureFormat format) {
   return bytes;
 }
 
-QImage FromSvg(const std::string& svg) {
-  QSvgRenderer renderer(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
-  if (!renderer.isValid()) return {};
-  QImage image(renderer.viewBox().size(), QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  renderer.render(&painter);
-  return image;
-}
-
-QImage FromPdf(const std::string& pdf) {
-  TempFolder folder;
-  WriteWholeFile(folder / "plot.pdf", pdf);
-  const std::string command = "pdftoppm -r 72 -png -singlefile '" + folder / "plot.pdf" + "' '" +
-                              folder / "page" + "' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return {};
-  return Decode(ReadWholeFile(folder / "page.png"));
-}
-
 class PlainPictureTest : public ::testing::TestWithParam<RepairFixture> {};
 
 TEST_P(PlainPictureTest, MatchesQtsPicture) {
   const std::string& plot = GetParam().Expected;
   PictureOptions options;
-  const QImage qt = Decode(RenderPicture(plot, options).bytes);
+  const QImage qt = DecodeImage(RenderPicture(plot, options).bytes);
   ASSERT_FALSE(qt.isNull());
-  const QImage png = Decode(Plain(plot, PictureFormat::Png));
-  const QImage svg = FromSvg(Plain(plot, PictureFormat::Svg));
-  const QImage pdf = FromPdf(Plain(plot, PictureFormat::Pdf));
+  const QImage png = DecodeImage(Plain(plot, PictureFormat::Png));
+  const QImage svg = SvgImage(Plain(plot, PictureFormat::Svg));
+  const QImage pdf = PdfImage(Plain(plot, PictureFormat::Pdf));
   for (const auto& [name, image] :
        {std::pair{"png", png}, std::pair{"svg", svg}, std::pair{"pdf", pdf}}) {
     ASSERT_EQ(image.size(), qt.size()) << name;
