@@ -12,12 +12,11 @@ int main(int argc, char** argv) {
     std::fputs("usage: fixture-plot NAME\n", stderr);
     return 2;
   }
-  for (const kurvolin::RepairFixture& fixture : kurvolin::RepairFixtures()) {
-    if (fixture.Name == argv[1]) {
-      std::fwrite(fixture.Input.data(), 1, fixture.Input.size(), stdout);
-      return 0;
-    }
+  const kurvolin::RepairFixture* fixture = kurvolin::FixtureNamed(argv[1]);
+  if (fixture == nullptr) {
+    std::fprintf(stderr, "no fixture named %s\n", argv[1]);
+    return 1;
   }
-  std::fprintf(stderr, "no fixture named %s\n", argv[1]);
-  return 1;
+  std::fwrite(fixture->Input.data(), 1, fixture->Input.size(), stdout);
+  return 0;
 }

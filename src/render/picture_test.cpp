@@ -75,15 +75,18 @@ class PictureTest : public ::testing::Test {
   }
 };
 
-const RepairFixture& FixtureNamed(const std::string& name) {
-  for (const RepairFixture& f : RepairFixtures()) {
-    if (f.Name == name) return f;
+// The fixture of that name; a misspelt name fails the test that asked.
+const RepairFixture& Fixture(std::string_view name) {
+  const RepairFixture* fixture = FixtureNamed(name);
+  if (fixture == nullptr) {
+    ADD_FAILURE() << "no fixture " << name;
+    return RepairFixtures().front();
   }
-  std::abort();
+  return *fixture;
 }
 
 TEST_F(PictureTest, EveryFormatIsMadeAndReadsBack) {
-  const std::string& plot = FixtureNamed("PlotCorrected").Expected;
+  const std::string& plot = Fixture("PlotCorrected").Expected;
   const Picture png = Render(plot, PictureFormat::Png);
   ASSERT_TRUE(png.made) << png.error;
   const QImage image = DecodeImage(png.bytes);
@@ -104,7 +107,7 @@ TEST_F(PictureTest, EveryFormatIsMadeAndReadsBack) {
 }
 
 TEST_F(PictureTest, WidthIsHonouredWithinBounds) {
-  const std::string& plot = FixtureNamed("PlotCorrected").Expected;
+  const std::string& plot = Fixture("PlotCorrected").Expected;
   EXPECT_EQ(DecodeImage(Render(plot, PictureFormat::Png, true, 400).bytes).width(), 400);
   for (const int width : {0, kMinPageWidth - 1, kMaxPageSide + 1, -5}) {
     const Picture picture = Render(plot, PictureFormat::Png, true, width);
@@ -137,7 +140,7 @@ long InkInZerosMiddle(const std::string& plot) {
 }
 
 TEST_F(PictureTest, SlashedZeroIsStruckUntilRepaired) {
-  const RepairFixture& f = FixtureNamed("PlotCorrectionOff");
+  const RepairFixture& f = Fixture("PlotCorrectionOff");
   ASSERT_NE(f.Input.find("REF -2\x03LB0\x08/\x03;;LB.\x03LB0"), std::string::npos);
   ASSERT_NE(f.Expected.find("REF -20.0 dBm"), std::string::npos);
   EXPECT_GT(InkInZerosMiddle(f.Input), 4);
@@ -152,7 +155,7 @@ TEST_F(PictureTest, SlashedZeroIsStruckUntilRepaired) {
 
 // The premise of the comparison: a drawing with strokes that the other lacks falls short.
 TEST_F(PictureTest, ComparisonTellsDifferentStrokesApart) {
-  const std::string& plot = FixtureNamed("PlotCorrected").Expected;
+  const std::string& plot = Fixture("PlotCorrected").Expected;
   const QImage ours = DecodeImage(Render(plot, PictureFormat::Png, false).bytes);
   const QImage crossed = Hp2xxImage(WithoutLabels(plot) +
                                     "PA1270,900;PD;PA8490,6547;PU;PA1270,6547;PD;PA8490,900;PU;");

@@ -332,4 +332,11 @@ const std::vector<RepairFixture>& RepairFixtures() {
   return fixtures;
 }
 
+const RepairFixture* FixtureNamed(std::string_view name) {
+  for (const RepairFixture& fixture : RepairFixtures()) {
+    if (fixture.Name == name) return &fixture;
+  }
+  return nullptr;
+}
+
 }  // namespace kurvolin

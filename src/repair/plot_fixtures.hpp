@@ -49,4 +49,7 @@ inline void PrintTo(const RepairFixture& fixture, std::ostream* os) { *os << fix
 
 const std::vector<RepairFixture>& RepairFixtures();
 
+// The fixture of that name, or nullptr.
+const RepairFixture* FixtureNamed(std::string_view name);
+
 }  // namespace kurvolin

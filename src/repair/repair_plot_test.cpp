@@ -43,12 +43,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RepairFixtureTest, ::testing::ValuesIn(Repair
 
 // --- A capture in a larger frame ------------------------------------------------------
 
-const RepairFixture& FixtureNamed(const std::string& name) {
-  for (const RepairFixture& f : RepairFixtures()) {
-    if (f.Name == name) return f;
+// The fixture of that name; a misspelt name fails the test that asked.
+const RepairFixture& Fixture(std::string_view name) {
+  const RepairFixture* fixture = FixtureNamed(name);
+  if (fixture == nullptr) {
+    ADD_FAILURE() << "no fixture " << name;
+    return RepairFixtures().front();
   }
-  ADD_FAILURE() << "no fixture " << name;
-  return RepairFixtures().front();
+  return *fixture;
 }
 
 // The grid lines that the capture draws itself.
@@ -63,7 +65,7 @@ bool WithinOneUnitOfOne(long value, const std::vector<long>& lines) {
 // Repaired with 10 dB, a capture whose plotter reports a larger drawing area carries its
 // levels beside its rightmost grid line and all nineteen strokes on its own grid lines.
 TEST(RepairPlotTest, CaptureInLargerFrameGetsOverlayOnItsGrid) {
-  const RepairFixture& f = FixtureNamed("LargeFrameCorrected");
+  const RepairFixture& f = Fixture("LargeFrameCorrected");
   // The premise: the capture draws these lines, upwards or downwards, left or right.
   auto Draws = [&f](const std::string& from, const std::string& to) {
     return f.Input.find("PA" + from + ";PD;PA" + to + ";") != std::string::npos ||
