@@ -8,7 +8,7 @@ tools/install-deps.sh
 build=build/picture
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURVOLIN_UI=OFF >/dev/null
 cmake --build "$build" --parallel >/dev/null
-c++ -std=c++20 -O2 -Isrc tools/fixture-plot.cpp "$build/src/repair/libkurvolin_repair_testsupport.a" \
+c++ -std=c++20 -O2 -Isrc tools/fixture-plot.cpp "$build/src/testing/libkurvolin_repair_testsupport.a" \
   "$build/src/repair/libkurvolin_repair.a" "$build/src/files/libkurvolin_files.a" \
   "$build/src/text/libkurvolin_text.a" -o "$build/fixture-plot"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-picture.XXXXXX")

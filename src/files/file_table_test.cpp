@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
-#include "files/faulty_os_files.hpp"
-#include "files/temp_folder.hpp"
+#include "testing/faulty_os_files.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/platform_skips.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {
@@ -318,24 +319,26 @@ TEST_F(FileTableTest, OnlyFilesThatExistOpenForReading) {
 }
 
 TEST_F(FileTableTest, OnlyRegularFilesOpenForReading) {
+  KURVOLIN_SKIP_UNLESS_POSIX("FIFOs and symbolic links");
   const std::string plain = Fixture("plain.plt", "x\n");
   const std::string fifo = folder_ / "fifo.plt";
-  const std::string device = folder_ / "null.plt";
   const std::string link_to_fifo = folder_ / "link-fifo.plt";
   const std::string link_to_plain = folder_ / "link-plain.plt";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   ASSERT_EQ(::symlink(fifo.c_str(), link_to_fifo.c_str()), 0);
   ASSERT_EQ(::symlink(plain.c_str(), link_to_plain.c_str()), 0);
-  std::vector<std::string> refused = {fifo, link_to_fifo};
-  // Making a device needs privilege: where there is none, the FIFO stands in.
-  if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
-    refused.push_back(device);
-  } else {
-    std::cout << "[ NOTE ] no device node without privilege; FIFO tested\n";
-  }
-  ExpectRefusedForReading(refused, folder_ / "held.plt");
+  ExpectRefusedForReading({fifo, link_to_fifo}, folder_ / "held.plt");
   EXPECT_NE(OpenForReading(kIn, link_to_plain), 0);
   EXPECT_EQ(ReadLine(kIn, TextFormatAscii), "x");
+}
+
+// A device may act on being opened, and reading one may never end.
+TEST_F(FileTableTest, NoDeviceOpensForReading) {
+  KURVOLIN_SKIP_UNLESS_POSIX("device nodes");
+  const std::string device = folder_ / "null.plt";
+  KURVOLIN_SKIP_UNLESS(::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0,
+                       "making a device node needs privilege");
+  ExpectRefusedForReading({device}, folder_ / "held.plt");
 }
 
 TEST_F(FileTableTest, ANumberNotOpenDoesNothing) {
@@ -425,7 +428,7 @@ TEST_F(FileTableTest, CreatingFallsBackToTruncatingAnExistingFile) {
 }
 
 TEST_F(FileTableTest, CreatingAWriteOnlyFileTruncatesIt) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root; the seam test covers it";
+  KURVOLIN_SKIP_UNLESS_PERMISSIONS_BIND("permissions do not bind root; the seam test covers it");
   const std::string name = Fixture("writeonly.plt", "old content");
   ASSERT_EQ(::chmod(name.c_str(), 0200), 0);
   ASSERT_NE(CreateForWriting(kOut, name), 0);

@@ -4,7 +4,7 @@
 // real captures of the analyser family look like: "OP;" instead of "IN;", one long line
 // between CR LF ends, LF inside labels, stacked and empty labels, loose syntax such as
 // "SP2LT ;", and a marker level that stands only in front of "LBMKR".
-#include "repair/plot_fixtures.hpp"
+#include "testing/plot_fixtures.hpp"
 
 namespace kurvolin {
 
