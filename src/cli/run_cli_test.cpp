@@ -14,6 +14,7 @@
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
+#include "testing/platform_skips.hpp"
 #include "testing/plot_fixtures.hpp"
 #include "testing/temp_folder.hpp"
 
@@ -340,16 +341,9 @@ TEST_F(PictureTest, RenderDrawsThePlotBesideIt) {
 // A picture shows the plot, so it is as private as the plot it is drawn from.
 TEST_F(PictureTest, APicturesModeIsThatOfItsPlot) {
   SetPictureRenderer(RecordingRenderer);
-  const auto mode_of = [](const std::string& name) {
-    struct stat info;
-    return ::stat(name.c_str(), &info) == 0 ? static_cast<unsigned>(info.st_mode & 07777) : ~0u;
-  };
-  const mode_t mask = ::umask(022);
   ASSERT_EQ(::chmod((folder_ / "a.plt").c_str(), 0600), 0);
-  if (mode_of(folder_ / "a.plt") != 0600) {
-    ::umask(mask);
-    GTEST_SKIP() << "no private files here";
-  }
+  KURVOLIN_SKIP_UNLESS(ModeOf(folder_ / "a.plt") == 0600u, "no private files here");
+  const mode_t mask = ::umask(022);
   CliRun run = RunWith({"repair", "--picture", "png", folder_ / "a.plt"});
   EXPECT_EQ(run.status, kExitDone) << run.err;
   run = RunWith({"render", "--format", "svg", folder_ / "a.plt"});
@@ -360,10 +354,10 @@ TEST_F(PictureTest, APicturesModeIsThatOfItsPlot) {
   run = RunWith({"render", "--format", "pdf", folder_ / "b.plt"});
   EXPECT_EQ(run.status, kExitDone) << run.err;
   ::umask(mask);
-  EXPECT_EQ(mode_of(folder_ / "a_neu.plt"), 0600u);
-  EXPECT_EQ(mode_of(folder_ / "a_neu.png"), 0600u);
-  EXPECT_EQ(mode_of(folder_ / "a.svg"), 0600u);
-  EXPECT_EQ(mode_of(folder_ / "b.pdf"), 0640u);
+  EXPECT_EQ(ModeOf(folder_ / "a_neu.plt"), 0600u);
+  EXPECT_EQ(ModeOf(folder_ / "a_neu.png"), 0600u);
+  EXPECT_EQ(ModeOf(folder_ / "a.svg"), 0600u);
+  EXPECT_EQ(ModeOf(folder_ / "b.pdf"), 0640u);
 }
 
 TEST_F(PictureTest, APictureNotMadeIsAFailedFileAndLeavesAnEarlierOne) {
