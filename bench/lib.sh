@@ -11,6 +11,7 @@ source tools/lib.sh
 start_bench() {
   tools/install-deps.sh bc
   build_preset bench >/dev/null
+  # shellcheck disable=SC2034  # read by the scripts that source this file
   bench_folder=build/bench/bench
   work=$(mktemp -d "${TMPDIR:-/var/tmp}/kurvolin-$1.XXXXXX")
   trap 'rm -rf "$work"' EXIT
