@@ -16,7 +16,7 @@ mkdir -p "$build"
 # Lines that only say what went well: ninja's progress and CTest's starts and passes.
 progress='^\[[0-9]+/[0-9]+\] |^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$'
 # The most of a failing stage's own lines that are shown; the log keeps all of them.
-readonly kShownLines=400
+readonly shown_lines=400
 
 # Runs one stage: "stage NAME COMMAND...". The command must be a program, not a shell
 # function, so that it stops at its own first failure.
@@ -39,9 +39,9 @@ stage() {
   printf '%-12s FAILED  %4d s   (exit status %d)\n' "$name" "$took" "$status"
   local said
   said=$(tail -n +"$first_line" "$log" | grep -Ev "$progress" || true)
-  if [ "$(printf '%s\n' "$said" | wc -l)" -gt "$kShownLines" ]; then
+  if [ "$(printf '%s\n' "$said" | wc -l)" -gt "$shown_lines" ]; then
     echo "... (the stage's first lines are in $log)"
-    printf '%s\n' "$said" | tail -n "$kShownLines"
+    printf '%s\n' "$said" | tail -n "$shown_lines"
   else
     printf '%s\n' "$said"
   fi
