@@ -5,17 +5,14 @@
 //                                        bytes, median seconds, MB/s, peak resident KiB
 //
 // bench/run.sh drives it, one process per size so that the memory peaks do not mix.
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "repair/repair_plot.hpp"
+#include "timing.hpp"
 
 namespace {
 
@@ -48,23 +45,11 @@ int GenerateCommand(long long bytes, const char* name) {
 int RepairCommand(const char* name, int runs) {
   std::ifstream in(name, std::ios::binary | std::ios::ate);
   const double bytes = static_cast<double>(in.tellg());
-  std::vector<double> seconds;
-  for (int i = 0; i < runs; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    auto outcome = kurvolin::RepairPlotAt(name, 1, "10.5");
-    auto stop = std::chrono::steady_clock::now();
-    if (outcome != kurvolin::RepairOutcome::Written) {
-      std::fprintf(stderr, "repair of %s failed\n", name);
-      return 1;
-    }
-    seconds.push_back(std::chrono::duration<double>(stop - start).count());
-  }
-  std::sort(seconds.begin(), seconds.end());
-  const double median = seconds[seconds.size() / 2];
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("%.0f %.6f %.1f %ld\n", bytes, median, bytes / median / 1e6, usage.ru_maxrss);
-  return 0;
+  return kurvolin::TimeRuns(bytes, runs, [&] {
+    if (kurvolin::RepairPlotAt(name, 1, "10.5") == kurvolin::RepairOutcome::Written) return true;
+    std::fprintf(stderr, "repair of %s failed\n", name);
+    return false;
+  });
 }
 
 }  // namespace

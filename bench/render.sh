@@ -8,34 +8,18 @@
 # 100 MiB. Builds a release binary without sanitizers first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh bc
-build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURVOLIN_TESTS=OFF \
-  -DKURVOLIN_UI=OFF -DKURVOLIN_BENCH=ON >/dev/null
-cmake --build "$build" --target kurvolin_bench kurvolin_render_bench >/dev/null
-gen="$build/bench/kurvolin_bench"
-bench="$build/bench/kurvolin_render_bench"
-work=$(mktemp -d "${TMPDIR:-/var/tmp}/kurvolin-render-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-runs=${RUNS:-5}
-
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-seconds_of() {  # runs a command $runs times in $work, prints the median wall time in seconds
-  for _ in $(seq "$runs"); do
-    local t0 t1
-    t0=$(date +%s.%N); (cd "$work" && "$@" >/dev/null 2>&1); t1=$(date +%s.%N)
-    echo "$t1 - $t0" | bc -l
-  done | median
-}
-ratio() { echo "$1 / $2" | bc -l; }
+source bench/lib.sh
+start_bench render-bench
+gen=$bench_folder/kurvolin_bench
+bench=$bench_folder/kurvolin_render_bench
 
 declare -A t
 for label in 16K 1M; do
   case $label in 16K) bytes=16384 ;; 1M) bytes=1048576 ;; esac
   plot="$work/p$label.plt"
   "$gen" generate "$bytes" "$plot"
-  t[png,$label]=$(seconds_of "$PWD/$bench" draw "$plot" png "$work/o.png")
-  t[svg,$label]=$(seconds_of "$PWD/$bench" draw "$plot" svg "$work/o.svg")
+  t[png,$label]=$(seconds_of "$bench" draw "$plot" png "$work/o.png")
+  t[svg,$label]=$(seconds_of "$bench" draw "$plot" svg "$work/o.svg")
   t[hp75,$label]=$(seconds_of hp2xx -q -m png -f "$work/h75.png" "$plot")
   t[hp200,$label]=$(seconds_of hp2xx -q -m png -d 200 -f "$work/h200.png" "$plot")
   read -r _ t[pngin,$label] _ _ < <("$bench" time "$plot" png "$runs")

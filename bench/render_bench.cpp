@@ -10,22 +10,19 @@
 //                                        --plain with the own painters of the Windows build
 //
 // bench/render.sh drives it beside hp2xx on the plots that kurvolin_bench generates.
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
 #include "render/hpgl_reader.hpp"
 #include "render/page.hpp"
 #include "render/picture.hpp"
 #include "render/plain_painter.hpp"
+#include "timing.hpp"
 
 namespace {
 
@@ -89,25 +86,13 @@ int TimeCommand(int argc, char** argv) {
   const int runs = std::max(1, std::atoi(argv[4]));
   std::string plot;
   if (!ReadFile(argv[2], plot)) return 1;
-  std::vector<double> seconds;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+  return kurvolin::TimeRuns(static_cast<double>(plot.size()), runs, [&] {
     const kurvolin::Picture picture =
         plain ? RenderPlain(plot, options) : kurvolin::RenderPicture(plot, options);
-    const auto stop = std::chrono::steady_clock::now();
-    if (!picture.made) {
-      std::fprintf(stderr, "%s: %s\n", argv[2], picture.error.c_str());
-      return 1;
-    }
-    seconds.push_back(std::chrono::duration<double>(stop - start).count());
-  }
-  std::sort(seconds.begin(), seconds.end());
-  const double median = seconds[seconds.size() / 2];
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("%zu %.6f %.1f %ld\n", plot.size(), median,
-              static_cast<double>(plot.size()) / median / 1e6, usage.ru_maxrss);
-  return 0;
+    if (picture.made) return true;
+    std::fprintf(stderr, "%s: %s\n", argv[2], picture.error.c_str());
+    return false;
+  });
 }
 
 // A trace that never meets a line end: the longest line a capture could hold.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "testing/naive_text_ops.hpp"
 #include "text/text_ops.hpp"
 
 namespace {
@@ -38,29 +39,6 @@ struct Input {
   }
 };
 
-bool OccursAt(const std::string& text, const std::string& pattern, std::size_t index, bool fold) {
-  if (pattern.empty() || index + pattern.size() > text.size()) return false;
-  for (std::size_t k = 0; k < pattern.size(); ++k) {
-    char a = text[index + k], b = pattern[k];
-    if (fold) {
-      if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-      if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    }
-    if (a != b) return false;
-  }
-  return true;
-}
-
-TextPos ModelFind(const std::string& text, const std::string& pattern, TextPos start) {
-  if (text.empty() || pattern.empty()) return 0;
-  if (start < 1) start = 1;
-  if (start > static_cast<TextPos>(text.size())) return 0;
-  for (TextPos p = start; p <= static_cast<TextPos>(text.size()); ++p) {
-    if (OccursAt(text, pattern, static_cast<std::size_t>(p - 1), false)) return p;
-  }
-  return 0;
-}
-
 std::string ModelMid(const std::string& text, TextPos start, TextPos length) {
   if (length < 0) length = 0;
   if (start < 1) start = 1;
@@ -78,42 +56,17 @@ std::string ModelTrim(std::string text, char c) {
 
 std::string ModelRemove(const std::string& text, const std::string& pattern, int mode,
                         TextPos start, TextPos count) {
-  if (text.empty()) return text;
-  if (pattern.empty()) return text;
-  std::size_t i = start >= 2 ? static_cast<std::size_t>(start - 1) : 0;
-  std::string result = text.substr(0, i);
-  TextPos left = count == -1 ? -1 : (count >= 2 ? count : 1);
-  while (i < text.size()) {
-    if (left != 0 && OccursAt(text, pattern, i, mode == 1)) {
-      i += pattern.size();
-      if (left > 0) --left;
-    } else {
-      result += text[i++];
-    }
-  }
-  return result;
+  const std::size_t from = start >= 2 ? static_cast<std::size_t>(start - 1) : 0;
+  const std::uint64_t limit = count == -1  ? UINT64_MAX
+                              : count >= 2 ? static_cast<std::uint64_t>(count)
+                                           : 1;
+  return kurvolin::NaiveReplace(text, pattern, "", mode == 1, from, limit);
 }
 
 std::string ModelInsert(const std::string& text, const std::string& insertion, TextPos position) {
   if (position < 1) position = 1;
   const std::size_t at = static_cast<std::size_t>(position - 1);
   return text.substr(0, at) + insertion + text.substr(at);
-}
-
-std::string ModelReplace(const std::string& text, const std::string& pattern,
-                         const std::string& replacement) {
-  if (text.empty() || pattern.empty()) return text;
-  std::string result;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (OccursAt(text, pattern, i, false)) {
-      result += replacement;
-      i += pattern.size();
-    } else {
-      result += text[i++];
-    }
-  }
-  return result;
 }
 
 void Check(bool ok) {
@@ -132,12 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int mode = in.Byte() % 2;
   const TextPos length = static_cast<TextPos>(text.size());
 
-  Check(kurvolin::FindText(text, pattern, a) == ModelFind(text, pattern, a));
+  Check(kurvolin::FindText(text, pattern, a) == kurvolin::NaiveFind(text, pattern, a));
   Check(kurvolin::MidText(text, a, b) == ModelMid(text, a, b));
   Check(kurvolin::TextLength(text) == length);
   Check(kurvolin::TrimRight(text) == ModelTrim(text, ' '));
   if (!pattern.empty()) Check(kurvolin::TrimRight(text, pattern) == ModelTrim(text, pattern[0]));
-  Check(kurvolin::ReplaceText(text, pattern, other) == ModelReplace(text, pattern, other));
+  Check(kurvolin::ReplaceText(text, pattern, other) ==
+        kurvolin::NaiveReplace(text, pattern, other, false, 0, UINT64_MAX));
   // The callers keep starts and positions within the text or just behind it.
   if (a <= length + 1) {
     Check(kurvolin::RemoveText(text, pattern, mode, a, b) ==

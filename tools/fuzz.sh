@@ -5,12 +5,11 @@
 # that caused it as crash-*, leak-* or timeout-* in build/fuzz/artifacts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/lib.sh
 seconds=${1:-60}
 tools/install-deps.sh clang libclang-rt-14-dev
 build=build/fuzz
-CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKURVOLIN_SANITIZE=ON -DKURVOLIN_FUZZ=ON -DKURVOLIN_TESTS=OFF -DKURVOLIN_UI=OFF >/dev/null
-cmake --build "$build" --parallel >/dev/null
+build_preset fuzz >/dev/null
 mkdir -p "$build/artifacts"
 
 # A repair seed well past the 4096-byte buffer: many lines and one line longer than a

@@ -8,6 +8,7 @@
 #   tools/package-test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/lib.sh
 tools/install-deps.sh lintian appstream desktop-file-utils dpkg-dev man-db binutils
 
 readonly id=org.example.kurvolin
@@ -16,8 +17,7 @@ version=$(sed -n 's/^project(kurvolin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 readonly deb_version=$version-1
 
 build=build/package
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURVOLIN_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel >/dev/null
+build_preset package >/dev/null
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-package.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT

@@ -2,8 +2,7 @@
 # Builds the program in release mode and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/lib.sh
 tools/install-deps.sh
-build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURVOLIN_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel
-exec "$build/src/ui/kurvolin"
+build_preset release
+exec build/release/src/ui/kurvolin

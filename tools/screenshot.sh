@@ -6,14 +6,13 @@
 # Usage: tools/screenshot.sh [program]   (default: build it in build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/lib.sh
 tools/install-deps.sh imagemagick openbox wmctrl xdotool x11-utils
 
 program=${1:-}
 if [ -z "$program" ]; then
-  build=build/release
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURVOLIN_TESTS=OFF >/dev/null
-  cmake --build "$build" --parallel >/dev/null
-  program=$build/src/ui/kurvolin
+  build_preset release >/dev/null
+  program=build/release/src/ui/kurvolin
 fi
 output=docs/screenshot.png
 mkdir -p "$(dirname "$output")"

@@ -8,6 +8,8 @@
 # Called by tools/windows-test.sh, which builds both programs and provides the wine prefix
 # with its server and wine's environment (WINE names wine's loader).
 set -euo pipefail
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 program=$(realpath "$1")
 linux_program=$(realpath "$2")
@@ -27,21 +29,11 @@ fail() {
   exit 1
 }
 
-windows_name() { printf 'Z:%s' "${1//\//\\}"; }
-
-# Plots shaped like the analyser's: slashed zeros, the annotations the repair reads, a
-# trace and the marker; one with LF line ends and a Latin-1 byte, one with a UTF-8 mark.
+# Plots shaped like the analyser's: the trace plot, one with LF line ends and a Latin-1
+# byte, one with a UTF-8 mark.
 write_plots() {
   local z='\x03LB0\x08/\x03;;LB'
-  printf '%b' \
-    "IN;SP1;LT;;PU;PA1270,900;PD;PA8490,900,8490,6547,1270,6547,1270,900;PU;\r\n" \
-    "PA1270,6650;LBREF -2${z}.${z} dBm\x03PU;PA4300,6650;LBLOG 1${z} dB/\x03PU;\r\n" \
-    "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-2${z}.${z} dBm\x03PU;\r\n" \
-    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.5${z} MHz\x03PU;" \
-    "PA5600,6350;LB-45.37 dBm\x03PU;\r\n" \
-    "PA1270,1100;PD;PA1342,1133,1414,1098,1486,1204,1558,3900,1630,1150;PU;\r\n" \
-    "PA1480,4050;LB   -45.37 dBm\x03PU;PA1480,3950;LBMKR 88.5${z} MHz\x03PU;\r\n" \
-    "PU;SP0;\n" >"$1/trace.plt"
+  write_trace_plot "$1/trace.plt"
   printf '%b' \
     "IN;SP1;PA1270,6650;LBREF -1${z}.${z} dBm\x03PU;\nPA4300,6650;LBLOG 5 dB/\x03PU;\n" \
     "PA5600,6500;LB1.2${z} \xb5s\x03PU;PA5600,6350;LB-3${z}.5 dBm\x03PU;\nSP0;\n" \

@@ -8,6 +8,8 @@
 # wine prefix with its server and wine's environment (WINE names wine's loader), and a
 # virtual screen (DISPLAY) with a window manager.
 set -euo pipefail
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 program=$1
 repair_once=$2
@@ -46,18 +48,6 @@ fail() {
     echo "windows-e2e: the screen at that moment: $failure_picture" >&2
   fi
   exit 1
-}
-
-# Runs the command until it succeeds, at most $1 seconds.
-wait_until() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 10))
-  until "$@"; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
 }
 
 window_of() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
@@ -103,28 +93,10 @@ choose_file() {
   fail "the dialog did not take the name $1"
 }
 
-windows_name() { printf 'Z:%s' "${1//\//\\}"; }
-
-# A plot shaped like the analyser's: slashed zeros, the reference and scale annotations,
-# the reference-level softkey, the marker readout, a trace and the marker with its label.
-write_plot() {
-  local z='\x03LB0\x08/\x03;;LB'
-  printf '%b' \
-    "IN;SP1;LT;;PU;PA1270,900;PD;PA8490,900,8490,6547,1270,6547,1270,900;PU;\r\n" \
-    "PA1270,6650;LBREF -2${z}.${z} dBm\x03PU;PA4300,6650;LBLOG 1${z} dB/\x03PU;\r\n" \
-    "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-2${z}.${z} dBm\x03PU;\r\n" \
-    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.5${z} MHz\x03PU;" \
-    "PA5600,6350;LB-45.37 dBm\x03PU;\r\n" \
-    "PA1270,1100;PD;PA1342,1133,1414,1098,1486,1204,1558,3900,1630,1150;PU;\r\n" \
-    "PA1558,3900;PD;PR50,80;PR50,-80;PR-100,0;PU;" \
-    "PA1480,4050;LB   -45.37 dBm\x03PU;PA1480,3950;LBMKR 88.5${z} MHz\x03PU;\r\n" \
-    "PU;SP0;\n" >"$1"
-}
-
 plots=$scratch/plots
 reference=$scratch/reference
 mkdir -p "$plots" "$reference"
-write_plot "$plots/trace.plt"
+write_trace_plot "$plots/trace.plt"
 cp "$plots/trace.plt" "$plots/trace2.plt"
 cp "$plots/trace.plt" "$scratch/original.plt"
 cp "$plots/trace.plt" "$reference/trace.plt"

@@ -14,6 +14,7 @@
 # whole script runs in a PID namespace of its own: when it ends, nothing it started is left.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/lib.sh
 
 if [ -z "${KURVOLIN_WINDOWS_NAMESPACE:-}" ]; then
   tools/install-deps.sh g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 googletest fonts-wine \
@@ -27,19 +28,12 @@ if [ -z "${KURVOLIN_WINDOWS_NAMESPACE:-}" ]; then
 fi
 
 build=build/windows
-cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-  --no-warn-unused-cli >/dev/null
-cmake --build "$build" --parallel
+build_preset windows
 
 # The Linux build's repair and command-line program, without a window, for the end-to-end
 # comparisons.
 reference=build/windows-reference
-cmake -S . -B "$reference" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURVOLIN_UI=OFF \
-  -DKURVOLIN_TESTS=OFF >/dev/null
-cmake --build "$reference" --parallel
-c++ -std=c++20 -O2 -Isrc tools/repair-once.cpp "$reference/src/repair/libkurvolin_repair.a" \
-  "$reference/src/files/libkurvolin_files.a" "$reference/src/text/libkurvolin_text.a" \
-  -o "$reference/repair-once"
+build_preset windows-reference
 
 # Debian's wine64 alone has no "wine" on the PATH, only the loader and the server.
 wine=$(command -v wine || echo /usr/lib/wine/wine64)
@@ -58,17 +52,6 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-
-# Runs the command until it succeeds, at most $1 seconds.
-wait_until() {
-  local tries=$(($1 * 10))
-  shift
-  until "$@"; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
   >"$scratch/xvfb.log" 2>&1 &
@@ -138,7 +121,7 @@ if [ -f "$program" ]; then
   done
   echo "windows-test: $folder.zip holds ${expected[*]#"$folder/"}, stripped, with their resources"
   WINE=$wine KURVOLIN_E2E_PICTURE=$build/window.png \
-    tools/windows-e2e.sh "$scratch/zip/$folder/kurvolin.exe" "$reference/repair-once"
+    tools/windows-e2e.sh "$scratch/zip/$folder/kurvolin.exe" "$reference/tools/repair-once"
 else
   echo "windows-test: no $program (the window layer is not in this tree); end-to-end run left out" >&2
 fi

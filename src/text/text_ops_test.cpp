@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "testing/naive_text_ops.hpp"
+
 namespace kurvolin {
 namespace {
 
@@ -320,39 +322,6 @@ TEST(ReplaceText, LongerReplacementSizedOnce) {
   EXPECT_LT(result.capacity(), result.size() + 16);
 }
 
-// Straightforward versions to check the scanner against: every position, every byte.
-bool NaiveOccursAt(const std::string& text, std::size_t at, const std::string& pattern, bool fold) {
-  if (pattern.empty() || text.size() - at < pattern.size()) return false;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    char a = text[at + i];
-    char b = pattern[i];
-    if (fold) {
-      if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-      if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    }
-    if (a != b) return false;
-  }
-  return true;
-}
-
-std::string NaiveReplace(const std::string& text, const std::string& pattern,
-                         const std::string& replacement, bool fold, std::size_t from,
-                         std::uint64_t limit) {
-  std::string result = text.substr(0, from);
-  std::size_t at = from;
-  std::uint64_t done = 0;
-  while (at < text.size()) {
-    if (done < limit && NaiveOccursAt(text, at, pattern, fold)) {
-      result += replacement;
-      at += pattern.size();
-      ++done;
-    } else {
-      result += text[at++];
-    }
-  }
-  return result;
-}
-
 TEST(TextOps, AgreeWithNaiveScanOnRandomTexts) {
   // Texts over two or three letters are full of partial matches and overlaps.
   std::mt19937 random(20240611);
@@ -370,16 +339,7 @@ TEST(TextOps, AgreeWithNaiveScanOnRandomTexts) {
     const TextPos start = static_cast<TextPos>(random() % 30) - 2;
     const std::size_t from = start < 1 ? 0 : static_cast<std::size_t>(start - 1);
 
-    TextPos expected_find = 0;
-    if (!text.empty() && from < text.size()) {
-      for (std::size_t at = from; at < text.size(); ++at) {
-        if (NaiveOccursAt(text, at, pattern, false)) {
-          expected_find = static_cast<TextPos>(at) + 1;
-          break;
-        }
-      }
-    }
-    ASSERT_EQ(FindText(text, pattern, start), expected_find)
+    ASSERT_EQ(FindText(text, pattern, start), NaiveFind(text, pattern, start))
         << "'" << text << "' '" << pattern << "' from " << start;
 
     const std::string expected_replace =

@@ -1,0 +1,42 @@
+# shellcheck shell=bash
+# Helpers for the scripts under tools/ and bench/. They source this file from the project's
+# folder (source tools/lib.sh), or from beside them where they keep the caller's working
+# folder. It only defines functions; each script still says set -euo pipefail itself.
+
+# Configures and builds one of the presets in CMakePresets.json. The configure step says
+# nothing unless it fails; the build shows its progress, which callers may send elsewhere.
+build_preset() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
+}
+
+# Runs the command until it succeeds, at most $1 seconds.
+wait_until() {
+  local tries=$(($1 * 10))
+  shift
+  until "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+# The name wine gives a Linux path: on drive Z:, with backslashes.
+windows_name() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Writes a plot shaped like the analyser's to $1: slashed zeros, the reference and scale
+# annotations, the reference-level softkey, the marker readout, a trace and the marker with
+# its label.
+write_trace_plot() {
+  local z='\x03LB0\x08/\x03;;LB'
+  printf '%b' \
+    "IN;SP1;LT;;PU;PA1270,900;PD;PA8490,900,8490,6547,1270,6547,1270,900;PU;\r\n" \
+    "PA1270,6650;LBREF -2${z}.${z} dBm\x03PU;PA4300,6650;LBLOG 1${z} dB/\x03PU;\r\n" \
+    "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-2${z}.${z} dBm\x03PU;\r\n" \
+    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.5${z} MHz\x03PU;" \
+    "PA5600,6350;LB-45.37 dBm\x03PU;\r\n" \
+    "PA1270,1100;PD;PA1342,1133,1414,1098,1486,1204,1558,3900,1630,1150;PU;\r\n" \
+    "PA1558,3900;PD;PR50,80;PR50,-80;PR-100,0;PU;" \
+    "PA1480,4050;LB   -45.37 dBm\x03PU;PA1480,3950;LBMKR 88.5${z} MHz\x03PU;\r\n" \
+    "PU;SP0;\n" >"$1"
+}
