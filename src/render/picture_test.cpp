@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -180,10 +179,8 @@ TEST_P(FixturePictureTest, StrokesMatchHp2xx) {
   ASSERT_GT(InkCount(InkOf(theirs)), 1000);
   ASSERT_EQ(WithoutLabels(plot).find("LB"), std::string::npos);
   const Match match = MatchInk(our_image, theirs, kNearPixels);
-  std::printf("hp2xx %s: ours near hp2xx %.4f, hp2xx near ours %.4f\n", GetParam().Name.c_str(),
-              match.ours_near_theirs, match.theirs_near_ours);
-  EXPECT_GE(match.ours_near_theirs, kNearShare);
-  EXPECT_GE(match.theirs_near_ours, kNearShare);
+  EXPECT_GE(match.ours_near_theirs, kNearShare) << "share of ours near hp2xx's";
+  EXPECT_GE(match.theirs_near_ours, kNearShare) << "share of hp2xx's near ours";
 }
 
 TEST_P(FixturePictureTest, SvgAndPdfMatchThePng) {
@@ -196,10 +193,8 @@ TEST_P(FixturePictureTest, SvgAndPdfMatchThePng) {
   ASSERT_FALSE(pdf.isNull());
   for (const auto& [name, image] : {std::pair{"svg", svg}, std::pair{"pdf", pdf}}) {
     const Match match = MatchInk(image, png, kNearPixels);
-    std::printf("%s %s: near png %.4f, png near it %.4f\n", name, GetParam().Name.c_str(),
-                match.ours_near_theirs, match.theirs_near_ours);
-    EXPECT_GE(match.ours_near_theirs, kNearShare) << name;
-    EXPECT_GE(match.theirs_near_ours, kNearShare) << name;
+    EXPECT_GE(match.ours_near_theirs, kNearShare) << "share of the " << name << " near the png";
+    EXPECT_GE(match.theirs_near_ours, kNearShare) << "share of the png near the " << name;
   }
 }
 

@@ -336,11 +336,12 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
     ExpectNothingLost(folder, outcome);
     for (OsCall call : kAllCalls) At(clean, call) = counting.Calls(call);
   }
-  std::string counts;
+  // Shown with any failure below: the calls a run makes are what the sweep walks through.
+  std::string counts = "calls of a clean run:";
   for (OsCall call : kAllCalls) {
-    counts += std::string(CallName(call)) + " " + std::to_string(At(clean, call)) + "  ";
+    counts += std::string(" ") + CallName(call) + " " + std::to_string(At(clean, call));
   }
-  std::cout << "[          ] " << s.Name << ": " << counts << "\n";
+  SCOPED_TRACE(counts);
 
   // What the expected outcomes above rely on.
   if (s.Unnamed && At(clean, OsCall::Link) == 0) {
@@ -373,7 +374,6 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   EXPECT_EQ(At(clean, OsCall::ProcessRuns), 0);
   ASSERT_FALSE(HasFailure());
 
-  int runs = 0;
   for (OsCall call : kAllCalls) {
     for (bool from : {false, true}) {
       for (int nth = 1; nth <= At(clean, call); ++nth) {
@@ -388,14 +388,15 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
           faulty.FailNth(call, nth);
         }
         const RepairOutcome outcome = Run(folder, faulty);
+        // The premise: the run came as far as the call chosen to fail, as the clean run did;
+        // a run that never made it tested nothing.
+        EXPECT_GE(faulty.Calls(call), nth) << "the failing call was never made";
         EXPECT_EQ(outcome, from ? OutcomeOfFailingFrom(call, nth, clean)
                                 : OutcomeOfFailing(call, nth, clean));
         ExpectNothingLost(folder, outcome, call == OsCall::SetGroup);
-        ++runs;
       }
     }
   }
-  EXPECT_GT(runs, 0);
 }
 
 // When the temporary file cannot be removed after a failure either, the system leaves no
