@@ -193,7 +193,7 @@ void PaintRaster(QPainter& painter, const Drawing& drawing, const Page& page) {
     }
     if (found != cache.end() && !found->second.image.isNull()) {
       // Beyond the page, a stamp would only be clipped.
-      if (std::fabs(ix) < 2.0 * kMaxPageSide && std::fabs(iy) < 2.0 * kMaxPageSide) {
+      if (std::fabs(ix) < 2.0 * kMostPictureWidth && std::fabs(iy) < 2.0 * kMostPictureWidth) {
         painter.drawImage(QPoint(static_cast<int>(ix) - found->second.base_x,
                                  static_cast<int>(iy) - found->second.base_y),
                           found->second.image);

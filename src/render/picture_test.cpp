@@ -20,6 +20,7 @@
 #include "render/page.hpp"
 #include "render/picture_readback.hpp"
 #include "repair/plot_fixtures.hpp"
+#include "repair/repair_test_helpers.hpp"
 
 namespace kurvolin {
 namespace {
@@ -74,16 +75,6 @@ class PictureTest : public ::testing::Test {
   }
 };
 
-// The fixture of that name; a misspelt name fails the test that asked.
-const RepairFixture& Fixture(std::string_view name) {
-  const RepairFixture* fixture = FixtureNamed(name);
-  if (fixture == nullptr) {
-    ADD_FAILURE() << "no fixture " << name;
-    return RepairFixtures().front();
-  }
-  return *fixture;
-}
-
 TEST_F(PictureTest, EveryFormatIsMadeAndReadsBack) {
   const std::string& plot = Fixture("PlotCorrected").Expected;
   const Picture png = Render(plot, PictureFormat::Png);
@@ -108,7 +99,7 @@ TEST_F(PictureTest, EveryFormatIsMadeAndReadsBack) {
 TEST_F(PictureTest, WidthIsHonouredWithinBounds) {
   const std::string& plot = Fixture("PlotCorrected").Expected;
   EXPECT_EQ(DecodeImage(Render(plot, PictureFormat::Png, true, 400).bytes).width(), 400);
-  for (const int width : {0, kMinPageWidth - 1, kMaxPageSide + 1, -5}) {
+  for (const int width : {0, kLeastPictureWidth - 1, kMostPictureWidth + 1, -5}) {
     const Picture picture = Render(plot, PictureFormat::Png, true, width);
     EXPECT_FALSE(picture.made) << width;
     EXPECT_EQ(picture.error, "the picture width must lie between 16 and 10000 pixels");

@@ -181,7 +181,7 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
                   .first;
     }
     if (found != cache.end() && found->second.width > 0) {
-      if (std::fabs(ix) < 2.0 * kMaxPageSide && std::fabs(iy) < 2.0 * kMaxPageSide) {
+      if (std::fabs(ix) < 2.0 * kMostPictureWidth && std::fabs(iy) < 2.0 * kMostPictureWidth) {
         Stamp(raster, found->second, static_cast<int>(ix) - found->second.base_x,
               static_cast<int>(iy) - found->second.base_y, PenColor(c.run->pen));
       }

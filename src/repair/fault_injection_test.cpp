@@ -30,6 +30,7 @@
 #include "files/temp_folder.hpp"
 #include "repair/plot_fixtures.hpp"
 #include "repair/repair_plot.hpp"
+#include "repair/repair_test_helpers.hpp"
 
 namespace kurvolin {
 namespace {
@@ -119,16 +120,6 @@ using CallCounts = std::array<int, kOsCallKinds>;
 
 int& At(CallCounts& counts, OsCall call) { return counts[static_cast<std::size_t>(call)]; }
 int At(const CallCounts& counts, OsCall call) { return counts[static_cast<std::size_t>(call)]; }
-
-// UTF-16 little-endian units of a Latin-1 text.
-std::string Utf16(std::string_view text) {
-  std::string units;
-  for (char c : text) {
-    units += c;
-    units += '\0';
-  }
-  return units;
-}
 
 // --- The sweep ----------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "files/faulty_os_files.hpp"
 #include "files/temp_folder.hpp"
 #include "repair/plot_fixtures.hpp"
+#include "repair/repair_test_helpers.hpp"
 
 namespace kurvolin {
 namespace {
@@ -42,16 +43,6 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RepairFixtureTest, ::testing::ValuesIn(Repair
                          });
 
 // --- A capture in a larger frame ------------------------------------------------------
-
-// The fixture of that name; a misspelt name fails the test that asked.
-const RepairFixture& Fixture(std::string_view name) {
-  const RepairFixture* fixture = FixtureNamed(name);
-  if (fixture == nullptr) {
-    ADD_FAILURE() << "no fixture " << name;
-    return RepairFixtures().front();
-  }
-  return *fixture;
-}
 
 // The grid lines that the capture draws itself.
 const std::vector<long> kCaptureGridX = {2630, 3945, 5260, 6575, 7890, 9205, 10521, 11836, 13151};
@@ -142,16 +133,6 @@ TEST_P(InputBytesTest, ReachesPlotAsCrLfLines) {
 }
 
 const char kLines[] = "IN;\r\nSP1;PA10,10;PD;PA20,20;PU;\r\nPA30,30;LBa\x03\r\n";
-
-// UTF-16 little-endian units of an ASCII-and-Latin-1 text.
-std::string Utf16(std::string_view text) {
-  std::string units;
-  for (char c : text) {
-    units += c;
-    units += '\0';
-  }
-  return units;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     LineEnds, InputBytesTest,
