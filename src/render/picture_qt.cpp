@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/glyph_cache.hpp"
 #include "render/paint.hpp"
 #include "render/png_writer.hpp"
 
@@ -126,27 +127,10 @@ void PaintVector(QPainter& painter, const Drawing& drawing, const Page& page, do
   batch.Flush();
 }
 
-// A label repeats a few dozen characters in one size all over a plot: the raster picture
-// draws each once into a small image per quarter-pixel position and stamps it from there
-// on, which gives the same pixels for a fraction of the strokes. Large characters, and any
-// beyond the cache's size, are drawn stroke by stroke.
-constexpr int kSubpixels = 4;
-constexpr std::size_t kGlyphCacheSize = 8192;
-
 struct CachedGlyph {
   QImage image;                // null: draw this one directly
   int base_x = 0, base_y = 0;  // where the character's origin lies in the image, less its fraction
 };
-
-std::string GlyphKey(const LabelRun& run, unsigned char code, int fx, int fy) {
-  const float values[] = {run.width, run.height, run.dir_x, run.dir_y, run.slant, run.width_mm};
-  std::string key(reinterpret_cast<const char*>(values), sizeof values);
-  key += static_cast<char>(run.pen);
-  key += static_cast<char>(code);
-  key += static_cast<char>(fx);
-  key += static_cast<char>(fy);
-  return key;
-}
 
 CachedGlyph DrawGlyph(const LabelRun& run, unsigned char code, double fx, double fy,
                       const Page& page) {
@@ -180,23 +164,15 @@ void PaintRaster(QPainter& painter, const Drawing& drawing, const Page& page) {
   batch.Flush();
   std::unordered_map<std::string, CachedGlyph> cache;
   WalkCharacters(drawing, page, [&](const PageCharacter& c) {
-    const double ix = std::floor(c.origin.x), iy = std::floor(c.origin.y);
-    int fx = static_cast<int>(std::lround((c.origin.x - ix) * kSubpixels));
-    int fy = static_cast<int>(std::lround((c.origin.y - iy) * kSubpixels));
-    const std::string key = GlyphKey(*c.run, c.code, fx, fy);
-    auto found = cache.find(key);
-    if (found == cache.end() && cache.size() < kGlyphCacheSize) {
-      found = cache
-                  .emplace(key, DrawGlyph(*c.run, c.code, static_cast<double>(fx) / kSubpixels,
-                                          static_cast<double>(fy) / kSubpixels, page))
-                  .first;
-    }
-    if (found != cache.end() && !found->second.image.isNull()) {
-      // Beyond the page, a stamp would only be clipped.
-      if (std::fabs(ix) < 2.0 * kMostPictureWidth && std::fabs(iy) < 2.0 * kMostPictureWidth) {
-        painter.drawImage(QPoint(static_cast<int>(ix) - found->second.base_x,
-                                 static_cast<int>(iy) - found->second.base_y),
-                          found->second.image);
+    const GlyphPlace place = PlaceGlyph(c.origin);
+    const CachedGlyph* glyph = FindOrMakeGlyph(cache, GlyphKey(*c.run, c.code, place, true), [&] {
+      return DrawGlyph(*c.run, c.code, place.FractionX(), place.FractionY(), page);
+    });
+    if (glyph != nullptr && !glyph->image.isNull()) {
+      if (place.NearPage()) {
+        painter.drawImage(QPoint(static_cast<int>(place.pixel_x) - glyph->base_x,
+                                 static_cast<int>(place.pixel_y) - glyph->base_y),
+                          glyph->image);
       }
       return;
     }
