@@ -58,17 +58,17 @@ bool WithinOneUnitOfOne(long value, const std::vector<long>& lines) {
 TEST(RepairPlotTest, CaptureInLargerFrameGetsOverlayOnItsGrid) {
   const RepairFixture& f = Fixture("LargeFrameCorrected");
   // The premise: the capture draws these lines, upwards or downwards, left or right.
-  auto Draws = [&f](const std::string& from, const std::string& to) {
+  auto draws = [&f](const std::string& from, const std::string& to) {
     return f.Input.find("PA" + from + ";PD;PA" + to + ";") != std::string::npos ||
            f.Input.find("PA" + to + ";PD;PA" + from + ";") != std::string::npos;
   };
   for (long x : kCaptureGridX) {
     const std::string at = std::to_string(x);
-    ASSERT_TRUE(Draws(at + ",1025", at + ",10343")) << "no grid line at x = " << x;
+    ASSERT_TRUE(draws(at + ",1025", at + ",10343")) << "no grid line at x = " << x;
   }
   for (long y : kCaptureGridY) {
     const std::string at = std::to_string(y);
-    ASSERT_TRUE(Draws("1315," + at, "14466," + at)) << "no grid line at y = " << y;
+    ASSERT_TRUE(draws("1315," + at, "14466," + at)) << "no grid line at y = " << y;
   }
   TempFolder folder;
   WriteWholeFile(folder / "trace.plt", f.Input);
@@ -119,17 +119,17 @@ std::string RepairedBody(const std::string& input) {
 }
 
 struct BytesCase {
-  const char* Name;
-  std::string Input;
-  std::string Body;
+  const char* name;
+  std::string input;
+  std::string body;
 };
 
-void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
 
 class InputBytesTest : public ::testing::TestWithParam<BytesCase> {};
 
 TEST_P(InputBytesTest, ReachesPlotAsCrLfLines) {
-  EXPECT_EQ(RepairedBody(GetParam().Input), GetParam().Body);
+  EXPECT_EQ(RepairedBody(GetParam().input), GetParam().body);
 }
 
 const char kLines[] = "IN;\r\nSP1;PA10,10;PD;PA20,20;PU;\r\nPA30,30;LBa\x03\r\n";
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"LfCr", "IN;\n\rPU;\r\n", "IN;\r\n\r\nPU;\r\n"},
         BytesCase{"NulEndsLine", std::string("IN;PU;\0SP1;\r\n", 13), "IN;PU;\r\nSP1;\r\n"},
         BytesCase{"EmptyLines", "\r\n\r\n", "\r\n\r\n"}, BytesCase{"Empty", "", ""}),
-    [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, InputBytesTest,
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"Utf32BigEndianMark", std::string("\0\0\xFE\xFFIN;\r\nPU;\r\n", 14),
                   "IN;\r\nPU;\r\n"},
         BytesCase{"MarkOnly", "\xEF\xBB\xBF", ""}),
-    [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
 
 // The slashed zeros are replaced before anything searches the plot, every one of them.
 TEST(RepairPlotTest, ReplacesEverySlashedZero) {
@@ -311,12 +311,12 @@ TEST_F(ReplaceOutputTest, ShortWritesStillWriteEverything) {
 
 // Each failure while the output is made leaves everything as it was, also for root.
 struct FailureCase {
-  const char* Name;
-  OsCall Call;
-  int From;
+  const char* name;
+  OsCall call;
+  int from;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class OutputFailureTest : public ReplaceOutputTest,
                           public ::testing::WithParamInterface<FailureCase> {};
@@ -325,9 +325,9 @@ TEST_P(OutputFailureTest, LeavesEarlierOutputUnchanged) {
   WriteWholeFile(output, "earlier");
   {
     FaultyOsFiles faulty;
-    faulty.FailFrom(GetParam().Call, GetParam().From);
+    faulty.FailFrom(GetParam().call, GetParam().from);
     // Without an unnamed file a named one is made instead; then both must fail.
-    if (GetParam().Call == OsCall::Create) faulty.FailFrom(OsCall::Unnamed, 1);
+    if (GetParam().call == OsCall::Create) faulty.FailFrom(OsCall::Unnamed, 1);
     ScopedOsFiles scope(faulty);
     EXPECT_EQ(Repair(), RepairOutcome::CouldNotCreate);
   }
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Status", OsCall::Status, 1}, FailureCase{"Access", OsCall::Access, 1},
         FailureCase{"Random", OsCall::Random, 1}, FailureCase{"Link", OsCall::Link, 1},
         FailureCase{"SetPermissions", OsCall::SetPermissions, 1}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // --- Reading ----------------------------------------------------------------------------
 
