@@ -70,8 +70,13 @@ struct Batch {
   // pen); vector writers would mark such lines as not scaling with the picture.
   bool raster = false;
 
-  double X(double x) const { return grid > 0 ? std::round((x + shift_x) * grid) : x + shift_x; }
-  double Y(double y) const { return grid > 0 ? std::round((y + shift_y) * grid) : y + shift_y; }
+  // A page point in the painter's own units.
+  double DeviceX(double x) const {
+    return grid > 0 ? std::round((x + shift_x) * grid) : x + shift_x;
+  }
+  double DeviceY(double y) const {
+    return grid > 0 ? std::round((y + shift_y) * grid) : y + shift_y;
+  }
   double Scale() const { return grid > 0 ? grid : 1; }
 
   explicit Batch(QPainter& p) : painter(p) {
@@ -99,19 +104,19 @@ struct Batch {
       Flush();
       QPolygonF polygon;
       for (std::size_t i = 0; i < path.count; ++i) {
-        polygon << QPointF(X(path.points[i].x), Y(path.points[i].y));
+        polygon << QPointF(DeviceX(path.points[i].x), DeviceY(path.points[i].y));
       }
       painter.setBrush(QColor(color.r, color.g, color.b));
       painter.drawPolygon(polygon);
       painter.setBrush(Qt::NoBrush);
       return;
     }
-    lines.moveTo(X(path.points[0].x), Y(path.points[0].y));
+    lines.moveTo(DeviceX(path.points[0].x), DeviceY(path.points[0].y));
     for (std::size_t i = 1; i < path.count; ++i)
-      lines.lineTo(X(path.points[i].x), Y(path.points[i].y));
+      lines.lineTo(DeviceX(path.points[i].x), DeviceY(path.points[i].y));
     if (path.count == 2 && path.points[0].x == path.points[1].x &&
         path.points[0].y == path.points[1].y) {
-      lines.lineTo(X(path.points[0].x) + 0.01 * Scale(), Y(path.points[0].y));  // a dot
+      lines.lineTo(DeviceX(path.points[0].x) + 0.01 * Scale(), DeviceY(path.points[0].y));  // a dot
     }
     points += static_cast<int>(path.count);
   }
