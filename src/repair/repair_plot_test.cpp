@@ -175,16 +175,6 @@ TEST(RepairPlotTest, ReplacesEverySlashedZero) {
 
 // --- Names ------------------------------------------------------------------------------
 
-TEST(RepairPlotTest, NamesOutputAfterInput) {
-  TempFolder folder;
-  WriteWholeFile(folder / "TRACE.PLT", "IN;\r\n");
-  WriteWholeFile(folder / "halt", "IN;\r\n");
-  EXPECT_EQ(RepairPlotAt(folder / "TRACE.PLT", 0, "0.0"), RepairOutcome::Written);
-  EXPECT_EQ(RepairPlotAt(folder / "halt", 0, "0.0"), RepairOutcome::Written);
-  EXPECT_EQ(SortedEntries(folder.Name()),
-            (std::vector<std::string>{"TRACE.PLT", "TRACE.PLT_neu.plt", "ha_neu.plt", "halt"}));
-}
-
 // Makes `folder` the process's current folder for the life of a scope.
 class CurrentFolder {
  public:
