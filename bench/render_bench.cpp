@@ -33,21 +33,9 @@ bool ReadFile(const char* name, std::string& bytes) {
   return true;
 }
 
-bool FormatOf(const std::string& name, kurvolin::PictureFormat& format) {
-  if (name == "png")
-    format = kurvolin::PictureFormat::Png;
-  else if (name == "svg")
-    format = kurvolin::PictureFormat::Svg;
-  else if (name == "pdf")
-    format = kurvolin::PictureFormat::Pdf;
-  else
-    return false;
-  return true;
-}
-
 int DrawCommand(int argc, char** argv) {
   kurvolin::PictureOptions options;
-  if (!FormatOf(argv[3], options.format)) return 2;
+  if (!kurvolin::PictureFormatNamed(argv[3], &options.format)) return 2;
   for (int i = 5; i < argc; ++i) {
     if (std::string(argv[i]) == "--no-labels") {
       options.draw_labels = false;
@@ -82,7 +70,7 @@ kurvolin::Picture RenderPlain(const std::string& plot, const kurvolin::PictureOp
 int TimeCommand(int argc, char** argv) {
   const bool plain = argc == 6 && std::string(argv[5]) == "--plain";
   kurvolin::PictureOptions options;
-  if (!FormatOf(argv[3], options.format)) return 2;
+  if (!kurvolin::PictureFormatNamed(argv[3], &options.format)) return 2;
   const int runs = std::max(1, std::atoi(argv[4]));
   std::string plot;
   if (!ReadFile(argv[2], plot)) return 1;

@@ -18,19 +18,6 @@ std::size_t SkipDigits(std::string_view text, std::size_t at) {
 
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
 
-bool ParseFormat(std::string_view text, PictureFormat* format) {
-  if (text == "png") {
-    *format = PictureFormat::Png;
-  } else if (text == "svg") {
-    *format = PictureFormat::Svg;
-  } else if (text == "pdf") {
-    *format = PictureFormat::Pdf;
-  } else {
-    return false;
-  }
-  return true;
-}
-
 bool ParseWidth(std::string_view text, int* width) {
   if (text.empty() || SkipDigits(text, 0) != text.size()) return false;
   // Held just above the bound, so that no count of digits can overflow.
@@ -104,7 +91,7 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
       request.correction_state = 1;
       request.attenuation_text = value;
     } else if (name == "--picture" || name == "--format") {
-      if (!ParseFormat(value, &request.format)) {
+      if (!PictureFormatNamed(value, &request.format)) {
         return UsageError(Quoted(name) + " takes png, svg or pdf, not " + Quoted(value));
       }
       request.picture = request.picture || repair;

@@ -11,6 +11,6 @@ namespace kurvolin {
 // The plot's name with the ending of its file part ("." and what follows the last one)
 // replaced by the picture's: trace.plt becomes trace.png. A file part without an ending,
 // or whose only "." leads it, gets the picture's ending added.
-std::string PictureNameFor(std::string_view PlotName, PictureFormat format);
+std::string PictureNameFor(std::string_view plot_name, PictureFormat format);
 
 }  // namespace kurvolin

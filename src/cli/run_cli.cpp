@@ -20,7 +20,10 @@ constexpr char kProgram[] = "kurvolin-cli";
 // The repair reads number 1 and writes number 4; the picture has a number of its own.
 constexpr int kPictureFile = 5;
 
-PictureRenderer CurrentRenderer = RenderPicture;
+PictureRenderer current_renderer = RenderPicture;
+
+// A read that broke off leaves no output, whichever output it was read for.
+constexpr std::string_view kReadBrokeOff = "reading it failed part-way; nothing was written";
 
 // The words that follow "cannot be opened" or "cannot be created"; empty when the cause
 // is not known.
@@ -87,24 +90,24 @@ std::string SkippedNote(const Picture& picture) {
 // Draws the plot and writes the picture through the file layer's safe replacement, so that
 // an earlier picture stays whole until the new one is. Empty when done, else why not.
 std::string WritePicture(std::string_view plot, unsigned plot_permissions,
-                         const std::string& PictureName, const PictureOptions& options,
+                         const std::string& picture_name, const PictureOptions& options,
                          Picture& picture) {
-  picture = CurrentRenderer(plot, options);
+  picture = current_renderer(plot, options);
   if (!picture.made) {
-    return "no picture " + PictureName + ": " +
+    return "no picture " + picture_name + ": " +
            (picture.error.empty() ? std::string("drawing failed") : picture.error);
   }
   // A picture shows its plot to whoever may read it: it is as private as the plot.
-  if (CreateReplacement(kPictureFile, PictureName, plot_permissions) == 0) {
-    return CannotCreate(PictureName);
+  if (CreateReplacement(kPictureFile, picture_name, plot_permissions) == 0) {
+    return CannotCreate(picture_name);
   }
   // Plain bytes: every byte value passes unchanged.
   if (WriteText(kPictureFile, picture.bytes, TextFormatAscii) <
       static_cast<std::int64_t>(picture.bytes.size())) {
     CloseFile(kPictureFile);
-    return WritingFailed(PictureName);
+    return WritingFailed(picture_name);
   }
-  if (!CommitReplacement(kPictureFile)) return CannotCreate(PictureName);
+  if (!CommitReplacement(kPictureFile)) return CannotCreate(picture_name);
   return "";
 }
 
@@ -126,7 +129,7 @@ FileResult RepairOne(const CliRequest& request, const std::string& name) {
       result.failed = CannotOpen(name);
       return result;
     case RepairOutcome::InputReadFailed:
-      result.failed = "reading it failed part-way; nothing was written";
+      result.failed = kReadBrokeOff;
       return result;
     case RepairOutcome::CouldNotCreate:
       result.failed = CannotCreate(output) + "; nothing was changed";
@@ -166,7 +169,7 @@ FileResult RenderOne(const CliRequest& request, const std::string& name) {
       result.failed = CannotOpen(name);
       return result;
     case WholeFileRead::ReadFailed:
-      result.failed = "reading it failed part-way; nothing was written";
+      result.failed = kReadBrokeOff;
       return result;
   }
   Picture picture;
@@ -206,8 +209,8 @@ int RunFiles(const CliRequest& request, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 PictureRenderer SetPictureRenderer(PictureRenderer renderer) {
-  const PictureRenderer before = CurrentRenderer;
-  CurrentRenderer = renderer != nullptr ? renderer : RenderPicture;
+  const PictureRenderer before = current_renderer;
+  current_renderer = renderer != nullptr ? renderer : RenderPicture;
   return before;
 }
 

@@ -46,11 +46,11 @@ std::string SmallPlot() { return RepairFixtures().front().Input; }
 
 // What the window's path writes for the plot and the settings: RepairPlotAt itself, on a
 // copy in a folder of its own.
-std::string WindowOutput(const std::string& plot, int CorrectionState,
+std::string WindowOutput(const std::string& plot, int correction_state,
                          const std::string& AttenuationText) {
   TempFolder folder;
   WriteWholeFile(folder / "plot.plt", plot);
-  EXPECT_EQ(RepairPlotAt(folder / "plot.plt", CorrectionState, AttenuationText),
+  EXPECT_EQ(RepairPlotAt(folder / "plot.plt", correction_state, AttenuationText),
             RepairOutcome::Written);
   return ReadWholeFile(folder / "plot_neu.plt");
 }

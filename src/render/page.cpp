@@ -224,7 +224,7 @@ Rgb PenColor(int pen) {
 Page FitPage(const Drawing& drawing, int width, bool labels) {
   Page page;
   page.labels = labels;
-  page.width = std::clamp(width, kMinPageWidth, kMaxPageSide);
+  page.width = std::clamp(width, kLeastPictureWidth, kMostPictureWidth);
   Extent extent;
   for (const Stroke& stroke : drawing.strokes) {
     for (std::uint32_t i = 0; i < stroke.count; ++i) {
@@ -248,9 +248,11 @@ Page FitPage(const Drawing& drawing, int width, bool labels) {
   // A plot that is only a line or a point still gets a page of some height.
   const double wanted = w > 0 ? usable_w * h / w + 2 * margin : page.width * 0.75;
   // Never so low that the margins leave no room.
-  const double lowest = std::max<double>(kMinPageWidth, std::ceil(2 * margin) + kMinPageWidth);
-  page.height = static_cast<int>(std::clamp(
-      std::round(wanted), lowest, static_cast<double>(std::min(4 * page.width, kMaxPageSide))));
+  const double lowest =
+      std::max<double>(kLeastPictureWidth, std::ceil(2 * margin) + kLeastPictureWidth);
+  page.height = static_cast<int>(
+      std::clamp(std::round(wanted), lowest,
+                 static_cast<double>(std::min(4 * page.width, kMostPictureWidth))));
   const double usable_h = page.height - 2 * margin;
   double scale = std::numeric_limits<double>::infinity();
   if (w > 0) scale = usable_w / w;

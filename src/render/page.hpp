@@ -16,9 +16,6 @@
 
 namespace kurvolin {
 
-inline constexpr int kMinPageWidth = kLeastPictureWidth;
-inline constexpr int kMaxPageSide = kMostPictureWidth;
-
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
 };
@@ -37,7 +34,7 @@ struct Page {
 };
 
 // Fits the drawing (with its labels or without) onto a page `width` pixels wide, which
-// lies between kMinPageWidth and kMaxPageSide.
+// lies between kLeastPictureWidth and kMostPictureWidth.
 Page FitPage(const Drawing& drawing, int width, bool labels);
 
 struct PagePoint {

@@ -37,7 +37,7 @@ TEST(PageTest, EmptyAndDegeneratePlotsGetAPage) {
   EXPECT_EQ(empty.width, 800);
   EXPECT_EQ(empty.height, 600);
   const Page line = FitPage(ReadHpgl("SP1;PD;PA0,500;"), 800, true);
-  EXPECT_GE(line.height, kMinPageWidth);
+  EXPECT_GE(line.height, kLeastPictureWidth);
   EXPECT_LE(line.height, 4 * 800);
   EXPECT_TRUE(std::isfinite(line.scale));
   const Page huge =

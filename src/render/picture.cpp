@@ -8,11 +8,26 @@
 
 namespace kurvolin {
 
+namespace {
+
+struct FormatName {
+  PictureFormat format;
+  const char* extension;
+};
+
+constexpr FormatName kFormatNames[] = {
+    {PictureFormat::Png, "png"},
+    {PictureFormat::Svg, "svg"},
+    {PictureFormat::Pdf, "pdf"},
+};
+
+}  // namespace
+
 Picture RenderPicture(std::string_view plot, const PictureOptions& options) {
   Picture picture;
-  if (options.width < kMinPageWidth || options.width > kMaxPageSide) {
-    picture.error = "the picture width must lie between " + std::to_string(kMinPageWidth) +
-                    " and " + std::to_string(kMaxPageSide) + " pixels";
+  if (options.width < kLeastPictureWidth || options.width > kMostPictureWidth) {
+    picture.error = "the picture width must lie between " + std::to_string(kLeastPictureWidth) +
+                    " and " + std::to_string(kMostPictureWidth) + " pixels";
     return picture;
   }
   const Drawing drawing = ReadHpgl(plot);
@@ -25,15 +40,20 @@ Picture RenderPicture(std::string_view plot, const PictureOptions& options) {
 }
 
 const char* PictureExtension(PictureFormat format) {
-  switch (format) {
-    case PictureFormat::Png:
-      return "png";
-    case PictureFormat::Svg:
-      return "svg";
-    case PictureFormat::Pdf:
-      return "pdf";
+  for (const FormatName& known : kFormatNames) {
+    if (known.format == format) return known.extension;
   }
-  return "png";
+  return kFormatNames[0].extension;
+}
+
+bool PictureFormatNamed(std::string_view name, PictureFormat* format) {
+  for (const FormatName& known : kFormatNames) {
+    if (name == known.extension) {
+      *format = known.format;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace kurvolin

@@ -16,6 +16,7 @@ enum class PictureFormat { Png, Svg, Pdf };
 inline constexpr int kDefaultPictureWidth = 1600;
 // The widths a picture can be made in: narrower shows nothing, wider costs memory that no
 // screen or report needs (a PNG of 10000 x 10000 pixels holds 400 MB while it is painted).
+// The most is the bound of the page's height as well.
 inline constexpr int kLeastPictureWidth = 16;
 inline constexpr int kMostPictureWidth = 10000;
 
@@ -41,5 +42,9 @@ Picture RenderPicture(std::string_view plot, const PictureOptions& options);
 
 // "png", "svg" or "pdf": the ending of the picture's file.
 const char* PictureExtension(PictureFormat format);
+
+// The format whose ending is `name`, as the command line names formats, exactly in lower
+// case; false for any other name, with `format` left alone.
+bool PictureFormatNamed(std::string_view name, PictureFormat* format);
 
 }  // namespace kurvolin

@@ -31,6 +31,10 @@ TEST(PictureFormatsTest, EachFormatIsMade) {
     EXPECT_EQ(picture.bytes.substr(0, c.start.size()), c.start) << c.extension;
     EXPECT_EQ(picture.skipped, 0) << c.extension;
     EXPECT_STREQ(PictureExtension(c.format), c.extension);
+    // The command line names each format by its ending.
+    PictureFormat named = c.format == PictureFormat::Png ? PictureFormat::Pdf : PictureFormat::Png;
+    EXPECT_TRUE(PictureFormatNamed(c.extension, &named)) << c.extension;
+    EXPECT_EQ(named, c.format) << c.extension;
   }
 }
 

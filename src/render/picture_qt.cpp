@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/glyph_cache.hpp"
 #include "render/paint.hpp"
 #include "render/png_writer.hpp"
 
@@ -69,8 +70,13 @@ struct Batch {
   // pen); vector writers would mark such lines as not scaling with the picture.
   bool raster = false;
 
-  double X(double x) const { return grid > 0 ? std::round((x + shift_x) * grid) : x + shift_x; }
-  double Y(double y) const { return grid > 0 ? std::round((y + shift_y) * grid) : y + shift_y; }
+  // A page point in the painter's own units.
+  double DeviceX(double x) const {
+    return grid > 0 ? std::round((x + shift_x) * grid) : x + shift_x;
+  }
+  double DeviceY(double y) const {
+    return grid > 0 ? std::round((y + shift_y) * grid) : y + shift_y;
+  }
   double Scale() const { return grid > 0 ? grid : 1; }
 
   explicit Batch(QPainter& p) : painter(p) {
@@ -98,19 +104,19 @@ struct Batch {
       Flush();
       QPolygonF polygon;
       for (std::size_t i = 0; i < path.count; ++i) {
-        polygon << QPointF(X(path.points[i].x), Y(path.points[i].y));
+        polygon << QPointF(DeviceX(path.points[i].x), DeviceY(path.points[i].y));
       }
       painter.setBrush(QColor(color.r, color.g, color.b));
       painter.drawPolygon(polygon);
       painter.setBrush(Qt::NoBrush);
       return;
     }
-    lines.moveTo(X(path.points[0].x), Y(path.points[0].y));
+    lines.moveTo(DeviceX(path.points[0].x), DeviceY(path.points[0].y));
     for (std::size_t i = 1; i < path.count; ++i)
-      lines.lineTo(X(path.points[i].x), Y(path.points[i].y));
+      lines.lineTo(DeviceX(path.points[i].x), DeviceY(path.points[i].y));
     if (path.count == 2 && path.points[0].x == path.points[1].x &&
         path.points[0].y == path.points[1].y) {
-      lines.lineTo(X(path.points[0].x) + 0.01 * Scale(), Y(path.points[0].y));  // a dot
+      lines.lineTo(DeviceX(path.points[0].x) + 0.01 * Scale(), DeviceY(path.points[0].y));  // a dot
     }
     points += static_cast<int>(path.count);
   }
@@ -126,27 +132,10 @@ void PaintVector(QPainter& painter, const Drawing& drawing, const Page& page, do
   batch.Flush();
 }
 
-// A label repeats a few dozen characters in one size all over a plot: the raster picture
-// draws each once into a small image per quarter-pixel position and stamps it from there
-// on, which gives the same pixels for a fraction of the strokes. Large characters, and any
-// beyond the cache's size, are drawn stroke by stroke.
-constexpr int kSubpixels = 4;
-constexpr std::size_t kGlyphCacheSize = 8192;
-
 struct CachedGlyph {
   QImage image;                // null: draw this one directly
   int base_x = 0, base_y = 0;  // where the character's origin lies in the image, less its fraction
 };
-
-std::string GlyphKey(const LabelRun& run, unsigned char code, int fx, int fy) {
-  const float values[] = {run.width, run.height, run.dir_x, run.dir_y, run.slant, run.width_mm};
-  std::string key(reinterpret_cast<const char*>(values), sizeof values);
-  key += static_cast<char>(run.pen);
-  key += static_cast<char>(code);
-  key += static_cast<char>(fx);
-  key += static_cast<char>(fy);
-  return key;
-}
 
 CachedGlyph DrawGlyph(const LabelRun& run, unsigned char code, double fx, double fy,
                       const Page& page) {
@@ -180,23 +169,15 @@ void PaintRaster(QPainter& painter, const Drawing& drawing, const Page& page) {
   batch.Flush();
   std::unordered_map<std::string, CachedGlyph> cache;
   WalkCharacters(drawing, page, [&](const PageCharacter& c) {
-    const double ix = std::floor(c.origin.x), iy = std::floor(c.origin.y);
-    int fx = static_cast<int>(std::lround((c.origin.x - ix) * kSubpixels));
-    int fy = static_cast<int>(std::lround((c.origin.y - iy) * kSubpixels));
-    const std::string key = GlyphKey(*c.run, c.code, fx, fy);
-    auto found = cache.find(key);
-    if (found == cache.end() && cache.size() < kGlyphCacheSize) {
-      found = cache
-                  .emplace(key, DrawGlyph(*c.run, c.code, static_cast<double>(fx) / kSubpixels,
-                                          static_cast<double>(fy) / kSubpixels, page))
-                  .first;
-    }
-    if (found != cache.end() && !found->second.image.isNull()) {
-      // Beyond the page, a stamp would only be clipped.
-      if (std::fabs(ix) < 2.0 * kMaxPageSide && std::fabs(iy) < 2.0 * kMaxPageSide) {
-        painter.drawImage(QPoint(static_cast<int>(ix) - found->second.base_x,
-                                 static_cast<int>(iy) - found->second.base_y),
-                          found->second.image);
+    const GlyphPlace place = PlaceGlyph(c.origin);
+    const CachedGlyph* glyph = FindOrMakeGlyph(cache, GlyphKey(*c.run, c.code, place, true), [&] {
+      return DrawGlyph(*c.run, c.code, place.FractionX(), place.FractionY(), page);
+    });
+    if (glyph != nullptr && !glyph->image.isNull()) {
+      if (place.NearPage()) {
+        painter.drawImage(QPoint(static_cast<int>(place.pixel_x) - glyph->base_x,
+                                 static_cast<int>(place.pixel_y) - glyph->base_y),
+                          glyph->image);
       }
       return;
     }

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "testing/ink_compare.hpp"
 #include "testing/picture_readback.hpp"
 #include "testing/plot_fixtures.hpp"
+#include "testing/repair_test_helpers.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {
@@ -76,16 +76,6 @@ class PictureTest : public ::testing::Test {
   }
 };
 
-// The fixture of that name; a misspelt name fails the test that asked.
-const RepairFixture& Fixture(std::string_view name) {
-  const RepairFixture* fixture = FixtureNamed(name);
-  if (fixture == nullptr) {
-    ADD_FAILURE() << "no fixture " << name;
-    return RepairFixtures().front();
-  }
-  return *fixture;
-}
-
 TEST_F(PictureTest, EveryFormatIsMadeAndReadsBack) {
   const std::string& plot = Fixture("PlotCorrected").Expected;
   const Picture png = Render(plot, PictureFormat::Png);
@@ -110,7 +100,7 @@ TEST_F(PictureTest, EveryFormatIsMadeAndReadsBack) {
 TEST_F(PictureTest, WidthIsHonouredWithinBounds) {
   const std::string& plot = Fixture("PlotCorrected").Expected;
   EXPECT_EQ(DecodeImage(Render(plot, PictureFormat::Png, true, 400).bytes).width(), 400);
-  for (const int width : {0, kMinPageWidth - 1, kMaxPageSide + 1, -5}) {
+  for (const int width : {0, kLeastPictureWidth - 1, kMostPictureWidth + 1, -5}) {
     const Picture picture = Render(plot, PictureFormat::Png, true, width);
     EXPECT_FALSE(picture.made) << width;
     EXPECT_EQ(picture.error, "the picture width must lie between 16 and 10000 pixels");
@@ -181,10 +171,8 @@ TEST_P(FixturePictureTest, StrokesMatchHp2xx) {
   ASSERT_GT(InkCount(InkOf(theirs)), 1000);
   ASSERT_EQ(WithoutLabels(plot).find("LB"), std::string::npos);
   const Match match = MatchInk(our_image, theirs, kNearPixels);
-  std::printf("hp2xx %s: ours near hp2xx %.4f, hp2xx near ours %.4f\n", GetParam().Name.c_str(),
-              match.ours_near_theirs, match.theirs_near_ours);
-  EXPECT_GE(match.ours_near_theirs, kNearShare);
-  EXPECT_GE(match.theirs_near_ours, kNearShare);
+  EXPECT_GE(match.ours_near_theirs, kNearShare) << "share of ours near hp2xx's";
+  EXPECT_GE(match.theirs_near_ours, kNearShare) << "share of hp2xx's near ours";
 }
 
 TEST_P(FixturePictureTest, SvgAndPdfMatchThePng) {
@@ -197,10 +185,8 @@ TEST_P(FixturePictureTest, SvgAndPdfMatchThePng) {
   ASSERT_FALSE(pdf.isNull());
   for (const auto& [name, image] : {std::pair{"svg", svg}, std::pair{"pdf", pdf}}) {
     const Match match = MatchInk(image, png, kNearPixels);
-    std::printf("%s %s: near png %.4f, png near it %.4f\n", name, GetParam().Name.c_str(),
-                match.ours_near_theirs, match.theirs_near_ours);
-    EXPECT_GE(match.ours_near_theirs, kNearShare) << name;
-    EXPECT_GE(match.theirs_near_ours, kNearShare) << name;
+    EXPECT_GE(match.ours_near_theirs, kNearShare) << "share of the " << name << " near the png";
+    EXPECT_GE(match.theirs_near_ours, kNearShare) << "share of the png near the " << name;
   }
 }
 

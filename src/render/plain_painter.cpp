@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/glyph_cache.hpp"
 #include "render/png_writer.hpp"
 
 namespace kurvolin {
@@ -104,10 +105,8 @@ void DrawPath(Raster& r, const PagePath& path) {
   }
 }
 
-// As with Qt's painter: each character of a size is drawn once per quarter-pixel position,
-// as a mask of coverage, and stamped from there on; large ones are drawn directly.
-constexpr int kSubpixels = 4;
-constexpr std::size_t kGlyphCacheSize = 8192;
+// Each character of a size is drawn once per quarter-pixel position as a mask of
+// coverage (render/glyph_cache.hpp), coloured only when it is stamped.
 
 struct GlyphMask {
   int width = 0, height = 0;  // 0: draw directly
@@ -152,15 +151,6 @@ void Stamp(Raster& r, const GlyphMask& mask, int left, int top, Rgb color) {
   }
 }
 
-std::string MaskKey(const LabelRun& run, unsigned char code, int fx, int fy) {
-  const float values[] = {run.width, run.height, run.dir_x, run.dir_y, run.slant, run.width_mm};
-  std::string key(reinterpret_cast<const char*>(values), sizeof values);
-  key += static_cast<char>(code);
-  key += static_cast<char>(fx);
-  key += static_cast<char>(fy);
-  return key;
-}
-
 bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std::string& error) {
   Raster raster;
   raster.width = page.width;
@@ -169,21 +159,14 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
   WalkStrokes(drawing, page, [&](const PagePath& path) { DrawPath(raster, path); });
   std::unordered_map<std::string, GlyphMask> cache;
   WalkCharacters(drawing, page, [&](const PageCharacter& c) {
-    const double ix = std::floor(c.origin.x), iy = std::floor(c.origin.y);
-    const int fx = static_cast<int>(std::lround((c.origin.x - ix) * kSubpixels));
-    const int fy = static_cast<int>(std::lround((c.origin.y - iy) * kSubpixels));
-    const std::string key = MaskKey(*c.run, c.code, fx, fy);
-    auto found = cache.find(key);
-    if (found == cache.end() && cache.size() < kGlyphCacheSize) {
-      found = cache
-                  .emplace(key, MaskOf(*c.run, c.code, static_cast<double>(fx) / kSubpixels,
-                                       static_cast<double>(fy) / kSubpixels, page))
-                  .first;
-    }
-    if (found != cache.end() && found->second.width > 0) {
-      if (std::fabs(ix) < 2.0 * kMaxPageSide && std::fabs(iy) < 2.0 * kMaxPageSide) {
-        Stamp(raster, found->second, static_cast<int>(ix) - found->second.base_x,
-              static_cast<int>(iy) - found->second.base_y, PenColor(c.run->pen));
+    const GlyphPlace place = PlaceGlyph(c.origin);
+    const GlyphMask* mask = FindOrMakeGlyph(cache, GlyphKey(*c.run, c.code, place, false), [&] {
+      return MaskOf(*c.run, c.code, place.FractionX(), place.FractionY(), page);
+    });
+    if (mask != nullptr && mask->width > 0) {
+      if (place.NearPage()) {
+        Stamp(raster, *mask, static_cast<int>(place.pixel_x) - mask->base_x,
+              static_cast<int>(place.pixel_y) - mask->base_y, PenColor(c.run->pen));
       }
       return;
     }

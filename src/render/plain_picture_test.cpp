@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "render/hpgl_reader.hpp"
@@ -44,10 +43,8 @@ TEST_P(PlainPictureTest, MatchesQtsPicture) {
        {std::pair{"png", png}, std::pair{"svg", svg}, std::pair{"pdf", pdf}}) {
     ASSERT_EQ(image.size(), qt.size()) << name;
     const Match match = MatchInk(image, qt, 2);
-    std::printf("plain %s %s: near Qt's %.4f, Qt's near it %.4f\n", name, GetParam().Name.c_str(),
-                match.ours_near_theirs, match.theirs_near_ours);
-    EXPECT_GE(match.ours_near_theirs, 0.95) << name;
-    EXPECT_GE(match.theirs_near_ours, 0.95) << name;
+    EXPECT_GE(match.ours_near_theirs, 0.95) << "share of the plain " << name << " near Qt's";
+    EXPECT_GE(match.theirs_near_ours, 0.95) << "share of Qt's near the plain " << name;
   }
 }
 

@@ -8,17 +8,17 @@ namespace kurvolin {
 namespace {
 
 struct AttenuationCase {
-  const char* Name;
-  std::string Text;
-  float Expected;
+  const char* name;
+  std::string text;
+  float expected;
 };
 
-void PrintTo(const AttenuationCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const AttenuationCase& c, std::ostream* os) { *os << c.name; }
 
 class AttenuationTest : public ::testing::TestWithParam<AttenuationCase> {};
 
 TEST_P(AttenuationTest, ReadsCommaAsPoint) {
-  EXPECT_EQ(AttenuationValue(GetParam().Text), GetParam().Expected);
+  EXPECT_EQ(AttenuationValue(GetParam().text), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         AttenuationCase{"CommaOnly", ",", 0.0f}, AttenuationCase{"Empty", "", 0.0f},
         AttenuationCase{"Word", "abc", 0.0f}),
     [](const ::testing::TestParamInfo<AttenuationCase>& info) {
-      return std::string(info.param.Name);
+      return std::string(info.param.name);
     });
 
 }  // namespace

@@ -21,14 +21,14 @@ namespace {
 
 // One text of the attenuation field and what the repair makes of it.
 struct Attenuation {
-  const char* Name;
-  std::string Text;
-  std::string Alone1;  // the attenuation alone, one decimal: a level of 0 shifted
-  std::string Alone2;  // the same with two decimals
-  std::int64_t R;      // the level labels' top value for a plot whose reference reads 0
-  std::string From20;  // -20.0 shifted, one decimal
-  std::int64_t R20;    // the top value for a reference of -20.0
-  std::string From45;  // -45.37 shifted, two decimals
+  const char* name;
+  std::string text;
+  std::string alone1;             // the attenuation alone, one decimal: a level of 0 shifted
+  std::string alone2;             // the same with two decimals
+  std::int64_t top_level;         // the level labels' top value for a plot whose reference reads 0
+  std::string from20;             // -20.0 shifted, one decimal
+  std::int64_t top_level_from20;  // the top value for a reference of -20.0
+  std::string from45;             // -45.37 shifted, two decimals
 };
 
 std::vector<Attenuation> Attenuations() {
@@ -69,19 +69,19 @@ std::string Bytes(unsigned first, unsigned last) {
 }
 
 struct BadInput {
-  const char* Name;
-  std::string Input;
+  const char* name;
+  std::string input;
   // The output for one attenuation, without (false) or with the correction.
-  std::function<std::string(const Attenuation&, bool)> Expected;
+  std::function<std::string(const Attenuation&, bool)> expected;
 };
 
-void PrintTo(const BadInput& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
 
 // A body in which nothing that the overlay or the correction looks for stands: all three
 // labels show the attenuation alone, and the correction only adds its note.
 std::function<std::string(const Attenuation&, bool)> Unannotated(std::string body) {
   return [body](const Attenuation& a, bool corrected) {
-    return body + Labels(a.R, 0) + Note(corrected);
+    return body + Labels(a.top_level, 0) + Note(corrected);
   };
 }
 
@@ -179,14 +179,14 @@ std::vector<BadInput> BadInputs() {
          [=](const Attenuation& a, bool corrected) {
            const std::string body =
                corrected
-                   ? "IN;PA0,7000;LBREF " + a.From20 + " dBm\x03PU;" + kScale + softkey + a.From20 +
-                         " dBm\x03PU;" + readout + "PA5600,6350;LB\r\n" + a.From45 +
-                         " dBm\x03PU;PA1480,4050;LB   " + a.From45 + " dBm\x03PU;" + marker
+                   ? "IN;PA0,7000;LBREF " + a.from20 + " dBm\x03PU;" + kScale + softkey + a.from20 +
+                         " dBm\x03PU;" + readout + "PA5600,6350;LB\r\n" + a.from45 +
+                         " dBm\x03PU;PA1480,4050;LB   " + a.from45 + " dBm\x03PU;" + marker
                    : head + softkey + "-20.0 dBm\x03PU;" + readout +
                          "PA5600,6350;LB-45.37 dBm\x03PU;"
                          "PA1480,4050;LB   -45.37 dBm\x03PU;" +
                          marker;
-           return body + Labels(a.R20, 10) + Note(corrected);
+           return body + Labels(a.top_level_from20, 10) + Note(corrected);
          }});
   }
 
@@ -195,7 +195,7 @@ std::vector<BadInput> BadInputs() {
   {
     const std::string plot = "IN;PA0,7000;LBREF -20.0\x03PU;" + kScale + "\r\n";
     inputs.push_back({"ReferenceWithoutDbm", plot, [=](const Attenuation& a, bool corrected) {
-                        return plot + Labels(a.R, 10) + Note(corrected);
+                        return plot + Labels(a.top_level, 10) + Note(corrected);
                       }});
   }
 
@@ -203,8 +203,9 @@ std::vector<BadInput> BadInputs() {
   inputs.push_back({"ScaleWithoutDb", kReference + "LBLOG 10\x03PU;\r\n",
                     [](const Attenuation& a, bool corrected) {
                       const std::string reference =
-                          corrected ? "IN;PA0,7000;LBREF " + a.From20 + " dBm\x03PU;" : kReference;
-                      return reference + "LBLOG 10\x03PU;\r\n" + Labels(a.R20, 0) + Note(corrected);
+                          corrected ? "IN;PA0,7000;LBREF " + a.from20 + " dBm\x03PU;" : kReference;
+                      return reference + "LBLOG 10\x03PU;\r\n" + Labels(a.top_level_from20, 0) +
+                             Note(corrected);
                     }});
 
   // "MARKER" without "Hz": the readout's label is the first of the plot, the reference
@@ -214,10 +215,10 @@ std::vector<BadInput> BadInputs() {
     inputs.push_back(
         {"MarkerWithoutHz", kReference + rest, [=](const Attenuation& a, bool corrected) {
            const std::string body = corrected
-                                        ? "IN;PA0,7000;LB\r\n" + a.Alone2 + " dBm\x03PU;" + rest
+                                        ? "IN;PA0,7000;LB\r\n" + a.alone2 + " dBm\x03PU;" + rest
                                         : kReference + rest;
            // Without "LOG" the scale runs from position 4 to the first "dB".
-           return body + Labels(a.R20, 0) + Note(corrected);
+           return body + Labels(a.top_level_from20, 0) + Note(corrected);
          }});
   }
 
@@ -225,9 +226,9 @@ std::vector<BadInput> BadInputs() {
   inputs.push_back({"MarkerLabelAtStart", "LBMKR -45.37 dBm\x03PU;\r\n",
                     [](const Attenuation& a, bool corrected) {
                       const std::string body = corrected
-                                                   ? "LB   " + a.Alone2 + " dBm\x03PU;\r\n"
+                                                   ? "LB   " + a.alone2 + " dBm\x03PU;\r\n"
                                                    : std::string("LBMKR -45.37 dBm\x03PU;\r\n");
-                      return body + Labels(a.R, 0) + Note(corrected);
+                      return body + Labels(a.top_level, 0) + Note(corrected);
                     }});
 
   // The softkey's label at the very end of the file: the next label is the overlay's, and
@@ -235,16 +236,16 @@ std::vector<BadInput> BadInputs() {
   {
     const std::string plot = kReference + kScale + "PA8600,6000;LBREF LEVEL\x03PU";
     inputs.push_back({"SoftkeyAtEnd", plot, [=](const Attenuation& a, bool corrected) {
-                        const std::string body = corrected ? "IN;PA0,7000;LBREF " + a.From20 +
+                        const std::string body = corrected ? "IN;PA0,7000;LBREF " + a.from20 +
                                                                  " dBm\x03PU;" + kScale +
                                                                  "PA8600,6000;LBREF LEVEL\x03PU"
                                                            : plot;
-                        return body + "\r\n" + Labels(a.R20, 10) + Note(corrected);
+                        return body + "\r\n" + Labels(a.top_level_from20, 10) + Note(corrected);
                       }});
   }
   // The softkey alone, whose "REF" is then the first one.
   inputs.push_back({"SoftkeyOnly", "LBREF LEVEL\x03PU", [](const Attenuation& a, bool corrected) {
-                      return "LBREF LEVEL\x03PU\r\n" + Labels(a.R, 0) + Note(corrected);
+                      return "LBREF LEVEL\x03PU\r\n" + Labels(a.top_level, 0) + Note(corrected);
                     }});
   inputs.push_back({"MarkerAtEnd", "IN;LBMARKER", Unannotated("IN;LBMARKER\r\n")});
   inputs.push_back({"MarkerLabelAtEnd", "IN;LBMKR", Unannotated("IN;LBMKR\r\n")});
@@ -259,8 +260,8 @@ std::vector<BadInput> BadInputs() {
         "PA1480,4050;LB   -45.37 dBm;PU;PA1480,3950;LBMKR;PU;\r\n";
     inputs.push_back({"LabelsWithoutEtx", "IN;PA0,7000;LBREF -20.0" + rest,
                       [=](const Attenuation& a, bool corrected) {
-                        return "IN;PA0,7000;LBREF " + (corrected ? a.From20 : "-20.0") + rest +
-                               Labels(a.R20, 10) + Note(corrected);
+                        return "IN;PA0,7000;LBREF " + (corrected ? a.from20 : "-20.0") + rest +
+                               Labels(a.top_level_from20, 10) + Note(corrected);
                       }});
   }
   return inputs;
@@ -272,25 +273,25 @@ TEST_P(BadInputTest, GivesTheOutputTheRulesDefine) {
   const BadInput& c = GetParam();
   TempFolder folder;
   const std::string input = folder / "trace.plt";
-  WriteWholeFile(input, c.Input);
+  WriteWholeFile(input, c.input);
   // With the box clear the field is not read: every text gives the output of "0.0".
   const std::vector<Attenuation> attenuations = Attenuations();
   const Attenuation& none = attenuations.front();
-  ASSERT_EQ(none.Text, "0.0");
+  ASSERT_EQ(none.text, "0.0");
   for (const Attenuation& a : attenuations) {
     for (int state : {0, 1}) {
-      SCOPED_TRACE(std::string("attenuation ") + a.Name + (state == 1 ? ", corrected" : ""));
-      ASSERT_EQ(RepairPlotAt(input, state, a.Text), RepairOutcome::Written);
+      SCOPED_TRACE(std::string("attenuation ") + a.name + (state == 1 ? ", corrected" : ""));
+      ASSERT_EQ(RepairPlotAt(input, state, a.text), RepairOutcome::Written);
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"),
-                state == 1 ? c.Expected(a, true) : c.Expected(none, false));
+                state == 1 ? c.expected(a, true) : c.expected(none, false));
     }
   }
-  EXPECT_EQ(ReadWholeFile(input), c.Input);
+  EXPECT_EQ(ReadWholeFile(input), c.input);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, ::testing::ValuesIn(BadInputs()),
                          [](const ::testing::TestParamInfo<BadInput>& info) {
-                           return std::string(info.param.Name);
+                           return std::string(info.param.name);
                          });
 
 // --- One line of 100 MiB ------------------------------------------------------------------

@@ -45,70 +45,76 @@ constexpr std::int32_t kReadoutDecimals = 2;
 constexpr std::string_view kCorrectionNote =
     "SP2;PA550,6900;LBPegel wurden korrigiert (wg. externem Daempfungsglied) \x03PU;\r";
 
-// Step 1: the reference annotation gets the value that AppendOverlay computed. Only inside
-// the annotation's own label: without a "REF", or with its "dBm" in a later label (a
-// "REF" in some other text), cutting up to that "dBm" would cut commands out of the plot.
-void CorrectReference(std::string& PlotText, const ReferenceLevel& Level) {
-  const TextPos RP = Level.ReferencePosition;
-  if (RP == 0) return;
+// The reference annotation gets the value that AppendOverlay computed, so that it agrees
+// with the level labels. Only inside the annotation's own label: without a "REF", or with
+// its "dBm" in a later label (a "REF" in some other text), cutting up to that "dBm" would
+// cut commands out of the plot.
+void CorrectReference(std::string& PlotText, const ReferenceLevel& level) {
+  const TextPos reference_start = level.ReferencePosition;
+  if (reference_start == 0) return;
   // AppendOverlay found its "dBm" before it appended the level labels, which this search
   // may find instead when the plot has none; the model label's ETX lies in front of them
   // and so refuses the edit below as it should.
-  const TextPos U = FindText(PlotText, kReferenceUnit, RP);
-  if (U == 0) return;
-  const TextPos LabelEnd = FindText(PlotText, kLabelEnd, RP + TextLength(kReferenceWord));
-  if (LabelEnd != 0 && LabelEnd < U) return;
+  const TextPos reference_unit = FindText(PlotText, kReferenceUnit, reference_start);
+  if (reference_unit == 0) return;
+  const TextPos label_end =
+      FindText(PlotText, kLabelEnd, reference_start + TextLength(kReferenceWord));
+  if (label_end != 0 && label_end < reference_unit) return;
 
   // The spaces trimmed off ReferenceText stay in front of "dBm".
-  const TextPos ValueStart = RP + kAnnotationValueOffset;
-  PlotText = RemoveText(std::move(PlotText), Level.ReferenceText, 0, ValueStart, 1);
-  PlotText = InsertText(std::move(PlotText), Level.NewReferenceText, ValueStart);
+  const TextPos value_start = reference_start + kAnnotationValueOffset;
+  PlotText = RemoveText(std::move(PlotText), level.ReferenceText, 0, value_start, 1);
+  PlotText = InsertText(std::move(PlotText), level.NewReferenceText, value_start);
 }
 
 }  // namespace
 
 void CorrectLevels(std::string& PlotText, std::string_view AttenuationText,
-                   const ReferenceLevel& Level) {
-  const float Attenuation = AttenuationValue(AttenuationText);
-  auto ShiftedBy = [Attenuation](std::int32_t Decimals) {
-    return [Attenuation, Decimals](std::string_view ValueText) {
-      return FormatReal(ParseReal(ValueText) + Attenuation, Decimals);
+                   const ReferenceLevel& level) {
+  const float attenuation = AttenuationValue(AttenuationText);
+  auto shifted_by = [attenuation](std::int32_t decimals) {
+    return [attenuation, decimals](std::string_view ValueText) {
+      return FormatReal(ParseReal(ValueText) + attenuation, decimals);
     };
   };
 
-  CorrectReference(PlotText, Level);
+  CorrectReference(PlotText, level);
 
-  const TextPos P = FindText(PlotText, kSoftkeyLabel, 1);
-  if (P != 0) {
-    const TextPos S = FindText(PlotText, kLabelStart, P + kSoftkeyValueSearchOffset);
-    ReplaceLabelValue(PlotText, S, kStackedPrefix, ShiftedBy(kSoftkeyDecimals));
+  const TextPos softkey = FindText(PlotText, kSoftkeyLabel, 1);
+  if (softkey != 0) {
+    const TextPos value_label =
+        FindText(PlotText, kLabelStart, softkey + kSoftkeyValueSearchOffset);
+    ReplaceLabelValue(PlotText, value_label, kStackedPrefix, shifted_by(kSoftkeyDecimals));
   }
 
   if (FindText(PlotText, kDeltaMarkerSymbol, 1) == 0) {
-    std::optional<std::string> ReadoutValue;
-    const TextPos Marker = FindText(PlotText, kMarkerReadout, 1);
-    if (Marker != 0) {
-      const TextPos H = FindText(PlotText, kFrequencyUnit, Marker);
-      const TextPos S = FindText(PlotText, kLabelStart, H);
-      ReadoutValue = ReplaceLabelValue(PlotText, S, kStackedPrefix, ShiftedBy(kReadoutDecimals));
+    std::optional<std::string> readout_value;
+    const TextPos readout = FindText(PlotText, kMarkerReadout, 1);
+    if (readout != 0) {
+      const TextPos frequency_unit = FindText(PlotText, kFrequencyUnit, readout);
+      const TextPos value_label = FindText(PlotText, kLabelStart, frequency_unit);
+      readout_value =
+          ReplaceLabelValue(PlotText, value_label, kStackedPrefix, shifted_by(kReadoutDecimals));
     }
 
     // The marker label repeats the readout's level when there is a readout. Many plots
     // have none and carry the marker's level only here, so then the label's own value is
     // shifted; the softkey's reference level is no marker level.
-    const TextPos M = FindText(PlotText, kMarkerLabel, 1);
-    if (M != 0) {
-      const TextPos S = FindText(PlotText, kLabelStart, M - kMarkerLevelLookback);
-      if (ReadoutValue) {
-        const std::string& Value = *ReadoutValue;
-        ReplaceLabelValue(PlotText, S, kMarkerPrefix, [&Value](std::string_view) { return Value; });
+    const TextPos marker_label = FindText(PlotText, kMarkerLabel, 1);
+    if (marker_label != 0) {
+      const TextPos value_label =
+          FindText(PlotText, kLabelStart, marker_label - kMarkerLevelLookback);
+      if (readout_value) {
+        const std::string& value = *readout_value;
+        ReplaceLabelValue(PlotText, value_label, kMarkerPrefix,
+                          [&value](std::string_view) { return value; });
       } else {
-        ReplaceLabelValue(PlotText, S, kMarkerPrefix, ShiftedBy(kReadoutDecimals));
+        ReplaceLabelValue(PlotText, value_label, kMarkerPrefix, shifted_by(kReadoutDecimals));
       }
     }
   }
 
-  PlotText += PlacedOnFrame(kCorrectionNote, Level.Frame);
+  PlotText += PlacedOnFrame(kCorrectionNote, level.Frame);
 }
 
 }  // namespace kurvolin

@@ -11,6 +11,6 @@ namespace kurvolin {
 // Corrects the reference annotation, the softkey value, the marker readout and the marker
 // label, and appends the note that the levels were corrected.
 void CorrectLevels(std::string& PlotText, std::string_view AttenuationText,
-                   const ReferenceLevel& Level);
+                   const ReferenceLevel& level);
 
 }  // namespace kurvolin

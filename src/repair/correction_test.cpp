@@ -14,34 +14,34 @@ namespace {
 const std::string kTail = ExpectedOverlay("-10", "-50", "-90");
 
 struct CorrectionCase {
-  const char* Name;
-  std::string Body;
+  const char* name;
+  std::string body;
   std::string AttenuationText;
-  ReferenceLevel Level;
-  std::string ExpectedBody;
+  ReferenceLevel level;
+  std::string expected_body;
 };
 
-void PrintTo(const CorrectionCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const CorrectionCase& c, std::ostream* os) { *os << c.name; }
 
 class CorrectionTest : public ::testing::TestWithParam<CorrectionCase> {};
 
 TEST_P(CorrectionTest, CorrectsLevelsAndAppendsNote) {
   const CorrectionCase& c = GetParam();
-  std::string PlotText = c.Body + kTail;
-  CorrectLevels(PlotText, c.AttenuationText, c.Level);
-  EXPECT_EQ(PlotText, c.ExpectedBody + kTail + std::string(kExpectedNote));
+  std::string PlotText = c.body + kTail;
+  CorrectLevels(PlotText, c.AttenuationText, c.level);
+  EXPECT_EQ(PlotText, c.expected_body + kTail + std::string(kExpectedNote));
 }
 
 // Each case's record is the one AppendOverlay finds in the case's plot, so that no case
 // corrects with a level that no plot could give.
 TEST_P(CorrectionTest, LevelIsTheOneTheOverlayFinds) {
   const CorrectionCase& c = GetParam();
-  std::string PlotText = c.Body;
-  const ReferenceLevel Found = AppendOverlay(PlotText, c.AttenuationText);
-  EXPECT_EQ(Found.ReferencePosition, c.Level.ReferencePosition);
-  EXPECT_EQ(Found.ReferenceText, c.Level.ReferenceText);
-  EXPECT_EQ(Found.NewReferenceText, c.Level.NewReferenceText);
-  EXPECT_EQ(Found.Frame, c.Level.Frame);
+  std::string PlotText = c.body;
+  const ReferenceLevel found = AppendOverlay(PlotText, c.AttenuationText);
+  EXPECT_EQ(found.ReferencePosition, c.level.ReferencePosition);
+  EXPECT_EQ(found.ReferenceText, c.level.ReferenceText);
+  EXPECT_EQ(found.NewReferenceText, c.level.NewReferenceText);
+  EXPECT_EQ(found.Frame, c.level.Frame);
 }
 
 // The reference annotation ("REF" at 15), the softkey, the readout and the marker label.
@@ -244,15 +244,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "IN;PA0,7000;LBREF -10.0 dBm\x03PU;"},
         CorrectionCase{"EmptyPlot", "", "10", {0, "", "10.0"}, ""}),
     [](const ::testing::TestParamInfo<CorrectionCase>& info) {
-      return std::string(info.param.Name);
+      return std::string(info.param.name);
     });
 
 // The note goes onto the frame that the overlay found, like the overlay itself.
 TEST(CorrectionOnFrameTest, PlacesNoteOnPlotsFrame) {
-  ReferenceLevel Level = kMinus20By10;
-  Level.Frame = GraticuleFrame{1315, 1025, 14466, 10343};
+  ReferenceLevel level = kMinus20By10;
+  level.Frame = GraticuleFrame{1315, 1025, 14466, 10343};
   std::string PlotText = kReference + kTail;
-  CorrectLevels(PlotText, "10", Level);
+  CorrectLevels(PlotText, "10", level);
   EXPECT_EQ(PlotText,
             "IN;PA0,7000;LBREF -10.0 dBm\x03PU;" + kTail + std::string(kExpectedNoteOnLargeFrame));
 }

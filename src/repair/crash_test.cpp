@@ -2,7 +2,7 @@
 // new one, and the next completed run leaves no temporary file behind.
 //
 // KURVOLIN_CRASH_KILLS sets the number of kills (40 by default; 400 make a thorough run),
-// KURVOLIN_CRASH_SEED the seed of the moments, which the test prints.
+// KURVOLIN_CRASH_SEED the seed of the moments, which a failure names for its rerun.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <random>
 #include <set>
 #include <string>
@@ -90,7 +89,8 @@ std::size_t NewTemporaries(const std::string& folder, const std::vector<std::str
 TEST(CrashTest, AKilledRepairLeavesTheEarlierOutputOrTheWholeNewOne) {
   const std::uint64_t kills = FromEnvironment("KURVOLIN_CRASH_KILLS", 40);
   const std::uint64_t seed = FromEnvironment("KURVOLIN_CRASH_SEED", std::random_device{}());
-  std::cout << "[          ] " << kills << " kills, KURVOLIN_CRASH_SEED=" << seed << "\n";
+  SCOPED_TRACE(std::to_string(kills) +
+               " kills; rerun with KURVOLIN_CRASH_SEED=" + std::to_string(seed));
   std::mt19937_64 random(seed);
 
   TempFolder folder;
@@ -111,8 +111,8 @@ TEST(CrashTest, AKilledRepairLeavesTheEarlierOutputOrTheWholeNewOne) {
     expected = ReadWholeFile(scratch / "trace_neu.plt");
   }
   ASSERT_GT(expected.size(), plot.size());
-  std::cout << "[          ] one run takes "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(run_time).count() << " ms\n";
+  const std::string run_ms =
+      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(run_time).count());
 
   WriteWholeFile(output, kEarlier);
   std::uint64_t killed = 0;
@@ -160,12 +160,14 @@ TEST(CrashTest, AKilledRepairLeavesTheEarlierOutputOrTheWholeNewOne) {
       ASSERT_EQ(now, kEarlier) << "kill " << kill << ": neither the earlier nor the new output";
     }
   }
-  std::cout << "[          ] " << killed << " runs killed, " << left_temporary
-            << " kills left a temporary file, " << new_outputs << " runs left the new output\n";
   // The premise: the kills did fall inside runs, and some while a temporary file stood.
-  EXPECT_GT(killed, 0u);
+  const std::string tally = std::to_string(killed) + " runs killed, " +
+                            std::to_string(left_temporary) + " kills left a temporary file, " +
+                            std::to_string(new_outputs) +
+                            " runs left the new output; one run takes " + run_ms + " ms";
+  EXPECT_GT(killed, 0u) << tally;
   if (kills >= 4) {
-    EXPECT_GT(left_temporary, 0u);
+    EXPECT_GT(left_temporary, 0u) << tally;
   }
   EXPECT_EQ(ReadWholeFile(input), plot);
 

@@ -32,6 +32,7 @@
 #include "testing/file_helpers.hpp"
 #include "testing/platform_skips.hpp"
 #include "testing/plot_fixtures.hpp"
+#include "testing/repair_test_helpers.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {
@@ -147,16 +148,16 @@ std::string Repeated(const std::string& line, int times) {
 }
 
 struct Scenario {
-  std::string Name;
-  std::string Input;
-  std::string Expected;
-  bool EarlierOutput;
+  std::string name;
+  std::string input;
+  std::string expected;
+  bool earlier_output;
   // Whether the output is written into an unnamed file, or the system is made to refuse
   // one (as FAT and Windows do) and a named temporary takes its place.
-  bool Unnamed;
+  bool unnamed;
 };
 
-void PrintTo(const Scenario& s, std::ostream* os) { *os << s.Name; }
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 std::vector<Scenario> Scenarios() {
   // An output of less than 4096 bytes waits in the file's buffer until the commit; a longer
@@ -269,9 +270,9 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
 
   // A folder with the input and, where the scenario has one, the earlier output.
   void Prepare(const TempFolder& folder) const {
-    WriteWholeFile(folder / "trace.plt", GetParam().Input);
+    WriteWholeFile(folder / "trace.plt", GetParam().input);
     fs::permissions(folder / "trace.plt", fs::perms(kInputMode), fs::perm_options::replace);
-    if (GetParam().EarlierOutput) {
+    if (GetParam().earlier_output) {
       WriteWholeFile(folder / "trace_neu.plt", kEarlier);
       fs::permissions(folder / "trace_neu.plt", fs::perms(kEarlierMode), fs::perm_options::replace);
     }
@@ -288,21 +289,21 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
   void ExpectNothingLost(const TempFolder& folder, RepairOutcome outcome,
                          bool group_refused = false) const {
     const Scenario& s = GetParam();
-    EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), s.Input);
+    EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), s.input);
     if (HasPosixModes()) {
       EXPECT_EQ(ModeOf(folder / "trace.plt"), kInputMode);
     }
-    const bool output_expected = outcome == RepairOutcome::Written || s.EarlierOutput;
+    const bool output_expected = outcome == RepairOutcome::Written || s.earlier_output;
     const std::set<std::string> names = output_expected
                                             ? std::set<std::string>{"trace.plt", "trace_neu.plt"}
                                             : std::set<std::string>{"trace.plt"};
     EXPECT_EQ(Entries(folder.Name()), names);
     if (!output_expected) return;
     if (outcome == RepairOutcome::Written) {
-      EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), s.Expected);
+      EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), s.expected);
       if (HasPosixModes()) {
         const unsigned earlier_mode = group_refused ? kEarlierMode & ~0070u : kEarlierMode;
-        EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), s.EarlierOutput ? earlier_mode : 0644u);
+        EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), s.earlier_output ? earlier_mode : 0644u);
       }
     } else {
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), kEarlier);
@@ -323,35 +324,36 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   {
     TempFolder folder;
     Prepare(folder);
-    SweepOsFiles counting(s.Unnamed);
+    SweepOsFiles counting(s.unnamed);
     const RepairOutcome outcome = Run(folder, counting);
     ASSERT_EQ(outcome, RepairOutcome::Written);
     ExpectNothingLost(folder, outcome);
     for (OsCall call : kAllCalls) At(clean, call) = counting.Calls(call);
   }
-  std::string counts;
+  // Shown with any failure below: the calls a run makes are what the sweep walks through.
+  std::string counts = "calls of a clean run:";
   for (OsCall call : kAllCalls) {
-    counts += std::string(CallName(call)) + " " + std::to_string(At(clean, call)) + "  ";
+    counts += std::string(" ") + CallName(call) + " " + std::to_string(At(clean, call));
   }
-  std::cout << "[          ] " << s.Name << ": " << counts << "\n";
+  SCOPED_TRACE(counts);
 
   // What the expected outcomes above rely on.
-  if (s.Unnamed && At(clean, OsCall::Link) == 0) {
+  if (s.unnamed && At(clean, OsCall::Link) == 0) {
     GTEST_SKIP() << "this file system makes no unnamed files; the named scenarios cover it";
   }
   EXPECT_EQ(At(clean, OsCall::Open), 1);
   EXPECT_EQ(At(clean, OsCall::Status), 1);
-  EXPECT_EQ(At(clean, OsCall::Access), s.EarlierOutput ? 1 : 0);
+  EXPECT_EQ(At(clean, OsCall::Access), s.earlier_output ? 1 : 0);
   EXPECT_EQ(At(clean, OsCall::Unnamed), 1);
-  EXPECT_EQ(At(clean, OsCall::Create), s.Unnamed ? 0 : 1);
-  EXPECT_EQ(At(clean, OsCall::Link), s.Unnamed ? 1 : 0);
+  EXPECT_EQ(At(clean, OsCall::Create), s.unnamed ? 0 : 1);
+  EXPECT_EQ(At(clean, OsCall::Link), s.unnamed ? 1 : 0);
   EXPECT_EQ(At(clean, OsCall::Random), 1);
   EXPECT_EQ(At(clean, OsCall::Hold), 1);
   EXPECT_EQ(At(clean, OsCall::List), 1);
   // At the open, then the open file and its name after the last line.
   EXPECT_EQ(At(clean, OsCall::Stamp), 3);
   EXPECT_EQ(At(clean, OsCall::SetPermissions), 1);
-  EXPECT_EQ(At(clean, OsCall::SetGroup), s.EarlierOutput ? 1 : 0);
+  EXPECT_EQ(At(clean, OsCall::SetGroup), s.earlier_output ? 1 : 0);
   EXPECT_GE(At(clean, OsCall::Write), 1);
   EXPECT_GE(At(clean, OsCall::Read), 2);
   EXPECT_EQ(At(clean, OsCall::Seek), kMarkLookSeeks);
@@ -366,7 +368,6 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   EXPECT_EQ(At(clean, OsCall::ProcessRuns), 0);
   ASSERT_FALSE(HasFailure());
 
-  int runs = 0;
   for (OsCall call : kAllCalls) {
     for (bool from : {false, true}) {
       for (int nth = 1; nth <= At(clean, call); ++nth) {
@@ -374,21 +375,22 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
                      std::to_string(nth) + " of " + std::to_string(At(clean, call)) + " fails");
         TempFolder folder;
         Prepare(folder);
-        SweepOsFiles faulty(s.Unnamed);
+        SweepOsFiles faulty(s.unnamed);
         if (from) {
           faulty.FailFrom(call, nth);
         } else {
           faulty.FailNth(call, nth);
         }
         const RepairOutcome outcome = Run(folder, faulty);
+        // The premise: the run came as far as the call chosen to fail, as the clean run did;
+        // a run that never made it tested nothing.
+        EXPECT_GE(faulty.Calls(call), nth) << "the failing call was never made";
         EXPECT_EQ(outcome, from ? OutcomeOfFailingFrom(call, nth, clean)
                                 : OutcomeOfFailing(call, nth, clean));
         ExpectNothingLost(folder, outcome, call == OsCall::SetGroup);
-        ++runs;
       }
     }
   }
-  EXPECT_GT(runs, 0);
 }
 
 // When the temporary file cannot be removed after a failure either, the system leaves no
@@ -396,7 +398,7 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
 // stand untouched. An unnamed file has nothing to remove until it got its name.
 TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
   const Scenario& s = GetParam();
-  if (s.Unnamed) {
+  if (s.unnamed) {
     TempFolder probe;
     const OsHandle handle = PlatformOsFiles().CreateUnnamed(probe / "probe");
     if (handle == kNoOsHandle) {
@@ -405,30 +407,30 @@ TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
     PlatformOsFiles().Close(handle);
   }
   struct Fault {
-    OsCall Call;
-    int Nth;
-    bool Named;  // the temporary file has a name by then
+    OsCall call;
+    int nth;
+    bool named;  // the temporary file has a name by then
   };
   const Fault faults[] = {
-      {OsCall::Write, 1, !s.Unnamed}, {OsCall::SetPermissions, 1, !s.Unnamed},
-      {OsCall::Sync, 1, !s.Unnamed},  {OsCall::Link, 1, false},
+      {OsCall::Write, 1, !s.unnamed}, {OsCall::SetPermissions, 1, !s.unnamed},
+      {OsCall::Sync, 1, !s.unnamed},  {OsCall::Link, 1, false},
       {OsCall::Close, 2, true},       {OsCall::Rename, 1, true},
   };
   for (const Fault& fault : faults) {
-    if (fault.Call == OsCall::Link && !s.Unnamed) continue;
-    SCOPED_TRACE(std::string(CallName(fault.Call)) + " " + std::to_string(fault.Nth) +
+    if (fault.call == OsCall::Link && !s.unnamed) continue;
+    SCOPED_TRACE(std::string(CallName(fault.call)) + " " + std::to_string(fault.nth) +
                  " fails, and so does the removal");
     TempFolder folder;
     Prepare(folder);
-    SweepOsFiles faulty(s.Unnamed);
-    faulty.FailNth(fault.Call, fault.Nth);
+    SweepOsFiles faulty(s.unnamed);
+    faulty.FailNth(fault.call, fault.nth);
     faulty.FailFrom(OsCall::Remove, 1);
     EXPECT_EQ(Run(folder, faulty), RepairOutcome::CouldNotCreate);
-    EXPECT_EQ(faulty.Calls(OsCall::Remove), fault.Named ? 1 : 0);
-    EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), s.Input);
+    EXPECT_EQ(faulty.Calls(OsCall::Remove), fault.named ? 1 : 0);
+    EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), s.input);
     const std::set<std::string> left = Entries(folder.Name());
     std::vector<std::string> expected = {"trace.plt"};
-    if (s.EarlierOutput) {
+    if (s.earlier_output) {
       expected.push_back("trace_neu.plt");
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), kEarlier);
       if (HasPosixModes()) {
@@ -441,7 +443,7 @@ TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
         others.push_back(name);
       }
     }
-    if (!fault.Named) {
+    if (!fault.named) {
       EXPECT_TRUE(others.empty());
       continue;
     }
@@ -454,7 +456,7 @@ TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
 
 INSTANTIATE_TEST_SUITE_P(Plots, FaultSweepTest, ::testing::ValuesIn(Scenarios()),
                          [](const ::testing::TestParamInfo<Scenario>& info) {
-                           return info.param.Name;
+                           return info.param.name;
                          });
 
 // --- Inputs that cannot be opened --------------------------------------------------------
@@ -494,13 +496,13 @@ class FifoWriter {
 };
 
 struct UnopenableCase {
-  const char* Name;
+  const char* name;
   // Makes the input under `name`; false with a reason when this system cannot.
-  std::function<bool(const TempFolder& folder, const std::string& name, std::string* why)> Make;
-  bool Fifo;  // the name leads to a FIFO
+  std::function<bool(const TempFolder& folder, const std::string& name, std::string* why)> make;
+  bool fifo;  // the name leads to a FIFO
 };
 
-void PrintTo(const UnopenableCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const UnopenableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnopenableInputTest : public ::testing::TestWithParam<UnopenableCase> {};
 
@@ -509,7 +511,7 @@ TEST_P(UnopenableInputTest, EndsTheRunWithoutWritingOrMessage) {
   TempFolder folder;
   const std::string input = folder / "trace.plt";
   std::string why;
-  if (!c.Make(folder, input, &why)) GTEST_SKIP() << why;
+  if (!c.make(folder, input, &why)) GTEST_SKIP() << why;
   // An earlier output shows that nothing touches the output's name either.
   WriteWholeFile(folder / "trace_neu.plt", kEarlier);
   fs::permissions(folder / "trace_neu.plt", fs::perms(kEarlierMode), fs::perm_options::replace);
@@ -524,7 +526,7 @@ TEST_P(UnopenableInputTest, EndsTheRunWithoutWritingOrMessage) {
   RepairOutcome outcome;
   {
     std::unique_ptr<FifoWriter> writer;
-    if (c.Fifo) writer = std::make_unique<FifoWriter>(input);
+    if (c.fifo) writer = std::make_unique<FifoWriter>(input);
     ScopedOsFiles scope(counting);
     outcome = RepairPlotAt(input, 1, "10");
   }
@@ -552,7 +554,7 @@ bool MakeFifo(const std::string& name, std::string* why) {
 }
 
 std::string UnopenableName(const ::testing::TestParamInfo<UnopenableCase>& info) {
-  return std::string(info.param.Name);
+  return std::string(info.param.name);
 }
 
 // What any system may hand over: nothing under the name, or a folder.

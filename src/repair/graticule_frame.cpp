@@ -34,8 +34,8 @@ constexpr std::int64_t kShortestSide = 1000;
 constexpr std::size_t kFramePoints = 5;
 
 struct Point {
-  std::int64_t X = 0;
-  std::int64_t Y = 0;
+  std::int64_t x = 0;
+  std::int64_t y = 0;
 
   friend bool operator==(const Point&, const Point&) = default;
 };
@@ -59,12 +59,12 @@ bool ReadCoordinate(std::string_view text, std::size_t& at, std::int64_t& value)
 }
 
 bool ReadPoint(std::string_view text, std::size_t& at, Point& point) {
-  return ReadCoordinate(text, at, point.X) && ReadText(text, at, kSeparator) &&
-         ReadCoordinate(text, at, point.Y);
+  return ReadCoordinate(text, at, point.x) && ReadText(text, at, kSeparator) &&
+         ReadCoordinate(text, at, point.y);
 }
 
-bool Horizontal(const Point& a, const Point& b) { return a.Y == b.Y; }
-bool Vertical(const Point& a, const Point& b) { return a.X == b.X; }
+bool Horizontal(const Point& a, const Point& b) { return a.y == b.y; }
+bool Vertical(const Point& a, const Point& b) { return a.x == b.x; }
 
 // The frame whose text begins right behind the "PA" at `at`, if the text there is one.
 std::optional<GraticuleFrame> FrameAt(std::string_view text, std::size_t at) {
@@ -87,14 +87,14 @@ std::optional<GraticuleFrame> FrameAt(std::string_view text, std::size_t at) {
                               Vertical(p[2], p[3]) && Horizontal(p[3], p[4]);
   if (!horizontal_first && !vertical_first) return std::nullopt;
 
-  GraticuleFrame frame{p[0].X, p[0].Y, p[0].X, p[0].Y};
+  GraticuleFrame frame{p[0].x, p[0].y, p[0].x, p[0].y};
   for (const Point& corner : p) {
-    frame.Left = std::min(frame.Left, corner.X);
-    frame.Right = std::max(frame.Right, corner.X);
-    frame.Bottom = std::min(frame.Bottom, corner.Y);
-    frame.Top = std::max(frame.Top, corner.Y);
+    frame.left = std::min(frame.left, corner.x);
+    frame.right = std::max(frame.right, corner.x);
+    frame.bottom = std::min(frame.bottom, corner.y);
+    frame.top = std::max(frame.top, corner.y);
   }
-  if (frame.Right - frame.Left < kShortestSide || frame.Top - frame.Bottom < kShortestSide) {
+  if (frame.right - frame.left < kShortestSide || frame.top - frame.bottom < kShortestSide) {
     return std::nullopt;
   }
   return frame;
@@ -128,23 +128,23 @@ GraticuleFrame FindGraticuleFrame(std::string_view PlotText) {
   return kAnalyserFrame;
 }
 
-std::string PlacedOnFrame(std::string_view Piece, const GraticuleFrame& Frame) {
-  if (Frame == kAnalyserFrame) return std::string(Piece);
+std::string PlacedOnFrame(std::string_view piece, const GraticuleFrame& frame) {
+  if (frame == kAnalyserFrame) return std::string(piece);
   const GraticuleFrame& from = kAnalyserFrame;
   std::string placed;
   std::size_t copied = 0;
-  for (std::size_t at = Piece.find(kMoveTo); at != std::string_view::npos;
-       at = Piece.find(kMoveTo, at + kMoveTo.size())) {
+  for (std::size_t at = piece.find(kMoveTo); at != std::string_view::npos;
+       at = piece.find(kMoveTo, at + kMoveTo.size())) {
     std::size_t end = at + kMoveTo.size();
     Point point;
-    if (!ReadPoint(Piece, end, point)) continue;
-    placed += Piece.substr(copied, at + kMoveTo.size() - copied);
-    placed += FormatInteger(Moved(point.X, from.Left, from.Right, Frame.Left, Frame.Right));
+    if (!ReadPoint(piece, end, point)) continue;
+    placed += piece.substr(copied, at + kMoveTo.size() - copied);
+    placed += FormatInteger(Moved(point.x, from.left, from.right, frame.left, frame.right));
     placed += kSeparator;
-    placed += FormatInteger(Moved(point.Y, from.Bottom, from.Top, Frame.Bottom, Frame.Top));
+    placed += FormatInteger(Moved(point.y, from.bottom, from.top, frame.bottom, frame.top));
     copied = end;
   }
-  placed += Piece.substr(copied);
+  placed += piece.substr(copied);
   return placed;
 }
 

@@ -9,10 +9,10 @@ namespace kurvolin {
 
 // Left and right are the smallest and largest x, bottom and top the smallest and largest y.
 struct GraticuleFrame {
-  std::int64_t Left = 0;
-  std::int64_t Bottom = 0;
-  std::int64_t Right = 0;
-  std::int64_t Top = 0;
+  std::int64_t left = 0;
+  std::int64_t bottom = 0;
+  std::int64_t right = 0;
+  std::int64_t top = 0;
 
   friend bool operator==(const GraticuleFrame&, const GraticuleFrame&) = default;
 };
@@ -24,8 +24,8 @@ inline constexpr GraticuleFrame kAnalyserFrame{1270, 900, 8490, 6547};
 // kAnalyserFrame when it draws none.
 GraticuleFrame FindGraticuleFrame(std::string_view PlotText);
 
-// `Piece`, an overlay text written for kAnalyserFrame, with every "PA" x "," y in it moved
-// to the same place of `Frame`. For kAnalyserFrame the piece comes back as it is.
-std::string PlacedOnFrame(std::string_view Piece, const GraticuleFrame& Frame);
+// `piece`, an overlay text written for kAnalyserFrame, with every "PA" x "," y in it moved
+// to the same place of `frame`. For kAnalyserFrame the piece comes back as it is.
+std::string PlacedOnFrame(std::string_view piece, const GraticuleFrame& frame);
 
 }  // namespace kurvolin

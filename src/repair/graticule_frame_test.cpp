@@ -12,17 +12,17 @@ namespace {
 // --- Finding the frame ----------------------------------------------------------------
 
 struct FrameCase {
-  const char* Name;
-  std::string Plot;
-  GraticuleFrame Expected;
+  const char* name;
+  std::string plot;
+  GraticuleFrame expected;
 };
 
-void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class FindFrameTest : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(FindFrameTest, FindsFirstClosedRectangle) {
-  EXPECT_EQ(FindGraticuleFrame(GetParam().Plot), GetParam().Expected);
+  EXPECT_EQ(FindGraticuleFrame(GetParam().plot), GetParam().expected);
 }
 
 // The frame of a plotter with a larger drawing area, as a capture draws it.
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"PenDownWithoutSemicolon",
                   "PA1315,1025PD;PA14466,1025,14466,10343,1315,10343,1315,1025;", kAnalyserFrame},
         FrameCase{"Empty", "", kAnalyserFrame}),
-    [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 // The premise of the cases above: the small boxes really are closed rectangles, which
 // the frame search takes once they are large enough.
@@ -96,18 +96,18 @@ TEST(FindFrameTest, BoxesPassedOverAreClosedRectangles) {
 // --- Moving the overlay onto the frame --------------------------------------------------
 
 struct PlaceCase {
-  const char* Name;
-  std::string Piece;
-  GraticuleFrame Frame;
-  std::string Expected;
+  const char* name;
+  std::string piece;
+  GraticuleFrame frame;
+  std::string expected;
 };
 
-void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class PlaceOnFrameTest : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(PlaceOnFrameTest, MovesEveryPoint) {
-  EXPECT_EQ(PlacedOnFrame(GetParam().Piece, GetParam().Frame), GetParam().Expected);
+  EXPECT_EQ(PlacedOnFrame(GetParam().piece, GetParam().frame), GetParam().expected);
 }
 
 // Half a unit: the x span 3610 is half the analyser's 7220, the y span 5647 its own.
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         // would rewrite ("007" would become "7").
         PlaceCase{"AnalyserFrame", "PA007,0900;PD;PA8490,6547;", kAnalyserFrame,
                   "PA007,0900;PD;PA8490,6547;"}),
-    [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kurvolin

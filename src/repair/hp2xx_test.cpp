@@ -18,10 +18,10 @@ namespace kurvolin {
 namespace {
 
 struct Hp2xxReport {
-  bool Ran = false;
-  bool Parsed = false;  // it printed its summary of the commands read
-  long Problems = 0;
-  std::string Log;
+  bool ran = false;
+  bool parsed = false;  // it printed its summary of the commands read
+  long problems = 0;
+  std::string log;
 };
 
 long CountOf(const std::string& text, const std::string& word) {
@@ -44,13 +44,13 @@ Hp2xxReport Render(const TempFolder& folder, const std::string& file) {
   const std::string command = "cd '" + folder.Name() + "' && hp2xx -m eps -f '" + file + ".eps' '" +
                               file + "' </dev/null >'" + file + ".log' 2>&1";
   Hp2xxReport report;
-  report.Ran = std::system(command.c_str()) == 0;
-  report.Log = ReadWholeFile(folder / (file + ".log"));
-  report.Parsed = report.Log.find("HPGL commands read:") != std::string::npos;
-  report.Problems = (report.Ran ? 0 : 1) + NumberAfter(report.Log, "HPGL command(s) ignored:") +
-                    NumberAfter(report.Log, "Unexpected event(s):") + CountOf(report.Log, "Error") +
-                    CountOf(report.Log, "Illegal") + CountOf(report.Log, "Unexpected EOF") +
-                    CountOf(report.Log, "skipped") + CountOf(report.Log, "replaced by");
+  report.ran = std::system(command.c_str()) == 0;
+  report.log = ReadWholeFile(folder / (file + ".log"));
+  report.parsed = report.log.find("HPGL commands read:") != std::string::npos;
+  report.problems = (report.ran ? 0 : 1) + NumberAfter(report.log, "HPGL command(s) ignored:") +
+                    NumberAfter(report.log, "Unexpected event(s):") + CountOf(report.log, "Error") +
+                    CountOf(report.log, "Illegal") + CountOf(report.log, "Unexpected EOF") +
+                    CountOf(report.log, "skipped") + CountOf(report.log, "replaced by");
   return report;
 }
 
@@ -67,14 +67,14 @@ TEST_F(Hp2xxTest, CountsWhatItReports) {
   TempFolder folder;
   WriteWholeFile(folder / "unknown.plt", "IN;SP1;PA10,10;PD;PA20,20;PU;ZZ1;QQ;\r\n");
   const Hp2xxReport unknown = Render(folder, "unknown.plt");
-  EXPECT_TRUE(unknown.Ran) << unknown.Log;
-  EXPECT_TRUE(unknown.Parsed) << unknown.Log;
-  EXPECT_EQ(unknown.Problems, 2) << unknown.Log;
+  EXPECT_TRUE(unknown.ran) << unknown.log;
+  EXPECT_TRUE(unknown.parsed) << unknown.log;
+  EXPECT_EQ(unknown.problems, 2) << unknown.log;
 
   WriteWholeFile(folder / "broken.plt", "IN;SP1;PA10,10;PD;PA20,20;PU;PA30;\r\n");
   const Hp2xxReport broken = Render(folder, "broken.plt");
-  EXPECT_FALSE(broken.Ran) << broken.Log;
-  EXPECT_GE(broken.Problems, 2) << broken.Log;
+  EXPECT_FALSE(broken.ran) << broken.log;
+  EXPECT_GE(broken.problems, 2) << broken.log;
 }
 
 class Hp2xxFixtureTest : public Hp2xxTest, public ::testing::WithParamInterface<RepairFixture> {};
@@ -87,10 +87,10 @@ TEST_P(Hp2xxFixtureTest, RepairedPlotReadsNoWorse) {
   ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.CorrectionState, f.AttenuationText),
             RepairOutcome::Written);
   const Hp2xxReport after = Render(folder, "trace_neu.plt");
-  EXPECT_TRUE(after.Parsed) << after.Log;
-  EXPECT_LE(after.Problems, before.Problems) << "before:\n"
-                                             << before.Log << "\nafter:\n"
-                                             << after.Log;
+  EXPECT_TRUE(after.parsed) << after.log;
+  EXPECT_LE(after.problems, before.problems) << "before:\n"
+                                             << before.log << "\nafter:\n"
+                                             << after.log;
   EXPECT_GT(std::filesystem::file_size(folder / "trace_neu.plt.eps"), 0u);
 }
 

@@ -9,34 +9,34 @@ namespace kurvolin {
 namespace {
 
 struct LabelCase {
-  const char* Name;
+  const char* name;
   std::string PlotText;
-  TextPos S;
-  std::string Prefix;
-  std::string NewValue;
+  TextPos label_start;
+  std::string prefix;
+  std::string new_value;
   std::optional<std::string> ValueText;  // what the rule is given; none when not called
-  std::string Expected;
+  std::string expected;
 };
 
-void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 
 class LabelValueTest : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(LabelValueTest, ReplacesValueInsideItsLabel) {
   const LabelCase& c = GetParam();
   std::string PlotText = c.PlotText;
-  std::optional<std::string> Seen;
-  const std::optional<std::string> Result =
-      ReplaceLabelValue(PlotText, c.S, c.Prefix, [&](std::string_view ValueText) {
-        Seen = std::string(ValueText);
-        return c.NewValue;
+  std::optional<std::string> seen;
+  const std::optional<std::string> result =
+      ReplaceLabelValue(PlotText, c.label_start, c.prefix, [&](std::string_view ValueText) {
+        seen = std::string(ValueText);
+        return c.new_value;
       });
-  EXPECT_EQ(Seen, c.ValueText);
-  EXPECT_EQ(PlotText, c.Expected);
+  EXPECT_EQ(seen, c.ValueText);
+  EXPECT_EQ(PlotText, c.expected);
   if (c.ValueText) {
-    EXPECT_EQ(Result, c.NewValue);
+    EXPECT_EQ(result, c.new_value);
   } else {
-    EXPECT_EQ(Result, std::nullopt);
+    EXPECT_EQ(result, std::nullopt);
   }
 }
 
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "LB-20.0 dBm;PU;"},
         LabelCase{"MarkerLabelItself", "LBMKR 88.50 MHz\x03PU;LB dBm\x03PU;", 1, "   ", "-35.37",
                   std::nullopt, "LBMKR 88.50 MHz\x03PU;LB dBm\x03PU;"}),
-    [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kurvolin

@@ -7,8 +7,8 @@ namespace {
 
 TEST(OutputNameTest, TrimsRunsOfExtensionCharactersInOrder) {
   const struct {
-    const char* Input;
-    const char* Output;
+    const char* input;
+    const char* output;
   } kCases[] = {
       {"trace.plt", "trace_neu.plt"},
       {"walt.plt", "walt_neu.plt"},
@@ -30,7 +30,7 @@ TEST(OutputNameTest, TrimsRunsOfExtensionCharactersInOrder) {
       {"\"/home/lab/trace.plt\"", "trace_neu.plt"},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(OutputNameFor(c.Input), c.Output) << "input " << c.Input;
+    EXPECT_EQ(OutputNameFor(c.input), c.output) << "input " << c.input;
   }
 }
 

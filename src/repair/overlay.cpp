@@ -69,28 +69,31 @@ constexpr std::int32_t kReferenceDecimals = 1;
 constexpr std::int64_t kDivisionsToMiddleLabel = 4;
 constexpr std::int64_t kDivisionsToBottomLabel = 8;
 
-// R - n * S, wrapping modulo 2^64 like all integer arithmetic on the plot's numbers.
-std::int64_t LevelBelow(std::int64_t R, std::int64_t S, std::int64_t divisions) {
-  const std::uint64_t level = static_cast<std::uint64_t>(R) -
-                              static_cast<std::uint64_t>(divisions) * static_cast<std::uint64_t>(S);
+// top - divisions * step, wrapping modulo 2^64 like all integer arithmetic on the plot's
+// numbers.
+std::int64_t LevelBelow(std::int64_t top, std::int64_t step, std::int64_t divisions) {
+  const std::uint64_t level =
+      static_cast<std::uint64_t>(top) -
+      static_cast<std::uint64_t>(divisions) * static_cast<std::uint64_t>(step);
   return static_cast<std::int64_t>(level);
 }
 
-// The scale per division in the label behind a "LOG" that stands alone at G, read up to
-// the unit at D; `Unstacked` when no such label lies between them.
-std::int64_t StackedScale(std::string_view PlotText, TextPos G, TextPos D, std::int64_t Unstacked) {
-  const TextPos L = FindText(PlotText, kLabelStart, G + TextLength(kScaleWord));
-  if (L <= 0 || L >= D) return Unstacked;
-  const TextPos ValueStart = L + TextLength(kLabelStart);
-  const std::string Label = MidText(PlotText, ValueStart, D - ValueStart);
-  std::string_view Value = Label;
-  Value.remove_prefix(std::min(Value.find_first_not_of(kStackedValueBlanks), Value.size()));
-  return ParseInteger(Value);
+// The scale per division in the label behind a "LOG" that stands alone at `scale_start`,
+// read up to the unit at `scale_unit`; `unstacked` when no such label lies between them.
+std::int64_t StackedScale(std::string_view PlotText, TextPos scale_start, TextPos scale_unit,
+                          std::int64_t unstacked) {
+  const TextPos label_start = FindText(PlotText, kLabelStart, scale_start + TextLength(kScaleWord));
+  if (label_start <= 0 || label_start >= scale_unit) return unstacked;
+  const TextPos value_start = label_start + TextLength(kLabelStart);
+  const std::string label = MidText(PlotText, value_start, scale_unit - value_start);
+  std::string_view value = label;
+  value.remove_prefix(std::min(value.find_first_not_of(kStackedValueBlanks), value.size()));
+  return ParseInteger(value);
 }
 
 void AppendLevelLabel(std::string& PlotText, std::string_view start, std::int64_t level,
-                      const GraticuleFrame& Frame) {
-  PlotText += PlacedOnFrame(start, Frame);
+                      const GraticuleFrame& frame) {
+  PlotText += PlacedOnFrame(start, frame);
   PlotText += FormatInteger(level);
   PlotText += kLevelLabelEnd;
 }
@@ -99,45 +102,46 @@ void AppendLevelLabel(std::string& PlotText, std::string_view start, std::int64_
 
 ReferenceLevel AppendOverlay(std::string& PlotText, std::string_view AttenuationText) {
   // Looked for before anything is appended, so that only the plot's own drawing counts.
-  ReferenceLevel Level;
-  Level.Frame = FindGraticuleFrame(PlotText);
-  for (std::string_view stroke : kGraticuleStrokes) PlotText += PlacedOnFrame(stroke, Level.Frame);
-  PlotText += PlacedOnFrame(kDedicationLabel, Level.Frame);
-  PlotText += PlacedOnFrame(kModelLabel, Level.Frame);
+  ReferenceLevel level;
+  level.Frame = FindGraticuleFrame(PlotText);
+  for (std::string_view stroke : kGraticuleStrokes) PlotText += PlacedOnFrame(stroke, level.Frame);
+  PlotText += PlacedOnFrame(kDedicationLabel, level.Frame);
+  PlotText += PlacedOnFrame(kModelLabel, level.Frame);
 
   // Nothing appended so far holds "REF", "LOG" or "dB", so the searches see only the
   // plot's own annotations. A missing one gives 0 and the lengths below come out
   // negative or run from the start of the plot; MidText() makes an empty or a stray text
   // of that, which reads as 0.
-  Level.ReferencePosition = FindText(PlotText, kReferenceWord, 1);
-  const TextPos U = FindText(PlotText, kReferenceUnit, Level.ReferencePosition);
-  Level.ReferenceText =
-      TrimRight(MidText(PlotText, Level.ReferencePosition + kAnnotationValueOffset,
-                        U - Level.ReferencePosition - kAnnotationValueOffset));
+  level.ReferencePosition = FindText(PlotText, kReferenceWord, 1);
+  const TextPos reference_unit = FindText(PlotText, kReferenceUnit, level.ReferencePosition);
+  level.ReferenceText =
+      TrimRight(MidText(PlotText, level.ReferencePosition + kAnnotationValueOffset,
+                        reference_unit - level.ReferencePosition - kAnnotationValueOffset));
 
   // The reference keeps its fraction ("REF -25.5 dBm" is a common setting), so the value
   // is read as a real; the sum is rounded to single precision like every level sum.
-  const float NewReference = ParseReal(Level.ReferenceText) + AttenuationValue(AttenuationText);
-  Level.NewReferenceText = FormatReal(NewReference, kReferenceDecimals);
+  const float new_reference = ParseReal(level.ReferenceText) + AttenuationValue(AttenuationText);
+  level.NewReferenceText = FormatReal(new_reference, kReferenceDecimals);
 
-  const TextPos G = FindText(PlotText, kScaleWord, 1);
-  const TextPos D = FindText(PlotText, kScaleUnit, G);
-  const std::string ScaleText =
-      MidText(PlotText, G + kAnnotationValueOffset, D - G - kAnnotationValueOffset);
+  const TextPos scale_start = FindText(PlotText, kScaleWord, 1);
+  const TextPos scale_unit = FindText(PlotText, kScaleUnit, scale_start);
+  const std::string ScaleText = MidText(PlotText, scale_start + kAnnotationValueOffset,
+                                        scale_unit - scale_start - kAnnotationValueOffset);
 
   // The labels print whole decibels: the fraction of the new reference is dropped toward
   // zero, and a scale with a fraction reads as 0.
-  const std::int64_t R = ParseInteger(Level.NewReferenceText);
-  std::int64_t S = ParseInteger(ScaleText);
-  if (G > 0 && MidText(PlotText, G + TextLength(kScaleWord), TextLength(kLabelEnd)) == kLabelEnd) {
-    S = StackedScale(PlotText, G, D, S);
+  const std::int64_t top_level = ParseInteger(level.NewReferenceText);
+  std::int64_t scale_step = ParseInteger(ScaleText);
+  if (scale_start > 0 &&
+      MidText(PlotText, scale_start + TextLength(kScaleWord), TextLength(kLabelEnd)) == kLabelEnd) {
+    scale_step = StackedScale(PlotText, scale_start, scale_unit, scale_step);
   }
-  AppendLevelLabel(PlotText, kTopLevelStart, R, Level.Frame);
-  AppendLevelLabel(PlotText, kMiddleLevelStart, LevelBelow(R, S, kDivisionsToMiddleLabel),
-                   Level.Frame);
-  AppendLevelLabel(PlotText, kBottomLevelStart, LevelBelow(R, S, kDivisionsToBottomLabel),
-                   Level.Frame);
-  return Level;
+  AppendLevelLabel(PlotText, kTopLevelStart, top_level, level.Frame);
+  AppendLevelLabel(PlotText, kMiddleLevelStart,
+                   LevelBelow(top_level, scale_step, kDivisionsToMiddleLabel), level.Frame);
+  AppendLevelLabel(PlotText, kBottomLevelStart,
+                   LevelBelow(top_level, scale_step, kDivisionsToBottomLabel), level.Frame);
+  return level;
 }
 
 }  // namespace kurvolin

@@ -10,27 +10,27 @@ namespace kurvolin {
 namespace {
 
 struct OverlayCase {
-  const char* Name;
-  std::string Plot;
+  const char* name;
+  std::string plot;
   std::string AttenuationText;
   TextPos ReferencePosition;
   std::string ReferenceText;
   std::string NewReferenceText;
-  std::string Top, Middle, Bottom;
+  std::string top, middle, bottom;
 };
 
-void PrintTo(const OverlayCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const OverlayCase& c, std::ostream* os) { *os << c.name; }
 
 class OverlayTest : public ::testing::TestWithParam<OverlayCase> {};
 
 TEST_P(OverlayTest, AppendsOverlayAndFindsReference) {
   const OverlayCase& c = GetParam();
-  std::string PlotText = c.Plot;
-  const ReferenceLevel Level = AppendOverlay(PlotText, c.AttenuationText);
-  EXPECT_EQ(Level.ReferencePosition, c.ReferencePosition);
-  EXPECT_EQ(Level.ReferenceText, c.ReferenceText);
-  EXPECT_EQ(Level.NewReferenceText, c.NewReferenceText);
-  EXPECT_EQ(PlotText, c.Plot + ExpectedOverlay(c.Top, c.Middle, c.Bottom));
+  std::string PlotText = c.plot;
+  const ReferenceLevel level = AppendOverlay(PlotText, c.AttenuationText);
+  EXPECT_EQ(level.ReferencePosition, c.ReferencePosition);
+  EXPECT_EQ(level.ReferenceText, c.ReferenceText);
+  EXPECT_EQ(level.NewReferenceText, c.NewReferenceText);
+  EXPECT_EQ(PlotText, c.plot + ExpectedOverlay(c.top, c.middle, c.bottom));
 }
 
 // "REF" stands at position 15 in every plot that starts like this one.
@@ -112,34 +112,34 @@ INSTANTIATE_TEST_SUITE_P(
                     kHead + "REF -20.0 dBm\x03PU;LBLOG 9223372036854775807 dB/\x03PU;", "0.0", 15,
                     "-20.0", "-20.0", "-20", "-16", "-12"},
         OverlayCase{"EmptyPlot", "", "0.0", 0, "", "0.0", "0", "0", "0"}),
-    [](const ::testing::TestParamInfo<OverlayCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<OverlayCase>& info) { return std::string(info.param.name); });
 
 // A plot that draws its frame elsewhere gets the whole overlay on that frame; the levels
 // are read as on any plot.
 TEST(OverlayOnFrameTest, PlacesOverlayOnPlotsFrame) {
-  const std::string Plot =
+  const std::string plot =
       "OP;PU;PA1315,1025;PD;PA14466,1025,14466,10343,1315,10343,1315,1025;PU;"
       "PA60,10600;LBREF -30.0 dBm\x03PU;PA60,9400;LBLOG\x03PU;PA60,9400;LB\r\n10\x03PU;"
       "PA60,8950;LB\r\ndB/\x03PU;";
-  std::string PlotText = Plot;
-  const ReferenceLevel Level = AppendOverlay(PlotText, "10");
-  EXPECT_EQ(Level.Frame, (GraticuleFrame{1315, 1025, 14466, 10343}));
-  EXPECT_EQ(Level.ReferencePosition, 84);
-  EXPECT_EQ(Level.NewReferenceText, "-20.0");
-  EXPECT_EQ(PlotText, Plot + ExpectedOverlayOnLargeFrame("-20", "-60", "-100"));
+  std::string PlotText = plot;
+  const ReferenceLevel level = AppendOverlay(PlotText, "10");
+  EXPECT_EQ(level.Frame, (GraticuleFrame{1315, 1025, 14466, 10343}));
+  EXPECT_EQ(level.ReferencePosition, 84);
+  EXPECT_EQ(level.NewReferenceText, "-20.0");
+  EXPECT_EQ(PlotText, plot + ExpectedOverlayOnLargeFrame("-20", "-60", "-100"));
   // The premise: "REF" stands where the case says.
-  EXPECT_EQ(Plot.substr(83, 3), "REF");
+  EXPECT_EQ(plot.substr(83, 3), "REF");
 }
 
 // The analyser's own frame, drawn by the plot or not drawn at all, leaves the overlay as
 // it is written.
 TEST(OverlayOnFrameTest, AnalyserFrameOrNoneKeepsOverlay) {
-  for (const std::string Plot :
+  for (const std::string plot :
        {"IN;SP1;PA1270,900;PD;PA8490,900,8490,6547,1270,6547,1270,900;PU;", "IN;SP1;PU;"}) {
-    std::string PlotText = Plot;
-    const ReferenceLevel Level = AppendOverlay(PlotText, "0.0");
-    EXPECT_EQ(Level.Frame, kAnalyserFrame);
-    EXPECT_EQ(PlotText, Plot + ExpectedOverlay("0", "0", "0"));
+    std::string PlotText = plot;
+    const ReferenceLevel level = AppendOverlay(PlotText, "0.0");
+    EXPECT_EQ(level.Frame, kAnalyserFrame);
+    EXPECT_EQ(PlotText, plot + ExpectedOverlay("0", "0", "0"));
   }
 }
 

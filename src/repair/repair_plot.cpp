@@ -45,7 +45,7 @@ constexpr std::string_view kPlainZero = "0";
 // large plot to a bigger buffer once more.
 constexpr std::string::size_type kAddedRoom = 4096;
 
-RepairOutcome Repair(const std::string& InputName, int CorrectionState,
+RepairOutcome Repair(const std::string& InputName, int correction_state,
                      const std::string& AttenuationText) {
   // A cancelled dialog gives no name, and an output derived from an empty or unreadable
   // name would not stand beside any input: the run ends without writing anything.
@@ -56,10 +56,10 @@ RepairOutcome Repair(const std::string& InputName, int CorrectionState,
   // otherwise be moved again at every growth. Only LF line ends, which each become two
   // bytes, can make the text longer than the file; it then simply grows as usual.
   std::string PlotText;
-  const std::int64_t InputLength = FileLength(kInputFile);
-  if (InputLength > 0 && static_cast<std::uint64_t>(InputLength) < PlotText.max_size() / 2) {
+  const std::int64_t input_length = FileLength(kInputFile);
+  if (input_length > 0 && static_cast<std::uint64_t>(input_length) < PlotText.max_size() / 2) {
     try {
-      PlotText.reserve(static_cast<std::string::size_type>(InputLength) + kAddedRoom);
+      PlotText.reserve(static_cast<std::string::size_type>(input_length) + kAddedRoom);
     } catch (const std::bad_alloc&) {
       // Reading shows whether the plot fits after all.
     }
@@ -77,17 +77,17 @@ RepairOutcome Repair(const std::string& InputName, int CorrectionState,
     return RepairOutcome::InputReadFailed;
   }
   // A repaired copy is as private as its plot.
-  const unsigned InputPermissions = FilePermissions(kInputFile);
+  const unsigned input_permissions = FilePermissions(kInputFile);
   CloseFile(kInputFile);
 
   PlotText = ReplaceText(std::move(PlotText), kSlashedZero, kPlainZero);
-  const bool Correcting = CorrectionState == kCorrectionChecked;
-  const ReferenceLevel Level =
-      AppendOverlay(PlotText, Correcting ? std::string_view(AttenuationText) : kNoAttenuation);
-  if (Correcting) CorrectLevels(PlotText, AttenuationText, Level);
+  const bool correcting = correction_state == kCorrectionChecked;
+  const ReferenceLevel level =
+      AppendOverlay(PlotText, correcting ? std::string_view(AttenuationText) : kNoAttenuation);
+  if (correcting) CorrectLevels(PlotText, AttenuationText, level);
 
-  const std::string OutputPath = OutputPathFor(InputName);
-  if (CreateReplacement(kOutputFile, OutputPath, InputPermissions) == 0) {
+  const std::string output_path = OutputPathFor(InputName);
+  if (CreateReplacement(kOutputFile, output_path, input_permissions) == 0) {
     return RepairOutcome::CouldNotCreate;
   }
   // The output is plain 8-bit text whatever the input's encoding was: a second look for a
@@ -102,12 +102,12 @@ RepairOutcome Repair(const std::string& InputName, int CorrectionState,
 
 }  // namespace
 
-RepairOutcome RepairPlotAt(const std::string& InputName, int CorrectionState,
+RepairOutcome RepairPlotAt(const std::string& InputName, int correction_state,
                            const std::string& AttenuationText) {
   // A plot larger than the memory left is a run that cannot be done, not a crash: both
   // files are closed, the unfinished output with its temporary file removed.
   try {
-    return Repair(InputName, CorrectionState, AttenuationText);
+    return Repair(InputName, correction_state, AttenuationText);
   } catch (const std::bad_alloc&) {
     CloseFile(kInputFile);
     CloseFile(kOutputFile);

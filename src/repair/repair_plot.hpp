@@ -12,9 +12,9 @@ enum class RepairOutcome {
   CouldNotCreate,   // the output could not be created or written: nothing changed on disk
 };
 
-// Reads `InputName`, repairs it and writes `<name>_neu.plt` beside it. `CorrectionState`
+// Reads `InputName`, repairs it and writes `<name>_neu.plt` beside it. `correction_state`
 // is the correction box's check state (only 1 corrects); `AttenuationText` the field's text.
-RepairOutcome RepairPlotAt(const std::string& InputName, int CorrectionState,
+RepairOutcome RepairPlotAt(const std::string& InputName, int correction_state,
                            const std::string& AttenuationText);
 
 }  // namespace kurvolin

@@ -17,6 +17,7 @@
 #include "testing/file_helpers.hpp"
 #include "testing/platform_skips.hpp"
 #include "testing/plot_fixtures.hpp"
+#include "testing/repair_test_helpers.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {
@@ -46,16 +47,6 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RepairFixtureTest, ::testing::ValuesIn(Repair
 
 // --- A capture in a larger frame ------------------------------------------------------
 
-// The fixture of that name; a misspelt name fails the test that asked.
-const RepairFixture& Fixture(std::string_view name) {
-  const RepairFixture* fixture = FixtureNamed(name);
-  if (fixture == nullptr) {
-    ADD_FAILURE() << "no fixture " << name;
-    return RepairFixtures().front();
-  }
-  return *fixture;
-}
-
 // The grid lines that the capture draws itself.
 const std::vector<long> kCaptureGridX = {2630, 3945, 5260, 6575, 7890, 9205, 10521, 11836, 13151};
 const std::vector<long> kCaptureGridY = {2190, 3354, 4519, 5684, 6848, 8013, 9178};
@@ -70,17 +61,17 @@ bool WithinOneUnitOfOne(long value, const std::vector<long>& lines) {
 TEST(RepairPlotTest, CaptureInLargerFrameGetsOverlayOnItsGrid) {
   const RepairFixture& f = Fixture("LargeFrameCorrected");
   // The premise: the capture draws these lines, upwards or downwards, left or right.
-  auto Draws = [&f](const std::string& from, const std::string& to) {
+  auto draws = [&f](const std::string& from, const std::string& to) {
     return f.Input.find("PA" + from + ";PD;PA" + to + ";") != std::string::npos ||
            f.Input.find("PA" + to + ";PD;PA" + from + ";") != std::string::npos;
   };
   for (long x : kCaptureGridX) {
     const std::string at = std::to_string(x);
-    ASSERT_TRUE(Draws(at + ",1025", at + ",10343")) << "no grid line at x = " << x;
+    ASSERT_TRUE(draws(at + ",1025", at + ",10343")) << "no grid line at x = " << x;
   }
   for (long y : kCaptureGridY) {
     const std::string at = std::to_string(y);
-    ASSERT_TRUE(Draws("1315," + at, "14466," + at)) << "no grid line at y = " << y;
+    ASSERT_TRUE(draws("1315," + at, "14466," + at)) << "no grid line at y = " << y;
   }
   TempFolder folder;
   WriteWholeFile(folder / "trace.plt", f.Input);
@@ -131,17 +122,17 @@ std::string RepairedBody(const std::string& input) {
 }
 
 struct BytesCase {
-  const char* Name;
-  std::string Input;
-  std::string Body;
+  const char* name;
+  std::string input;
+  std::string body;
 };
 
-void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
 
 class InputBytesTest : public ::testing::TestWithParam<BytesCase> {};
 
 TEST_P(InputBytesTest, ReachesPlotAsCrLfLines) {
-  EXPECT_EQ(RepairedBody(GetParam().Input), GetParam().Body);
+  EXPECT_EQ(RepairedBody(GetParam().input), GetParam().body);
 }
 
 const char kLines[] = "IN;\r\nSP1;PA10,10;PD;PA20,20;PU;\r\nPA30,30;LBa\x03\r\n";
@@ -158,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"LfCr", "IN;\n\rPU;\r\n", "IN;\r\n\r\nPU;\r\n"},
         BytesCase{"NulEndsLine", std::string("IN;PU;\0SP1;\r\n", 13), "IN;PU;\r\nSP1;\r\n"},
         BytesCase{"EmptyLines", "\r\n\r\n", "\r\n\r\n"}, BytesCase{"Empty", "", ""}),
-    [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, InputBytesTest,
@@ -175,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"Utf32BigEndianMark", std::string("\0\0\xFE\xFFIN;\r\nPU;\r\n", 14),
                   "IN;\r\nPU;\r\n"},
         BytesCase{"MarkOnly", "\xEF\xBB\xBF", ""}),
-    [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
 
 // The slashed zeros are replaced before anything searches the plot, every one of them.
 TEST(RepairPlotTest, ReplacesEverySlashedZero) {
@@ -186,16 +177,6 @@ TEST(RepairPlotTest, ReplacesEverySlashedZero) {
 }
 
 // --- Names ------------------------------------------------------------------------------
-
-TEST(RepairPlotTest, NamesOutputAfterInput) {
-  TempFolder folder;
-  WriteWholeFile(folder / "TRACE.PLT", "IN;\r\n");
-  WriteWholeFile(folder / "halt", "IN;\r\n");
-  EXPECT_EQ(RepairPlotAt(folder / "TRACE.PLT", 0, "0.0"), RepairOutcome::Written);
-  EXPECT_EQ(RepairPlotAt(folder / "halt", 0, "0.0"), RepairOutcome::Written);
-  EXPECT_EQ(Entries(folder.Name()),
-            (std::set<std::string>{"TRACE.PLT", "TRACE.PLT_neu.plt", "ha_neu.plt", "halt"}));
-}
 
 // Makes `folder` the process's current folder for the life of a scope.
 class CurrentFolder {
@@ -325,26 +306,26 @@ TEST_F(ReplaceOutputTest, ShortWritesStillWriteEverything) {
 
 // Each failure while the output is made leaves everything as it was, also for root.
 struct FailureCase {
-  const char* Name;
-  OsCall Call;
-  int From;
+  const char* name;
+  OsCall call;
+  int from;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class OutputFailureTest : public ReplaceOutputTest,
                           public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(OutputFailureTest, LeavesEarlierOutputUnchanged) {
-  if (GetParam().Call == OsCall::Link) {
+  if (GetParam().call == OsCall::Link) {
     KURVOLIN_SKIP_UNLESS_POSIX("only a file made without a name is linked");
   }
   WriteWholeFile(output, "earlier");
   {
     FaultyOsFiles faulty;
-    faulty.FailFrom(GetParam().Call, GetParam().From);
+    faulty.FailFrom(GetParam().call, GetParam().from);
     // Without an unnamed file a named one is made instead; then both must fail.
-    if (GetParam().Call == OsCall::Create) faulty.FailFrom(OsCall::Unnamed, 1);
+    if (GetParam().call == OsCall::Create) faulty.FailFrom(OsCall::Unnamed, 1);
     ScopedOsFiles scope(faulty);
     EXPECT_EQ(Repair(), RepairOutcome::CouldNotCreate);
   }
@@ -361,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Status", OsCall::Status, 1}, FailureCase{"Access", OsCall::Access, 1},
         FailureCase{"Random", OsCall::Random, 1}, FailureCase{"Link", OsCall::Link, 1},
         FailureCase{"SetPermissions", OsCall::SetPermissions, 1}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // --- Reading ----------------------------------------------------------------------------
 

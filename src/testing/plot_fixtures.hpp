@@ -41,7 +41,7 @@ struct RepairFixture {
 
 // A frame in test output as its two corners.
 inline void PrintTo(const GraticuleFrame& f, std::ostream* os) {
-  *os << "(" << f.Left << ", " << f.Bottom << ")-(" << f.Right << ", " << f.Top << ")";
+  *os << "(" << f.left << ", " << f.bottom << ")-(" << f.right << ", " << f.top << ")";
 }
 
 // Names a fixture in test output instead of dumping its bytes.

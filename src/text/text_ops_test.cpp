@@ -133,13 +133,6 @@ TEST(TrimRight, Character) {
   }
 }
 
-TEST(TrimRight, OutputNameChain) {
-  // The output name is made by trimming "t", "l", "p" and "." in that order.
-  std::string name = "trace.plt";
-  for (const char* c : {"t", "l", "p", "."}) name = TrimRight(std::move(name), c);
-  EXPECT_EQ(name, "trace");
-}
-
 TEST(TextLength, CountsBytes) {
   EXPECT_EQ(TextLength(""), 0);
   EXPECT_EQ(TextLength("abc"), 3);
