@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "repair/plot_fixtures.hpp"
+#include "testing/plot_fixtures.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -90,9 +90,7 @@ server_pid=$!
 cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
   /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 
-# The locale tests set a glibc locale by name, and hp2xx is a Linux program.
-"${locale[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" \
-  -E '^(kurvolin_text_locale|kurvolin_repair_hp2xx_test$)'
+"${locale[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
 
 program=$build/src/ui/kurvolin.exe
 if [ -f "$program" ]; then

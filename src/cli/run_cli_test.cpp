@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "files/faulty_os_files.hpp"
-#include "files/temp_folder.hpp"
 #include "repair/output_name.hpp"
-#include "repair/plot_fixtures.hpp"
 #include "repair/repair_plot.hpp"
+#include "testing/faulty_os_files.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/platform_skips.hpp"
+#include "testing/plot_fixtures.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {
@@ -35,14 +37,6 @@ CliRun RunWith(const Args& arguments) {
   run.out = out.str();
   run.err = err.str();
   return run;
-}
-
-std::set<std::string> EntriesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
 }
 
 bool Exists(const std::string& name) { return std::filesystem::exists(name); }
@@ -142,7 +136,7 @@ TEST(RunCliTest, AFileThatFailsFailsAloneAndSaysWhy) {
   EXPECT_EQ(ReadWholeFile(folder / "b_neu.plt"), expected);
   EXPECT_EQ(ReadWholeFile(folder / "d_neu.plt"), "earlier");
   EXPECT_TRUE(std::filesystem::is_empty(folder / "c_neu.plt"));
-  EXPECT_EQ(EntriesIn(folder.Name()),
+  EXPECT_EQ(Entries(folder.Name()),
             (std::set<std::string>{"a.plt", "a_neu.plt", "b.plt", "b_neu.plt", "c.plt", "c_neu.plt",
                                    "d.plt", "d_neu.plt", "folder.plt"}));
 }
@@ -221,7 +215,7 @@ TEST(RunCliTest, AnAttenuationThatIsNoNumberTouchesNoFile) {
     EXPECT_EQ(run.err, "kurvolin-cli: the attenuation \"" + std::string(attenuation) +
                            "\" is no number (digits, with an optional sign and decimal part: "
                            "10, -3.5, 10,5)\nTry \"kurvolin-cli --help\".\n");
-    EXPECT_EQ(EntriesIn(folder.Name()), (std::set<std::string>{"a.plt", "b.plt"})) << attenuation;
+    EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"a.plt", "b.plt"})) << attenuation;
   }
 }
 
@@ -341,22 +335,15 @@ TEST_F(PictureTest, RenderDrawsThePlotBesideIt) {
   EXPECT_EQ(run.out, (folder_ / "a.plt") + " -> " + (folder_ / "a.png") + "\n");
   EXPECT_EQ(last_call.options.format, PictureFormat::Png);
   EXPECT_EQ(last_call.options.width, 1600);
-  EXPECT_EQ(EntriesIn(folder_.Name()), (std::set<std::string>{"a.plt", "a.pdf", "a.png"}));
+  EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"a.plt", "a.pdf", "a.png"}));
 }
 
 // A picture shows the plot, so it is as private as the plot it is drawn from.
 TEST_F(PictureTest, APicturesModeIsThatOfItsPlot) {
   SetPictureRenderer(RecordingRenderer);
-  const auto mode_of = [](const std::string& name) {
-    struct stat info;
-    return ::stat(name.c_str(), &info) == 0 ? static_cast<unsigned>(info.st_mode & 07777) : ~0u;
-  };
-  const mode_t mask = ::umask(022);
   ASSERT_EQ(::chmod((folder_ / "a.plt").c_str(), 0600), 0);
-  if (mode_of(folder_ / "a.plt") != 0600) {
-    ::umask(mask);
-    GTEST_SKIP() << "no private files here";
-  }
+  KURVOLIN_SKIP_UNLESS(ModeOf(folder_ / "a.plt") == 0600u, "no private files here");
+  const mode_t mask = ::umask(022);
   CliRun run = RunWith({"repair", "--picture", "png", folder_ / "a.plt"});
   EXPECT_EQ(run.status, kExitDone) << run.err;
   run = RunWith({"render", "--format", "svg", folder_ / "a.plt"});
@@ -367,10 +354,10 @@ TEST_F(PictureTest, APicturesModeIsThatOfItsPlot) {
   run = RunWith({"render", "--format", "pdf", folder_ / "b.plt"});
   EXPECT_EQ(run.status, kExitDone) << run.err;
   ::umask(mask);
-  EXPECT_EQ(mode_of(folder_ / "a_neu.plt"), 0600u);
-  EXPECT_EQ(mode_of(folder_ / "a_neu.png"), 0600u);
-  EXPECT_EQ(mode_of(folder_ / "a.svg"), 0600u);
-  EXPECT_EQ(mode_of(folder_ / "b.pdf"), 0640u);
+  EXPECT_EQ(ModeOf(folder_ / "a_neu.plt"), 0600u);
+  EXPECT_EQ(ModeOf(folder_ / "a_neu.png"), 0600u);
+  EXPECT_EQ(ModeOf(folder_ / "a.svg"), 0600u);
+  EXPECT_EQ(ModeOf(folder_ / "b.pdf"), 0640u);
 }
 
 TEST_F(PictureTest, APictureNotMadeIsAFailedFileAndLeavesAnEarlierOne) {

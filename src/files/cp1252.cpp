@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "files/os_file_common.hpp"
+
 namespace kurvolin {
 
 namespace {
@@ -17,9 +19,6 @@ constexpr char16_t kHighControls[32] = {
 };
 
 constexpr char kReplacement = '?';
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // The byte for one unit that is not a surrogate, or kReplacement.
 char ByteFor(char16_t unit) {

@@ -8,16 +8,12 @@
 #include <filesystem>
 #include <string>
 
-#include "files/temp_folder.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/platform_skips.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {
-
-std::size_t EntriesIn(const std::string& folder) {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
-  return count;
-}
 
 TEST(FileProblemTest, TellsWhyANameCannotBeRead) {
   TempFolder folder;
@@ -28,7 +24,7 @@ TEST(FileProblemTest, TellsWhyANameCannotBeRead) {
   EXPECT_EQ(WhyNotReadable(folder / "missing/plot.plt"), OsProblem::Missing);
   EXPECT_EQ(WhyNotReadable(folder / "folder.plt"), OsProblem::Folder);
   EXPECT_EQ(WhyNotReadable(""), OsProblem::Missing);
-  if (::geteuid() != 0) {
+  if (PermissionsBind()) {
     ASSERT_EQ(::chmod((folder / "plot.plt").c_str(), 0200), 0);
     EXPECT_EQ(WhyNotReadable(folder / "plot.plt"), OsProblem::AccessDenied);
   }
@@ -40,7 +36,7 @@ TEST(FileProblemTest, TellsWhyANameCannotBeCreatedAndLeavesNoProbeBehind) {
   WriteWholeFile(folder / "locked_neu.plt", "IN;");
   ASSERT_EQ(::chmod((folder / "locked_neu.plt").c_str(), 0444), 0);
   std::filesystem::create_directory(folder / "folder_neu.plt");
-  const std::size_t entries = EntriesIn(folder.Name());
+  const std::size_t entries = Entries(folder.Name()).size();
   ASSERT_EQ(entries, 3u);
 
   EXPECT_EQ(WhyNotCreatable(folder / "new_neu.plt"), OsProblem::None);
@@ -48,10 +44,10 @@ TEST(FileProblemTest, TellsWhyANameCannotBeCreatedAndLeavesNoProbeBehind) {
   EXPECT_EQ(WhyNotCreatable(folder / "locked_neu.plt"), OsProblem::ReadOnly);
   EXPECT_EQ(WhyNotCreatable(folder / "folder_neu.plt"), OsProblem::Folder);
   EXPECT_EQ(WhyNotCreatable(folder / "missing/new_neu.plt"), OsProblem::FolderMissing);
-  EXPECT_EQ(EntriesIn(folder.Name()), entries);
+  EXPECT_EQ(Entries(folder.Name()).size(), entries);
   EXPECT_EQ(ReadWholeFile(folder / "plot_neu.plt"), "IN;");
 
-  if (::geteuid() != 0) {
+  if (PermissionsBind()) {
     const std::string closed = folder / "closed";
     std::filesystem::create_directory(closed);
     ASSERT_EQ(::chmod(closed.c_str(), 0500), 0);

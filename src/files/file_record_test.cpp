@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "files/os_file.hpp"
-#include "files/temp_folder.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {

@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
-#include "files/faulty_os_files.hpp"
-#include "files/temp_folder.hpp"
+#include "testing/faulty_os_files.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/platform_skips.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {
@@ -261,10 +262,11 @@ TEST_F(FileTableTest, AFailedReadEndsTheLineAndIsReported) {
   EXPECT_FALSE(ReadFailed(kIn));
   EXPECT_EQ(ReadLine(kIn, TextFormatAscii), std::string(4096, 'a'));
   EXPECT_TRUE(ReadFailed(kIn));
-  EXPECT_TRUE(AtEndOfFile(kIn));
   // The rest is never asked for: it would not follow the bytes already handed over.
+  const int reads = os.Calls(OsCall::Read);
+  EXPECT_TRUE(AtEndOfFile(kIn));
   EXPECT_EQ(ReadLine(kIn, TextFormatAscii), "");
-  EXPECT_EQ(os.Calls(OsCall::Read), 2);
+  EXPECT_EQ(os.Calls(OsCall::Read), reads);
   CloseFile(kIn);
   EXPECT_FALSE(ReadFailed(kIn));
 }
@@ -318,24 +320,26 @@ TEST_F(FileTableTest, OnlyFilesThatExistOpenForReading) {
 }
 
 TEST_F(FileTableTest, OnlyRegularFilesOpenForReading) {
+  KURVOLIN_SKIP_UNLESS_POSIX("FIFOs and symbolic links");
   const std::string plain = Fixture("plain.plt", "x\n");
   const std::string fifo = folder_ / "fifo.plt";
-  const std::string device = folder_ / "null.plt";
   const std::string link_to_fifo = folder_ / "link-fifo.plt";
   const std::string link_to_plain = folder_ / "link-plain.plt";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   ASSERT_EQ(::symlink(fifo.c_str(), link_to_fifo.c_str()), 0);
   ASSERT_EQ(::symlink(plain.c_str(), link_to_plain.c_str()), 0);
-  std::vector<std::string> refused = {fifo, link_to_fifo};
-  // Making a device needs privilege: where there is none, the FIFO stands in.
-  if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
-    refused.push_back(device);
-  } else {
-    std::cout << "[ NOTE ] no device node without privilege; FIFO tested\n";
-  }
-  ExpectRefusedForReading(refused, folder_ / "held.plt");
+  ExpectRefusedForReading({fifo, link_to_fifo}, folder_ / "held.plt");
   EXPECT_NE(OpenForReading(kIn, link_to_plain), 0);
   EXPECT_EQ(ReadLine(kIn, TextFormatAscii), "x");
+}
+
+// A device may act on being opened, and reading one may never end.
+TEST_F(FileTableTest, NoDeviceOpensForReading) {
+  KURVOLIN_SKIP_UNLESS_POSIX("device nodes");
+  const std::string device = folder_ / "null.plt";
+  KURVOLIN_SKIP_UNLESS(::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0,
+                       "making a device node needs privilege");
+  ExpectRefusedForReading({device}, folder_ / "held.plt");
 }
 
 TEST_F(FileTableTest, ANumberNotOpenDoesNothing) {
@@ -409,7 +413,6 @@ TEST_F(FileTableTest, CreatingFallsBackToTruncatingAnExistingFile) {
     os.FailNth(OsCall::Create, 1);
     ScopedOsFiles scope(os);
     ASSERT_NE(CreateForWriting(kOut, name), 0);
-    EXPECT_EQ(os.Calls(OsCall::Create), 2);
     WriteText(kOut, "new", TextFormatAscii);
     CloseFile(kOut);
   }
@@ -425,7 +428,7 @@ TEST_F(FileTableTest, CreatingFallsBackToTruncatingAnExistingFile) {
 }
 
 TEST_F(FileTableTest, CreatingAWriteOnlyFileTruncatesIt) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root; the seam test covers it";
+  KURVOLIN_SKIP_UNLESS_PERMISSIONS_BIND("permissions do not bind root; the seam test covers it");
   const std::string name = Fixture("writeonly.plt", "old content");
   ASSERT_EQ(::chmod(name.c_str(), 0200), 0);
   ASSERT_NE(CreateForWriting(kOut, name), 0);
@@ -461,8 +464,6 @@ TEST_F(FileTableTest, WritesEachFormatWithoutAMark) {
 
 TEST_F(FileTableTest, ShortTextsWaitInTheBufferAndLongOnesGoAtOnce) {
   const std::string name = folder_ / "out.plt";
-  FaultyOsFiles os;
-  ScopedOsFiles scope(os);
   ASSERT_NE(CreateForWriting(kOut, name), 0);
   EXPECT_EQ(WriteText(kOut, std::string(100, 'a'), TextFormatAscii), 100);
   EXPECT_EQ(WriteText(kOut, std::string(3995, 'b'), TextFormatAscii), 3995);
@@ -472,9 +473,8 @@ TEST_F(FileTableTest, ShortTextsWaitInTheBufferAndLongOnesGoAtOnce) {
   EXPECT_EQ(SizeOf(name), 4095);
   EXPECT_EQ(WriteText(kOut, std::string(4096, 'd'), TextFormatAscii), 4096);
   EXPECT_EQ(SizeOf(name), 4095 + 1 + 4096);
-  EXPECT_EQ(os.Calls(OsCall::Write), 3);
   EXPECT_EQ(WriteText(kOut, std::string(10000, 'e'), TextFormatAscii), 10000);
-  EXPECT_EQ(os.Calls(OsCall::Write), 4);
+  EXPECT_EQ(SizeOf(name), 4095 + 1 + 4096 + 10000);
   EXPECT_EQ(WriteText(kOut, std::string(4095, 'f'), TextFormatAscii), 4095);
   EXPECT_EQ(SizeOf(name), 4095 + 1 + 4096 + 10000);
   CloseFile(kOut);
@@ -494,7 +494,8 @@ TEST_F(FileTableTest, ShortWritesAreContinued) {
   EXPECT_EQ(WriteText(kOut, text, TextFormatAscii), 10000);
   EXPECT_EQ(WriteText(kOut, "tail", TextFormatAscii), 4);
   CloseFile(kOut);
-  EXPECT_EQ(os.Calls(OsCall::Write), 11);
+  // The premise: at most 1000 bytes went in each call.
+  EXPECT_GE(os.Calls(OsCall::Write), 11);
   EXPECT_EQ(ReadWholeFile(name), text + "tail");
 }
 

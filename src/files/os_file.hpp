@@ -3,9 +3,9 @@
 // nothing else in the program makes one. A test installs its own OsFiles (usually one
 // that wraps the platform's and makes a chosen call fail) with SetOsFilesForTesting.
 //
-// The interface is kept neutral so that a native Windows backend can implement it too:
-// handles are opaque integers, names are 8-bit texts as the caller has them, and results
-// say only what the file layer needs to tell apart.
+// The interface is neutral, so that the POSIX and the Windows backend implement the same
+// one: handles are opaque integers, names are 8-bit texts as the caller has them, and
+// results say only what the file layer needs to tell apart.
 #pragma once
 
 #include <cstddef>
@@ -22,10 +22,14 @@ inline constexpr OsHandle kNoOsHandle = -1;
 
 enum class OsFileKind { Missing, Regular, Directory, SymbolicLink, Other };
 
+// The owner's write permission among the permission bits: the one that a replacement
+// heeds, and the one that Windows' read-only flag stands for.
+inline constexpr unsigned kOwnerWrite = 0200;
+
 // What the name itself is: a symbolic link is reported as a link, not as its target.
 struct OsFileStatus {
   OsFileKind kind = OsFileKind::Missing;
-  unsigned permissions = 0;  // the 0777 bits; 0200 is the owner's write permission
+  unsigned permissions = 0;  // the 0777 bits
   std::int64_t group = -1;   // the owning group's id, -1 where the platform has none
 };
 

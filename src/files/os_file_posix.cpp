@@ -17,6 +17,7 @@
 
 #include "files/cp1252.hpp"
 #include "files/os_file.hpp"
+#include "files/os_file_common.hpp"
 
 namespace kurvolin {
 
@@ -31,9 +32,8 @@ int Descriptor(OsHandle handle) { return static_cast<int>(handle); }
 // the process might start.
 constexpr int kCommonFlags = O_CLOEXEC | O_NOCTTY;
 
-// A name with a NUL in it would reach the system cut short, naming another file.
 bool Usable(const std::string& name) {
-  if (name.find('\0') == std::string::npos) return true;
+  if (!HasNul(name)) return true;
   errno = EINVAL;
   return false;
 }
@@ -205,8 +205,7 @@ class PosixFiles final : public OsFiles {
 
   OsHandle CreateUnnamed(const std::string& name) override {
 #ifdef O_TMPFILE
-    const std::string part = FolderPart(name);
-    const std::string folder = part.empty() ? std::string(".") : part;
+    const std::string folder = FolderOrCurrent(FolderPart(name));
     if (!Usable(folder)) return kNoOsHandle;
     const OsHandle handle = OpenRetrying(folder, O_RDWR | O_TMPFILE, kPrivateMode);
     if (handle == kNoOsHandle) return kNoOsHandle;
@@ -395,9 +394,7 @@ class PosixFiles final : public OsFiles {
   }
 
   bool SyncFolder(const std::string& name) override {
-    const std::string folder = FolderPart(name);
-    const OsHandle handle =
-        OpenRetrying(folder.empty() ? std::string(".") : folder, O_RDONLY | O_DIRECTORY);
+    const OsHandle handle = OpenRetrying(FolderOrCurrent(FolderPart(name)), O_RDONLY | O_DIRECTORY);
     if (handle == kNoOsHandle) return false;
     const bool synced = Sync(handle);
     return Close(handle) && synced;
@@ -407,8 +404,7 @@ class PosixFiles final : public OsFiles {
 
   std::vector<std::string> FolderEntries(const std::string& name) override {
     std::vector<std::string> names;
-    const std::string part = FolderPart(name);
-    const std::string folder = part.empty() ? std::string(".") : part;
+    const std::string folder = FolderOrCurrent(FolderPart(name));
     if (!Usable(folder)) return names;
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return names;
@@ -465,7 +461,7 @@ class PosixFiles final : public OsFiles {
     if (!Usable(name)) return OsProblem::Unknown;
     if (::lstat(name.c_str(), &info) == 0) {
       if (S_ISDIR(info.st_mode)) return OsProblem::Folder;
-      if (S_ISREG(info.st_mode) && (info.st_mode & 0200) == 0) return OsProblem::ReadOnly;
+      if (S_ISREG(info.st_mode) && (info.st_mode & kOwnerWrite) == 0) return OsProblem::ReadOnly;
       if (S_ISREG(info.st_mode) && !MayWrite(name)) return OsProblem::AccessDenied;
       if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return OsProblem::NotRegular;
     } else if (errno == ENOTDIR) {
@@ -487,8 +483,7 @@ class PosixFiles final : public OsFiles {
     AtName at(probe);
     if (at.Ok()) ::unlinkat(at.Folder(), at.Leaf(), 0);
     struct statvfs space;
-    const std::string folder = FolderOf(name);
-    if (::statvfs(folder.empty() ? "." : folder.c_str(), &space) == 0 && space.f_bavail == 0) {
+    if (::statvfs(FolderOrCurrent(FolderPart(name)).c_str(), &space) == 0 && space.f_bavail == 0) {
       return OsProblem::DiskFull;
     }
     return OsProblem::None;

@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "files/temp_folder.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {

@@ -10,8 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "files/faulty_os_files.hpp"
-#include "files/temp_folder.hpp"
+#include "testing/faulty_os_files.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "files/os_file.hpp"
+#include "files/os_file_common.hpp"
 
 namespace kurvolin {
 
@@ -37,9 +38,8 @@ OsHandle FromNative(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoOsHandle : reinterpret_cast<OsHandle>(handle);
 }
 
-// A name with a NUL in it would reach the system cut short, naming another file.
 bool Usable(const std::string& name) {
-  if (name.find('\0') == std::string::npos) return true;
+  if (!HasNul(name)) return true;
   SetLastError(ERROR_INVALID_NAME);
   return false;
 }
@@ -131,6 +131,12 @@ OsProblem ProblemOf(DWORD error) {
     default:
       return OsProblem::Unknown;
   }
+}
+
+// The permission bits that the read-only flag stands for: the one permission Windows keeps
+// of this kind, for everyone.
+unsigned PermissionsOf(DWORD attributes) {
+  return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
 }
 
 std::int64_t TimeOf(const FILETIME& time) {
@@ -261,7 +267,7 @@ class Win32Files final : public OsFiles {
                                             info.nFileSizeLow);
     stamp->modified = TimeOf(info.ftLastWriteTime);
     stamp->changed = basic.ChangeTime.QuadPart;
-    stamp->permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    stamp->permissions = PermissionsOf(info.dwFileAttributes);
     return true;
   }
 
@@ -313,7 +319,7 @@ class Win32Files final : public OsFiles {
       *status = OsFileStatus{};
       return true;
     }
-    status->permissions = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    status->permissions = PermissionsOf(attributes);
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(name)) {
       status->kind = OsFileKind::SymbolicLink;
     } else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
@@ -366,8 +372,7 @@ class Win32Files final : public OsFiles {
   bool SyncFolder(const std::string& name) override {
     // Folders cannot be flushed here, and need not be: Rename moves with write-through. What
     // is left to tell is whether the folder is there.
-    const std::string folder = FolderPart(name);
-    const DWORD attributes = GetFileAttributesA(folder.empty() ? "." : folder.c_str());
+    const DWORD attributes = GetFileAttributesA(FolderOrCurrent(FolderPart(name)).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 
@@ -506,12 +511,6 @@ class Win32Files final : public OsFiles {
   }
 
  private:
-  static constexpr unsigned kOwnerWrite = 0200;
-
-  static bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-
-  static bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
   static std::string UnitsPiece(std::u16string_view units, bool utf8) {
     const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
     const int count = static_cast<int>(units.size());

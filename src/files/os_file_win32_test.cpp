@@ -20,7 +20,8 @@
 #include "files/cp1252.hpp"
 #include "files/file_table.hpp"
 #include "files/replacement.hpp"
-#include "files/temp_folder.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {

@@ -11,7 +11,6 @@ namespace kurvolin {
 
 namespace {
 
-constexpr unsigned kOwnerWrite = 0200;
 constexpr unsigned kGroupPermissions = 0070;
 
 // A planted or left-over file under a random name is passed over for another; this many in

@@ -13,11 +13,13 @@
 #include <set>
 #include <string>
 
-#include "files/faulty_os_files.hpp"
 #include "files/file_problem.hpp"
 #include "files/file_table.hpp"
 #include "files/replacement.hpp"
-#include "files/temp_folder.hpp"
+#include "testing/faulty_os_files.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/platform_skips.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {
@@ -32,14 +34,6 @@ class ReplacementPosixTest : public testing::Test {
   void TearDown() override {
     CloseAllFiles();
     ::umask(umask_);
-  }
-
-  std::set<std::string> Entries(const std::string& folder) const {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
   }
 
   static bool Replace(const std::string& name, const std::string& text) {
@@ -79,7 +73,7 @@ TEST_F(ReplacementPosixTest, LeftoversOfAnEndedProcessGoThoseOfARunningOneStay) 
   WriteWholeFile(folder_ / running, "x");
   // Not the user's own: only a root test can make one.
   const std::string others = Leftover(ended, 'b');
-  const bool root = ::geteuid() == 0;
+  const bool root = RunsAsRoot();
   if (root) {
     WriteWholeFile(folder_ / others, "x");
     ASSERT_EQ(::chown((folder_ / others).c_str(), kNobody, kNobody), 0);
@@ -137,10 +131,9 @@ TEST_F(ReplacementPosixTest, PlantedLinksAtTheRandomNamesLeadNowhere) {
 }
 
 TEST_F(ReplacementPosixTest, AnotherUserCannotReplaceARootOwnedOutput) {
-  if (::geteuid() != 0) {
-    GTEST_SKIP() << "only root can give a file to one user and then act as another; the "
-                    "seam test covers the refusal";
-  }
+  KURVOLIN_SKIP_UNLESS_ROOT(
+      "only root can give a file to one user and then act as another; the seam test covers "
+      "the refusal");
   // A folder everyone may write, as /tmp without its sticky bit, and root's output in it.
   ASSERT_EQ(::chmod(folder_.Name().c_str(), 0777), 0);
   const std::string output = folder_ / "trace_neu.plt";
@@ -197,10 +190,9 @@ Ownership OwnershipOf(const std::string& name) {
 // The group that a replaced output's group bits were granted to stays its group; where the
 // user may not give the file that group, no group keeps any access.
 TEST_F(ReplacementPosixTest, AReplacedOutputKeepsItsGroupOrGrantsNoGroupAccess) {
-  if (::geteuid() != 0) {
-    GTEST_SKIP() << "only root can give a file a group it is not a member of; the seam "
-                    "test covers the refusal";
-  }
+  KURVOLIN_SKIP_UNLESS_ROOT(
+      "only root can give a file a group it is not a member of; the seam test covers the "
+      "refusal");
   ASSERT_EQ(::chmod(folder_.Name().c_str(), 0777), 0);
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");

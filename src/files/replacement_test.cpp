@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "files/faulty_os_files.hpp"
 #include "files/file_table.hpp"
 #include "files/replacement.hpp"
-#include "files/temp_folder.hpp"
+#include "testing/faulty_os_files.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/platform_skips.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {
@@ -26,20 +28,6 @@ class ReplacementTest : public testing::Test {
   void TearDown() override {
     CloseAllFiles();
     ::umask(umask_);
-  }
-
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.Name())) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-
-  static unsigned ModeOf(const std::string& name) {
-    struct stat info;
-    if (::lstat(name.c_str(), &info) != 0) return ~0u;
-    return info.st_mode & 07777;
   }
 
   static bool IsRegular(const std::string& name) {
@@ -56,12 +44,12 @@ class ReplacementTest : public testing::Test {
 
   // Refuses to replace each of `names`, and leaves the folder as it was.
   void ExpectRefused(const std::vector<std::string>& names) {
-    const std::set<std::string> before = Entries();
+    const std::set<std::string> before = Entries(folder_.Name());
     for (const std::string& name : names) {
       EXPECT_EQ(CreateReplacement(kOut, name), 0) << name;
       EXPECT_FALSE(CommitReplacement(kOut)) << name;
     }
-    EXPECT_EQ(Entries(), before);
+    EXPECT_EQ(Entries(folder_.Name()), before);
   }
 
   TempFolder folder_;
@@ -108,10 +96,10 @@ TEST_F(ReplacementTest, ANewOutputAppearsOnlyWhenCommitted) {
     Temporaries os(named);
     ScopedOsFiles scope(os);
     const std::string name = folder_ / (named ? "named_neu.plt" : "unnamed_neu.plt");
-    const std::set<std::string> before = Entries();
+    const std::set<std::string> before = Entries(folder_.Name());
     ASSERT_NE(CreateReplacement(kOut, name), 0);
     EXPECT_EQ(WriteText(kOut, "PU;PA0,0;", TextFormatAscii), 9);
-    std::set<std::string> during = Entries();
+    std::set<std::string> during = Entries(folder_.Name());
     for (const std::string& entry : before) during.erase(entry);
     if (named || os.unnamed_made == 0) {
       // The temporary file stands beside the output, hidden.
@@ -130,7 +118,7 @@ TEST_F(ReplacementTest, ANewOutputAppearsOnlyWhenCommitted) {
     EXPECT_EQ(ReadWholeFile(name), "PU;PA0,0;");
     std::set<std::string> after = before;
     after.insert(std::filesystem::path(name).filename().string());
-    EXPECT_EQ(Entries(), after);
+    EXPECT_EQ(Entries(folder_.Name()), after);
     // The number is free again.
     EXPECT_EQ(WriteText(kOut, "x", TextFormatAscii), 0);
     EXPECT_FALSE(CommitReplacement(kOut));
@@ -138,6 +126,7 @@ TEST_F(ReplacementTest, ANewOutputAppearsOnlyWhenCommitted) {
 }
 
 TEST_F(ReplacementTest, TheTemporaryFileIsPrivateUntilComplete) {
+  KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
   // No umask to narrow anything: whatever is private is so by the creation itself.
   ::umask(0);
   for (const bool named : {false, true}) {
@@ -187,6 +176,7 @@ TEST_F(ReplacementTest, TheFinalPermissionsComeAfterTheLastByte) {
 }
 
 TEST_F(ReplacementTest, ANewOutputGetsTheUsualPermissions) {
+  KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
   for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}, mode_t{0}}) {
     ::umask(mask);
     const std::string name = folder_ / ("new" + std::to_string(mask) + ".plt");
@@ -196,6 +186,7 @@ TEST_F(ReplacementTest, ANewOutputGetsTheUsualPermissions) {
 }
 
 TEST_F(ReplacementTest, AReplacedOutputKeepsItsPermissions) {
+  KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
   for (const unsigned mode : {0640u, 0751u, 0600u, 0666u, 0200u}) {
     const std::string name = folder_ / "out.plt";
     WriteWholeFile(name, "earlier output");
@@ -216,7 +207,7 @@ TEST_F(ReplacementTest, AReplacedOutputKeepsItsPermissions) {
 // only they: the owner's and the others' stay, and the run succeeds. A new output has no
 // earlier group to keep.
 TEST_F(ReplacementTest, AGroupThatCannotBeKeptLosesItsAccess) {
-  if (!HasPosixModes()) GTEST_SKIP() << "files here have no owning group";
+  KURVOLIN_SKIP_UNLESS_POSIX("files here have no owning group");
   struct Case {
     unsigned earlier;
     unsigned kept;     // the group given
@@ -270,6 +261,7 @@ TEST_F(ReplacementTest, RefusesWhatMayNotBeReplaced) {
 }
 
 TEST_F(ReplacementTest, RefusesAFifoAndHeedsOnlyTheOwnersWriteBit) {
+  KURVOLIN_SKIP_UNLESS_POSIX("a FIFO, and write bits for the owner alone");
   const std::string fifo = folder_ / "fifo_neu.plt";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // Others' write bits do not count.
@@ -301,11 +293,11 @@ TEST_F(ReplacementTest, AnUnwritableFolderIsRefused) {
   EXPECT_EQ(CreateReplacement(kOut, name), 0);
   EXPECT_EQ(os.Calls(OsCall::Create), 1);
   EXPECT_EQ(ReadWholeFile(name), "earlier");
-  EXPECT_EQ(Entries(), std::set<std::string>{"out.plt"});
+  EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"out.plt"});
 }
 
 TEST_F(ReplacementTest, AnUnwritableFolderIsRefusedByTheSystem) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root; the seam test covers it";
+  KURVOLIN_SKIP_UNLESS_PERMISSIONS_BIND("permissions do not bind root; the seam test covers it");
   const std::string sub = folder_ / "locked";
   ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
   WriteWholeFile(sub + "/out.plt", "earlier");
@@ -323,6 +315,7 @@ TEST_F(ReplacementTest, AFailedLookIsARefusal) {
 }
 
 TEST_F(ReplacementTest, ASymbolicLinkIsReplacedNotWrittenThrough) {
+  KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
   const std::string input = folder_ / "trace.plt";
   WriteWholeFile(input, "the input");
   ASSERT_EQ(::chmod(input.c_str(), 0444), 0);
@@ -405,7 +398,7 @@ TEST_F(ReplacementTest, AnyFaultLeavesTheEarlierOutputAndNoTemporaryFile) {
     }
     EXPECT_GE(os.Calls(fault.call), fault.nth) << fault.what;
     EXPECT_EQ(ReadWholeFile(name), "earlier output") << fault.what;
-    EXPECT_EQ(Entries(), std::set<std::string>{"trace_neu.plt"}) << fault.what;
+    EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"trace_neu.plt"}) << fault.what;
     EXPECT_EQ(WriteText(kOut, "x", TextFormatAscii), 0) << fault.what;
   }
 }
@@ -460,7 +453,7 @@ TEST_F(ReplacementTest, AnUncommittedReplacementIsAbandoned) {
       ASSERT_NE(OpenForReading(kOut, name), 0);
     }
     EXPECT_EQ(ReadWholeFile(name), "earlier") << way;
-    EXPECT_EQ(Entries(), std::set<std::string>{"out.plt"}) << way;
+    EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"out.plt"}) << way;
     CloseFile(kOut);
   }
 }
@@ -495,7 +488,7 @@ TEST_F(ReplacementTest, TakenTemporaryNamesArePassedOver) {
   EXPECT_EQ(ReadWholeFile(name), "mine");
   ASSERT_EQ(os.taken.size(), 3u);
   for (const std::string& other : os.taken) EXPECT_EQ(ReadWholeFile(other), "someone else's");
-  EXPECT_EQ(Entries().size(), 4u);
+  EXPECT_EQ(Entries(folder_.Name()).size(), 4u);
 }
 
 TEST_F(ReplacementTest, ALongOutputInSeveralEncodings) {
@@ -543,7 +536,7 @@ TEST_F(ReplacementTest, PlantedNamesCannotBlockAReplacement) {
       WriteWholeFile(folder_ / os.Planted(draw), "planted");
       planted.insert(os.Planted(draw));
     }
-    ASSERT_EQ(Entries(), planted);
+    ASSERT_EQ(Entries(folder_.Name()), planted);
     const std::string name = folder_ / "out.plt";
     {
       ScopedOsFiles scope(os);
@@ -555,7 +548,7 @@ TEST_F(ReplacementTest, PlantedNamesCannotBlockAReplacement) {
     for (const std::string& file : planted) EXPECT_EQ(ReadWholeFile(folder_ / file), "planted");
     std::set<std::string> expected = planted;
     expected.insert("out.plt");
-    EXPECT_EQ(Entries(), expected);
+    EXPECT_EQ(Entries(folder_.Name()), expected);
     for (const std::string& file : planted) std::filesystem::remove(folder_ / file);
     std::filesystem::remove(name);
   }
@@ -584,7 +577,7 @@ TEST_F(ReplacementTest, ARandomSourceThatRepeatsItselfFailsCleanly) {
     }
     EXPECT_EQ(ReadWholeFile(name), "earlier");
     EXPECT_EQ(ReadWholeFile(folder_ / planted), "planted");
-    EXPECT_EQ(Entries(), (std::set<std::string>{planted, "out.plt"}));
+    EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{planted, "out.plt"}));
   }
 }
 
@@ -678,7 +671,7 @@ TEST_F(ReplacementTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
     ScopedOsFiles scope(os);
     ASSERT_TRUE(Replace(folder_ / "out.plt", "mine"));
   }
-  EXPECT_EQ(Entries(),
+  EXPECT_EQ(Entries(folder_.Name()),
             (std::set<std::string>{running, own, held, not_ours, folder_named, "out.plt"}));
   EXPECT_EQ(os.Calls(OsCall::RemoveUnheld), 4);
   PlatformOsFiles().Close(holder);
@@ -687,7 +680,8 @@ TEST_F(ReplacementTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
     ScopedOsFiles scope(os);
     ASSERT_TRUE(Replace(folder_ / "out.plt", "again"));
   }
-  EXPECT_EQ(Entries(), (std::set<std::string>{running, own, not_ours, folder_named, "out.plt"}));
+  EXPECT_EQ(Entries(folder_.Name()),
+            (std::set<std::string>{running, own, not_ours, folder_named, "out.plt"}));
 }
 
 TEST_F(ReplacementTest, AFailedCleanUpCostsTheRunNothing) {

@@ -4,10 +4,11 @@
 
 #include <string>
 
-#include "files/faulty_os_files.hpp"
 #include "files/file_table.hpp"
 #include "files/replacement.hpp"
-#include "files/temp_folder.hpp"
+#include "testing/faulty_os_files.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {

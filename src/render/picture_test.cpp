@@ -14,13 +14,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/temp_folder.hpp"
 #include "render/hpgl_reader.hpp"
-#include "render/ink_compare.hpp"
 #include "render/page.hpp"
-#include "render/picture_readback.hpp"
-#include "repair/plot_fixtures.hpp"
-#include "repair/repair_test_helpers.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/ink_compare.hpp"
+#include "testing/picture_readback.hpp"
+#include "testing/plot_fixtures.hpp"
+#include "testing/repair_test_helpers.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {

@@ -10,13 +10,13 @@
 
 #include <cstdlib>
 
-#include "files/temp_folder.hpp"
 #include "render/hpgl_reader.hpp"
-#include "render/ink_compare.hpp"
 #include "render/picture.hpp"
-#include "render/picture_readback.hpp"
 #include "render/plain_painter.hpp"
-#include "repair/plot_fixtures.hpp"
+#include "testing/ink_compare.hpp"
+#include "testing/picture_readback.hpp"
+#include "testing/plot_fixtures.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {

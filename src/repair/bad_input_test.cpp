@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "files/temp_folder.hpp"
-#include "repair/plot_fixtures.hpp"
 #include "repair/repair_plot.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/plot_fixtures.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {
@@ -64,15 +65,6 @@ std::string Note(bool corrected) { return corrected ? std::string(kExpectedNote)
 std::string Bytes(unsigned first, unsigned last) {
   std::string bytes;
   for (unsigned b = first; b <= last; ++b) bytes += static_cast<char>(b);
-  return bytes;
-}
-
-std::string Utf16(std::u16string_view units) {
-  std::string bytes;
-  for (char16_t unit : units) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
   return bytes;
 }
 

@@ -16,14 +16,16 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "files/faulty_os_files.hpp"
 #include "files/replacement.hpp"
-#include "files/temp_folder.hpp"
 #include "repair/repair_plot.hpp"
+#include "testing/faulty_os_files.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {
@@ -172,7 +174,7 @@ TEST(CrashTest, AKilledRepairLeavesTheEarlierOutputOrTheWholeNewOne) {
   ASSERT_TRUE(Finished(StartRepair(input, false)));
   EXPECT_EQ(ReadWholeFile(output), expected);
   EXPECT_TRUE(Temporaries(folder.Name()).empty());
-  EXPECT_EQ(SortedEntries(folder.Name()), (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
+  EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
 }
 
 }  // namespace

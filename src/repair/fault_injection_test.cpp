@@ -22,15 +22,18 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "files/faulty_os_files.hpp"
-#include "files/temp_folder.hpp"
-#include "repair/plot_fixtures.hpp"
 #include "repair/repair_plot.hpp"
-#include "repair/repair_test_helpers.hpp"
+#include "testing/faulty_os_files.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/platform_skips.hpp"
+#include "testing/plot_fixtures.hpp"
+#include "testing/repair_test_helpers.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {
@@ -291,10 +294,10 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
       EXPECT_EQ(ModeOf(folder / "trace.plt"), kInputMode);
     }
     const bool output_expected = outcome == RepairOutcome::Written || s.earlier_output;
-    const std::vector<std::string> names =
-        output_expected ? std::vector<std::string>{"trace.plt", "trace_neu.plt"}
-                        : std::vector<std::string>{"trace.plt"};
-    EXPECT_EQ(SortedEntries(folder.Name()), names);
+    const std::set<std::string> names = output_expected
+                                            ? std::set<std::string>{"trace.plt", "trace_neu.plt"}
+                                            : std::set<std::string>{"trace.plt"};
+    EXPECT_EQ(Entries(folder.Name()), names);
     if (!output_expected) return;
     if (outcome == RepairOutcome::Written) {
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), s.expected);
@@ -425,7 +428,7 @@ TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
     EXPECT_EQ(Run(folder, faulty), RepairOutcome::CouldNotCreate);
     EXPECT_EQ(faulty.Calls(OsCall::Remove), fault.named ? 1 : 0);
     EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), s.input);
-    std::vector<std::string> left = SortedEntries(folder.Name());
+    const std::set<std::string> left = Entries(folder.Name());
     std::vector<std::string> expected = {"trace.plt"};
     if (s.earlier_output) {
       expected.push_back("trace_neu.plt");
@@ -512,7 +515,7 @@ TEST_P(UnopenableInputTest, EndsTheRunWithoutWritingOrMessage) {
   // An earlier output shows that nothing touches the output's name either.
   WriteWholeFile(folder / "trace_neu.plt", kEarlier);
   fs::permissions(folder / "trace_neu.plt", fs::perms(kEarlierMode), fs::perm_options::replace);
-  const std::vector<std::string> before = SortedEntries(folder.Name());
+  const std::set<std::string> before = Entries(folder.Name());
 
   // A writer that goes away would otherwise stop the test process.
   struct sigaction ignore {
@@ -537,7 +540,7 @@ TEST_P(UnopenableInputTest, EndsTheRunWithoutWritingOrMessage) {
   EXPECT_EQ(counting.Calls(OsCall::Write), 0);
   EXPECT_EQ(counting.Calls(OsCall::Rename), 0);
   EXPECT_EQ(counting.Calls(OsCall::Remove), 0);
-  EXPECT_EQ(SortedEntries(folder.Name()), before);
+  EXPECT_EQ(Entries(folder.Name()), before);
   EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), kEarlier);
   if (HasPosixModes()) {
     EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), kEarlierMode);
@@ -592,7 +595,11 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        true},
         UnopenableCase{"DanglingLink",
-                       [](const TempFolder&, const std::string& name, std::string*) {
+                       [](const TempFolder&, const std::string& name, std::string* why) {
+                         if (!IsPosixSystem()) {
+                           *why = "a Windows user without privilege makes no symbolic links";
+                           return false;
+                         }
                          fs::create_symlink("nowhere.plt", name);
                          return true;
                        },
@@ -600,7 +607,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Reads as an endless empty file; a real device might act on being opened.
         UnopenableCase{"CharacterDevice",
                        [](const TempFolder&, const std::string& name, std::string* why) {
-                         if (::geteuid() != 0) {
+                         if (!RunsAsRoot()) {
                            *why = "making a device needs root; this row is skipped";
                            return false;
                          }

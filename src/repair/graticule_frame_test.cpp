@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "repair/plot_fixtures.hpp"
+#include "testing/plot_fixtures.hpp"
 
 namespace kurvolin {
 namespace {

@@ -9,9 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "files/temp_folder.hpp"
-#include "repair/plot_fixtures.hpp"
 #include "repair/repair_plot.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/plot_fixtures.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {

@@ -8,14 +8,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "files/faulty_os_files.hpp"
-#include "files/temp_folder.hpp"
-#include "repair/plot_fixtures.hpp"
-#include "repair/repair_test_helpers.hpp"
+#include "testing/faulty_os_files.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/platform_skips.hpp"
+#include "testing/plot_fixtures.hpp"
+#include "testing/repair_test_helpers.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {
@@ -34,7 +37,7 @@ TEST_P(RepairFixtureTest, WritesExpectedBytesBesideInput) {
             RepairOutcome::Written);
   EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), f.Expected);
   EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), f.Input);
-  EXPECT_EQ(SortedEntries(folder.Name()), (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
+  EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RepairFixtureTest, ::testing::ValuesIn(RepairFixtures()),
@@ -196,12 +199,12 @@ TEST(RepairPlotTest, NoInputWritesNothing) {
     CurrentFolder here(folder.Name());
     EXPECT_EQ(RepairPlotAt("", 1, "10"), RepairOutcome::NoInput);
   }
-  EXPECT_EQ(SortedEntries(folder.Name()), std::vector<std::string>{});
+  EXPECT_EQ(Entries(folder.Name()), std::set<std::string>{});
   fs::create_directory(folder / "trace.plt");
   EXPECT_EQ(RepairPlotAt(folder / "missing.plt", 1, "10"), RepairOutcome::NoInput);
   EXPECT_EQ(RepairPlotAt(folder / "trace.plt", 1, "10"), RepairOutcome::NoInput);
   EXPECT_EQ(RepairPlotAt(folder.Name() + "/", 1, "10"), RepairOutcome::NoInput);
-  EXPECT_EQ(SortedEntries(folder.Name()), (std::vector<std::string>{"trace.plt"}));
+  EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt"}));
 }
 
 // --- Replacing the output ---------------------------------------------------------------
@@ -220,8 +223,7 @@ class ReplaceOutputTest : public ::testing::Test {
   void ExpectUnchanged(const std::string& earlier) {
     EXPECT_EQ(ReadWholeFile(input), kInput);
     EXPECT_EQ(ReadWholeFile(output), earlier);
-    EXPECT_EQ(SortedEntries(folder.Name()),
-              (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
+    EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
   }
 
   TempFolder folder;
@@ -230,6 +232,7 @@ class ReplaceOutputTest : public ::testing::Test {
 };
 
 TEST_F(ReplaceOutputTest, NewOutputGetsUsualPermissions) {
+  KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
   const mode_t previous = ::umask(027);
   const RepairOutcome outcome = Repair();
   ::umask(previous);
@@ -239,6 +242,7 @@ TEST_F(ReplaceOutputTest, NewOutputGetsUsualPermissions) {
 }
 
 TEST_F(ReplaceOutputTest, ReplacesEarlierOutputKeepingItsPermissions) {
+  KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
   WriteWholeFile(output, "earlier output, longer than the new one would be if it were kept");
   fs::permissions(output, fs::perms(0604), fs::perm_options::replace);
   ASSERT_EQ(Repair(), RepairOutcome::Written);
@@ -269,6 +273,7 @@ TEST_F(ReplaceOutputTest, RefusesFolderOfOutputName) {
 // A link under the output's name, even one to the input, is replaced and never written
 // through.
 TEST_F(ReplaceOutputTest, ReplacesSymbolicLinkNotItsTarget) {
+  KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
   fs::create_symlink("trace.plt", output);
   ASSERT_EQ(Repair(), RepairOutcome::Written);
   EXPECT_FALSE(fs::is_symlink(output));
@@ -312,6 +317,9 @@ class OutputFailureTest : public ReplaceOutputTest,
                           public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(OutputFailureTest, LeavesEarlierOutputUnchanged) {
+  if (GetParam().call == OsCall::Link) {
+    KURVOLIN_SKIP_UNLESS_POSIX("only a file made without a name is linked");
+  }
   WriteWholeFile(output, "earlier");
   {
     FaultyOsFiles faulty;
@@ -353,7 +361,7 @@ TEST_F(ReplaceOutputTest, ReadFailingMidInputWritesNothing) {
   }
   EXPECT_EQ(ReadWholeFile(input), long_input);
   EXPECT_EQ(ReadWholeFile(output), "earlier");
-  EXPECT_EQ(SortedEntries(folder.Name()), (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
+  EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
 }
 
 TEST_F(ReplaceOutputTest, ReadFailingAtFirstReadWritesNothing) {
@@ -361,7 +369,7 @@ TEST_F(ReplaceOutputTest, ReadFailingAtFirstReadWritesNothing) {
   faulty.FailFrom(OsCall::Read, 1);
   ScopedOsFiles scope(faulty);
   EXPECT_EQ(Repair(), RepairOutcome::InputReadFailed);
-  EXPECT_EQ(SortedEntries(folder.Name()), (std::vector<std::string>{"trace.plt"}));
+  EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt"}));
 }
 
 }  // namespace

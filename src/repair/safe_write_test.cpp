@@ -11,13 +11,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "files/faulty_os_files.hpp"
-#include "files/temp_folder.hpp"
 #include "repair/repair_plot.hpp"
+#include "testing/faulty_os_files.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 namespace {
@@ -162,8 +164,7 @@ TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
     ASSERT_GE(os.reads, c.before_read);
     EXPECT_EQ(outcome, RepairOutcome::InputReadFailed);
     EXPECT_EQ(ReadWholeFile(output_), kEarlier);
-    EXPECT_EQ(SortedEntries(folder_.Name()),
-              (std::vector<std::string>{"trace.plt", "trace_neu.plt"}));
+    EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
   }
   // The premise: left alone, the same input is read in six reads and written.
   WriteWholeFile(input_, input);

@@ -1,5 +1,6 @@
 // The fixtures' own folder: whatever a test leaves in it, it goes.
-#include "files/temp_folder.hpp"
+#include "testing/temp_folder.hpp"
+#include "testing/file_helpers.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/ink_compare.hpp"
+#include "testing/ink_compare.hpp"
 
 #include <algorithm>
 

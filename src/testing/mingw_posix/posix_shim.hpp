@@ -3,8 +3,7 @@
 // tests stay one set of files for both platforms.
 //
 // Windows has no FIFOs, no device nodes and (for a user without privilege) no symbolic
-// links: those calls fail, and the tests that need them are left out by name. Permission
-// bits do not bind here, as for root on Linux, which is what geteuid says.
+// links: those calls fail, and the tests that need them skip (testing/platform_skips.hpp).
 #pragma once
 // It stands in for system headers, and is compiled as one.
 #pragma GCC system_header
@@ -54,6 +53,7 @@ inline int mkdir(const char* name, int /*mode*/) { return _mkdir(name); }
 // Nothing on Windows is a link that stat would follow.
 inline int lstat(const char* name, struct stat* info) { return stat(name, info); }
 
+// Only for the build: IsPosixSystem() keeps every test from asking.
 inline unsigned geteuid() { return 0; }
 
 inline int mkfifo(const char* /*name*/, int /*mode*/) {

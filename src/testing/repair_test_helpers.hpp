@@ -1,4 +1,4 @@
-// For tests: small helpers that the repair's and the render's tests share.
+// For tests: the plot fixtures looked up by name, as the repair's and the render's tests do.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "repair/plot_fixtures.hpp"
+#include "testing/plot_fixtures.hpp"
 
 namespace kurvolin {
 
@@ -18,16 +18,6 @@ inline const RepairFixture& Fixture(std::string_view name) {
     return RepairFixtures().front();
   }
   return *fixture;
-}
-
-// UTF-16 little-endian units of a Latin-1 text.
-inline std::string Utf16(std::string_view text) {
-  std::string units;
-  for (char c : text) {
-    units += c;
-    units += '\0';
-  }
-  return units;
 }
 
 }  // namespace kurvolin

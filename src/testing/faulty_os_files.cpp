@@ -1,4 +1,4 @@
-#include "files/faulty_os_files.hpp"
+#include "testing/faulty_os_files.hpp"
 
 namespace kurvolin {
 

@@ -4,7 +4,7 @@
 // real captures of the analyser family look like: "OP;" instead of "IN;", one long line
 // between CR LF ends, LF inside labels, stacked and empty labels, loose syntax such as
 // "SP2LT ;", and a marker level that stands only in front of "LBMKR".
-#include "repair/plot_fixtures.hpp"
+#include "testing/plot_fixtures.hpp"
 
 namespace kurvolin {
 
@@ -153,32 +153,32 @@ constexpr std::string_view kLargeMarker45 =
     "PA11300,10600;LB   -45.98 dBm\x03PU;PA11050,11040;LBMKR 88.50 MHz\x03PU;";
 
 std::vector<RepairFixture> MakeFixtures() {
-  const std::string Plot = WithSlashedZeros(
+  const std::string plot = WithSlashedZeros(
       Cat({kFrame, kReferenceIn, kSoftkeyIn, kReadoutIn, kTrace, kMarkerIn, kEnd}));
-  const std::string Plain =
+  const std::string plain =
       Cat({kFrame, kReference20, kSoftkey20, kReadout45, kTrace, kMarker45, kEnd});
-  const std::string Capture = WithSlashedZeros(Cat({kCaptureHead, kCaptureTail}));
-  const std::string Large = WithSlashedZeros(Cat({kLargeHead, "PA60,10600;LBREF -3@.@ dBm\x03PU;",
+  const std::string capture = WithSlashedZeros(Cat({kCaptureHead, kCaptureTail}));
+  const std::string large = WithSlashedZeros(Cat({kLargeHead, "PA60,10600;LBREF -3@.@ dBm\x03PU;",
                                                   kLargeScaleIn, kLargeMarkerIn, kLargeTail}));
-  const std::string LargeDecimalCorrected =
+  const std::string large_decimal_corrected =
       Cat({kLargeHead, kLargeReference19, kLargeScale, kLargeMarker45, kLargeTail}) +
       ExpectedOverlayOnLargeFrame("-19", "-59", "-99") + std::string(kExpectedNoteOnLargeFrame);
 
   return {
-      {"PlotCorrectionOff", Plot, 0, "0.0", Plain + ExpectedOverlay("-20", "-60", "-100")},
+      {"PlotCorrectionOff", plot, 0, "0.0", plain + ExpectedOverlay("-20", "-60", "-100")},
       // With the box clear the levels stay the plot's own, the labels' included, whatever
       // the disabled field still holds.
-      {"PlotAttenuationWithoutCorrection", Plot, 0, "10",
-       Plain + ExpectedOverlay("-20", "-60", "-100")},
+      {"PlotAttenuationWithoutCorrection", plot, 0, "10",
+       plain + ExpectedOverlay("-20", "-60", "-100")},
       // Only a checked box corrects.
-      {"PlotCorrectionStateTwo", Plot, 2, "10", Plain + ExpectedOverlay("-20", "-60", "-100")},
+      {"PlotCorrectionStateTwo", plot, 2, "10", plain + ExpectedOverlay("-20", "-60", "-100")},
       // The softkey stands behind the "REF" annotation here.
-      {"PlotCorrected", Plot, 1, "10",
+      {"PlotCorrected", plot, 1, "10",
        Cat({kFrame, kReference10, kSoftkey10, kReadout35, kTrace, kMarker35, kEnd}) +
            ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
       // The numbers stay, but each softkey and readout value is reformatted behind a line
       // break.
-      {"PlotCorrectedByZero", Plot, 1, "0.0",
+      {"PlotCorrectedByZero", plot, 1, "0.0",
        Cat({kFrame, kReference20, kSoftkey20, kReadout45Stacked, kTrace, kMarker45, kEnd}) +
            ExpectedOverlay("-20", "-60", "-100") + std::string(kExpectedNote)},
       // The softkey's "REF" is the first one: the reference reads as 0 and the annotation,
@@ -210,9 +210,9 @@ std::vector<RepairFixture> MakeFixtures() {
             kEnd}) +
            ExpectedOverlay("-15", "-55", "-95") + std::string(kExpectedNote)},
       // The scale stands in the label behind the lone "LOG", past its line break.
-      {"CaptureCorrectionOff", Capture, 0, "0.0",
+      {"CaptureCorrectionOff", capture, 0, "0.0",
        Cat({kCaptureHead30, kCaptureTail56}) + ExpectedOverlay("-30", "-70", "-110")},
-      {"CaptureCorrected", Capture, 1, "10",
+      {"CaptureCorrected", capture, 1, "10",
        Cat({kCaptureHead20, kCaptureTail46}) + ExpectedOverlay("-20", "-60", "-100") +
            std::string(kExpectedNote)},
       // The marker label keeps a marker level, not the softkey's reference level.
@@ -221,16 +221,16 @@ std::vector<RepairFixture> MakeFixtures() {
        Cat({kCaptureHead20, kCaptureSoftkey20, kCaptureTail46}) +
            ExpectedOverlay("-20", "-60", "-100") + std::string(kExpectedNote)},
       // The overlay and the note moved onto the plot's own frame.
-      {"LargeFrameCorrected", Large, 1, "10",
+      {"LargeFrameCorrected", large, 1, "10",
        Cat({kLargeHead, kLargeReference20, kLargeScale, kLargeMarker46, kLargeTail}) +
            ExpectedOverlayOnLargeFrame("-20", "-60", "-100") +
            std::string(kExpectedNoteOnLargeFrame)},
-      {"LargeFrameCorrectionOff", Large, 0, "10",
+      {"LargeFrameCorrectionOff", large, 0, "10",
        Cat({kLargeHead, kLargeReference30, kLargeScale, kLargeMarker56, kLargeTail}) +
            ExpectedOverlayOnLargeFrame("-30", "-70", "-110")},
       // A decimal comma counts as the point.
-      {"LargeFrameDecimalComma", Large, 1, "10,5", LargeDecimalCorrected},
-      {"LargeFrameDecimalPoint", Large, 1, "10.5", LargeDecimalCorrected},
+      {"LargeFrameDecimalComma", large, 1, "10,5", large_decimal_corrected},
+      {"LargeFrameDecimalPoint", large, 1, "10.5", large_decimal_corrected},
       {"EmptyInput", "", 0, "0.0", ExpectedOverlay("0", "0", "0")},
       {"EmptyInputCorrected", "", 1, "10",
        ExpectedOverlay("10", "10", "10") + std::string(kExpectedNote)},
@@ -242,8 +242,8 @@ std::vector<RepairFixture> MakeFixtures() {
 const std::string_view kExpectedNote =
     "SP2;PA550,6900;LBPegel wurden korrigiert (wg. externem Daempfungsglied) \x03PU;\r";
 
-std::string ExpectedOverlay(std::string_view Top, std::string_view Middle,
-                            std::string_view Bottom) {
+std::string ExpectedOverlay(std::string_view top, std::string_view middle,
+                            std::string_view bottom) {
   return Cat({"SP1;LT;;PU;PA1270,1606;PD;PA8490,1606;PU;\r",
               "PA1270,2312;PD;PA8490,2312;PU;\r",
               "PA1270,3018;PD;PA8490,3018;PU;\r",
@@ -266,13 +266,13 @@ std::string ExpectedOverlay(std::string_view Top, std::string_view Middle,
               "PA4800,7253;LBGlimmerstube von Zelk und Morv\r",
               "\x03PU;PA860,7050;LB8594Q",
               "\x03PA7768,6400;LB",
-              Top,
+              top,
               "dBm\x03PU;\r",
               "PA7768,3570;LB",
-              Middle,
+              middle,
               "dBm\x03PU;\r",
               "PA7768,760; LB",
-              Bottom,
+              bottom,
               "dBm\x03PU;\r"});
 }
 
@@ -281,8 +281,8 @@ const std::string_view kExpectedNoteOnLargeFrame =
 
 // Worked out with exact fractions: x' = 1315 + (x - 1270) * 13151 / 7220 and
 // y' = 1025 + (y - 900) * 9318 / 5647, rounded to the nearest unit, halves upwards.
-std::string ExpectedOverlayOnLargeFrame(std::string_view Top, std::string_view Middle,
-                                        std::string_view Bottom) {
+std::string ExpectedOverlayOnLargeFrame(std::string_view top, std::string_view middle,
+                                        std::string_view bottom) {
   return Cat({"SP1;LT;;PU;PA1315,2190;PD;PA14466,2190;PU;\r",
               "PA1315,3355;PD;PA14466,3355;PU;\r",
               "PA1315,4520;PD;PA14466,4520;PU;\r",
@@ -305,13 +305,13 @@ std::string ExpectedOverlayOnLargeFrame(std::string_view Top, std::string_view M
               "PA7745,11508;LBGlimmerstube von Zelk und Morv\r",
               "\x03PU;PA568,11173;LB8594Q",
               "\x03PA13151,10100;LB",
-              Top,
+              top,
               "dBm\x03PU;\r",
               "PA13151,5431;LB",
-              Middle,
+              middle,
               "dBm\x03PU;\r",
               "PA13151,794; LB",
-              Bottom,
+              bottom,
               "dBm\x03PU;\r"});
 }
 

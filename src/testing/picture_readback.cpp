@@ -1,11 +1,12 @@
-#include "render/picture_readback.hpp"
+#include "testing/picture_readback.hpp"
 
 #include <QByteArray>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdlib>
 
-#include "files/temp_folder.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace kurvolin {
 

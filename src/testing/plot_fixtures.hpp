@@ -15,15 +15,15 @@ namespace kurvolin {
 
 // What AppendOverlay adds to every plot, for the three level label texts given ("-20"
 // for a label that reads -20dBm).
-std::string ExpectedOverlay(std::string_view Top, std::string_view Middle, std::string_view Bottom);
+std::string ExpectedOverlay(std::string_view top, std::string_view middle, std::string_view bottom);
 
 // The note that CorrectLevels appends.
 extern const std::string_view kExpectedNote;
 
 // The same two for a plot that draws its frame from (1315, 1025) to (14466, 10343), as a
 // capture through a plotter with a larger drawing area does: every point moved onto it.
-std::string ExpectedOverlayOnLargeFrame(std::string_view Top, std::string_view Middle,
-                                        std::string_view Bottom);
+std::string ExpectedOverlayOnLargeFrame(std::string_view top, std::string_view middle,
+                                        std::string_view bottom);
 extern const std::string_view kExpectedNoteOnLargeFrame;
 
 // `text` with every "@" replaced by the analyser's slashed-zero labels, so that fixtures
