@@ -1,12 +1,6 @@
 // The Win32 window layer with the program's own main window: the styles, classes and
 // fonts the controls are made with, and the keys the layer handles itself. Needs a display
 // (under wine, an X server).
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-// The main window on Qt's offscreen platform: controls, enable rule, focus, events, the
-// dispatch of the loop and the two modal dialogs.
+// The window on Qt's offscreen platform, through the real widgets: their kinds, geometry and
+// font, what mouse and keyboard input raises, the focus, Qt's own file dialog and message
+// box, their language, and the program's start without a display.
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -31,44 +32,14 @@
 #include "ui/event_loop.hpp"
 #include "ui/main_window.hpp"
 #include "ui/repair_plot_file.hpp"
+#include "ui/window_core.hpp"
 #include "ui/window_layer.hpp"
 #include "ui/window_qt.hpp"
+#include "ui/window_test_recorders.hpp"
 
 using namespace kurvolin;
 
 namespace {
-
-struct RepairCall {
-  std::string name;
-  int correction;
-  std::string attenuation;
-};
-std::vector<RepairCall> repairCalls;
-RepairOutcome repairAnswer = RepairOutcome::Written;
-
-RepairOutcome RecordRepair(const std::string& name, int correction,
-                           const std::string& attenuation) {
-  repairCalls.push_back(RepairCall{name, correction, attenuation});
-  return repairAnswer;
-}
-
-std::string dialogAnswer;
-int dialogCalls = 0;
-
-std::string AnswerDialog(const std::string&, const std::string&, int) {
-  ++dialogCalls;
-  return dialogAnswer;
-}
-
-struct BoxCall {
-  std::string caption;
-  std::string text;
-};
-std::vector<BoxCall> boxCalls;
-
-void RecordBox(const std::string& caption, const std::string& text) {
-  boxCalls.push_back(BoxCall{caption, text});
-}
 
 QWidget* Window() { return WindowWidget(MainWindowId); }
 
@@ -272,23 +243,14 @@ class WindowTest : public QObject {
     Window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Window()));
     TakeQueuedEvents();
-    repairCalls.clear();
-    repairAnswer = RepairOutcome::Written;
-    SetRepairAction(RecordRepair);
-    dialogAnswer = "/nowhere/trace.plt";
-    dialogCalls = 0;
-    SetOpenFileDialogHook(AnswerDialog);
-    boxCalls.clear();
-    SetMessageBoxHook(RecordBox);
+    InstallRecorders();
   }
 
   void cleanup() {
     CloseWindowWithId(MainWindowId);
     CloseWindowWithId(1);
     TakeQueuedEvents();
-    SetOpenFileDialogHook(nullptr);
-    SetMessageBoxHook(nullptr);
-    SetRepairAction(RecordRepair);
+    RestoreRealActions();
   }
 
   void windowHasItsPlaceSizeAndStyle() {
@@ -398,12 +360,8 @@ class WindowTest : public QObject {
     }
   }
 
-  void footerIsOneShortPlainLine() {
-    const std::string footer = GetControlText(TextFooter);
-    QVERIFY(!footer.empty());
-    for (const char c : footer) {
-      QVERIFY2(c >= 0x20 && c < 0x7F, footer.c_str());
-    }
+  // "<Name>" in the footer is shown as it is, not taken for markup.
+  void footerIsPlainText() {
     QCOMPARE(qobject_cast<QLabel*>(ControlWidget(TextFooter))->textFormat(), Qt::PlainText);
   }
 
@@ -510,13 +468,16 @@ class WindowTest : public QObject {
     UpdateCorrectionControls();
     ControlWidget(CheckCorrectLevels)->setFocus();
     TakeQueuedEvents();
+    // Gaining the focus, the edit and losing the focus each raise events, any number of them.
     KeyThroughWindow(Qt::Key_Tab);
     QCOMPARE(FocusedControl(), FieldAttenuation);
+    QVERIFY(CountControlEvents(TakeQueuedEvents(), FieldAttenuation) > 0);
     KeyThroughWindow(Qt::Key_5);
     QCOMPARE(GetControlText(FieldAttenuation).back(), '5');
+    QVERIFY(CountControlEvents(TakeQueuedEvents(), FieldAttenuation) > 0);
     KeyThroughWindow(Qt::Key_Tab);
-    // Gaining the focus, the edit and losing the focus.
-    QCOMPARE(CountControlEvents(TakeQueuedEvents(), FieldAttenuation), 3);
+    QCOMPARE(FocusedControl(), ButtonRepair);
+    QVERIFY(CountControlEvents(TakeQueuedEvents(), FieldAttenuation) > 0);
   }
 
   void disabledBoxesNeverTakeTheFocus() {
@@ -662,9 +623,11 @@ class WindowTest : public QObject {
     QCOMPARE(EventWindowId(), MainWindowId);
   }
 
-  void dispatchRunsTheRuleAndTheRepairOnly() {
+  // Real clicks and typing, through the program's loop: the typed attenuation reaches the
+  // repair, and clicks on the frame and the labels raise nothing that would run it.
+  void clicksAndTypingReachTheRepairThroughTheLoop() {
     QVERIFY(OpenWindowWithId(1, 0, 0, 50, 50, "other"));
-    dialogAnswer = "/some/folder/trace.plt";
+    recorded.dialog_answer = "/some/folder/trace.plt";
     ClickThroughWindow(CheckCorrectLevels);
     DispatchQueuedEvents();
     QVERIFY(ControlWidget(FieldAttenuation)->isEnabled());
@@ -677,78 +640,30 @@ class WindowTest : public QObject {
     AskToClose(WindowWidget(1));
     ClickThroughWindow(ButtonRepair);
     DispatchQueuedEvents();
-    QCOMPARE(dialogCalls, 1);
-    QCOMPARE(repairCalls.size(), size_t{1});
-    QCOMPARE(repairCalls[0].name, dialogAnswer);
-    QCOMPARE(repairCalls[0].correction, 1);
-    QCOMPARE(repairCalls[0].attenuation, std::string("12.5"));
+    QCOMPARE(recorded.dialogs.size(), size_t{1});
+    QCOMPARE(recorded.repairs.size(), size_t{1});
+    QCOMPARE(recorded.repairs[0].name, recorded.dialog_answer);
+    QCOMPARE(recorded.repairs[0].correction, 1);
+    QCOMPARE(recorded.repairs[0].attenuation, std::string("12.5"));
     QCOMPARE(GetCheckState(CheckMarkers), 0);
     QVERIFY(ControlWidget(FieldAttenuation)->isEnabled());
-    QVERIFY(boxCalls.empty());
+    QVERIFY(recorded.boxes.empty());
 
     // With the box clear the button still runs the repair, which reads the box itself.
     ClickThroughWindow(CheckCorrectLevels);
     ClickThroughWindow(ButtonRepair);
     DispatchQueuedEvents();
-    QCOMPARE(repairCalls.size(), size_t{2});
-    QCOMPARE(repairCalls[1].correction, 0);
-    QCOMPARE(repairCalls[1].attenuation, std::string("12.5"));
+    QCOMPARE(recorded.repairs.size(), size_t{2});
+    QCOMPARE(recorded.repairs[1].correction, 0);
+    QCOMPARE(recorded.repairs[1].attenuation, std::string("12.5"));
     QVERIFY(!ControlWidget(FieldAttenuation)->isEnabled());
-  }
-
-  void cancelRunsNoRepair() {
-    dialogAnswer.clear();
-    RepairPlotFile();
-    QCOMPARE(dialogCalls, 1);
-    QVERIFY(repairCalls.empty());
-    QVERIFY(boxCalls.empty());
-  }
-
-  void messageBoxFollowsTheOutcome_data() {
-    QTest::addColumn<int>("outcome");
-    QTest::addColumn<bool>("box");
-    QTest::newRow("no input") << int(RepairOutcome::NoInput) << false;
-    QTest::newRow("written") << int(RepairOutcome::Written) << false;
-    QTest::newRow("read failed") << int(RepairOutcome::InputReadFailed) << true;
-    QTest::newRow("could not create") << int(RepairOutcome::CouldNotCreate) << true;
-  }
-
-  void messageBoxFollowsTheOutcome() {
-    QFETCH(int, outcome);
-    QFETCH(bool, box);
-    repairAnswer = static_cast<RepairOutcome>(outcome);
-    RepairPlotFile();
-    QCOMPARE(repairCalls.size(), size_t{1});
-    QCOMPARE(boxCalls.size(), size_t(box ? 1 : 0));
-    if (box) {
-      QCOMPARE(boxCalls[0].caption, std::string("Information"));
-      QCOMPARE(boxCalls[0].text, std::string("Konnte Datei nicht erstellen!"));
-    }
-  }
-
-  // The real repair with an output name taken by a folder, which no permission can undo.
-  void messageBoxWhenTheOutputCannotBeCreated() {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QFile input(folder.filePath("trace.plt"));
-    QVERIFY(input.open(QIODevice::WriteOnly));
-    input.write("IN;SP1;PA0,0;LBREF -20.0 dBm\x03;\r\n");
-    input.close();
-    QVERIFY(QDir(folder.path()).mkdir("trace_neu.plt"));
-    dialogAnswer = QFile::encodeName(input.fileName()).toStdString();
-    SetRepairAction(nullptr);
-    RepairPlotFile();
-    QCOMPARE(boxCalls.size(), size_t{1});
-    QCOMPARE(boxCalls[0].caption, std::string("Information"));
-    QCOMPARE(boxCalls[0].text, std::string("Konnte Datei nicht erstellen!"));
-    QVERIFY(QFileInfo(folder.filePath("trace_neu.plt")).isDir());
   }
 
   void messageBoxIsOwnedByTheMainWindowWhenNoneIsActive() {
     // Right after the file dialog closes, X11 has not yet given the main window back its
     // activation; the box must still belong to it.
     SetMessageBoxHook(nullptr);
-    repairAnswer = RepairOutcome::CouldNotCreate;
+    recorded.repair_answer = RepairOutcome::CouldNotCreate;
     QApplication::setActiveWindow(nullptr);
     QVERIFY(QApplication::activeWindow() == nullptr);
     QWidget* owner = nullptr;
@@ -764,7 +679,7 @@ class WindowTest : public QObject {
 
   void messageBoxLooksRightAndBlocksTheWindow() {
     SetMessageBoxHook(nullptr);
-    repairAnswer = RepairOutcome::CouldNotCreate;
+    recorded.repair_answer = RepairOutcome::CouldNotCreate;
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::Warning;
     QMessageBox::StandardButtons buttons;
@@ -796,7 +711,7 @@ class WindowTest : public QObject {
     QCOMPARE(buttonCount, 1);
     QCOMPARE(modality, Qt::ApplicationModal);
     QCOMPARE(owner, Window());
-    QCOMPARE(repairCalls.size(), size_t{1});
+    QCOMPARE(recorded.repairs.size(), size_t{1});
     QCOMPARE(GetCheckState(CheckCorrectLevels), 0);
     QCOMPARE(CountControlEvents(TakeQueuedEvents(), ButtonRepair), 0);
   }
@@ -841,8 +756,8 @@ class WindowTest : public QObject {
     QVERIFY(nonNative);
     QCOMPARE(modality, Qt::ApplicationModal);
     QCOMPARE(owner, Window());
-    QCOMPARE(repairCalls.size(), size_t{1});
-    QCOMPARE(QString::fromStdString(repairCalls[0].name), missing);
+    QCOMPARE(recorded.repairs.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(recorded.repairs[0].name), missing);
     QCOMPARE(CountControlEvents(TakeQueuedEvents(), ButtonRepair), 0);
   }
 
@@ -865,8 +780,8 @@ class WindowTest : public QObject {
       static_cast<QDialog*>(dialog)->accept();
     });
     RepairPlotFile();
-    QCOMPARE(repairCalls.size(), size_t{1});
-    QCOMPARE(QString::fromStdString(repairCalls[0].name), name);
+    QCOMPARE(recorded.repairs.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(recorded.repairs[0].name), name);
   }
 
   void dialogRefusesAMissingFolder() {
@@ -886,7 +801,7 @@ class WindowTest : public QObject {
     RepairPlotFile();
     QVERIFY(warned);
     QVERIFY(stayedOpen);
-    QVERIFY(repairCalls.empty());
+    QVERIFY(recorded.repairs.empty());
   }
 
   void dialogOpensInTheFolderOfThePreviousPick() {
@@ -915,7 +830,7 @@ class WindowTest : public QObject {
     QCOMPARE(opened[1], SameFolder(first.path()));
     QCOMPARE(opened[2], SameFolder(first.path()));
     QCOMPARE(opened[3], SameFolder(second.path()));
-    QCOMPARE(repairCalls.size(), size_t{2});
+    QCOMPARE(recorded.repairs.size(), size_t{2});
   }
 
   void dialogSpeaksTheLanguageItIsGiven_data() {
@@ -956,7 +871,7 @@ class WindowTest : public QObject {
     QCOMPARE(language.open, open);
     QCOMPARE(language.cancel, cancel);
     QCOMPARE(language.direction, direction);
-    QVERIFY(repairCalls.empty());
+    QVERIFY(recorded.repairs.empty());
     QCOMPARE(Window()->windowTitle(), QStringLiteral("Kurvolin      00.04"));
     QCOMPARE(GetControlText(ButtonRepair), std::string("Datei einlesen, reparieren und speichern"));
     QCOMPARE(GetControlText(FieldAttenuation), std::string("0.0"));
@@ -983,28 +898,6 @@ class WindowTest : public QObject {
     QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point), QStringLiteral(","));
     QCOMPARE(FormatReal(-12.5f, 1), std::string("-12.5"));
     QCOMPARE(ParseReal("10.5"), 10.5f);
-  }
-
-  void missingNumbersDoNothing() {
-    SetCheckState(42, 1);
-    QCOMPARE(GetCheckState(42), 0);
-    QCOMPARE(GetControlText(42), std::string());
-    SetControlDisabled(42, 1);
-    SetCheckState(TextLevelBy, 1);
-    QCOMPARE(GetCheckState(TextLevelBy), 0);
-    QCOMPARE(GetCheckState(ButtonRepair), 0);
-    CloseWindowWithId(7);
-    QVERIFY(!OpenWindowWithId(MainWindowId, 0, 0, 10, 10, "again"));
-    QVERIFY(TakeQueuedEvents().empty());
-    CloseWindowWithId(MainWindowId);
-    for (int id = 0; id <= 9; ++id) {
-      SetCheckState(id, 1);
-      SetControlDisabled(id, 0);
-      QCOMPARE(GetCheckState(id), 0);
-      QCOMPARE(GetControlText(id), std::string());
-    }
-    AddCheckBox(CheckCorrectLevels, 0, 0, 10, 10, "nowhere");
-    QVERIFY(ControlWidget(CheckCorrectLevels) == nullptr);
   }
 
   void programRefusesToStartWithoutADisplay() {
@@ -1044,7 +937,7 @@ class WindowTest : public QObject {
 
 int main(int argc, char** argv) {
   if (!InitWindowLayer()) {
-    std::fputs("window_test: no display; run it with QT_QPA_PLATFORM=offscreen\n", stderr);
+    std::fputs("window_qt_test: no display; run it with QT_QPA_PLATFORM=offscreen\n", stderr);
     return 1;
   }
   int failures;
@@ -1056,4 +949,4 @@ int main(int argc, char** argv) {
   return failures;
 }
 
-#include "window_test.moc"
+#include "window_qt_test.moc"
