@@ -23,6 +23,7 @@ TEST_F(WindowCoreTest, OperationsOnMissingNumbersDoNothing) {
   SetCheckState(TextLevelBy, 1);
   EXPECT_EQ(GetCheckState(TextLevelBy), 0);
   EXPECT_EQ(GetCheckState(ButtonRepair), 0);
+  EXPECT_EQ(GetCheckState(FieldAttenuation), 0);
   CloseWindowWithId(7);
   EXPECT_FALSE(OpenWindowWithId(MainWindowId, 0, 0, 10, 10, "again"));
   EXPECT_TRUE(TakeQueuedEvents().empty());
