@@ -46,7 +46,8 @@ const std::map<int, ControlEntry>& ControlEntries();
 // the windows' handles for the backend to destroy.
 std::vector<void*> ReleaseAllEntries();
 
-// Events, in the order they were raised.
+// Raises an event: WaitForEvent hands them out in the order they were raised. The backends
+// call it for what their toolkit reports; tests call it in place of mouse and keyboard.
 void QueueEvent(int code, int window, int control);
 
 // Removes and returns the events waiting for WaitForEvent, oldest first. For tests.
