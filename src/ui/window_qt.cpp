@@ -257,6 +257,7 @@ void Register(int control, ControlKind kind, QWidget* widget, int x, int y, int 
   FitNewestWindowFont();
 }
 
+// The pairs of display name and pattern in Qt's form, "plt (*.plt)".
 QStringList NameFilters(const std::string& filter) {
   const QStringList parts = FromText(filter).split(QLatin1Char('|'));
   QStringList filters;
