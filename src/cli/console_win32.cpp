@@ -1,9 +1,6 @@
 // The Windows console: a program started from Explorer (a double click, plots dropped onto
 // it) gets a console of its own, which is the only one whose process list holds this
 // process alone; one started from cmd or PowerShell shares theirs.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <cstdio>

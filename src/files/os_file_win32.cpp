@@ -6,12 +6,6 @@
 #ifndef _CRT_RAND_S
 #define _CRT_RAND_S
 #endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <stdlib.h>
 #include <windows.h>
 

@@ -7,33 +7,33 @@ namespace kurvolin {
 
 namespace {
 
-constexpr char DialogTitle[] = "Open File";
+constexpr char kDialogTitle[] = "Open File";
 // One filter; the index past its end is what the program has always asked for, and the
 // dialog then shows the only filter there is.
-constexpr char DialogFilter[] = "plt|*.plt";
-constexpr int DialogFilterIndex = 1;
+constexpr char kDialogFilter[] = "plt|*.plt";
+constexpr int kDialogFilterIndex = 1;
 
-constexpr char FailureCaption[] = "Information";
-constexpr char FailureText[] = "Konnte Datei nicht erstellen!";
+constexpr char kFailureCaption[] = "Information";
+constexpr char kFailureText[] = "Konnte Datei nicht erstellen!";
 
-RepairAction CurrentAction = RepairPlotAt;
+RepairAction current_action = RepairPlotAt;
 
 }  // namespace
 
 RepairAction SetRepairAction(RepairAction action) {
-  const RepairAction before = CurrentAction;
-  CurrentAction = action != nullptr ? action : RepairPlotAt;
+  const RepairAction before = current_action;
+  current_action = action != nullptr ? action : RepairPlotAt;
   return before;
 }
 
 void RepairPlotFile() {
-  const std::string InputName = ShowOpenFileDialog(DialogTitle, DialogFilter, DialogFilterIndex);
+  const std::string InputName = ShowOpenFileDialog(kDialogTitle, kDialogFilter, kDialogFilterIndex);
   // A cancel gives no name, and an output named from no name would land in whatever folder
   // the process happens to be in.
   if (InputName.empty()) return;
-  const int CorrectionState = GetCheckState(CheckCorrectLevels);
+  const int correction_state = GetCheckState(CheckCorrectLevels);
   const std::string AttenuationText = GetControlText(FieldAttenuation);
-  switch (CurrentAction(InputName, CorrectionState, AttenuationText)) {
+  switch (current_action(InputName, correction_state, AttenuationText)) {
     case RepairOutcome::NoInput:
     case RepairOutcome::Written:
       break;
@@ -41,7 +41,7 @@ void RepairPlotFile() {
     // user that is the same as an output that could not be made.
     case RepairOutcome::InputReadFailed:
     case RepairOutcome::CouldNotCreate:
-      ShowMessageBox(FailureCaption, FailureText);
+      ShowMessageBox(kFailureCaption, kFailureText);
       break;
   }
 }

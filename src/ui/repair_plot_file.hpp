@@ -12,7 +12,7 @@ void RepairPlotFile();
 
 // The repair that RepairPlotFile hands the chosen name and the settings to. Tests put one
 // in that records its arguments; null restores RepairPlotAt. Returns the one before.
-using RepairAction = RepairOutcome (*)(const std::string& InputName, int CorrectionState,
+using RepairAction = RepairOutcome (*)(const std::string& InputName, int correction_state,
                                        const std::string& AttenuationText);
 RepairAction SetRepairAction(RepairAction action);
 

@@ -1,7 +1,8 @@
 // The window layer: every window, control, event and dialog operation the program needs from
 // the platform's window toolkit. Windows and controls are named by small numbers the caller
 // chooses, never by toolkit handles, so that nothing above this header knows the toolkit.
-// One backend file implements it per toolkit (window_qt.cpp).
+// The toolkit-neutral part stands once in window_core.cpp; a backend per toolkit does the
+// rest: window_qt.cpp on Qt Widgets (Linux), window_win32.cpp on the Win32 user interface.
 //
 // Every control operation on a number under which no control exists does nothing;
 // GetCheckState then gives 0 and GetControlText the empty text.
@@ -23,10 +24,10 @@ bool InitWindowLayer();
 void ShutDownWindowLayer();
 
 // Creates and shows a fixed-size top-level window whose outer top-left corner is at x, y
-// and whose client area is clientWidth by clientHeight, with a caption and a close box but
+// and whose client area is client_width by client_height, with a caption and a close box but
 // no minimise or maximise box. The controls added next belong to it. False when the
 // window cannot be created or the number is in use.
-bool OpenWindowWithId(int window, int x, int y, int clientWidth, int clientHeight,
+bool OpenWindowWithId(int window, int x, int y, int client_width, int client_height,
                       const std::string& caption);
 
 // Create a control in the most recently opened window, at x, y of its client area, under
@@ -60,12 +61,12 @@ int EventWindowId();
 void CloseWindowWithId(int window);
 
 // The modal file-open dialog. `filter` holds pairs of display name and pattern, all parts
-// separated by "|" ("plt|*.plt"); `filterIndex` picks the pair shown first, counted from 0,
+// separated by "|" ("plt|*.plt"); `filter_index` picks the pair shown first, counted from 0,
 // and the first is shown when it lies past the list. Returns the full name of the chosen
 // file, which need not exist though its folder must, or the empty text after a cancel.
 // While the dialog is open no window of the program takes input.
 std::string ShowOpenFileDialog(const std::string& title, const std::string& filter,
-                               int filterIndex);
+                               int filter_index);
 
 // A modal box with one OK button and no icon, blocking the program's windows like the
 // dialog; returns once the user has closed it.
@@ -75,7 +76,7 @@ void ShowMessageBox(const std::string& caption, const std::string& text);
 // box is not shown: the dialog returns what its hook returns, and the box hands its texts
 // to its hook. A null hook restores the real one.
 using OpenFileDialogHook = std::string (*)(const std::string& title, const std::string& filter,
-                                           int filterIndex);
+                                           int filter_index);
 using MessageBoxHook = void (*)(const std::string& caption, const std::string& text);
 void SetOpenFileDialogHook(OpenFileDialogHook hook);
 void SetMessageBoxHook(MessageBoxHook hook);

@@ -1,9 +1,11 @@
-// The window layer on Qt Widgets. All of the program's Qt stays in this file.
+// The window layer on Qt Widgets. All of the program's Qt stays in src/ui's *_qt files: this
+// one for the windows, controls, dialogs and the wait, window_font_qt.cpp for the font the
+// controls are drawn in.
 //
 // Qt normally runs its own loop and calls the program back; here the program runs the loop
 // and asks for one event at a time, as on Windows. So every widget signal the program cares
-// about only appends to a queue, and WaitForEvent sits in Qt's own blocking wait until the
-// queue holds something.
+// about only appends to the window core's queue, and the wait sits in Qt's own blocking wait
+// until the queue holds something.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,8 +15,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,20 +24,14 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionFrame>
-#include <QStyleOptionGroupBox>
 #include <QTranslator>
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <map>
 #include <memory>
 #include <vector>
 
+#include "ui/window_core.hpp"
+#include "ui/window_font_qt.hpp"
 #include "ui/window_layer.hpp"
 #include "ui/window_qt.hpp"
 
@@ -45,53 +39,27 @@ namespace kurvolin {
 
 namespace {
 
-// The layout's texts were measured for an 8-point font; below 7 points they would no longer
-// be comfortable to read, clipped or not.
-constexpr double SmallestPointSize = 7.0;
-constexpr double PointSizeStep = 0.5;
-
-// QLineEdit keeps this margin inside its frame on either side of the text (qlineedit_p.h);
-// a vertically centred line gets none.
-constexpr int FieldHorizontalMargin = 2;
-
-enum class Kind { Frame, CheckBox, Button, Label, Field };
-
-class LayerWindow;
-
-struct Control {
-  Kind kind;
-  int window;
-  QPointer<QWidget> widget;
-};
-
-struct Layer {
+struct Toolkit {
   QApplication* app = nullptr;
-  std::map<int, LayerWindow*> windows;
-  LayerWindow* newest = nullptr;  // where added controls go
-  std::map<int, Control> controls;
-  std::deque<QueuedEvent> queue;
-  QueuedEvent last{0, -1, -1};
-  QEventLoop* waiting = nullptr;  // the wait of WaitForEvent, while it sleeps
-  OpenFileDialogHook dialogHook = nullptr;
-  MessageBoxHook boxHook = nullptr;
+  QEventLoop* waiting = nullptr;  // the wait for activity, while it sleeps
   // Qt's own texts in the user's language: the dialog's and the boxes' buttons and labels.
   std::unique_ptr<QTranslator> translator;
   // The folder of the dialog's last pick, where the next dialog opens; kept for this run
   // only.
-  QString lastFolder;
+  QString last_folder;
 };
 
-Layer layer;
+Toolkit toolkit;
 
 // QApplication keeps references to these for its whole life. The program takes no
 // arguments, so Qt is not given the real ones either.
-int qtArgc = 1;
-char qtProgramName[] = "kurvolin";
-char* qtArgv[] = {qtProgramName, nullptr};
+int qt_argc = 1;
+char qt_program_name[] = "kurvolin";
+char* qt_argv[] = {qt_program_name, nullptr};
 
-void Queue(int code, int window, int control) {
-  layer.queue.push_back(QueuedEvent{code, window, control});
-  if (layer.waiting != nullptr) layer.waiting->quit();
+void RaiseEvent(int code, int window, int control) {
+  QueueEvent(code, window, control);
+  if (toolkit.waiting != nullptr) toolkit.waiting->quit();
 }
 
 QString FromText(const std::string& text) {
@@ -103,7 +71,7 @@ std::string ToText(const QString& text) { return text.toLatin1().toStdString(); 
 
 struct TabStop {
   QPointer<QWidget> widget;
-  bool takesTab;
+  bool takes_tab;
 };
 
 class LayerWindow final : public QWidget {
@@ -112,13 +80,13 @@ class LayerWindow final : public QWidget {
 
   int Id() const { return id_; }
 
-  void AddToOrder(QWidget* widget, bool takesTab) { order_.push_back(TabStop{widget, takesTab}); }
+  void AddToOrder(QWidget* widget, bool takes_tab) { order_.push_back(TabStop{widget, takes_tab}); }
 
  protected:
   // A close request only tells the program; the window stays until it is closed for real.
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
-    Queue(EventCloseWindow, id_, -1);
+    RaiseEvent(EventCloseWindow, id_, -1);
   }
 
   // Qt's own focus chain would do for the common case, but the order must be the creation
@@ -138,7 +106,7 @@ class LayerWindow final : public QWidget {
         i = ((current + (next ? step : -step)) % count + count) % count;
       }
       QWidget* candidate = order_[i].widget;
-      if (order_[i].takesTab && candidate != nullptr && candidate->isEnabled() &&
+      if (order_[i].takes_tab && candidate != nullptr && candidate->isEnabled() &&
           candidate->isVisible()) {
         candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
@@ -206,11 +174,11 @@ class LayerField final : public QLineEdit {
  protected:
   void focusInEvent(QFocusEvent* event) override {
     QLineEdit::focusInEvent(event);
-    Queue(EventControl, window_, control_);
+    RaiseEvent(EventControl, window_, control_);
   }
   void focusOutEvent(QFocusEvent* event) override {
     QLineEdit::focusOutEvent(event);
-    Queue(EventControl, window_, control_);
+    RaiseEvent(EventControl, window_, control_);
   }
 
  private:
@@ -241,115 +209,52 @@ class OpenFileDialog final : public QFileDialog {
   }
 };
 
-Control* FindControl(int control) {
-  const auto found = layer.controls.find(control);
-  if (found == layer.controls.end() || found->second.widget == nullptr) return nullptr;
-  return &found->second;
-}
+LayerWindow* NewestWindow() { return static_cast<LayerWindow*>(NewestWindowHandle()); }
 
-QString ControlText(const Control& control) {
-  QWidget* widget = control.widget;
-  switch (control.kind) {
-    case Kind::Frame:
+QString ControlText(ControlKind kind, QWidget* widget) {
+  switch (kind) {
+    case ControlKind::Frame:
       return static_cast<QGroupBox*>(widget)->title();
-    case Kind::CheckBox:
-    case Kind::Button:
+    case ControlKind::CheckBox:
+    case ControlKind::Button:
       return static_cast<QAbstractButton*>(widget)->text();
-    case Kind::Label:
+    case ControlKind::Label:
       return static_cast<QLabel*>(widget)->text();
-    case Kind::Field:
+    case ControlKind::Field:
       return static_cast<QLineEdit*>(widget)->text();
   }
   return {};
 }
 
-// Whether the control's text, set in `font`, fits the room the control's style gives it.
-bool TextFits(const Control& control, const QFont& font) {
-  QWidget* widget = control.widget;
-  const QFontMetrics metrics(font);
-  const QString text = ControlText(control);
-  QStyle* style = widget->style();
-  QRect room;
-  switch (control.kind) {
-    case Kind::Frame: {
-      QStyleOptionGroupBox option;
-      option.initFrom(widget);
-      option.fontMetrics = metrics;
-      option.text = text;
-      option.textAlignment = static_cast<QGroupBox*>(widget)->alignment();
-      option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-      const QRect label =
-          style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, widget);
-      return widget->rect().contains(label) && metrics.horizontalAdvance(text) <= label.width();
-    }
-    case Kind::CheckBox:
-    case Kind::Button: {
-      QStyleOptionButton option;
-      option.initFrom(widget);
-      option.fontMetrics = metrics;
-      option.text = text;
-      room = style->subElementRect(control.kind == Kind::CheckBox ? QStyle::SE_CheckBoxContents
-                                                                  : QStyle::SE_PushButtonContents,
-                                   &option, widget);
-      break;
-    }
-    case Kind::Label:
-      room = widget->contentsRect();
-      break;
-    case Kind::Field: {
-      QStyleOptionFrame option;
-      option.initFrom(widget);
-      option.fontMetrics = metrics;
-      option.lineWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, widget);
-      room = style->subElementRect(QStyle::SE_LineEditContents, &option, widget)
-                 .adjusted(FieldHorizontalMargin, 0, -FieldHorizontalMargin, 0);
-      break;
-    }
-  }
-  return metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height();
+QWidget* WidgetOf(const ControlEntry* control) {
+  return control == nullptr ? nullptr : static_cast<QWidget*>(control->handle);
 }
 
-bool AllTextsFit(const LayerWindow& window, const QFont& font) {
-  for (const auto& [id, control] : layer.controls) {
-    if (control.window == window.Id() && control.widget != nullptr && !TextFits(control, font)) {
-      return false;
-    }
+void FitNewestWindowFont() {
+  std::vector<FittedControl> controls;
+  for (const auto& [number, control] : ControlEntries()) {
+    if (control.window != NewestWindowNumber()) continue;
+    auto* widget = static_cast<QWidget*>(control.handle);
+    controls.push_back(FittedControl{control.kind, widget, ControlText(control.kind, widget)});
   }
-  return true;
-}
-
-// One font for every control of the window: the default GUI font where all texts fit,
-// otherwise the default family at the largest size at which they do, though never below
-// the smallest readable size. The layout was drawn for a smaller interface font than most
-// desktops use, so without this the long check box texts would be cut off.
-void FitWindowFont(LayerWindow& window) {
-  const QFont base = QApplication::font();
-  // The size asked for, not the one the font engine answers with after rounding to pixels.
-  const double defaultSize =
-      base.pointSizeF() > 0 ? base.pointSizeF() : QFontInfo(base).pointSizeF();
-  QFont chosen = base;
-  if (!AllTextsFit(window, base)) {
-    double size = std::floor(defaultSize / PointSizeStep) * PointSizeStep;
-    if (size == defaultSize) size -= PointSizeStep;
-    for (; size >= SmallestPointSize; size -= PointSizeStep) {
-      chosen.setPointSizeF(size);
-      if (AllTextsFit(window, chosen)) break;
-    }
-    if (size < SmallestPointSize) chosen.setPointSizeF(std::min(defaultSize, SmallestPointSize));
-  }
-  window.setFont(chosen);
+  FitWindowFont(*static_cast<QWidget*>(NewestWindowHandle()), controls);
 }
 
 // Puts a new control under its number in the newest window; a control that held the number
-// before is destroyed, so that a number never names two widgets.
-void Register(int id, Kind kind, QWidget* widget, int x, int y, int width, int height,
-              bool takesTab) {
-  if (Control* old = FindControl(id)) delete old->widget;
+// before is destroyed, so that a number never names two widgets. A widget that goes away
+// by other means takes its number with it.
+void Register(int control, ControlKind kind, QWidget* widget, int x, int y, int width, int height,
+              bool takes_tab) {
+  delete static_cast<QWidget*>(ReleaseControlEntry(control));
   widget->setGeometry(x, y, width, height);
   widget->show();
-  layer.controls[id] = Control{kind, layer.newest->Id(), widget};
-  layer.newest->AddToOrder(widget, takesTab);
-  FitWindowFont(*layer.newest);
+  AddControlEntry(control, kind, widget);
+  QObject::connect(widget, &QObject::destroyed, [widget] {
+    const int number = ControlNumberOf(widget);
+    if (number >= 0) ReleaseControlEntry(number);
+  });
+  NewestWindow()->AddToOrder(widget, takes_tab);
+  FitNewestWindowFont();
 }
 
 // The pairs of display name and pattern in Qt's form, "plt (*.plt)".
@@ -376,24 +281,32 @@ bool HasDisplay() {
 // and aborts. While the application object is made, the program says so in one line
 // instead, with the first thing Qt had to say (such as "could not connect to display"),
 // and ends with a failure.
-QString startUpReason;
+QString start_up_reason;
 
 void StartUpMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (startUpReason.isEmpty()) startUpReason = message.section(QLatin1Char('\n'), 0, 0);
+  if (start_up_reason.isEmpty()) start_up_reason = message.section(QLatin1Char('\n'), 0, 0);
   if (type != QtFatalMsg) return;
   std::fprintf(stderr, "kurvolin: the window system could not be started (%s)\n",
-               startUpReason.toLocal8Bit().constData());
+               start_up_reason.toLocal8Bit().constData());
   std::_Exit(1);
+}
+
+// The owner of a dialog or box: the program's window in the foreground, normally the main
+// window. Just after a dialog closes, Qt has not yet made the main window active again, so
+// then the window whose control started the action stands in for it.
+QWidget* DialogOwner() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return static_cast<QWidget*>(WindowHandleOf(EventWindowId()));
 }
 
 }  // namespace
 
 bool InitWindowLayer() {
-  if (layer.app != nullptr) return true;
+  if (toolkit.app != nullptr) return true;
   // Without a display Qt does not fail: it prints its own advice and aborts the process.
   if (!HasDisplay()) return false;
   const QtMessageHandler previous = qInstallMessageHandler(StartUpMessage);
-  layer.app = new QApplication(qtArgc, qtArgv);
+  toolkit.app = new QApplication(qt_argc, qt_argv);
   qInstallMessageHandler(previous);
   QApplication::setQuitOnLastWindowClosed(false);
   UseDialogLanguage(QLocale::system());
@@ -401,10 +314,10 @@ bool InitWindowLayer() {
 }
 
 bool UseDialogLanguage(const QLocale& locale) {
-  if (layer.app == nullptr) return false;
-  if (layer.translator != nullptr) {
-    QCoreApplication::removeTranslator(layer.translator.get());
-    layer.translator.reset();
+  if (toolkit.app == nullptr) return false;
+  if (toolkit.translator != nullptr) {
+    QCoreApplication::removeTranslator(toolkit.translator.get());
+    toolkit.translator.reset();
   }
   auto translator = std::make_unique<QTranslator>();
   if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -412,28 +325,38 @@ bool UseDialogLanguage(const QLocale& locale) {
     return false;
   }
   QCoreApplication::installTranslator(translator.get());
-  layer.translator = std::move(translator);
+  toolkit.translator = std::move(translator);
   return true;
 }
 
 void ShutDownWindowLayer() {
-  for (const auto& [id, window] : layer.windows) delete window;
-  layer.windows.clear();
-  layer.controls.clear();
-  layer.queue.clear();
-  layer.newest = nullptr;
-  layer.lastFolder.clear();
-  if (layer.translator != nullptr) {
-    QCoreApplication::removeTranslator(layer.translator.get());
-    layer.translator.reset();
+  for (void* window : ReleaseAllEntries()) delete static_cast<LayerWindow*>(window);
+  toolkit.last_folder.clear();
+  if (toolkit.translator != nullptr) {
+    QCoreApplication::removeTranslator(toolkit.translator.get());
+    toolkit.translator.reset();
   }
-  delete layer.app;
-  layer.app = nullptr;
+  delete toolkit.app;
+  toolkit.app = nullptr;
 }
 
-bool OpenWindowWithId(int window, int x, int y, int clientWidth, int clientHeight,
+bool ToolkitStarted() { return toolkit.app != nullptr; }
+
+bool HandleToolkitActivity() {
+  // Qt's loop sleeps in the event dispatcher until the window system wakes it; most of what
+  // it then handles raises nothing for the program, and the first event raised ends it.
+  QEventLoop loop;
+  toolkit.waiting = &loop;
+  loop.exec();
+  toolkit.waiting = nullptr;
+  return true;
+}
+
+void DestroyToolkitWindow(void* handle) { delete static_cast<LayerWindow*>(handle); }
+
+bool OpenWindowWithId(int window, int x, int y, int client_width, int client_height,
                       const std::string& caption) {
-  if (layer.app == nullptr || layer.windows.count(window) != 0) return false;
+  if (toolkit.app == nullptr || WindowHandleOf(window) != nullptr) return false;
   auto* widget = new LayerWindow(window);
   widget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -442,139 +365,104 @@ bool OpenWindowWithId(int window, int x, int y, int clientWidth, int clientHeigh
   // The layout is drawn left to right. Qt would mirror every application window once a
   // right-to-left language's translation is loaded for the dialog.
   widget->setLayoutDirection(Qt::LeftToRight);
-  widget->setFixedSize(clientWidth, clientHeight);
+  widget->setFixedSize(client_width, client_height);
   // For a top-level widget, move() places the frame, not the client area.
   widget->move(x, y);
   widget->show();
-  layer.windows[window] = widget;
-  layer.newest = widget;
+  AddWindowEntry(window, widget);
   return true;
 }
 
 void AddFrame(int control, int x, int y, int width, int height, const std::string& text) {
-  if (layer.newest == nullptr) return;
-  auto* frame = new QGroupBox(FromText(text), layer.newest);
+  LayerWindow* window = NewestWindow();
+  if (window == nullptr) return;
+  auto* frame = new QGroupBox(FromText(text), window);
   frame->setFocusPolicy(Qt::NoFocus);
-  Register(control, Kind::Frame, frame, x, y, width, height, false);
+  Register(control, ControlKind::Frame, frame, x, y, width, height, false);
 }
 
 void AddCheckBox(int control, int x, int y, int width, int height, const std::string& text) {
-  if (layer.newest == nullptr) return;
-  auto* box = new QCheckBox(FromText(text), layer.newest);
+  LayerWindow* window = NewestWindow();
+  if (window == nullptr) return;
+  auto* box = new QCheckBox(FromText(text), window);
   box->setFocusPolicy(Qt::StrongFocus);
-  box->installEventFilter(layer.newest);
+  box->installEventFilter(window);
   // clicked, unlike toggled, comes only from the user, so setting the mark raises nothing.
-  const int window = layer.newest->Id();
+  const int number = window->Id();
   QObject::connect(box, &QCheckBox::clicked, box,
-                   [window, control] { Queue(EventControl, window, control); });
-  Register(control, Kind::CheckBox, box, x, y, width, height, true);
+                   [number, control] { RaiseEvent(EventControl, number, control); });
+  Register(control, ControlKind::CheckBox, box, x, y, width, height, true);
 }
 
 void AddButton(int control, int x, int y, int width, int height, const std::string& text) {
-  if (layer.newest == nullptr) return;
-  auto* button = new QPushButton(FromText(text), layer.newest);
+  LayerWindow* window = NewestWindow();
+  if (window == nullptr) return;
+  auto* button = new QPushButton(FromText(text), window);
   button->setFocusPolicy(Qt::StrongFocus);
-  button->installEventFilter(layer.newest);
+  button->installEventFilter(window);
   button->setAutoDefault(false);
   button->setDefault(false);
-  const int window = layer.newest->Id();
+  const int number = window->Id();
   QObject::connect(button, &QPushButton::clicked, button,
-                   [window, control] { Queue(EventControl, window, control); });
-  Register(control, Kind::Button, button, x, y, width, height, true);
+                   [number, control] { RaiseEvent(EventControl, number, control); });
+  Register(control, ControlKind::Button, button, x, y, width, height, true);
 }
 
 void AddLabel(int control, int x, int y, int width, int height, const std::string& text,
               bool centred) {
-  if (layer.newest == nullptr) return;
-  auto* label = new QLabel(layer.newest);
+  LayerWindow* window = NewestWindow();
+  if (window == nullptr) return;
+  auto* label = new QLabel(window);
   // Plain text, or "<Name>" in the footer would be taken for markup.
   label->setTextFormat(Qt::PlainText);
   label->setText(FromText(text));
   // Static text stands at the top of its box, as the layout was drawn.
   label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
   label->setFocusPolicy(Qt::NoFocus);
-  Register(control, Kind::Label, label, x, y, width, height, false);
+  Register(control, ControlKind::Label, label, x, y, width, height, false);
 }
 
 void AddField(int control, int x, int y, int width, int height, const std::string& text,
               bool centred) {
-  if (layer.newest == nullptr) return;
-  const int window = layer.newest->Id();
-  auto* field = new LayerField(FromText(text), layer.newest, window, control);
+  LayerWindow* window = NewestWindow();
+  if (window == nullptr) return;
+  const int number = window->Id();
+  auto* field = new LayerField(FromText(text), window, number, control);
   field->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
   field->setFocusPolicy(Qt::StrongFocus);
   QObject::connect(field, &QLineEdit::textEdited, field,
-                   [window, control] { Queue(EventControl, window, control); });
-  Register(control, Kind::Field, field, x, y, width, height, true);
+                   [number, control] { RaiseEvent(EventControl, number, control); });
+  Register(control, ControlKind::Field, field, x, y, width, height, true);
 }
 
 void SetCheckState(int control, int state) {
-  Control* found = FindControl(control);
-  if (found == nullptr || found->kind != Kind::CheckBox) return;
-  static_cast<QCheckBox*>(found->widget.data())->setChecked(state != 0);
+  if (auto* box = static_cast<QCheckBox*>(WidgetOf(FindCheckBoxEntry(control)))) {
+    box->setChecked(state != 0);
+  }
 }
 
 int GetCheckState(int control) {
-  Control* found = FindControl(control);
-  if (found == nullptr || found->kind != Kind::CheckBox) return 0;
-  return static_cast<QCheckBox*>(found->widget.data())->isChecked() ? 1 : 0;
+  const auto* box = static_cast<QCheckBox*>(WidgetOf(FindCheckBoxEntry(control)));
+  return box != nullptr && box->isChecked() ? 1 : 0;
 }
 
 std::string GetControlText(int control) {
-  Control* found = FindControl(control);
+  const ControlEntry* found = FindControlEntry(control);
   if (found == nullptr) return {};
-  return ToText(ControlText(*found));
+  return ToText(ControlText(found->kind, WidgetOf(found)));
 }
 
 void SetControlDisabled(int control, int flag) {
-  Control* found = FindControl(control);
-  if (found == nullptr) return;
-  found->widget->setEnabled(flag == 0);
+  if (QWidget* widget = WidgetOf(FindControlEntry(control))) widget->setEnabled(flag == 0);
 }
 
-int WaitForEvent() {
-  if (layer.app == nullptr) return 0;
-  // Qt's loop sleeps in the event dispatcher until the window system wakes it; most of what
-  // it then handles raises nothing for the program, and the first event queued ends it.
-  while (layer.queue.empty()) {
-    QEventLoop loop;
-    layer.waiting = &loop;
-    loop.exec();
-    layer.waiting = nullptr;
-  }
-  layer.last = layer.queue.front();
-  layer.queue.pop_front();
-  return layer.last.code;
+bool IsControlEnabled(int control) {
+  const QWidget* widget = WidgetOf(FindControlEntry(control));
+  return widget != nullptr && widget->isEnabled();
 }
 
-int EventControlId() { return layer.last.control; }
-
-int EventWindowId() { return layer.last.window; }
-
-void CloseWindowWithId(int window) {
-  const auto found = layer.windows.find(window);
-  if (found == layer.windows.end()) return;
-  LayerWindow* widget = found->second;
-  layer.windows.erase(found);
-  std::erase_if(layer.controls,
-                [window](const auto& entry) { return entry.second.window == window; });
-  if (layer.newest == widget) layer.newest = nullptr;
-  delete widget;
-}
-
-// The owner of a dialog or box: the program's window in the foreground, normally the main
-// window. Just after a dialog closes, Qt has not yet made the main window active again, so
-// then the window whose control started the action stands in for it.
-QWidget* DialogOwner() {
-  if (QWidget* active = QApplication::activeWindow()) return active;
-  const auto found = layer.windows.find(layer.last.window);
-  return found == layer.windows.end() ? nullptr : found->second;
-}
-
-std::string ShowOpenFileDialog(const std::string& title, const std::string& filter,
-                               int filterIndex) {
-  if (layer.dialogHook != nullptr) return layer.dialogHook(title, filter, filterIndex);
-  if (layer.app == nullptr) return {};
+std::string ShowToolkitOpenFileDialog(const std::string& title, const std::string& filter,
+                                      int filter_index) {
   // The active window is the program's own or none; either way exec() makes the dialog
   // application-modal, so no window of the program takes input while it is open.
   OpenFileDialog dialog(DialogOwner(), FromText(title));
@@ -584,30 +472,25 @@ std::string ShowOpenFileDialog(const std::string& title, const std::string& filt
   dialog.setWindowModality(Qt::ApplicationModal);
   // Qt's dialog would start in the working folder every time; the Windows dialog goes back
   // to where the user was.
-  if (!layer.lastFolder.isEmpty() && QDir(layer.lastFolder).exists()) {
-    dialog.setDirectory(layer.lastFolder);
+  if (!toolkit.last_folder.isEmpty() && QDir(toolkit.last_folder).exists()) {
+    dialog.setDirectory(toolkit.last_folder);
   }
   const QStringList filters = NameFilters(filter);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
-    const bool inList = filterIndex >= 0 && filterIndex < filters.size();
-    dialog.selectNameFilter(filters[inList ? filterIndex : 0]);
+    const bool in_list = filter_index >= 0 && filter_index < filters.size();
+    dialog.selectNameFilter(filters[in_list ? filter_index : 0]);
   }
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return {};
-  layer.lastFolder = QFileInfo(files.first()).absolutePath();
+  toolkit.last_folder = QFileInfo(files.first()).absolutePath();
   // The name in the file system's own bytes, however long: Qt sets no limit, and a limit
   // here would look like a cancel to the user.
   return QFile::encodeName(files.first()).toStdString();
 }
 
-void ShowMessageBox(const std::string& caption, const std::string& text) {
-  if (layer.boxHook != nullptr) {
-    layer.boxHook(caption, text);
-    return;
-  }
-  if (layer.app == nullptr) return;
+void ShowToolkitMessageBox(const std::string& caption, const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, FromText(caption), FromText(text), QMessageBox::Ok,
                   DialogOwner());
   box.setTextFormat(Qt::PlainText);
@@ -615,24 +498,8 @@ void ShowMessageBox(const std::string& caption, const std::string& text) {
   box.exec();
 }
 
-void SetOpenFileDialogHook(OpenFileDialogHook hook) { layer.dialogHook = hook; }
+QWidget* WindowWidget(int window) { return static_cast<QWidget*>(WindowHandleOf(window)); }
 
-void SetMessageBoxHook(MessageBoxHook hook) { layer.boxHook = hook; }
-
-QWidget* WindowWidget(int window) {
-  const auto found = layer.windows.find(window);
-  return found == layer.windows.end() ? nullptr : found->second;
-}
-
-QWidget* ControlWidget(int control) {
-  Control* found = FindControl(control);
-  return found == nullptr ? nullptr : found->widget.data();
-}
-
-std::vector<QueuedEvent> TakeQueuedEvents() {
-  std::vector<QueuedEvent> events(layer.queue.begin(), layer.queue.end());
-  layer.queue.clear();
-  return events;
-}
+QWidget* ControlWidget(int control) { return WidgetOf(FindControlEntry(control)); }
 
 }  // namespace kurvolin

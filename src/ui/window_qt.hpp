@@ -2,18 +2,10 @@
 // The program itself never uses them.
 #pragma once
 
-#include <vector>
-
 class QLocale;
 class QWidget;
 
 namespace kurvolin {
-
-struct QueuedEvent {
-  int code;
-  int window;
-  int control;  // -1 for an event that no control raised
-};
 
 // Null when no such window or control exists.
 QWidget* WindowWidget(int window);
@@ -24,8 +16,5 @@ QWidget* ControlWidget(int control);
 // change. The window layer does this for the system's locale when it starts. False when Qt
 // has no translation for that language: its texts are then Qt's English ones.
 bool UseDialogLanguage(const QLocale& locale);
-
-// Removes and returns the events waiting for WaitForEvent, oldest first.
-std::vector<QueuedEvent> TakeQueuedEvents();
 
 }  // namespace kurvolin

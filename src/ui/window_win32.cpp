@@ -2,26 +2,20 @@
 // stay in this file.
 //
 // The program asks for one event at a time, so the window procedure only appends what the
-// program cares about to a queue, and WaitForEvent runs the thread's message loop until
-// the queue holds something. The main window is an ordinary window, not a dialog; the
-// dialog manager (IsDialogMessage) is borrowed for Tab and Shift+Tab alone.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+// program cares about to the window core's queue, and the wait runs the thread's message
+// loop until the queue holds something. The main window is an ordinary window, not a
+// dialog; the dialog manager (IsDialogMessage) is borrowed for Tab and Shift+Tab alone.
 #include <windows.h>
 // After windows.h, which they build on.
 #include <commctrl.h>
 #include <commdlg.h>
 #include <objbase.h>
 
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "ui/window_core.hpp"
 #include "ui/window_layer.hpp"
 #include "ui/window_win32.hpp"
 
@@ -29,96 +23,60 @@ namespace kurvolin {
 
 namespace {
 
-constexpr char WindowClassName[] = "KurvolinWindow";
+constexpr char kWindowClassName[] = "KurvolinWindow";
 
 // A fixed border, a caption with the system menu and its close box, nothing to size,
 // minimise or maximise the window with.
-constexpr DWORD WindowStyle = WS_CAPTION | WS_SYSMENU;
-constexpr DWORD WindowExStyle = 0;
+constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kWindowExStyle = 0;
 
 // Win32 ids of the controls, apart from the program's own numbers: the dialog manager turns
 // Enter and Escape into commands with the ids IDOK (1) and IDCANCEL (2), which would
 // otherwise be the correction box and the label beside the field.
-constexpr int FirstWin32ControlId = 1000;
+constexpr int kFirstWin32ControlId = 1000;
 
 // The 260-byte name buffer (MAX_PATH) of the file-open dialog: a longer name makes the
 // dialog fail, and the program then gets no name, as after a cancel.
-constexpr DWORD FileNameBufferSize = 260;
+constexpr DWORD kFileNameBufferSize = 260;
 
-enum class Kind { Frame, CheckBox, Button, Label, Field };
-
-struct Control {
-  Kind kind;
-  int window;
-  HWND handle;
-};
-
-struct QueuedEvent {
-  int code;
-  int window;
-  int control;  // -1 for an event that no control raised
-};
-
-struct Layer {
+struct Toolkit {
   bool ready = false;
-  bool comInitialised = false;
+  bool com_initialised = false;
   HINSTANCE instance = nullptr;
-  ATOM windowClass = 0;
-  std::map<int, HWND> windows;
-  HWND newest = nullptr;  // where added controls go
-  std::map<int, Control> controls;
-  std::map<HWND, int> controlOfHandle;
-  std::map<HWND, HWND> rememberedFocus;  // per window, while it is inactive
-  int nextWin32Id = FirstWin32ControlId;
-  std::deque<QueuedEvent> queue;
-  QueuedEvent last{0, -1, -1};
-  OpenFileDialogHook dialogHook = nullptr;
-  MessageBoxHook boxHook = nullptr;
+  ATOM window_class = 0;
+  std::map<HWND, HWND> remembered_focus;  // per window, while it is inactive
+  int next_win32_id = kFirstWin32ControlId;
 };
 
-Layer layer;
+Toolkit toolkit;
 
-void Queue(int code, int window, int control) {
-  layer.queue.push_back(QueuedEvent{code, window, control});
+HWND HandleOf(const ControlEntry* control) {
+  return control == nullptr ? nullptr : static_cast<HWND>(control->handle);
 }
 
-int WindowNumber(HWND handle) {
-  for (const auto& [number, window] : layer.windows) {
-    if (window == handle) return number;
-  }
-  return -1;
-}
-
-Control* FindControl(int control) {
-  const auto found = layer.controls.find(control);
-  return found == layer.controls.end() ? nullptr : &found->second;
-}
-
-LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
   switch (message) {
     case WM_COMMAND: {
       // Only notifications from the layer's own controls count; commands without a control
       // (IDOK and IDCANCEL from the dialog manager, accelerators) mean nothing here.
-      const auto found = layer.controlOfHandle.find(reinterpret_cast<HWND>(lParam));
-      if (lParam != 0 && found != layer.controlOfHandle.end()) {
-        Queue(EventControl, WindowNumber(window), found->second);
-      }
+      const int control = l_param != 0 ? ControlNumberOf(reinterpret_cast<HWND>(l_param)) : -1;
+      if (control >= 0) QueueEvent(EventControl, WindowNumberOf(window), control);
       return 0;
     }
     case WM_CLOSE:
       // A close request only tells the program; the window stays until it is closed for real.
-      Queue(EventCloseWindow, WindowNumber(window), -1);
+      QueueEvent(EventCloseWindow, WindowNumberOf(window), -1);
       return 0;
     case WM_ACTIVATE:
       // An ordinary window gives the focus to itself when activated; the control that had it
       // when the window was left gets it back instead, as in a dialog.
-      if (LOWORD(wParam) == WA_INACTIVE) {
+      if (LOWORD(w_param) == WA_INACTIVE) {
         const HWND focus = GetFocus();
-        layer.rememberedFocus[window] =
+        toolkit.remembered_focus[window] =
             (focus != nullptr && IsChild(window, focus)) ? focus : nullptr;
         return 0;
       } else {
-        const HWND remembered = layer.rememberedFocus[window];
+        const HWND remembered = toolkit.remembered_focus[window];
         if (remembered != nullptr && IsWindow(remembered) && IsWindowEnabled(remembered) &&
             IsWindowVisible(remembered)) {
           SetFocus(remembered);
@@ -127,36 +85,32 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       }
       break;
     case WM_DESTROY:
-      layer.rememberedFocus.erase(window);
+      toolkit.remembered_focus.erase(window);
       return 0;
     default:
       break;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcA(window, message, w_param, l_param);
 }
 
 // Puts a new control under its number in the newest window; a control that held the number
 // before is destroyed, so that a number never names two windows.
-void Register(int id, Kind kind, const char* className, DWORD style, DWORD exStyle, int x, int y,
-              int width, int height, const std::string& text) {
-  if (layer.newest == nullptr) return;
-  if (Control* old = FindControl(id)) {
-    layer.controlOfHandle.erase(old->handle);
-    DestroyWindow(old->handle);
-    layer.controls.erase(id);
-  }
+void Register(int control, ControlKind kind, const char* class_name, DWORD style, DWORD ex_style,
+              int x, int y, int width, int height, const std::string& text) {
+  const HWND parent = static_cast<HWND>(NewestWindowHandle());
+  if (parent == nullptr) return;
+  if (const HWND old = static_cast<HWND>(ReleaseControlEntry(control))) DestroyWindow(old);
   // Every control starts a group of its own, so that the dialog manager's arrow keys, which
   // move within a group, find nowhere to go: Tab and Shift+Tab are the only keys that move
   // the focus.
   const HWND handle = CreateWindowExA(
-      exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | WS_GROUP | style, x, y, width,
-      height, layer.newest, reinterpret_cast<HMENU>(static_cast<INT_PTR>(layer.nextWin32Id++)),
-      layer.instance, nullptr);
+      ex_style, class_name, text.c_str(), WS_CHILD | WS_VISIBLE | WS_GROUP | style, x, y, width,
+      height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(toolkit.next_win32_id++)),
+      toolkit.instance, nullptr);
   if (handle == nullptr) return;
   SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
                FALSE);
-  layer.controls[id] = Control{kind, WindowNumber(layer.newest), handle};
-  layer.controlOfHandle[handle] = id;
+  AddControlEntry(control, kind, handle);
 }
 
 bool IsKey(const MSG& message, WPARAM key) {
@@ -169,7 +123,7 @@ bool IsKey(const MSG& message, WPARAM key) {
 HWND LayerWindowOf(HWND handle) {
   if (handle == nullptr) return nullptr;
   const HWND root = GetAncestor(handle, GA_ROOT);
-  return WindowNumber(root) >= 0 ? root : nullptr;
+  return WindowNumberOf(root) >= 0 ? root : nullptr;
 }
 
 // The owner of the dialog and of the box: the foreground window when it is the program's.
@@ -230,178 +184,153 @@ std::string DialogFilter(const std::string& filter, int* pairs) {
 }  // namespace
 
 bool InitWindowLayer() {
-  if (layer.ready) return true;
-  layer.instance = GetModuleHandleA(nullptr);
+  if (toolkit.ready) return true;
+  toolkit.instance = GetModuleHandleA(nullptr);
   INITCOMMONCONTROLSEX classes{};
   classes.dwSize = sizeof classes;
   classes.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   InitCommonControlsEx(&classes);
   InitCommonControls();
   // The file-open dialog may load shell extensions, which need COM on this thread.
-  layer.comInitialised = SUCCEEDED(CoInitialize(nullptr));
+  toolkit.com_initialised = SUCCEEDED(CoInitialize(nullptr));
 
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = WindowProcedure;
-  windowClass.hInstance = layer.instance;
-  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-  windowClass.lpszClassName = WindowClassName;
-  layer.windowClass = RegisterClassA(&windowClass);
-  if (layer.windowClass == 0) {
-    if (layer.comInitialised) CoUninitialize();
-    layer.comInitialised = false;
+  WNDCLASSA window_class{};
+  window_class.lpfnWndProc = WindowProcedure;
+  window_class.hInstance = toolkit.instance;
+  window_class.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  window_class.lpszClassName = kWindowClassName;
+  toolkit.window_class = RegisterClassA(&window_class);
+  if (toolkit.window_class == 0) {
+    if (toolkit.com_initialised) CoUninitialize();
+    toolkit.com_initialised = false;
     return false;
   }
-  layer.ready = true;
+  toolkit.ready = true;
   return true;
 }
 
 void ShutDownWindowLayer() {
-  if (!layer.ready) return;
-  for (const auto& [number, window] : layer.windows) DestroyWindow(window);
-  layer.windows.clear();
-  layer.controls.clear();
-  layer.controlOfHandle.clear();
-  layer.rememberedFocus.clear();
-  layer.queue.clear();
-  layer.newest = nullptr;
-  UnregisterClassA(WindowClassName, layer.instance);
-  layer.windowClass = 0;
-  if (layer.comInitialised) CoUninitialize();
-  layer.comInitialised = false;
-  layer.ready = false;
+  if (!toolkit.ready) return;
+  for (void* window : ReleaseAllEntries()) DestroyWindow(static_cast<HWND>(window));
+  toolkit.remembered_focus.clear();
+  UnregisterClassA(kWindowClassName, toolkit.instance);
+  toolkit.window_class = 0;
+  if (toolkit.com_initialised) CoUninitialize();
+  toolkit.com_initialised = false;
+  toolkit.ready = false;
 }
 
-bool OpenWindowWithId(int window, int x, int y, int clientWidth, int clientHeight,
+bool ToolkitStarted() { return toolkit.ready; }
+
+bool HandleToolkitActivity() {
+  MSG message;
+  // GetMessage sleeps until the thread has a message; 0 is WM_QUIT, -1 a failure, and
+  // either way there is nothing left to wait for.
+  if (GetMessageA(&message, nullptr, 0, 0) <= 0) return false;
+  const HWND window = LayerWindowOf(message.hwnd);
+  if (window != nullptr) {
+    // Enter and Escape have no function in the window. The dialog manager would press a
+    // focused push button with Enter, and a single-line field would beep.
+    if (IsKey(message, VK_RETURN) || IsKey(message, VK_ESCAPE)) return true;
+    if (IsDialogMessageA(window, &message)) return true;
+  }
+  TranslateMessage(&message);
+  DispatchMessageA(&message);
+  return true;
+}
+
+void DestroyToolkitWindow(void* handle) { DestroyWindow(static_cast<HWND>(handle)); }
+
+bool OpenWindowWithId(int window, int x, int y, int client_width, int client_height,
                       const std::string& caption) {
-  if (!layer.ready || layer.windows.count(window) != 0) return false;
-  RECT outer{0, 0, clientWidth, clientHeight};
-  if (!AdjustWindowRectEx(&outer, WindowStyle, FALSE, WindowExStyle)) return false;
-  const HWND handle = CreateWindowExA(WindowExStyle, WindowClassName, caption.c_str(), WindowStyle,
-                                      x, y, outer.right - outer.left, outer.bottom - outer.top,
-                                      nullptr, nullptr, layer.instance, nullptr);
+  if (!toolkit.ready || WindowHandleOf(window) != nullptr) return false;
+  RECT outer{0, 0, client_width, client_height};
+  if (!AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle)) return false;
+  const HWND handle =
+      CreateWindowExA(kWindowExStyle, kWindowClassName, caption.c_str(), kWindowStyle, x, y,
+                      outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                      toolkit.instance, nullptr);
   if (handle == nullptr) return false;
-  layer.windows[window] = handle;
-  layer.newest = handle;
+  AddWindowEntry(window, handle);
   ShowWindow(handle, SW_SHOWNORMAL);
   UpdateWindow(handle);
   return true;
 }
 
 void AddFrame(int control, int x, int y, int width, int height, const std::string& text) {
-  Register(control, Kind::Frame, "Button", BS_GROUPBOX, 0, x, y, width, height, text);
+  Register(control, ControlKind::Frame, "Button", BS_GROUPBOX, 0, x, y, width, height, text);
 }
 
 void AddCheckBox(int control, int x, int y, int width, int height, const std::string& text) {
-  Register(control, Kind::CheckBox, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, 0, x, y, width, height,
-           text);
+  Register(control, ControlKind::CheckBox, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, 0, x, y, width,
+           height, text);
 }
 
 void AddButton(int control, int x, int y, int width, int height, const std::string& text) {
-  Register(control, Kind::Button, "Button", BS_PUSHBUTTON | WS_TABSTOP, 0, x, y, width, height,
-           text);
+  Register(control, ControlKind::Button, "Button", BS_PUSHBUTTON | WS_TABSTOP, 0, x, y, width,
+           height, text);
 }
 
 void AddLabel(int control, int x, int y, int width, int height, const std::string& text,
               bool centred) {
-  Register(control, Kind::Label, "Static", centred ? SS_CENTER : SS_LEFT, 0, x, y, width, height,
-           text);
+  Register(control, ControlKind::Label, "Static", centred ? SS_CENTER : SS_LEFT, 0, x, y, width,
+           height, text);
 }
 
 void AddField(int control, int x, int y, int width, int height, const std::string& text,
               bool centred) {
-  Register(control, Kind::Field, "Edit",
+  Register(control, ControlKind::Field, "Edit",
            (centred ? ES_CENTER : ES_LEFT) | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, x, y,
            width, height, text);
 }
 
 void SetCheckState(int control, int state) {
-  Control* found = FindControl(control);
-  if (found == nullptr || found->kind != Kind::CheckBox) return;
-  SendMessageA(found->handle, BM_SETCHECK, state != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (const HWND box = HandleOf(FindCheckBoxEntry(control))) {
+    SendMessageA(box, BM_SETCHECK, state != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
 }
 
 int GetCheckState(int control) {
-  Control* found = FindControl(control);
-  if (found == nullptr || found->kind != Kind::CheckBox) return 0;
-  return SendMessageA(found->handle, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+  const HWND box = HandleOf(FindCheckBoxEntry(control));
+  return box != nullptr && SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
 }
 
 std::string GetControlText(int control) {
-  Control* found = FindControl(control);
-  if (found == nullptr) return {};
-  const int length = GetWindowTextLengthA(found->handle);
+  const HWND handle = HandleOf(FindControlEntry(control));
+  if (handle == nullptr) return {};
+  const int length = GetWindowTextLengthA(handle);
   if (length <= 0) return {};
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  const int got = GetWindowTextA(found->handle, text.data(), length + 1);
+  const int got = GetWindowTextA(handle, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
   return text;
 }
 
 void SetControlDisabled(int control, int flag) {
-  Control* found = FindControl(control);
-  if (found == nullptr) return;
-  EnableWindow(found->handle, flag == 0 ? TRUE : FALSE);
-}
-
-int WaitForEvent() {
-  if (!layer.ready) return 0;
-  while (layer.queue.empty()) {
-    MSG message;
-    // GetMessage sleeps until the thread has a message; 0 is WM_QUIT, -1 a failure, and
-    // either way there is nothing left to wait for.
-    if (GetMessageA(&message, nullptr, 0, 0) <= 0) return 0;
-    const HWND window = LayerWindowOf(message.hwnd);
-    if (window != nullptr) {
-      // Enter and Escape have no function in the window. The dialog manager would press a
-      // focused push button with Enter, and a single-line field would beep.
-      if (IsKey(message, VK_RETURN) || IsKey(message, VK_ESCAPE)) continue;
-      if (IsDialogMessageA(window, &message)) continue;
-    }
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
+  if (const HWND handle = HandleOf(FindControlEntry(control))) {
+    EnableWindow(handle, flag == 0 ? TRUE : FALSE);
   }
-  layer.last = layer.queue.front();
-  layer.queue.pop_front();
-  return layer.last.code;
 }
 
-int EventControlId() { return layer.last.control; }
-
-int EventWindowId() { return layer.last.window; }
-
-void CloseWindowWithId(int window) {
-  const auto found = layer.windows.find(window);
-  if (found == layer.windows.end()) return;
-  const HWND handle = found->second;
-  layer.windows.erase(found);
-  for (auto it = layer.controls.begin(); it != layer.controls.end();) {
-    if (it->second.window == window) {
-      layer.controlOfHandle.erase(it->second.handle);
-      it = layer.controls.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  if (layer.newest == handle) layer.newest = nullptr;
-  DestroyWindow(handle);
+bool IsControlEnabled(int control) {
+  const HWND handle = HandleOf(FindControlEntry(control));
+  return handle != nullptr && IsWindowEnabled(handle);
 }
 
-std::string ShowOpenFileDialog(const std::string& title, const std::string& filter,
-                               int filterIndex) {
-  if (layer.dialogHook != nullptr) return layer.dialogHook(title, filter, filterIndex);
-  if (!layer.ready) return {};
+std::string ShowToolkitOpenFileDialog(const std::string& title, const std::string& filter,
+                                      int filter_index) {
   int pairs = 0;
   const std::string filters = DialogFilter(filter, &pairs);
-  char name[FileNameBufferSize] = "";
+  char name[kFileNameBufferSize] = "";
   OPENFILENAMEA dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = ModalOwner();
   dialog.lpstrFilter = filters.c_str();
   // The dialog counts its filters from 1.
-  dialog.nFilterIndex = filterIndex >= 0 && filterIndex < pairs ? filterIndex + 1 : 1;
+  dialog.nFilterIndex = filter_index >= 0 && filter_index < pairs ? filter_index + 1 : 1;
   dialog.lpstrFile = name;
-  dialog.nMaxFile = FileNameBufferSize;
+  dialog.nMaxFile = kFileNameBufferSize;
   dialog.lpstrTitle = title.c_str();
   // A name typed for a file that does not exist is returned too: the program reports that
   // itself. Its folder must exist.
@@ -411,29 +340,14 @@ std::string ShowOpenFileDialog(const std::string& title, const std::string& filt
   return name;
 }
 
-void ShowMessageBox(const std::string& caption, const std::string& text) {
-  if (layer.boxHook != nullptr) {
-    layer.boxHook(caption, text);
-    return;
-  }
-  if (!layer.ready) return;
+void ShowToolkitMessageBox(const std::string& caption, const std::string& text) {
   const HWND owner = ModalOwner();
   OtherWindowsDisabled disabled;
   MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OK);
 }
 
-void SetOpenFileDialogHook(OpenFileDialogHook hook) { layer.dialogHook = hook; }
+void* WindowHandle(int window) { return WindowHandleOf(window); }
 
-void SetMessageBoxHook(MessageBoxHook hook) { layer.boxHook = hook; }
-
-void* WindowHandle(int window) {
-  const auto found = layer.windows.find(window);
-  return found == layer.windows.end() ? nullptr : found->second;
-}
-
-void* ControlHandle(int control) {
-  Control* found = FindControl(control);
-  return found == nullptr ? nullptr : found->handle;
-}
+void* ControlHandle(int control) { return HandleOf(FindControlEntry(control)); }
 
 }  // namespace kurvolin

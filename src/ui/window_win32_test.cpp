@@ -1,19 +1,12 @@
 // The Win32 window layer with the program's own main window: the styles, classes and
 // fonts the controls are made with, and the keys the layer handles itself. Needs a display
 // (under wine, an X server).
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ui/event_loop.hpp"
@@ -116,10 +109,10 @@ TEST_F(Win32WindowTest, TheWindowHasItsStyleSizeAndPlace) {
 TEST_F(Win32WindowTest, EachControlHasItsClassStyleGeometryAndFont) {
   struct Expected {
     int control;
-    const char* className;
-    DWORD typeMask;
+    const char* class_name;
+    DWORD type_mask;
     DWORD type;
-    bool tabStop;
+    bool tab_stop;
     int x, y, width, height;
   };
   const Expected controls[] = {
@@ -143,10 +136,10 @@ TEST_F(Win32WindowTest, EachControlHasItsClassStyleGeometryAndFont) {
     const HWND control = Handle(e.control);
     ASSERT_NE(control, nullptr) << e.control;
     EXPECT_EQ(GetParent(control), MainHandle()) << e.control;
-    EXPECT_STRCASEEQ(ClassOf(control).c_str(), e.className) << e.control;
+    EXPECT_STRCASEEQ(ClassOf(control).c_str(), e.class_name) << e.control;
     const DWORD style = StyleOf(control);
-    EXPECT_EQ(style & e.typeMask, e.type) << e.control;
-    EXPECT_EQ((style & WS_TABSTOP) != 0, e.tabStop) << e.control;
+    EXPECT_EQ(style & e.type_mask, e.type) << e.control;
+    EXPECT_EQ((style & WS_TABSTOP) != 0, e.tab_stop) << e.control;
     EXPECT_NE(style & WS_VISIBLE, 0u) << e.control;
     const bool field = e.control == FieldAttenuation;
     EXPECT_EQ((ExStyleOf(control) & WS_EX_CLIENTEDGE) != 0, field) << e.control;
@@ -165,23 +158,6 @@ TEST_F(Win32WindowTest, EachControlHasItsClassStyleGeometryAndFont) {
     ids.insert(id);
   }
   EXPECT_EQ(ids.size(), std::size(controls));
-}
-
-TEST_F(Win32WindowTest, TheControlsStartInTheirInitialStates) {
-  const std::pair<int, bool> enabled[] = {
-      {FramePresets, true},       {CheckCorrectLevels, true}, {TextLevelBy, true},
-      {FieldAttenuation, false},  {TextDecibels, true},       {ButtonRepair, true},
-      {TextFooter, true},         {CheckCleanGrid, false},    {CheckMarkers, false},
-      {CheckShowFileName, false},
-  };
-  for (const auto& [control, on] : enabled) {
-    EXPECT_EQ(IsWindowEnabled(Handle(control)) != 0, on) << control;
-  }
-  EXPECT_EQ(GetCheckState(CheckCorrectLevels), 0);
-  EXPECT_EQ(GetCheckState(CheckMarkers), 1);
-  EXPECT_EQ(GetControlText(FieldAttenuation), "0.0");
-  EXPECT_EQ(GetCheckState(FieldAttenuation), 0);
-  EXPECT_EQ(GetControlText(99), "");
 }
 
 TEST_F(Win32WindowTest, AClickRaisesOneEventAndSettingAMarkNone) {

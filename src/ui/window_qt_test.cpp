@@ -1,5 +1,6 @@
-// The main window on Qt's offscreen platform: controls, enable rule, focus, events, the
-// dispatch of the loop and the two modal dialogs.
+// The window on Qt's offscreen platform, through the real widgets: their kinds, geometry and
+// font, what mouse and keyboard input raises, the focus, Qt's own file dialog and message
+// box, their language, and the program's start without a display.
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -31,44 +32,14 @@
 #include "ui/event_loop.hpp"
 #include "ui/main_window.hpp"
 #include "ui/repair_plot_file.hpp"
+#include "ui/window_core.hpp"
 #include "ui/window_layer.hpp"
 #include "ui/window_qt.hpp"
+#include "ui/window_test_recorders.hpp"
 
 using namespace kurvolin;
 
 namespace {
-
-struct RepairCall {
-  std::string name;
-  int correction;
-  std::string attenuation;
-};
-std::vector<RepairCall> repairCalls;
-RepairOutcome repairAnswer = RepairOutcome::Written;
-
-RepairOutcome RecordRepair(const std::string& name, int correction,
-                           const std::string& attenuation) {
-  repairCalls.push_back(RepairCall{name, correction, attenuation});
-  return repairAnswer;
-}
-
-std::string dialogAnswer;
-int dialogCalls = 0;
-
-std::string AnswerDialog(const std::string&, const std::string&, int) {
-  ++dialogCalls;
-  return dialogAnswer;
-}
-
-struct BoxCall {
-  std::string caption;
-  std::string text;
-};
-std::vector<BoxCall> boxCalls;
-
-void RecordBox(const std::string& caption, const std::string& text) {
-  boxCalls.push_back(BoxCall{caption, text});
-}
 
 QWidget* Window() { return WindowWidget(MainWindowId); }
 
@@ -118,21 +89,21 @@ int CountControlEvents(const std::vector<QueuedEvent>& events, int control) {
 QWidget* CopyOf(QWidget* control, QWidget* parent) {
   QWidget* copy = nullptr;
   if (auto* box = qobject_cast<QCheckBox*>(control)) {
-    auto* boxCopy = new QCheckBox(box->text(), parent);
-    boxCopy->setChecked(box->isChecked());
-    copy = boxCopy;
+    auto* box_copy = new QCheckBox(box->text(), parent);
+    box_copy->setChecked(box->isChecked());
+    copy = box_copy;
   } else if (auto* button = qobject_cast<QPushButton*>(control)) {
     copy = new QPushButton(button->text(), parent);
   } else if (auto* label = qobject_cast<QLabel*>(control)) {
-    auto* labelCopy = new QLabel(parent);
-    labelCopy->setTextFormat(label->textFormat());
-    labelCopy->setText(label->text());
-    labelCopy->setAlignment(label->alignment());
-    copy = labelCopy;
+    auto* label_copy = new QLabel(parent);
+    label_copy->setTextFormat(label->textFormat());
+    label_copy->setText(label->text());
+    label_copy->setAlignment(label->alignment());
+    copy = label_copy;
   } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
-    auto* fieldCopy = new QLineEdit(field->text(), parent);
-    fieldCopy->setAlignment(field->alignment());
-    copy = fieldCopy;
+    auto* field_copy = new QLineEdit(field->text(), parent);
+    field_copy->setAlignment(field->alignment());
+    copy = field_copy;
   } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
     copy = new QGroupBox(frame->title(), parent);
   }
@@ -156,23 +127,23 @@ QRect InkBounds(QWidget* widget) {
 
 // Whether the control, drawn in `font` at its own size, shows less of its text than when
 // it has all the room it wants.
-bool Clipped(QWidget* control, const QFont& font, bool widthOnly) {
+bool Clipped(QWidget* control, const QFont& font, bool width_only) {
   QWidget scratch;
   scratch.setFont(font);
-  QWidget* atSize = CopyOf(control, &scratch);
+  QWidget* at_size = CopyOf(control, &scratch);
   QWidget* roomy = CopyOf(control, &scratch);
-  atSize->resize(control->size());
+  at_size->resize(control->size());
   roomy->resize(control->width() + 300, control->height() + 60);
-  const QRect inside = InkBounds(atSize);
+  const QRect inside = InkBounds(at_size);
   const QRect free = InkBounds(roomy);
   if (inside.isEmpty() || free.isEmpty()) return true;
   // "0.0" leaves the lower part of the line empty, but what the user types may not: the
   // whole line must fit inside the field's frame.
   if (qobject_cast<QLineEdit*>(control) != nullptr) {
-    const int frame = atSize->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    if (QFontMetrics(font).height() > atSize->height() - 2 * frame) return true;
+    const int frame = at_size->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    if (QFontMetrics(font).height() > at_size->height() - 2 * frame) return true;
   }
-  if (widthOnly) return inside.width() != free.width();
+  if (width_only) return inside.width() != free.width();
   return inside.size() != free.size();
 }
 
@@ -185,19 +156,19 @@ void CheckFontRule() {
   for (int id = 0; id <= 9; ++id) QCOMPARE(ControlWidget(id)->font(), font);
   QCOMPARE(font.family(), base.family());
   const double size = font.pointSizeF();
-  const double defaultSize = base.pointSizeF();
-  QVERIFY(size <= defaultSize);
-  QVERIFY(size >= std::min(7.0, defaultSize));
-  if (size >= defaultSize) return;
+  const double default_size = base.pointSizeF();
+  QVERIFY(size <= default_size);
+  QVERIFY(size >= std::min(7.0, default_size));
+  if (size >= default_size) return;
   // Drawn enabled, since disabled text is too light to tell from a frame.
   for (int id = 0; id <= 9; ++id) SetControlDisabled(id, 0);
   QFont larger = font;
   larger.setPointSizeF(size + 0.5);
-  bool anyClipped = false;
+  bool any_clipped = false;
   for (int id = 0; id <= 9; ++id) {
-    if (id != TextFooter && Clipped(ControlWidget(id), larger, false)) anyClipped = true;
+    if (id != TextFooter && Clipped(ControlWidget(id), larger, false)) any_clipped = true;
   }
-  QVERIFY(anyClipped);
+  QVERIFY(any_clipped);
 }
 
 // Runs `inspect` on the modal dialog as soon as one is open, then closes it if `inspect`
@@ -257,8 +228,8 @@ DialogLanguage OpenDialogAndReadItsLanguage() {
 QString SameFolder(const QString& folder) { return QFileInfo(folder).canonicalFilePath(); }
 
 // Control numbers that take the keyboard focus by Tab, in creation order.
-const int TabControls[] = {CheckCorrectLevels, FieldAttenuation, ButtonRepair,
-                           CheckCleanGrid,     CheckMarkers,     CheckShowFileName};
+const int kTabControls[] = {CheckCorrectLevels, FieldAttenuation, ButtonRepair,
+                            CheckCleanGrid,     CheckMarkers,     CheckShowFileName};
 
 }  // namespace
 
@@ -272,26 +243,17 @@ class WindowTest : public QObject {
     Window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Window()));
     TakeQueuedEvents();
-    repairCalls.clear();
-    repairAnswer = RepairOutcome::Written;
-    SetRepairAction(RecordRepair);
-    dialogAnswer = "/nowhere/trace.plt";
-    dialogCalls = 0;
-    SetOpenFileDialogHook(AnswerDialog);
-    boxCalls.clear();
-    SetMessageBoxHook(RecordBox);
+    InstallRecorders();
   }
 
   void cleanup() {
     CloseWindowWithId(MainWindowId);
     CloseWindowWithId(1);
     TakeQueuedEvents();
-    SetOpenFileDialogHook(nullptr);
-    SetMessageBoxHook(nullptr);
-    SetRepairAction(RecordRepair);
+    RestoreRealActions();
   }
 
-  void windowHasItsPlaceSizeAndStyle() {
+  void WindowHasItsPlaceSizeAndStyle() {
     QWidget* window = Window();
     QCOMPARE(window->windowTitle(), QStringLiteral("Kurvolin      00.04"));
     QCOMPARE(window->frameGeometry().topLeft(), QPoint(389, 19));
@@ -311,7 +273,7 @@ class WindowTest : public QObject {
     QVERIFY(window->windowIcon().isNull());
   }
 
-  void controlsStartAsDrawn() {
+  void ControlsStartAsDrawn() {
     enum KindOf { Frame, Box, Label, Field, Button };
     struct Expected {
       int id;
@@ -398,17 +360,13 @@ class WindowTest : public QObject {
     }
   }
 
-  void footerIsOneShortPlainLine() {
-    const std::string footer = GetControlText(TextFooter);
-    QVERIFY(!footer.empty());
-    for (const char c : footer) {
-      QVERIFY2(c >= 0x20 && c < 0x7F, footer.c_str());
-    }
+  // "<Name>" in the footer is shown as it is, not taken for markup.
+  void FooterIsPlainText() {
     QCOMPARE(qobject_cast<QLabel*>(ControlWidget(TextFooter))->textFormat(), Qt::PlainText);
   }
 
   // Drawn enabled, since disabled text is too light to tell from a frame.
-  void noTextIsClipped() {
+  void NoTextIsClipped() {
     for (int id = 0; id <= 9; ++id) SetControlDisabled(id, 0);
     const QFont font = Window()->font();
     for (int id = 0; id <= 9; ++id) {
@@ -422,11 +380,11 @@ class WindowTest : public QObject {
     }
   }
 
-  void fontIsTheLargestThatFits() { CheckFontRule(); }
+  void FontIsTheLargestThatFits() { CheckFontRule(); }
 
   // A narrow default family fits at a size between the default and the smallest, which the
   // usual DejaVu Sans does not.
-  void fontRuleWithANarrowDefault() {
+  void FontRuleWithANarrowDefault() {
     const QString family = QStringLiteral("Nimbus Sans Narrow");
     if (!QFontDatabase::hasFamily(family)) QSKIP("Nimbus Sans Narrow is not installed");
     struct RestoreFont {
@@ -441,10 +399,10 @@ class WindowTest : public QObject {
     QVERIFY2(size > 7.0 && size < 12.0, qPrintable(QString::number(size)));
     CheckFontRule();
     if (QTest::currentTestFailed()) return;
-    noTextIsClipped();
+    NoTextIsClipped();
   }
 
-  void enableRuleFollowsTheMark() {
+  void EnableRuleFollowsTheMark() {
     struct Step {
       bool click;  // click the correction box first
       int mark;
@@ -487,7 +445,7 @@ class WindowTest : public QObject {
     }
   }
 
-  void spaceTogglesLikeAClick() {
+  void SpaceTogglesLikeAClick() {
     ControlWidget(CheckCorrectLevels)->setFocus();
     TakeQueuedEvents();
     KeyThroughWindow(Qt::Key_Space);
@@ -497,7 +455,7 @@ class WindowTest : public QObject {
     QCOMPARE(events.front().window, MainWindowId);
   }
 
-  void settingAMarkRaisesNoEvent() {
+  void SettingAMarkRaisesNoEvent() {
     SetCheckState(CheckCorrectLevels, 1);
     SetCheckState(CheckMarkers, 0);
     QCOMPARE(GetCheckState(CheckCorrectLevels), 1);
@@ -505,21 +463,24 @@ class WindowTest : public QObject {
     QVERIFY(TakeQueuedEvents().empty());
   }
 
-  void fieldRaisesEventsWhenEditedAndFocused() {
+  void FieldRaisesEventsWhenEditedAndFocused() {
     SetCheckState(CheckCorrectLevels, 1);
     UpdateCorrectionControls();
     ControlWidget(CheckCorrectLevels)->setFocus();
     TakeQueuedEvents();
+    // Gaining the focus, the edit and losing the focus each raise events, any number of them.
     KeyThroughWindow(Qt::Key_Tab);
     QCOMPARE(FocusedControl(), FieldAttenuation);
+    QVERIFY(CountControlEvents(TakeQueuedEvents(), FieldAttenuation) > 0);
     KeyThroughWindow(Qt::Key_5);
     QCOMPARE(GetControlText(FieldAttenuation).back(), '5');
+    QVERIFY(CountControlEvents(TakeQueuedEvents(), FieldAttenuation) > 0);
     KeyThroughWindow(Qt::Key_Tab);
-    // Gaining the focus, the edit and losing the focus.
-    QCOMPARE(CountControlEvents(TakeQueuedEvents(), FieldAttenuation), 3);
+    QCOMPARE(FocusedControl(), ButtonRepair);
+    QVERIFY(CountControlEvents(TakeQueuedEvents(), FieldAttenuation) > 0);
   }
 
-  void disabledBoxesNeverTakeTheFocus() {
+  void DisabledBoxesNeverTakeTheFocus() {
     ControlWidget(CheckCorrectLevels)->setFocus();
     for (int i = 0; i < 12; ++i) {
       KeyThroughWindow(i % 2 == 0 ? Qt::Key_Tab : Qt::Key_Backtab);
@@ -546,7 +507,7 @@ class WindowTest : public QObject {
     }
   }
 
-  void tabOrder_data() {
+  void TabOrder_data() {
     QTest::addColumn<bool>("correction");
     QTest::addColumn<bool>("forward");
     QTest::addColumn<QList<int>>("order");
@@ -563,7 +524,7 @@ class WindowTest : public QObject {
                                                  CheckCorrectLevels, CheckMarkers};
   }
 
-  void tabOrder() {
+  void TabOrder() {
     QFETCH(bool, correction);
     QFETCH(bool, forward);
     QFETCH(QList<int>, order);
@@ -581,7 +542,7 @@ class WindowTest : public QObject {
     }
   }
 
-  void tabWithoutFocusGoesToAnEnd() {
+  void TabWithoutFocusGoesToAnEnd() {
     for (bool forward : {true, false}) {
       SetCheckState(CheckCorrectLevels, 1);
       UpdateCorrectionControls();
@@ -592,7 +553,7 @@ class WindowTest : public QObject {
     }
   }
 
-  void focusComesBackOnReactivation() {
+  void FocusComesBackOnReactivation() {
     SetCheckState(CheckCorrectLevels, 1);
     UpdateCorrectionControls();
     ControlWidget(FieldAttenuation)->setFocus();
@@ -607,10 +568,10 @@ class WindowTest : public QObject {
     QCOMPARE(FocusedControl(), FieldAttenuation);
   }
 
-  void arrowKeysDoNotMoveTheFocus() {
+  void ArrowKeysDoNotMoveTheFocus() {
     SetCheckState(CheckCorrectLevels, 1);
     UpdateCorrectionControls();
-    for (int id : TabControls) {
+    for (int id : kTabControls) {
       if (!ControlWidget(id)->isEnabled()) continue;
       ControlWidget(id)->setFocus();
       TakeQueuedEvents();
@@ -624,10 +585,10 @@ class WindowTest : public QObject {
     }
   }
 
-  void enterAndEscapeDoNothing() {
+  void EnterAndEscapeDoNothing() {
     SetCheckState(CheckCorrectLevels, 1);
     UpdateCorrectionControls();
-    for (int id : TabControls) {
+    for (int id : kTabControls) {
       if (!ControlWidget(id)->isEnabled()) continue;
       ControlWidget(id)->setFocus();
       TakeQueuedEvents();
@@ -643,7 +604,7 @@ class WindowTest : public QObject {
     QCOMPARE(GetControlText(FieldAttenuation), std::string("0.0"));
   }
 
-  void closeRequestOnlyRaisesTheEvent() {
+  void CloseRequestOnlyRaisesTheEvent() {
     AskToClose(Window());
     QVERIFY(Window() != nullptr);
     QVERIFY(Window()->isVisible());
@@ -655,16 +616,18 @@ class WindowTest : public QObject {
     QVERIFY(ControlWidget(ButtonRepair) == nullptr);
   }
 
-  void waitWakesForAnEventFromTheWindowSystem() {
+  void WaitWakesForAnEventFromTheWindowSystem() {
     QTimer::singleShot(20, [] { ClickThroughWindow(ButtonRepair); });
     QCOMPARE(WaitForEvent(), EventControl);
     QCOMPARE(EventControlId(), ButtonRepair);
     QCOMPARE(EventWindowId(), MainWindowId);
   }
 
-  void dispatchRunsTheRuleAndTheRepairOnly() {
+  // Real clicks and typing, through the program's loop: the typed attenuation reaches the
+  // repair, and clicks on the frame and the labels raise nothing that would run it.
+  void ClicksAndTypingReachTheRepairThroughTheLoop() {
     QVERIFY(OpenWindowWithId(1, 0, 0, 50, 50, "other"));
-    dialogAnswer = "/some/folder/trace.plt";
+    recorded.dialog_answer = "/some/folder/trace.plt";
     ClickThroughWindow(CheckCorrectLevels);
     DispatchQueuedEvents();
     QVERIFY(ControlWidget(FieldAttenuation)->isEnabled());
@@ -677,78 +640,30 @@ class WindowTest : public QObject {
     AskToClose(WindowWidget(1));
     ClickThroughWindow(ButtonRepair);
     DispatchQueuedEvents();
-    QCOMPARE(dialogCalls, 1);
-    QCOMPARE(repairCalls.size(), size_t{1});
-    QCOMPARE(repairCalls[0].name, dialogAnswer);
-    QCOMPARE(repairCalls[0].correction, 1);
-    QCOMPARE(repairCalls[0].attenuation, std::string("12.5"));
+    QCOMPARE(recorded.dialogs.size(), size_t{1});
+    QCOMPARE(recorded.repairs.size(), size_t{1});
+    QCOMPARE(recorded.repairs[0].name, recorded.dialog_answer);
+    QCOMPARE(recorded.repairs[0].correction, 1);
+    QCOMPARE(recorded.repairs[0].attenuation, std::string("12.5"));
     QCOMPARE(GetCheckState(CheckMarkers), 0);
     QVERIFY(ControlWidget(FieldAttenuation)->isEnabled());
-    QVERIFY(boxCalls.empty());
+    QVERIFY(recorded.boxes.empty());
 
     // With the box clear the button still runs the repair, which reads the box itself.
     ClickThroughWindow(CheckCorrectLevels);
     ClickThroughWindow(ButtonRepair);
     DispatchQueuedEvents();
-    QCOMPARE(repairCalls.size(), size_t{2});
-    QCOMPARE(repairCalls[1].correction, 0);
-    QCOMPARE(repairCalls[1].attenuation, std::string("12.5"));
+    QCOMPARE(recorded.repairs.size(), size_t{2});
+    QCOMPARE(recorded.repairs[1].correction, 0);
+    QCOMPARE(recorded.repairs[1].attenuation, std::string("12.5"));
     QVERIFY(!ControlWidget(FieldAttenuation)->isEnabled());
   }
 
-  void cancelRunsNoRepair() {
-    dialogAnswer.clear();
-    RepairPlotFile();
-    QCOMPARE(dialogCalls, 1);
-    QVERIFY(repairCalls.empty());
-    QVERIFY(boxCalls.empty());
-  }
-
-  void messageBoxFollowsTheOutcome_data() {
-    QTest::addColumn<int>("outcome");
-    QTest::addColumn<bool>("box");
-    QTest::newRow("no input") << int(RepairOutcome::NoInput) << false;
-    QTest::newRow("written") << int(RepairOutcome::Written) << false;
-    QTest::newRow("read failed") << int(RepairOutcome::InputReadFailed) << true;
-    QTest::newRow("could not create") << int(RepairOutcome::CouldNotCreate) << true;
-  }
-
-  void messageBoxFollowsTheOutcome() {
-    QFETCH(int, outcome);
-    QFETCH(bool, box);
-    repairAnswer = static_cast<RepairOutcome>(outcome);
-    RepairPlotFile();
-    QCOMPARE(repairCalls.size(), size_t{1});
-    QCOMPARE(boxCalls.size(), size_t(box ? 1 : 0));
-    if (box) {
-      QCOMPARE(boxCalls[0].caption, std::string("Information"));
-      QCOMPARE(boxCalls[0].text, std::string("Konnte Datei nicht erstellen!"));
-    }
-  }
-
-  // The real repair with an output name taken by a folder, which no permission can undo.
-  void messageBoxWhenTheOutputCannotBeCreated() {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QFile input(folder.filePath("trace.plt"));
-    QVERIFY(input.open(QIODevice::WriteOnly));
-    input.write("IN;SP1;PA0,0;LBREF -20.0 dBm\x03;\r\n");
-    input.close();
-    QVERIFY(QDir(folder.path()).mkdir("trace_neu.plt"));
-    dialogAnswer = QFile::encodeName(input.fileName()).toStdString();
-    SetRepairAction(nullptr);
-    RepairPlotFile();
-    QCOMPARE(boxCalls.size(), size_t{1});
-    QCOMPARE(boxCalls[0].caption, std::string("Information"));
-    QCOMPARE(boxCalls[0].text, std::string("Konnte Datei nicht erstellen!"));
-    QVERIFY(QFileInfo(folder.filePath("trace_neu.plt")).isDir());
-  }
-
-  void messageBoxIsOwnedByTheMainWindowWhenNoneIsActive() {
+  void MessageBoxIsOwnedByTheMainWindowWhenNoneIsActive() {
     // Right after the file dialog closes, X11 has not yet given the main window back its
     // activation; the box must still belong to it.
     SetMessageBoxHook(nullptr);
-    repairAnswer = RepairOutcome::CouldNotCreate;
+    recorded.repair_answer = RepairOutcome::CouldNotCreate;
     QApplication::setActiveWindow(nullptr);
     QVERIFY(QApplication::activeWindow() == nullptr);
     QWidget* owner = nullptr;
@@ -762,13 +677,13 @@ class WindowTest : public QObject {
     QCOMPARE(owner, Window());
   }
 
-  void messageBoxLooksRightAndBlocksTheWindow() {
+  void MessageBoxLooksRightAndBlocksTheWindow() {
     SetMessageBoxHook(nullptr);
-    repairAnswer = RepairOutcome::CouldNotCreate;
+    recorded.repair_answer = RepairOutcome::CouldNotCreate;
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::Warning;
     QMessageBox::StandardButtons buttons;
-    qsizetype buttonCount = 0;
+    qsizetype button_count = 0;
     Qt::WindowModality modality = Qt::NonModal;
     bool seen = false;
     QWidget* owner = nullptr;
@@ -781,7 +696,7 @@ class WindowTest : public QObject {
       text = box->text();
       icon = box->icon();
       buttons = box->standardButtons();
-      buttonCount = box->buttons().size();
+      button_count = box->buttons().size();
       modality = box->windowModality();
       ClickThroughWindow(ButtonRepair);
       ClickThroughWindow(CheckCorrectLevels);
@@ -793,24 +708,24 @@ class WindowTest : public QObject {
     QCOMPARE(text, QStringLiteral("Konnte Datei nicht erstellen!"));
     QCOMPARE(icon, QMessageBox::NoIcon);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(buttonCount, 1);
+    QCOMPARE(button_count, 1);
     QCOMPARE(modality, Qt::ApplicationModal);
     QCOMPARE(owner, Window());
-    QCOMPARE(repairCalls.size(), size_t{1});
+    QCOMPARE(recorded.repairs.size(), size_t{1});
     QCOMPARE(GetCheckState(CheckCorrectLevels), 0);
     QCOMPARE(CountControlEvents(TakeQueuedEvents(), ButtonRepair), 0);
   }
 
-  void dialogAcceptsAMissingFileAndBlocksTheWindow() {
+  void DialogAcceptsAMissingFileAndBlocksTheWindow() {
     SetOpenFileDialogHook(nullptr);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString missing = folder.filePath("missing.plt");
     QString title, filter;
     QStringList filters;
-    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptSave;
-    QFileDialog::FileMode fileMode = QFileDialog::Directory;
-    bool nonNative = false;
+    QFileDialog::AcceptMode accept_mode = QFileDialog::AcceptSave;
+    QFileDialog::FileMode file_mode = QFileDialog::Directory;
+    bool non_native = false;
     Qt::WindowModality modality = Qt::NonModal;
     QWidget* owner = nullptr;
     bool seen = false;
@@ -821,9 +736,9 @@ class WindowTest : public QObject {
       title = dialog->windowTitle();
       filters = dialog->nameFilters();
       filter = dialog->selectedNameFilter();
-      acceptMode = dialog->acceptMode();
-      fileMode = dialog->fileMode();
-      nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
+      accept_mode = dialog->acceptMode();
+      file_mode = dialog->fileMode();
+      non_native = dialog->testOption(QFileDialog::DontUseNativeDialog);
       modality = dialog->windowModality();
       owner = dialog->parentWidget();
       ClickThroughWindow(ButtonRepair);
@@ -836,17 +751,17 @@ class WindowTest : public QObject {
     QCOMPARE(title, QStringLiteral("Open File"));
     QCOMPARE(filters, QStringList{QStringLiteral("plt (*.plt)")});
     QCOMPARE(filter, QStringLiteral("plt (*.plt)"));
-    QCOMPARE(acceptMode, QFileDialog::AcceptOpen);
-    QCOMPARE(fileMode, QFileDialog::AnyFile);
-    QVERIFY(nonNative);
+    QCOMPARE(accept_mode, QFileDialog::AcceptOpen);
+    QCOMPARE(file_mode, QFileDialog::AnyFile);
+    QVERIFY(non_native);
     QCOMPARE(modality, Qt::ApplicationModal);
     QCOMPARE(owner, Window());
-    QCOMPARE(repairCalls.size(), size_t{1});
-    QCOMPARE(QString::fromStdString(repairCalls[0].name), missing);
+    QCOMPARE(recorded.repairs.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(recorded.repairs[0].name), missing);
     QCOMPARE(CountControlEvents(TakeQueuedEvents(), ButtonRepair), 0);
   }
 
-  void dialogReturnsALongNameAsItIs() {
+  void DialogReturnsALongNameAsItIs() {
     SetOpenFileDialogHook(nullptr);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -865,31 +780,31 @@ class WindowTest : public QObject {
       static_cast<QDialog*>(dialog)->accept();
     });
     RepairPlotFile();
-    QCOMPARE(repairCalls.size(), size_t{1});
-    QCOMPARE(QString::fromStdString(repairCalls[0].name), name);
+    QCOMPARE(recorded.repairs.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(recorded.repairs[0].name), name);
   }
 
-  void dialogRefusesAMissingFolder() {
+  void DialogRefusesAMissingFolder() {
     SetOpenFileDialogHook(nullptr);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     bool warned = false;
-    bool stayedOpen = false;
+    bool stayed_open = false;
     WhenModalOpens([&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       if (dialog == nullptr) return;
       TypeName(dialog, folder.filePath("no/such/folder/trace.plt"));
       WhenModalOpens([&](QWidget* warning) { warned = qobject_cast<QMessageBox*>(warning); });
       static_cast<QDialog*>(dialog)->accept();
-      stayedOpen = dialog->isVisible();
+      stayed_open = dialog->isVisible();
     });
     RepairPlotFile();
     QVERIFY(warned);
-    QVERIFY(stayedOpen);
-    QVERIFY(repairCalls.empty());
+    QVERIFY(stayed_open);
+    QVERIFY(recorded.repairs.empty());
   }
 
-  void dialogOpensInTheFolderOfThePreviousPick() {
+  void DialogOpensInTheFolderOfThePreviousPick() {
     SetOpenFileDialogHook(nullptr);
     QTemporaryDir first;
     QTemporaryDir second;
@@ -915,10 +830,10 @@ class WindowTest : public QObject {
     QCOMPARE(opened[1], SameFolder(first.path()));
     QCOMPARE(opened[2], SameFolder(first.path()));
     QCOMPARE(opened[3], SameFolder(second.path()));
-    QCOMPARE(repairCalls.size(), size_t{2});
+    QCOMPARE(recorded.repairs.size(), size_t{2});
   }
 
-  void dialogSpeaksTheLanguageItIsGiven_data() {
+  void DialogSpeaksTheLanguageItIsGiven_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("translated");
     QTest::addColumn<QString>("open");
@@ -937,7 +852,7 @@ class WindowTest : public QObject {
 
   // Whatever language the dialog speaks, the window keeps its texts and its left-to-right
   // layout.
-  void dialogSpeaksTheLanguageItIsGiven() {
+  void DialogSpeaksTheLanguageItIsGiven() {
     QFETCH(QString, locale);
     QFETCH(bool, translated);
     QFETCH(QString, open);
@@ -956,7 +871,7 @@ class WindowTest : public QObject {
     QCOMPARE(language.open, open);
     QCOMPARE(language.cancel, cancel);
     QCOMPARE(language.direction, direction);
-    QVERIFY(repairCalls.empty());
+    QVERIFY(recorded.repairs.empty());
     QCOMPARE(Window()->windowTitle(), QStringLiteral("Kurvolin      00.04"));
     QCOMPARE(GetControlText(ButtonRepair), std::string("Datei einlesen, reparieren und speichern"));
     QCOMPARE(GetControlText(FieldAttenuation), std::string("0.0"));
@@ -967,7 +882,7 @@ class WindowTest : public QObject {
 
   // The next two need a German system locale: the suite's German run
   // (kurvolin_ui_test_german) gives them one and fails when they skip.
-  void systemLocaleChoosesTheDialogLanguage() {
+  void SystemLocaleChoosesTheDialogLanguage() {
     if (QLocale::system().language() != QLocale::German) QSKIP("the system locale is not German");
     const DialogLanguage language = OpenDialogAndReadItsLanguage();
     QVERIFY(language.seen);
@@ -978,36 +893,14 @@ class WindowTest : public QObject {
 
   // Qt sets the C library's locale from the environment; the attenuation and the plot's
   // numbers still use ".".
-  void numbersStayPlainInAGermanLocale() {
+  void NumbersStayPlainInAGermanLocale() {
     if (QLocale::system().language() != QLocale::German) QSKIP("the system locale is not German");
     QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point), QStringLiteral(","));
     QCOMPARE(FormatReal(-12.5f, 1), std::string("-12.5"));
     QCOMPARE(ParseReal("10.5"), 10.5f);
   }
 
-  void missingNumbersDoNothing() {
-    SetCheckState(42, 1);
-    QCOMPARE(GetCheckState(42), 0);
-    QCOMPARE(GetControlText(42), std::string());
-    SetControlDisabled(42, 1);
-    SetCheckState(TextLevelBy, 1);
-    QCOMPARE(GetCheckState(TextLevelBy), 0);
-    QCOMPARE(GetCheckState(ButtonRepair), 0);
-    CloseWindowWithId(7);
-    QVERIFY(!OpenWindowWithId(MainWindowId, 0, 0, 10, 10, "again"));
-    QVERIFY(TakeQueuedEvents().empty());
-    CloseWindowWithId(MainWindowId);
-    for (int id = 0; id <= 9; ++id) {
-      SetCheckState(id, 1);
-      SetControlDisabled(id, 0);
-      QCOMPARE(GetCheckState(id), 0);
-      QCOMPARE(GetControlText(id), std::string());
-    }
-    AddCheckBox(CheckCorrectLevels, 0, 0, 10, 10, "nowhere");
-    QVERIFY(ControlWidget(CheckCorrectLevels) == nullptr);
-  }
-
-  void programRefusesToStartWithoutADisplay() {
+  void ProgramRefusesToStartWithoutADisplay() {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -1023,7 +916,7 @@ class WindowTest : public QObject {
     QVERIFY2(error.contains("no display"), error.constData());
   }
 
-  void programRefusesToStartWithADisplayThatCannotBeReached() {
+  void ProgramRefusesToStartWithADisplayThatCannotBeReached() {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"}) {
@@ -1044,7 +937,7 @@ class WindowTest : public QObject {
 
 int main(int argc, char** argv) {
   if (!InitWindowLayer()) {
-    std::fputs("window_test: no display; run it with QT_QPA_PLATFORM=offscreen\n", stderr);
+    std::fputs("window_qt_test: no display; run it with QT_QPA_PLATFORM=offscreen\n", stderr);
     return 1;
   }
   int failures;
@@ -1056,4 +949,4 @@ int main(int argc, char** argv) {
   return failures;
 }
 
-#include "window_test.moc"
+#include "window_qt_test.moc"

@@ -1,0 +1,46 @@
+// For tests: recorders in place of the repair action, the file-open dialog and the message
+// box, in either build.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "repair/repair_plot.hpp"
+
+namespace kurvolin {
+
+struct RepairCall {
+  std::string name;
+  int correction;
+  std::string attenuation;
+};
+
+struct DialogCall {
+  std::string title;
+  std::string filter;
+  int filter_index;
+};
+
+struct BoxCall {
+  std::string caption;
+  std::string text;
+};
+
+// What the recorders saw, and what they answer.
+struct Recorded {
+  std::vector<RepairCall> repairs;
+  RepairOutcome repair_answer = RepairOutcome::Written;
+  std::vector<DialogCall> dialogs;
+  std::string dialog_answer = "/nowhere/trace.plt";
+  std::vector<BoxCall> boxes;
+};
+
+extern Recorded recorded;
+
+// Empties `recorded`, gives it its default answers and puts the recorders in.
+void InstallRecorders();
+
+// The real repair action, dialog and box again.
+void RestoreRealActions();
+
+}  // namespace kurvolin
