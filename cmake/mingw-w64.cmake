@@ -1,5 +1,5 @@
 # Cross-builds the Windows program with Debian's MinGW-w64 (g++-mingw-w64-x86-64):
-#   cmake -S . -B build/windows -G Ninja --toolchain cmake/mingw-w64.cmake
+#   cmake --preset windows   (CMakePresets.json names this file)
 # The result links everything statically, so the .exe needs no DLL beyond Windows' own.
 # Test executables run through wine (the CMAKE_CROSSCOMPILING_EMULATOR), in whatever
 # WINEPREFIX the caller's environment names; tools/windows-test.sh sets one up.

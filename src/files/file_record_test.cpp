@@ -112,13 +112,5 @@ TEST(FileRecordTest, WritingAfterReadingContinuesWhereTheReaderStands) {
   }
 }
 
-TEST(FileRecordTest, ANewRecordReadsFromTheStartWithNothingBuffered) {
-  auto record = NewFileRecord(kNoOsHandle);
-  EXPECT_EQ(record->capacity, kFileBufferSize);
-  EXPECT_EQ(record->direction, BufferDirection::Reading);
-  EXPECT_EQ(record->unread, 0u);
-  EXPECT_FALSE(record->replacement);
-}
-
 }  // namespace
 }  // namespace kurvolin

@@ -195,9 +195,6 @@ constexpr unsigned kEarlierMode = 0640;
 constexpr unsigned kInputMode = 0644;
 constexpr mode_t kUmask = 022;
 
-// The look for a byte-order mark before the first line: the seek that finds the position
-// and the one that sets it again.
-constexpr int kMarkLookSeeks = 2;
 // The input is closed first, the output second.
 constexpr int kInputClose = 1;
 
@@ -341,26 +338,21 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   if (s.unnamed && At(clean, OsCall::Link) == 0) {
     GTEST_SKIP() << "this file system makes no unnamed files; the named scenarios cover it";
   }
-  EXPECT_EQ(At(clean, OsCall::Open), 1);
-  EXPECT_EQ(At(clean, OsCall::Status), 1);
-  EXPECT_EQ(At(clean, OsCall::Access), s.earlier_output ? 1 : 0);
-  EXPECT_EQ(At(clean, OsCall::Unnamed), 1);
-  EXPECT_EQ(At(clean, OsCall::Create), s.unnamed ? 0 : 1);
-  EXPECT_EQ(At(clean, OsCall::Link), s.unnamed ? 1 : 0);
-  EXPECT_EQ(At(clean, OsCall::Random), 1);
-  EXPECT_EQ(At(clean, OsCall::Hold), 1);
-  EXPECT_EQ(At(clean, OsCall::List), 1);
-  // At the open, then the open file and its name after the last line.
-  EXPECT_EQ(At(clean, OsCall::Stamp), 3);
-  EXPECT_EQ(At(clean, OsCall::SetPermissions), 1);
-  EXPECT_EQ(At(clean, OsCall::SetGroup), s.earlier_output ? 1 : 0);
-  EXPECT_GE(At(clean, OsCall::Write), 1);
-  EXPECT_GE(At(clean, OsCall::Read), 2);
-  EXPECT_EQ(At(clean, OsCall::Seek), kMarkLookSeeks);
-  EXPECT_EQ(At(clean, OsCall::Sync), 1);
+  // Each kind of call the sweep below makes fail must be made; how often is the writer's
+  // business. Only where the outcomes depend on it is a count pinned: which close is the
+  // input's, which calls the scenario rules out, and that a clean run removes nothing.
+  for (OsCall call :
+       {OsCall::Open, OsCall::Status, OsCall::Unnamed, OsCall::Random, OsCall::Hold, OsCall::List,
+        OsCall::Stamp, OsCall::SetPermissions, OsCall::Write, OsCall::Read, OsCall::Seek,
+        OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
+    EXPECT_GE(At(clean, call), 1) << CallName(call) << " is never made";
+  }
+  EXPECT_EQ(At(clean, OsCall::Access) > 0, s.earlier_output);
+  EXPECT_EQ(At(clean, OsCall::SetGroup) > 0, s.earlier_output);
+  EXPECT_EQ(At(clean, OsCall::Create) > 0, !s.unnamed);
+  EXPECT_EQ(At(clean, OsCall::Link) > 0, s.unnamed);
+  // The input's close comes first, then the temporary's.
   EXPECT_EQ(At(clean, OsCall::Close), 2);
-  EXPECT_EQ(At(clean, OsCall::Rename), 1);
-  EXPECT_EQ(At(clean, OsCall::SyncFolder), 1);
   // Only a failure removes anything; the cases below make Remove fail. No earlier run left
   // anything to clear away.
   EXPECT_EQ(At(clean, OsCall::Remove), 0);

@@ -7,7 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "files/temp_folder.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/temp_folder.hpp"
 #include "ui/main_window.hpp"
 #include "ui/repair_plot_file.hpp"
 #include "ui/window_layer.hpp"
