@@ -895,7 +895,7 @@ class WindowTest : public QObject {
   }
 
   // The next two need a German system locale: the suite's German run
-  // (kurvolin_ui_test_german) gives them one and fails when they skip.
+  // (kurvolin_ui_qt_test_german) gives them one and fails when they skip.
   void SystemLocaleChoosesTheDialogLanguage() {
     if (QLocale::system().language() != QLocale::German) QSKIP("the system locale is not German");
     const DialogLanguage language = OpenDialogAndReadItsLanguage();
