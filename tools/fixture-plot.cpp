@@ -17,6 +17,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no fixture named %s\n", argv[1]);
     return 1;
   }
-  std::fwrite(fixture->Input.data(), 1, fixture->Input.size(), stdout);
+  std::fwrite(fixture->input.data(), 1, fixture->input.size(), stdout);
   return 0;
 }

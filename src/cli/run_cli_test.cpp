@@ -42,7 +42,7 @@ CliRun RunWith(const Args& arguments) {
 bool Exists(const std::string& name) { return std::filesystem::exists(name); }
 
 // A small plot of the analyser's shape, with slashed zeros.
-std::string SmallPlot() { return RepairFixtures().front().Input; }
+std::string SmallPlot() { return RepairFixtures().front().input; }
 
 // What the window's path writes for the plot and the settings: RepairPlotAt itself, on a
 // copy in a folder of its own.
@@ -79,8 +79,8 @@ TEST(RunCliTest, RepairsEveryFixtureAsTheWindowDoes) {
     arguments.insert(arguments.end(), setting.options.begin(), setting.options.end());
     std::string expected_out;
     for (std::size_t i = 0; i < fixtures.size(); ++i) {
-      const std::string name = folder / (fixtures[i].Name + ".plt");
-      WriteWholeFile(name, fixtures[i].Input);
+      const std::string name = folder / (fixtures[i].name + ".plt");
+      WriteWholeFile(name, fixtures[i].input);
       arguments.push_back(name);
       expected_out += "[";
       expected_out += std::to_string(i + 1) + "/" + std::to_string(fixtures.size()) + "] " + name +
@@ -91,14 +91,14 @@ TEST(RunCliTest, RepairsEveryFixtureAsTheWindowDoes) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, expected_out);
     for (const RepairFixture& fixture : fixtures) {
-      const std::string output = ReadWholeFile(folder / OutputNameFor(fixture.Name + ".plt"));
+      const std::string output = ReadWholeFile(folder / OutputNameFor(fixture.name + ".plt"));
       EXPECT_EQ(output,
-                WindowOutput(fixture.Input, setting.correction_state, setting.attenuation_text))
-          << fixture.Name << " " << setting.attenuation_text;
+                WindowOutput(fixture.input, setting.correction_state, setting.attenuation_text))
+          << fixture.name << " " << setting.attenuation_text;
       if (&fixture == &fixtures.front()) first_outputs.push_back(output);
-      if (fixture.CorrectionState == setting.correction_state &&
+      if (fixture.correction_state == setting.correction_state &&
           fixture.AttenuationText == setting.attenuation_text) {
-        EXPECT_EQ(output, fixture.Expected) << fixture.Name;
+        EXPECT_EQ(output, fixture.expected) << fixture.name;
         ++held_against_expected;
       }
     }
@@ -232,7 +232,7 @@ TEST(RunCliTest, OneFileGetsNoCounter) {
 
 TEST(RunCliTest, DroppedPlotsAreRepairedAsWithoutOptions) {
   TempFolder folder;
-  const std::string plot = RepairFixtures().front().Input;
+  const std::string plot = RepairFixtures().front().input;
   WriteWholeFile(folder / "a.plt", plot);
   WriteWholeFile(folder / "-b.plt", plot);
   const CliRun run = RunWith({folder / "a.plt", folder / "-b.plt"});

@@ -77,7 +77,7 @@ class PictureTest : public ::testing::Test {
 };
 
 TEST_F(PictureTest, EveryFormatIsMadeAndReadsBack) {
-  const std::string& plot = Fixture("PlotCorrected").Expected;
+  const std::string& plot = Fixture("PlotCorrected").expected;
   const Picture png = Render(plot, PictureFormat::Png);
   ASSERT_TRUE(png.made) << png.error;
   const QImage image = DecodeImage(png.bytes);
@@ -98,7 +98,7 @@ TEST_F(PictureTest, EveryFormatIsMadeAndReadsBack) {
 }
 
 TEST_F(PictureTest, WidthIsHonouredWithinBounds) {
-  const std::string& plot = Fixture("PlotCorrected").Expected;
+  const std::string& plot = Fixture("PlotCorrected").expected;
   EXPECT_EQ(DecodeImage(Render(plot, PictureFormat::Png, true, 400).bytes).width(), 400);
   for (const int width : {0, kLeastPictureWidth - 1, kMostPictureWidth + 1, -5}) {
     const Picture picture = Render(plot, PictureFormat::Png, true, width);
@@ -132,12 +132,12 @@ long InkInZerosMiddle(const std::string& plot) {
 
 TEST_F(PictureTest, SlashedZeroIsStruckUntilRepaired) {
   const RepairFixture& f = Fixture("PlotCorrectionOff");
-  ASSERT_NE(f.Input.find("REF -2\x03LB0\x08/\x03;;LB.\x03LB0"), std::string::npos);
-  ASSERT_NE(f.Expected.find("REF -20.0 dBm"), std::string::npos);
-  EXPECT_GT(InkInZerosMiddle(f.Input), 4);
-  EXPECT_EQ(InkInZerosMiddle(f.Expected), 0);
+  ASSERT_NE(f.input.find("REF -2\x03LB0\x08/\x03;;LB.\x03LB0"), std::string::npos);
+  ASSERT_NE(f.expected.find("REF -20.0 dBm"), std::string::npos);
+  EXPECT_GT(InkInZerosMiddle(f.input), 4);
+  EXPECT_EQ(InkInZerosMiddle(f.expected), 0);
   // The premise: the plain zero itself is there, around the middle.
-  const Drawing repaired = ReadHpgl(f.Expected);
+  const Drawing repaired = ReadHpgl(f.expected);
   bool zero_there = false;
   for (const PlacedChar& c : repaired.chars)
     zero_there |= c.code == '0' && c.x == 1954 && c.y == 6650;
@@ -146,7 +146,7 @@ TEST_F(PictureTest, SlashedZeroIsStruckUntilRepaired) {
 
 // The premise of the comparison: a drawing with strokes that the other lacks falls short.
 TEST_F(PictureTest, ComparisonTellsDifferentStrokesApart) {
-  const std::string& plot = Fixture("PlotCorrected").Expected;
+  const std::string& plot = Fixture("PlotCorrected").expected;
   const QImage ours = DecodeImage(Render(plot, PictureFormat::Png, false).bytes);
   const QImage crossed = Hp2xxImage(WithoutLabels(plot) +
                                     "PA1270,900;PD;PA8490,6547;PU;PA1270,6547;PD;PA8490,900;PU;");
@@ -160,7 +160,7 @@ class FixturePictureTest : public PictureTest,
                            public ::testing::WithParamInterface<RepairFixture> {};
 
 TEST_P(FixturePictureTest, StrokesMatchHp2xx) {
-  const std::string& plot = GetParam().Expected;
+  const std::string& plot = GetParam().expected;
   const Picture ours = Render(plot, PictureFormat::Png, false);
   ASSERT_TRUE(ours.made) << ours.error;
   const QImage theirs = Hp2xxImage(WithoutLabels(plot));
@@ -176,7 +176,7 @@ TEST_P(FixturePictureTest, StrokesMatchHp2xx) {
 }
 
 TEST_P(FixturePictureTest, SvgAndPdfMatchThePng) {
-  const std::string& plot = GetParam().Expected;
+  const std::string& plot = GetParam().expected;
   const QImage png = DecodeImage(Render(plot, PictureFormat::Png).bytes);
   const QImage svg = SvgImage(Render(plot, PictureFormat::Svg).bytes);
   const QImage pdf = PdfImage(Render(plot, PictureFormat::Pdf).bytes);
@@ -192,7 +192,7 @@ TEST_P(FixturePictureTest, SvgAndPdfMatchThePng) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixturePictureTest, ::testing::ValuesIn(RepairFixtures()),
                          [](const ::testing::TestParamInfo<RepairFixture>& info) {
-                           return info.param.Name;
+                           return info.param.name;
                          });
 
 // Inputs no plot should be: each still gives a picture of what could be read.

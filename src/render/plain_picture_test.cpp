@@ -32,7 +32,7 @@ std::string Plain(const std::string& plot, PictureFormat format) {
 class PlainPictureTest : public ::testing::TestWithParam<RepairFixture> {};
 
 TEST_P(PlainPictureTest, MatchesQtsPicture) {
-  const std::string& plot = GetParam().Expected;
+  const std::string& plot = GetParam().expected;
   PictureOptions options;
   const QImage qt = DecodeImage(RenderPicture(plot, options).bytes);
   ASSERT_FALSE(qt.isNull());
@@ -50,7 +50,7 @@ TEST_P(PlainPictureTest, MatchesQtsPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PlainPictureTest, ::testing::ValuesIn(RepairFixtures()),
                          [](const ::testing::TestParamInfo<RepairFixture>& info) {
-                           return info.param.Name;
+                           return info.param.name;
                          });
 
 }  // namespace

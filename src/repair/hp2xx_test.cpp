@@ -82,9 +82,9 @@ class Hp2xxFixtureTest : public Hp2xxTest, public ::testing::WithParamInterface<
 TEST_P(Hp2xxFixtureTest, RepairedPlotReadsNoWorse) {
   const RepairFixture& f = GetParam();
   TempFolder folder;
-  WriteWholeFile(folder / "trace.plt", f.Input);
+  WriteWholeFile(folder / "trace.plt", f.input);
   const Hp2xxReport before = Render(folder, "trace.plt");
-  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.CorrectionState, f.AttenuationText),
+  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.correction_state, f.AttenuationText),
             RepairOutcome::Written);
   const Hp2xxReport after = Render(folder, "trace_neu.plt");
   EXPECT_TRUE(after.parsed) << after.log;
@@ -96,7 +96,7 @@ TEST_P(Hp2xxFixtureTest, RepairedPlotReadsNoWorse) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Hp2xxFixtureTest, ::testing::ValuesIn(RepairFixtures()),
                          [](const ::testing::TestParamInfo<RepairFixture>& info) {
-                           return info.param.Name;
+                           return info.param.name;
                          });
 
 }  // namespace

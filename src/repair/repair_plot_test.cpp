@@ -32,17 +32,17 @@ class RepairFixtureTest : public ::testing::TestWithParam<RepairFixture> {};
 TEST_P(RepairFixtureTest, WritesExpectedBytesBesideInput) {
   const RepairFixture& f = GetParam();
   TempFolder folder;
-  WriteWholeFile(folder / "trace.plt", f.Input);
-  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.CorrectionState, f.AttenuationText),
+  WriteWholeFile(folder / "trace.plt", f.input);
+  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.correction_state, f.AttenuationText),
             RepairOutcome::Written);
-  EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), f.Expected);
-  EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), f.Input);
+  EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), f.expected);
+  EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), f.input);
   EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RepairFixtureTest, ::testing::ValuesIn(RepairFixtures()),
                          [](const ::testing::TestParamInfo<RepairFixture>& info) {
-                           return info.param.Name;
+                           return info.param.name;
                          });
 
 // --- A capture in a larger frame ------------------------------------------------------
@@ -62,8 +62,8 @@ TEST(RepairPlotTest, CaptureInLargerFrameGetsOverlayOnItsGrid) {
   const RepairFixture& f = Fixture("LargeFrameCorrected");
   // The premise: the capture draws these lines, upwards or downwards, left or right.
   auto draws = [&f](const std::string& from, const std::string& to) {
-    return f.Input.find("PA" + from + ";PD;PA" + to + ";") != std::string::npos ||
-           f.Input.find("PA" + to + ";PD;PA" + from + ";") != std::string::npos;
+    return f.input.find("PA" + from + ";PD;PA" + to + ";") != std::string::npos ||
+           f.input.find("PA" + to + ";PD;PA" + from + ";") != std::string::npos;
   };
   for (long x : kCaptureGridX) {
     const std::string at = std::to_string(x);
@@ -74,7 +74,7 @@ TEST(RepairPlotTest, CaptureInLargerFrameGetsOverlayOnItsGrid) {
     ASSERT_TRUE(draws("1315," + at, "14466," + at)) << "no grid line at y = " << y;
   }
   TempFolder folder;
-  WriteWholeFile(folder / "trace.plt", f.Input);
+  WriteWholeFile(folder / "trace.plt", f.input);
   ASSERT_EQ(RepairPlotAt(folder / "trace.plt", 1, "10"), RepairOutcome::Written);
   const std::string output = ReadWholeFile(folder / "trace_neu.plt");
 

@@ -334,7 +334,7 @@ const std::vector<RepairFixture>& RepairFixtures() {
 
 const RepairFixture* FixtureNamed(std::string_view name) {
   for (const RepairFixture& fixture : RepairFixtures()) {
-    if (fixture.Name == name) return &fixture;
+    if (fixture.name == name) return &fixture;
   }
   return nullptr;
 }

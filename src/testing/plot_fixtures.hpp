@@ -32,11 +32,11 @@ std::string WithSlashedZeros(std::string_view text);
 
 // One plot, the settings of one run, and the bytes the output must hold.
 struct RepairFixture {
-  std::string Name;  // a test name: letters, digits and "_"
-  std::string Input;
-  int CorrectionState = 0;
+  std::string name;  // a test name: letters, digits and "_"
+  std::string input;
+  int correction_state = 0;
   std::string AttenuationText;
-  std::string Expected;
+  std::string expected;
 };
 
 // A frame in test output as its two corners.
@@ -45,7 +45,7 @@ inline void PrintTo(const GraticuleFrame& f, std::ostream* os) {
 }
 
 // Names a fixture in test output instead of dumping its bytes.
-inline void PrintTo(const RepairFixture& fixture, std::ostream* os) { *os << fixture.Name; }
+inline void PrintTo(const RepairFixture& fixture, std::ostream* os) { *os << fixture.name; }
 
 const std::vector<RepairFixture>& RepairFixtures();
 

@@ -76,14 +76,14 @@ int ControlNumberOf(const void* handle) {
 
 const std::map<int, ControlEntry>& ControlEntries() { return core.controls; }
 
-std::vector<void*> ReleaseAllEntries() {
+void CloseAllWindows() {
   std::vector<void*> handles;
   for (const auto& [number, window] : core.windows) handles.push_back(window);
   core.windows.clear();
   core.newest = -1;
   core.controls.clear();
+  for (void* handle : handles) DestroyToolkitWindow(handle);
   core.queue.clear();
-  return handles;
 }
 
 void QueueEvent(int code, int window, int control) {

@@ -42,9 +42,9 @@ const ControlEntry* FindCheckBoxEntry(int control);  // null for any other kind
 int ControlNumberOf(const void* handle);             // -1 for a handle the layer did not make
 const std::map<int, ControlEntry>& ControlEntries();
 
-// Drops every window and control from the tables, and every waiting event, and hands back
-// the windows' handles for the backend to destroy.
-std::vector<void*> ReleaseAllEntries();
+// Destroys every window with its controls, and drops every waiting event, among them what
+// the controls raised as they went (a field losing the focus).
+void CloseAllWindows();
 
 // Raises an event: WaitForEvent hands them out in the order they were raised. The backends
 // call it for what their toolkit reports; tests call it in place of mouse and keyboard.

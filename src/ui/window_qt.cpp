@@ -330,7 +330,7 @@ bool UseDialogLanguage(const QLocale& locale) {
 }
 
 void ShutDownWindowLayer() {
-  for (void* window : ReleaseAllEntries()) delete static_cast<LayerWindow*>(window);
+  CloseAllWindows();
   toolkit.last_folder.clear();
   if (toolkit.translator != nullptr) {
     QCoreApplication::removeTranslator(toolkit.translator.get());

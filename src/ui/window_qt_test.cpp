@@ -880,8 +880,22 @@ class WindowTest : public QObject {
     QCOMPARE(ControlWidget(CheckCorrectLevels)->geometry(), QRect(10, 20, 250, 20));
   }
 
+  // A field that has the focus raises an event as its window goes; after a shut-down and a
+  // new start, the program's first wait must not find it.
+  void ShutDownLeavesNoEventWaiting() {
+    SetCheckState(CheckCorrectLevels, 1);
+    UpdateCorrectionControls();
+    ControlWidget(FieldAttenuation)->setFocus();
+    QCOMPARE(FocusedControl(), FieldAttenuation);
+    TakeQueuedEvents();
+    ShutDownWindowLayer();
+    const std::vector<QueuedEvent> left = TakeQueuedEvents();
+    QVERIFY(InitWindowLayer());
+    QCOMPARE(left.size(), std::size_t{0});
+  }
+
   // The next two need a German system locale: the suite's German run
-  // (kurvolin_ui_test_german) gives them one and fails when they skip.
+  // (kurvolin_ui_qt_test_german) gives them one and fails when they skip.
   void SystemLocaleChoosesTheDialogLanguage() {
     if (QLocale::system().language() != QLocale::German) QSKIP("the system locale is not German");
     const DialogLanguage language = OpenDialogAndReadItsLanguage();

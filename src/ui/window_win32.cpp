@@ -212,7 +212,7 @@ bool InitWindowLayer() {
 
 void ShutDownWindowLayer() {
   if (!toolkit.ready) return;
-  for (void* window : ReleaseAllEntries()) DestroyWindow(static_cast<HWND>(window));
+  CloseAllWindows();
   toolkit.remembered_focus.clear();
   UnregisterClassA(kWindowClassName, toolkit.instance);
   toolkit.window_class = 0;
