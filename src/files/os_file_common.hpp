@@ -1,5 +1,6 @@
-// What both backends of the file layer share: the rules that names and 16-bit units follow
-// whichever system the calls go to. No system call here; those stay in the backend files.
+// The rules that names and 16-bit units follow whichever system the calls go to: both
+// backends of the file layer keep to them, and the Windows code page's conversion reads its
+// units by the same surrogate rules. No system call here; those stay in the backend files.
 #pragma once
 
 #include <string>

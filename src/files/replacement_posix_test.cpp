@@ -16,6 +16,7 @@
 #include "files/file_problem.hpp"
 #include "files/file_table.hpp"
 #include "files/replacement.hpp"
+#include "files/replacement_test_fixture.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/platform_skips.hpp"
@@ -24,27 +25,10 @@
 namespace kurvolin {
 namespace {
 
-constexpr int kOut = 4;
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
 
-class ReplacementPosixTest : public testing::Test {
- protected:
-  void SetUp() override { umask_ = ::umask(022); }
-  void TearDown() override {
-    CloseAllFiles();
-    ::umask(umask_);
-  }
-
-  static bool Replace(const std::string& name, const std::string& text) {
-    if (CreateReplacement(kOut, name) == 0) return false;
-    WriteText(kOut, text, TextFormatAscii);
-    return CommitReplacement(kOut);
-  }
-
-  TempFolder folder_;
-  mode_t umask_ = 0;
-};
+using ReplacementPosixTest = ReplacementFixture;
 
 // The id of a process that has ended and been reaped.
 pid_t EndedProcess() {

@@ -12,6 +12,7 @@
 
 #include "files/file_table.hpp"
 #include "files/replacement.hpp"
+#include "files/replacement_test_fixture.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/platform_skips.hpp"
@@ -20,26 +21,11 @@
 namespace kurvolin {
 namespace {
 
-constexpr int kOut = 4;
-
-class ReplacementTest : public testing::Test {
+class ReplacementTest : public ReplacementFixture {
  protected:
-  void SetUp() override { umask_ = ::umask(022); }
-  void TearDown() override {
-    CloseAllFiles();
-    ::umask(umask_);
-  }
-
   static bool IsRegular(const std::string& name) {
     struct stat info;
     return ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-  }
-
-  // Writes a replacement of `name` and commits it.
-  static bool Replace(const std::string& name, const std::string& text) {
-    if (CreateReplacement(kOut, name) == 0) return false;
-    WriteText(kOut, text, TextFormatAscii);
-    return CommitReplacement(kOut);
   }
 
   // Refuses to replace each of `names`, and leaves the folder as it was.
@@ -51,9 +37,6 @@ class ReplacementTest : public testing::Test {
     }
     EXPECT_EQ(Entries(folder_.Name()), before);
   }
-
-  TempFolder folder_;
-  mode_t umask_ = 0;
 };
 
 // The platform's calls, with unnamed files refused as FAT and Windows refuse them when

@@ -14,6 +14,7 @@
 #include "repair/repair_plot.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/plot_fixtures.hpp"
+#include "testing/repair_test_helpers.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {
@@ -316,13 +317,6 @@ constexpr std::size_t kUnitsPerBlock = 32768;
 std::size_t HugeUnits() {
   return (kHugeSize - kHugeHead.size() - kHugeTail.size() + kHugeUnit.size() - 1) /
          kHugeUnit.size();
-}
-
-std::string Repeated(const std::string& unit, std::size_t times) {
-  std::string text;
-  text.reserve(unit.size() * times);
-  for (std::size_t i = 0; i < times; ++i) text += unit;
-  return text;
 }
 
 void WriteHugeInput(const std::string& name) {

@@ -141,12 +141,6 @@ std::string Corrected(const std::string& body) {
   return body + ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote);
 }
 
-std::string Repeated(const std::string& line, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += line;
-  return text;
-}
-
 struct Scenario {
   std::string name;
   std::string input;
