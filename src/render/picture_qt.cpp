@@ -10,14 +10,13 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPen>
+#include <QPolygonF>
 #include <QSvgGenerator>
-#include <QVector>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "render/glyph_cache.hpp"
 #include "render/paint.hpp"
