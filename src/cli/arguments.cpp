@@ -73,10 +73,8 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
     }
     const bool takes_value = repair ? (name == "--attenuation" || name == "--picture")
                                     : (name == "--format" || name == "--width");
-    if (!takes_value) {
-      if (has_value) return UsageError("unknown option " + Quoted(name));
-      return UsageError("unknown option " + Quoted(argument));
-    }
+    // Without "=value", the name is the whole argument.
+    if (!takes_value) return UsageError("unknown option " + Quoted(name));
     if (!has_value) {
       // The value is the next argument, whatever it looks like: "--attenuation -3".
       if (i + 1 >= arguments.size()) return UsageError(Quoted(name) + " needs a value");

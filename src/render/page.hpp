@@ -18,6 +18,7 @@ namespace kurvolin {
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
 };
 
 // Pen 1 black; 2 red, 3 green, 4 blue, 5 magenta, 6 cyan, 7 orange, 8 grey, as on the
@@ -49,6 +50,13 @@ struct PagePath {
   double width = 1;  // pixels
   bool filled = false;
 };
+
+// A dot has no length for a round cap to show on: painters draw it a hundredth of a pixel
+// long.
+inline bool IsDot(const PagePath& path) {
+  return path.count == 2 && path.points[0].x == path.points[1].x &&
+         path.points[0].y == path.points[1].y;
+}
 
 using PathSink = std::function<void(const PagePath&)>;
 

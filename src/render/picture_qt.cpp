@@ -10,14 +10,13 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPen>
+#include <QPolygonF>
 #include <QSvgGenerator>
-#include <QVector>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "render/glyph_cache.hpp"
 #include "render/paint.hpp"
@@ -90,8 +89,8 @@ struct Batch {
     points = 0;
   }
   void Add(const PagePath& path) {
-    if (path.width != width || path.color.r != color.r || path.color.g != color.g ||
-        path.color.b != color.b || points + static_cast<int>(path.count) > kBatchPoints) {
+    if (path.width != width || path.color != color ||
+        points + static_cast<int>(path.count) > kBatchPoints) {
       Flush();
       width = path.width;
       color = path.color;
@@ -114,9 +113,8 @@ struct Batch {
     lines.moveTo(DeviceX(path.points[0].x), DeviceY(path.points[0].y));
     for (std::size_t i = 1; i < path.count; ++i)
       lines.lineTo(DeviceX(path.points[i].x), DeviceY(path.points[i].y));
-    if (path.count == 2 && path.points[0].x == path.points[1].x &&
-        path.points[0].y == path.points[1].y) {
-      lines.lineTo(DeviceX(path.points[0].x) + 0.01 * Scale(), DeviceY(path.points[0].y));  // a dot
+    if (IsDot(path)) {
+      lines.lineTo(DeviceX(path.points[0].x) + 0.01 * Scale(), DeviceY(path.points[0].y));
     }
     points += static_cast<int>(path.count);
   }

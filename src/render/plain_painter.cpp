@@ -203,8 +203,7 @@ struct Batcher {
   bool open = false;
 
   bool Continues(const PagePath& path) const {
-    return open && !path.filled && path.width == width && path.color.r == color.r &&
-           path.color.g == color.g && path.color.b == color.b &&
+    return open && !path.filled && path.width == width && path.color == color &&
            points + path.count <= kBatchPoints;
   }
 };
@@ -253,10 +252,7 @@ void PaintSvg(const Drawing& drawing, const Page& page, std::string& out) {
       out += ' ';
       PutNumber(out, path.points[i].y);
     }
-    if (path.count == 2 && path.points[0].x == path.points[1].x &&
-        path.points[0].y == path.points[1].y) {
-      out += "l0.01 0";  // a dot
-    }
+    if (IsDot(path)) out += "l0.01 0";
     if (path.filled) {
       out += 'Z';
       batch.open = true;
@@ -302,8 +298,7 @@ void PaintPdf(const Drawing& drawing, const Page& page, std::string& out) {
       PutNumber(content, page.height - path.points[i].y);
       content += i == 0 ? " m " : " l ";
     }
-    if (path.count == 2 && path.points[0].x == path.points[1].x &&
-        path.points[0].y == path.points[1].y) {
+    if (IsDot(path)) {
       PutNumber(content, path.points[0].x + 0.01);
       content += ' ';
       PutNumber(content, page.height - path.points[0].y);

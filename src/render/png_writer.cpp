@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <cstring>
 #include <vector>
 
 namespace kurvolin {
@@ -14,12 +13,19 @@ void Put32(std::string& out, std::uint32_t value) {
   out.append(bytes, 4);
 }
 
-// A chunk: length, type, data, and the CRC of type and data.
-void PutChunk(std::string& out, const char* type, const unsigned char* data, std::size_t size) {
-  Put32(out, static_cast<std::uint32_t>(size));
-  const std::size_t crc_from = out.size();
+// A chunk is its length, type, data, and the CRC of type and data. Its data is appended
+// between the two calls, so that the image's compressed rows go straight into the file.
+std::size_t BeginChunk(std::string& out, const char* type) {
+  const std::size_t start = out.size();
+  Put32(out, 0);
   out.append(type, 4);
-  if (size > 0) out.append(reinterpret_cast<const char*>(data), size);
+  return start;
+}
+
+void EndChunk(std::string& out, std::size_t start) {
+  const std::size_t crc_from = start + 4;
+  const auto size = static_cast<std::uint32_t>(out.size() - crc_from - 4);
+  for (int i = 0; i < 4; ++i) out[start + i] = static_cast<char>(size >> (24 - 8 * i));
   const auto crc = crc32(0, reinterpret_cast<const Bytef*>(out.data() + crc_from),
                          static_cast<uInt>(out.size() - crc_from));
   Put32(out, static_cast<std::uint32_t>(crc));
@@ -30,29 +36,24 @@ void PutChunk(std::string& out, const char* type, const unsigned char* data, std
 bool EncodePng(int width, int height, const std::function<const std::uint32_t*(int)>& row,
                std::string& png) {
   png.assign("\x89PNG\r\n\x1a\n", 8);
-  unsigned char header[13] = {};
-  const auto w = static_cast<std::uint32_t>(width), h = static_cast<std::uint32_t>(height);
-  const unsigned char size[8] = {
-      static_cast<unsigned char>(w >> 24), static_cast<unsigned char>(w >> 16),
-      static_cast<unsigned char>(w >> 8),  static_cast<unsigned char>(w),
-      static_cast<unsigned char>(h >> 24), static_cast<unsigned char>(h >> 16),
-      static_cast<unsigned char>(h >> 8),  static_cast<unsigned char>(h)};
-  std::memcpy(header, size, 8);
-  header[8] = 8;  // bits per channel
-  header[9] = 2;  // RGB
-  PutChunk(png, "IHDR", header, sizeof header);
+  const std::size_t header_chunk = BeginChunk(png, "IHDR");
+  Put32(png, static_cast<std::uint32_t>(width));
+  Put32(png, static_cast<std::uint32_t>(height));
+  // 8 bits per channel, RGB; deflate, the one filter method, no interlace.
+  png.append("\x08\x02\x00\x00\x00", 5);
+  EndChunk(png, header_chunk);
 
   z_stream z{};
   if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return false;
   std::vector<unsigned char> line(1 + static_cast<std::size_t>(width) * 3);
   std::vector<unsigned char> out(std::size_t{1} << 16);
-  std::string data;
+  const std::size_t data_chunk = BeginChunk(png, "IDAT");
   const auto drain = [&](int flush) {
     do {
       z.next_out = out.data();
       z.avail_out = static_cast<uInt>(out.size());
       if (deflate(&z, flush) == Z_STREAM_ERROR) return false;
-      data.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+      png.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
     } while (z.avail_out == 0);
     return true;
   };
@@ -73,8 +74,8 @@ bool EncodePng(int width, int height, const std::function<const std::uint32_t*(i
   ok = ok && drain(Z_FINISH);
   deflateEnd(&z);
   if (!ok) return false;
-  PutChunk(png, "IDAT", reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  PutChunk(png, "IEND", nullptr, 0);
+  EndChunk(png, data_chunk);
+  EndChunk(png, BeginChunk(png, "IEND"));
   return true;
 }
 
