@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
