@@ -65,5 +65,23 @@ TEST(FileProblemTest, AnExistingFileIsOneThatIsNoFolder) {
   EXPECT_FALSE(IsExistingFile(""));
 }
 
+TEST(FileProblemTest, TheSameFileIsKnownUnderAnotherNameOnly) {
+  TempFolder folder;
+  const std::string plot = folder / "plot.plt";
+  WriteWholeFile(plot, "IN;");
+  // Another file, alike in every byte, is another file all the same.
+  WriteWholeFile(folder / "copy.plt", "IN;");
+  EXPECT_TRUE(IsSameFile(plot, plot));
+  EXPECT_TRUE(IsSameFile(plot, folder / "./plot.plt"));
+  EXPECT_FALSE(IsSameFile(plot, folder / "copy.plt"));
+  EXPECT_FALSE(IsSameFile(plot, folder / "missing.plt"));
+  EXPECT_FALSE(IsSameFile(folder / "missing.plt", folder / "missing.plt"));
+  EXPECT_FALSE(IsSameFile(plot, ""));
+  if (IsPosixSystem()) {
+    ASSERT_EQ(::symlink(plot.c_str(), (folder / "link.plt").c_str()), 0);
+    EXPECT_TRUE(IsSameFile(folder / "link.plt", plot));
+  }
+}
+
 }  // namespace
 }  // namespace kurvolin

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -480,8 +479,7 @@ class PosixFiles final : public OsFiles {
       return errno == ENOENT || errno == ENOTDIR ? OsProblem::FolderMissing : ProblemOf(errno);
     }
     ::close(Descriptor(handle));
-    AtName at(probe);
-    if (at.Ok()) ::unlinkat(at.Folder(), at.Leaf(), 0);
+    Remove(probe);
     struct statvfs space;
     if (::statvfs(FolderOrCurrent(FolderPart(name)).c_str(), &space) == 0 && space.f_bavail == 0) {
       return OsProblem::DiskFull;

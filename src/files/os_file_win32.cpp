@@ -13,7 +13,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -343,19 +342,20 @@ class Win32Files final : public OsFiles {
 
   bool Rename(const std::string& from, const std::string& to) override {
     if (!Usable(from) || !Usable(to)) return false;
+    const std::wstring source = WideName(from);
     const DWORD replaced = GetFileAttributesA(to.c_str());
     if (replaced != INVALID_FILE_ATTRIBUTES && (replaced & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
         (replaced & kKeptAttributes) != 0) {
-      const DWORD own = GetFileAttributesW(WideName(from).c_str());
+      const DWORD own = GetFileAttributesW(source.c_str());
       if (own == INVALID_FILE_ATTRIBUTES ||
-          !SetFileAttributesW(WideName(from).c_str(),
+          !SetFileAttributesW(source.c_str(),
                               (own & ~kKeptAttributes & ~kNormal) | (replaced & kKeptAttributes))) {
         return false;
       }
     }
     // Write-through: the move is on the disk when the call returns, which the folder flush
     // of other systems is for.
-    return MoveFileExW(WideName(from).c_str(), WideName(to).c_str(),
+    return MoveFileExW(source.c_str(), WideName(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   }
 

@@ -45,6 +45,22 @@ void RemoveLeftovers(OsFiles& os, const std::string& name) {
   }
 }
 
+// Offers fresh random names in the folder of `name` to `take`, which reports whether it
+// took the name and, where not, whether the name was already there, until one is taken:
+// that name, or "" when the random source failed, `take` failed for another reason, or
+// every name offered was taken already.
+template <typename Take>
+std::string TakeTemporaryName(OsFiles& os, const std::string& name, Take take) {
+  for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    std::string temporary = NewTemporaryName(os, name);
+    if (temporary.empty()) break;
+    bool exists = false;
+    if (take(temporary, &exists)) return temporary;
+    if (!exists) break;
+  }
+  return std::string();
+}
+
 }  // namespace
 
 std::string NewTemporaryName(OsFiles& os, const std::string& name) {
@@ -125,14 +141,11 @@ int CreateReplacement(int number, const std::string& name, unsigned new_permissi
   std::string temporary;
   OsHandle handle = os.CreateUnnamed(name);
   if (handle == kNoOsHandle) {
-    for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-      temporary = NewTemporaryName(os, name);
-      if (temporary.empty()) return 0;
-      bool exists = false;
-      handle = os.CreateNew(temporary, &exists);
-      if (handle != kNoOsHandle || !exists) break;
-    }
-    if (handle == kNoOsHandle) return 0;
+    temporary = TakeTemporaryName(os, name, [&](const std::string& candidate, bool* exists) {
+      handle = os.CreateNew(candidate, exists);
+      return handle != kNoOsHandle;
+    });
+    if (temporary.empty()) return 0;
   }
   // Where the hold cannot be had, the process id in the name still keeps the file from
   // other runs' clean-up.
@@ -185,18 +198,11 @@ int CommitReplacement(int number) {
   // An unnamed file cannot take the final name itself, which a link would not replace: it
   // gets a random name first and moves from there like a named one.
   if (written && record->temporary_name.empty()) {
-    written = false;
-    for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-      const std::string temporary = NewTemporaryName(os, record->final_name);
-      if (temporary.empty()) break;
-      bool exists = false;
-      if (os.LinkUnnamed(record->handle, temporary, &exists)) {
-        record->temporary_name = temporary;
-        written = true;
-        break;
-      }
-      if (!exists) break;
-    }
+    record->temporary_name =
+        TakeTemporaryName(os, record->final_name, [&](const std::string& candidate, bool* exists) {
+          return os.LinkUnnamed(record->handle, candidate, exists);
+        });
+    written = !record->temporary_name.empty();
   }
   written = os.Close(record->handle) && written;
   written = written && os.Rename(record->temporary_name, record->final_name);

@@ -403,6 +403,10 @@ TEST_F(ReplacementTest, TheFileReachesTheDiskBeforeItsName) {
       calls += 'S';
       return FaultyOsFiles::Sync(handle);
     }
+    bool LinkUnnamed(OsHandle handle, const std::string& name, bool* exists) override {
+      calls += 'L';
+      return FaultyOsFiles::LinkUnnamed(handle, name, exists);
+    }
     bool Close(OsHandle handle) override {
       calls += 'C';
       return FaultyOsFiles::Close(handle);
@@ -417,10 +421,11 @@ TEST_F(ReplacementTest, TheFileReachesTheDiskBeforeItsName) {
     }
     std::string calls;
   } os;
+  // An unnamed file gets its name between the flush and the close, which would end it.
+  const std::string expected = UnnamedFilesIn(folder_) ? "SLCRF" : "SCRF";
   ScopedOsFiles scope(os);
   EXPECT_TRUE(Replace(folder_ / "out.plt", "complete"));
-  EXPECT_EQ(os.calls, "SCRF");
-  // An unnamed file gets its name between the flush and the close.
+  EXPECT_EQ(os.calls, expected);
 }
 
 TEST_F(ReplacementTest, AnUncommittedReplacementIsAbandoned) {

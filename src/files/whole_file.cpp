@@ -24,10 +24,12 @@ WholeFileRead ReadFileBytes(const std::string& name, std::string& bytes, unsigne
   if (permissions != nullptr) *permissions = stamped ? stamp.permissions : kUsualPermissions;
   bool read = true;
   try {
-    // The length is a hint only: the file may grow or shrink while it is read.
+    // The length is a hint only: the file may grow or shrink while it is read. The room
+    // takes one chunk more, for the read that finds the end, or the whole file would be
+    // copied into a larger buffer just for that read.
     const std::int64_t length = stamped ? stamp.size : -1;
     if (length > 0 && static_cast<std::uint64_t>(length) < bytes.max_size() - kChunk) {
-      bytes.reserve(static_cast<std::size_t>(length));
+      bytes.reserve(static_cast<std::size_t>(length) + kChunk);
     }
     for (;;) {
       const std::size_t before = bytes.size();
