@@ -206,7 +206,7 @@ constexpr int kInputClose = 1;
 // A failed open is an input that cannot be opened; a stamp that cannot be taken leaves the
 // input unproven, as a failed read does. Every other failure, while reading or while
 // writing, is one the user must be told of.
-RepairOutcome OutcomeOfFailing(OsCall call, int nth, const CallCounts&) {
+RepairOutcome OutcomeOfFailing(OsCall call, int nth) {
   switch (call) {
     case OsCall::Open:
       return RepairOutcome::NoInput;
@@ -233,7 +233,7 @@ RepairOutcome OutcomeOfFailing(OsCall call, int nth, const CallCounts&) {
 // decides.
 RepairOutcome OutcomeOfFailingFrom(OsCall call, int nth, const CallCounts& clean) {
   for (int m = nth; m <= At(clean, call); ++m) {
-    const RepairOutcome outcome = OutcomeOfFailing(call, m, clean);
+    const RepairOutcome outcome = OutcomeOfFailing(call, m);
     if (outcome != RepairOutcome::Written) return outcome;
   }
   return RepairOutcome::Written;
@@ -371,8 +371,8 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
         // The premise: the run came as far as the call chosen to fail, as the clean run did;
         // a run that never made it tested nothing.
         EXPECT_GE(faulty.Calls(call), nth) << "the failing call was never made";
-        EXPECT_EQ(outcome, from ? OutcomeOfFailingFrom(call, nth, clean)
-                                : OutcomeOfFailing(call, nth, clean));
+        EXPECT_EQ(outcome,
+                  from ? OutcomeOfFailingFrom(call, nth, clean) : OutcomeOfFailing(call, nth));
         ExpectNothingLost(folder, outcome, call == OsCall::SetGroup);
       }
     }

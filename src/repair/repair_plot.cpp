@@ -3,8 +3,9 @@
 // The output replaces an earlier one only once it stands complete on the disk: it is
 // written into a file of its own beside it and moved onto its name at the end
 // (files/replacement.hpp), so a read error, a full disk or a crash never leaves a
-// truncated "_neu.plt" that the user takes for a good one, nor destroys the previous one. For the
-// same reason a read that fails before the end of the input ends the run without writing anything.
+// truncated "_neu.plt" that the user takes for a good one, nor destroys the previous one.
+// For the same reason a read that fails before the end of the input ends the run without
+// writing anything.
 #include "repair/repair_plot.hpp"
 
 #include <cstdint>

@@ -14,7 +14,6 @@
 #include <set>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
