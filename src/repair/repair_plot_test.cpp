@@ -178,6 +178,18 @@ TEST(RepairPlotTest, ReplacesEverySlashedZero) {
 
 // --- Names ------------------------------------------------------------------------------
 
+// The whole run writes where the output-name rule says, also where the rule is at its
+// oddest: an upper-case ending is no ".plt", and a name without a dot loses two letters.
+TEST(RepairPlotTest, NamesOutputAfterInput) {
+  TempFolder folder;
+  WriteWholeFile(folder / "TRACE.PLT", "IN;\r\n");
+  WriteWholeFile(folder / "halt", "IN;\r\n");
+  EXPECT_EQ(RepairPlotAt(folder / "TRACE.PLT", 0, "0.0"), RepairOutcome::Written);
+  EXPECT_EQ(RepairPlotAt(folder / "halt", 0, "0.0"), RepairOutcome::Written);
+  EXPECT_EQ(Entries(folder.Name()),
+            (std::set<std::string>{"TRACE.PLT", "TRACE.PLT_neu.plt", "ha_neu.plt", "halt"}));
+}
+
 // Makes `folder` the process's current folder for the life of a scope.
 class CurrentFolder {
  public:
