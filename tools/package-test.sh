@@ -39,16 +39,17 @@ echo "package-test: built $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 # Every file with its mode, and nothing else; every directory 755; all owned by root.
 expected=(
   "-rwxr-xr-x ./usr/bin/kurvolin"
+  "-rwxr-xr-x ./usr/bin/kurvolin-cli"
   "-rw-r--r-- ./usr/share/applications/$id.desktop"
   "-rw-r--r-- ./usr/share/doc/kurvolin/changelog.Debian.gz"
   "-rw-r--r-- ./usr/share/doc/kurvolin/copyright"
   "-rw-r--r-- ./usr/share/icons/hicolor/256x256/apps/$id.png"
   "-rw-r--r-- ./usr/share/icons/hicolor/48x48/apps/$id.png"
   "-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/$id.svg"
+  "-rw-r--r-- ./usr/share/man/man1/kurvolin-cli.1.gz"
   "-rw-r--r-- ./usr/share/man/man1/kurvolin.1.gz"
   "-rw-r--r-- ./usr/share/metainfo/$id.metainfo.xml"
 )
-expected+=("-rwxr-xr-x ./usr/bin/kurvolin-cli" "-rw-r--r-- ./usr/share/man/man1/kurvolin-cli.1.gz")
 programs=(kurvolin kurvolin-cli)
 dpkg-deb -c "$deb" >"$scratch/contents"
 awk '$1 !~ /^d/ { print $1, $6 }' "$scratch/contents" | LC_ALL=C sort >"$scratch/files"

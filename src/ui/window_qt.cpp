@@ -231,13 +231,14 @@ QWidget* WidgetOf(const ControlEntry* control) {
 }
 
 void FitNewestWindowFont() {
+  const int window = NewestWindowNumber();
   std::vector<FittedControl> controls;
   for (const auto& [number, control] : ControlEntries()) {
-    if (control.window != NewestWindowNumber()) continue;
-    auto* widget = static_cast<QWidget*>(control.handle);
+    if (control.window != window) continue;
+    QWidget* widget = WidgetOf(&control);
     controls.push_back(FittedControl{control.kind, widget, ControlText(control.kind, widget)});
   }
-  FitWindowFont(*static_cast<QWidget*>(NewestWindowHandle()), controls);
+  FitWindowFont(*NewestWindow(), controls);
 }
 
 // Puts a new control under its number in the newest window; a control that held the number
@@ -296,7 +297,7 @@ void StartUpMessage(QtMsgType type, const QMessageLogContext&, const QString& me
 // then the window whose control started the action stands in for it.
 QWidget* DialogOwner() {
   if (QWidget* active = QApplication::activeWindow()) return active;
-  return static_cast<QWidget*>(WindowHandleOf(EventWindowId()));
+  return WindowWidget(EventWindowId());
 }
 
 }  // namespace

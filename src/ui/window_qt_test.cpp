@@ -248,7 +248,7 @@ class WindowTest : public QObject {
 
   void cleanup() {
     CloseWindowWithId(MainWindowId);
-    CloseWindowWithId(1);
+    CloseWindowWithId(kOtherWindowId);
     TakeQueuedEvents();
     RestoreRealActions();
   }
@@ -626,7 +626,7 @@ class WindowTest : public QObject {
   // Real clicks and typing, through the program's loop: the typed attenuation reaches the
   // repair, and clicks on the frame and the labels raise nothing that would run it.
   void ClicksAndTypingReachTheRepairThroughTheLoop() {
-    QVERIFY(OpenWindowWithId(1, 0, 0, 50, 50, "other"));
+    QVERIFY(OpenWindowWithId(kOtherWindowId, 0, 0, 50, 50, "other"));
     recorded.dialog_answer = "/some/folder/trace.plt";
     ClickThroughWindow(CheckCorrectLevels);
     DispatchQueuedEvents();
@@ -637,7 +637,7 @@ class WindowTest : public QObject {
     ClickThroughWindow(CheckMarkers);
     for (int id : {FramePresets, TextLevelBy, TextDecibels, TextFooter}) ClickThroughWindow(id);
     // A close request for another window is passed over.
-    AskToClose(WindowWidget(1));
+    AskToClose(WindowWidget(kOtherWindowId));
     ClickThroughWindow(ButtonRepair);
     DispatchQueuedEvents();
     QCOMPARE(recorded.dialogs.size(), size_t{1});

@@ -1,5 +1,5 @@
 // For tests: recorders in place of the repair action, the file-open dialog and the message
-// box, in either build.
+// box, and the number of the second window some tests open, in either build.
 #pragma once
 
 #include <string>
@@ -8,6 +8,9 @@
 #include "repair/repair_plot.hpp"
 
 namespace kurvolin {
+
+// A second window some tests open beside the main window; closed after each test.
+inline constexpr int kOtherWindowId = 1;
 
 struct RepairCall {
   std::string name;

@@ -12,9 +12,6 @@ namespace kurvolin {
 // which draws into memory; on Windows whatever screen the session has.
 void PrepareTestScreen();
 
-// A second window some tests open beside the main window; closed after each test.
-inline constexpr int kOtherWindowId = 1;
-
 // The window layer for the whole suite, and for each test the main window in its start
 // state with the recorders in place and no event waiting.
 class MainWindowTest : public testing::Test {

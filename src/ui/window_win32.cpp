@@ -43,7 +43,6 @@ struct Toolkit {
   bool ready = false;
   bool com_initialised = false;
   HINSTANCE instance = nullptr;
-  ATOM window_class = 0;
   std::map<HWND, HWND> remembered_focus;  // per window, while it is inactive
   int next_win32_id = kFirstWin32ControlId;
 };
@@ -200,8 +199,7 @@ bool InitWindowLayer() {
   window_class.hCursor = LoadCursor(nullptr, IDC_ARROW);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   window_class.lpszClassName = kWindowClassName;
-  toolkit.window_class = RegisterClassA(&window_class);
-  if (toolkit.window_class == 0) {
+  if (RegisterClassA(&window_class) == 0) {
     if (toolkit.com_initialised) CoUninitialize();
     toolkit.com_initialised = false;
     return false;
@@ -215,7 +213,6 @@ void ShutDownWindowLayer() {
   CloseAllWindows();
   toolkit.remembered_focus.clear();
   UnregisterClassA(kWindowClassName, toolkit.instance);
-  toolkit.window_class = 0;
   if (toolkit.com_initialised) CoUninitialize();
   toolkit.com_initialised = false;
   toolkit.ready = false;
