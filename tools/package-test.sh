@@ -16,8 +16,8 @@ version=$(sed -n 's/^project(kurvolin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 [ -n "$version" ] || { echo "package-test: no version in CMakeLists.txt" >&2; exit 1; }
 readonly deb_version=$version-1
 
-build=build/package
-build_preset package >/dev/null
+build=build/release
+build_preset release >/dev/null
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-package.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT

@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib.sh
 tools/install-deps.sh
-build=build/picture
-build_preset picture >/dev/null
+build=build/cli
+build_preset cli >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-picture.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$build/tools/fixture-plot" PlotCorrectionOff >"$work/trace.plt"

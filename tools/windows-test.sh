@@ -9,7 +9,7 @@
 # ZIP) and checks what it holds, then drives the zip's window program end to end
 # (tools/windows-e2e.sh) and runs the command-line program on a folder of plots
 # (tools/windows-cli-e2e.sh), holding their outputs against the Linux build's
-# (build/windows-reference). Everything runs on one virtual screen (Xvfb, with openbox as
+# (build/cli). Everything runs on one virtual screen (Xvfb, with openbox as
 # window manager) and one wine server. Wine's processes outlive the programs they run, so the
 # whole script runs in a PID namespace of its own: when it ends, nothing it started is left.
 set -euo pipefail
@@ -32,8 +32,8 @@ build_preset windows
 
 # The Linux build's repair and command-line program, without a window, for the end-to-end
 # comparisons.
-reference=build/windows-reference
-build_preset windows-reference
+reference=build/cli
+build_preset cli
 
 # Debian's wine64 alone has no "wine" on the PATH, only the loader and the server.
 wine=$(command -v wine || echo /usr/lib/wine/wine64)
