@@ -123,7 +123,7 @@ void EmitStroke(const Drawing& drawing, const Stroke& stroke, const Page& page,
   PagePath path;
   path.color = PenColor(stroke.pen);
   path.width = LineWidth(page, stroke.width_mm);
-  path.filled = stroke.filled;
+  if (stroke.filled) path.fill = PathFill::NonZero;
   const auto point = [&](std::uint32_t i) {
     const PlotPoint& p = drawing.points[stroke.first + i];
     return ToPage(page, p.x, p.y);

@@ -43,13 +43,32 @@ struct PagePoint {
   double y = 0;
 };
 
+// How a path's inside is found when it is filled: by the winding number's not being zero
+// (HPGL's non-zero rule, and RA/RR) or by its being odd (the even-odd rule, PM's default).
+enum class PathFill : std::uint8_t { None, NonZero, EvenOdd };
+
 struct PagePath {
   const PagePoint* points = nullptr;
   std::size_t count = 0;  // 2 or more; two equal points make a dot
   Rgb color;
-  double width = 1;  // pixels
-  bool filled = false;
+  double width = 1;  // pixels; the pen of a stroke, unused by a fill
+  // A filled path is one or more closed rings (a polygon and its holes, each closed back
+  // to its own first point whether or not its last point repeats it): ring i runs from
+  // points[ring_ends[i - 1]] (0 for the first) to points[ring_ends[i] - 1]. The last end
+  // is `count`. A stroke (PathFill::None) has no rings and is drawn open.
+  const std::uint32_t* ring_ends = nullptr;  // filled: index in `points` past each ring
+  std::size_t ring_count = 0;                //   (null: the whole path is one ring)
+  PathFill fill = PathFill::None;
 };
+
+// The index in `points` where ring `i` of a filled path ends (one past its last point).
+inline std::size_t RingEnd(const PagePath& path, std::size_t i) {
+  return path.ring_ends == nullptr ? path.count : path.ring_ends[i];
+}
+// How many rings a filled path has (a path without ring_ends is one).
+inline std::size_t RingCount(const PagePath& path) {
+  return path.ring_ends == nullptr ? 1 : path.ring_count;
+}
 
 // A dot has no length for a round cap to show on: painters draw it a hundredth of a pixel
 // long.

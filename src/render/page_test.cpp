@@ -61,6 +61,33 @@ TEST(PageTest, DashesFollowThePattern) {
   EXPECT_NEAR(paths[1][0].x, paths[1][1].x, 1e-6);  // on the second leg, which is upright
 }
 
+// A filled rectangle is one ring under the non-zero rule; its outline by EA/ER stays a
+// stroke.
+TEST(PageTest, RectanglesFillAsOneNonZeroRing) {
+  struct Case {
+    const char* plot;
+    PathFill fill;
+  };
+  const Case cases[] = {
+      {"SP1;PA100,100;RA500,400;", PathFill::NonZero},
+      {"SP1;PA100,100;RR400,300;", PathFill::NonZero},
+      {"SP1;PA100,100;EA500,400;", PathFill::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plot);
+    const Drawing d = ReadHpgl(c.plot);
+    std::vector<PagePath> paths;
+    WalkPage(d, FitPage(d, 500, false), [&](const PagePath& path) { paths.push_back(path); });
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].fill, c.fill);
+    EXPECT_EQ(paths[0].count, 5u);
+    if (c.fill != PathFill::None) {
+      EXPECT_EQ(RingCount(paths[0]), 1u);
+      EXPECT_EQ(RingEnd(paths[0], 0), paths[0].count);
+    }
+  }
+}
+
 TEST(PageTest, LabelsAreStrokesOnlyWhenAsked) {
   const Drawing d = ReadHpgl("SP1;PA0,0;PD;PA1000,0;PU;PA0,100;LBH\x03");
   EXPECT_EQ(Paths(d, FitPage(d, 500, false)).size(), 1u);

@@ -99,7 +99,7 @@ struct Batch {
       pen.setCosmetic(raster && width <= 1);
       painter.setPen(pen);
     }
-    if (path.filled) {
+    if (path.fill != PathFill::None) {
       Flush();
       QPolygonF polygon;
       for (std::size_t i = 0; i < path.count; ++i) {

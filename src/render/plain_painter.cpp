@@ -96,7 +96,7 @@ void FillBox(Raster& r, const PagePath& path) {
 }
 
 void DrawPath(Raster& r, const PagePath& path) {
-  if (path.filled) {
+  if (path.fill != PathFill::None) {
     FillBox(r, path);
     return;
   }
@@ -203,7 +203,7 @@ struct Batcher {
   bool open = false;
 
   bool Continues(const PagePath& path) const {
-    return open && !path.filled && path.width == width && path.color == color &&
+    return open && path.fill == PathFill::None && path.width == width && path.color == color &&
            points + path.count <= kBatchPoints;
   }
 };
@@ -234,7 +234,7 @@ void PaintSvg(const Drawing& drawing, const Page& page, std::string& out) {
       batch.points = 0;
       batch.color = path.color;
       batch.width = path.width;
-      if (path.filled) {
+      if (path.fill != PathFill::None) {
         out += "<path stroke=\"none\" fill=\"";
         PutHex(out, path.color);
       } else {
@@ -253,7 +253,7 @@ void PaintSvg(const Drawing& drawing, const Page& page, std::string& out) {
       PutNumber(out, path.points[i].y);
     }
     if (IsDot(path)) out += "l0.01 0";
-    if (path.filled) {
+    if (path.fill != PathFill::None) {
       out += 'Z';
       batch.open = true;
       batch.width = -1;  // a filled path never takes strokes after it
@@ -279,11 +279,11 @@ void PaintPdf(const Drawing& drawing, const Page& page, std::string& out) {
   WalkPage(drawing, page, [&](const PagePath& path) {
     if (!batch.Continues(path)) {
       if (batch.open) content += "S\n";
-      batch.open = !path.filled;
+      batch.open = path.fill == PathFill::None;
       batch.points = 0;
       batch.color = path.color;
       batch.width = path.width;
-      if (path.filled) {
+      if (path.fill != PathFill::None) {
         colour(path.color, "rg");
       } else {
         colour(path.color, "RG");
@@ -304,7 +304,7 @@ void PaintPdf(const Drawing& drawing, const Page& page, std::string& out) {
       PutNumber(content, page.height - path.points[0].y);
       content += " l ";
     }
-    content += path.filled ? "h f\n" : "\n";
+    content += path.fill != PathFill::None ? "h f\n" : "\n";
   });
   if (batch.open) content += "S\n";
 
