@@ -4,10 +4,9 @@
 //                                        draws FILE into OUT, as a one-shot program would
 //   kurvolin_render_bench line BYTES FILE
 //                                        writes a trace of about BYTES bytes on one line
-//   kurvolin_render_bench time FILE png|svg|pdf RUNS [--plain]
+//   kurvolin_render_bench time FILE png|svg|pdf RUNS
 //                                        draws FILE RUNS times in this process and prints
-//                                        bytes, median seconds, MB/s, peak resident KiB;
-//                                        --plain with the own painters of the Windows build
+//                                        bytes, median seconds, MB/s, peak resident KiB
 //
 // bench/render.sh drives it beside hp2xx on the plots that kurvolin_bench generates.
 #include <algorithm>
@@ -18,10 +17,7 @@
 #include <iterator>
 #include <string>
 
-#include "render/hpgl_reader.hpp"
-#include "render/page.hpp"
 #include "render/picture.hpp"
-#include "render/plain_painter.hpp"
 #include "timing.hpp"
 
 namespace {
@@ -58,25 +54,14 @@ int DrawCommand(int argc, char** argv) {
   return out ? 0 : 1;
 }
 
-// RenderPicture, with the own painters instead of the platform's.
-kurvolin::Picture RenderPlain(const std::string& plot, const kurvolin::PictureOptions& options) {
-  kurvolin::Picture picture;
-  const kurvolin::Drawing drawing = kurvolin::ReadHpgl(plot);
-  const kurvolin::Page page = kurvolin::FitPage(drawing, options.width, options.draw_labels);
-  picture.made = kurvolin::PaintPlain(drawing, page, options.format, picture.bytes, picture.error);
-  return picture;
-}
-
 int TimeCommand(int argc, char** argv) {
-  const bool plain = argc == 6 && std::string(argv[5]) == "--plain";
   kurvolin::PictureOptions options;
   if (!kurvolin::PictureFormatNamed(argv[3], &options.format)) return 2;
   const int runs = std::max(1, std::atoi(argv[4]));
   std::string plot;
   if (!ReadFile(argv[2], plot)) return 1;
   return kurvolin::TimeRuns(static_cast<double>(plot.size()), runs, [&] {
-    const kurvolin::Picture picture =
-        plain ? RenderPlain(plot, options) : kurvolin::RenderPicture(plot, options);
+    const kurvolin::Picture picture = kurvolin::RenderPicture(plot, options);
     if (picture.made) return true;
     std::fprintf(stderr, "%s: %s\n", argv[2], picture.error.c_str());
     return false;
@@ -102,11 +87,11 @@ int LineCommand(long long bytes, const char* name) {
 
 int main(int argc, char** argv) {
   if (argc >= 5 && std::string(argv[1]) == "draw") return DrawCommand(argc, argv);
-  if ((argc == 5 || argc == 6) && std::string(argv[1]) == "time") return TimeCommand(argc, argv);
+  if (argc == 5 && std::string(argv[1]) == "time") return TimeCommand(argc, argv);
   if (argc == 4 && std::string(argv[1]) == "line") return LineCommand(std::atoll(argv[2]), argv[3]);
   std::fprintf(stderr,
                "usage: kurvolin_render_bench draw FILE png|svg|pdf OUT [WIDTH] [--no-labels]\n"
                "       kurvolin_render_bench line BYTES FILE\n"
-               "       kurvolin_render_bench time FILE png|svg|pdf RUNS [--plain]\n");
+               "       kurvolin_render_bench time FILE png|svg|pdf RUNS\n");
   return 2;
 }

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev          # GoogleTest
+  libagg-dev            # the raster painter (its headers alone, in both builds)
   locales               # locale sources, so tests can build a comma-decimal locale
   qt6-base-dev qt6-qpa-plugins  # the window, with its platform plugins
   qt6-translations-l10n # Qt's own texts in the user's language, for the file dialog

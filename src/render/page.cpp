@@ -63,8 +63,14 @@ PagePoint ToPage(const Page& page, double x, double y) {
           page.height - (page.offset_y + (y - page.min_y) * page.scale)};
 }
 
+// The pen as wide as PW asks, but at least a pixel, so that every line shows; and no wider
+// than the page's larger side, which a pen of that width covers from any point on it
+// already: a plot of a few units zoomed onto the page would otherwise ask for pens of
+// millions of pixels.
 double LineWidth(const Page& page, float width_mm) {
-  return std::max(1.0, std::min(width_mm * kUnitsPerMm * page.scale, page.width / 200.0));
+  const double widest = std::max(page.width, page.height);
+  const double width = width_mm * kUnitsPerMm * page.scale;
+  return width >= 1 ? std::min(width, widest) : 1.0;
 }
 
 // Cuts a polyline into the dashes of its pattern, which runs on across the corners.
@@ -93,7 +99,8 @@ struct Dasher {
     dash.clear();
   }
   void LineTo(PagePoint a, PagePoint b) {
-    const double d = std::hypot(b.x - a.x, b.y - a.y);
+    // Not hypot: the C libraries of the two builds round it differently.
+    const double d = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
     double t = 0;
     while (d - t > left) {
       t += left;
@@ -121,7 +128,7 @@ struct Dasher {
 void EmitStroke(const Drawing& drawing, const Stroke& stroke, const Page& page,
                 std::vector<PagePoint>& line, const PathSink& sink) {
   PagePath path;
-  path.color = PenColor(stroke.pen);
+  path.color = PenColor(page, stroke.pen);
   path.width = LineWidth(page, stroke.width_mm);
   if (stroke.filled) path.fill = PathFill::NonZero;
   const auto point = [&](std::uint32_t i) {
@@ -199,7 +206,7 @@ void EmitCharacter(const LabelRun& run, unsigned char code, PagePoint origin, co
 
 PagePath LabelPath(const LabelRun& run, const Page& page) {
   PagePath path;
-  path.color = PenColor(run.pen);
+  path.color = PenColor(page, run.pen);
   path.width = LineWidth(page, run.width_mm);
   return path;
 }
@@ -219,6 +226,25 @@ Rgb PenColor(int pen) {
   };
   if (pen < 1) pen = 1;
   return kPalette[(pen - 1) % 8];
+}
+
+void SetColours(Page& page, const PictureOptions& options) {
+  const bool black = options.background == PictureBackground::Black;
+  page.background = black ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+  page.palette.clear();
+  int most = 8;
+  for (const PenSetting& setting : options.pens) most = std::max(most, setting.pen);
+  for (int pen = 1; pen <= most; ++pen) page.palette.push_back(PenColor(pen));
+  if (black) page.palette[0] = {255, 255, 255};
+  for (const PenSetting& setting : options.pens) {
+    if (setting.pen >= 1 && setting.pen <= most) page.palette[setting.pen - 1] = setting.color;
+  }
+}
+
+Rgb PenColor(const Page& page, int pen) {
+  if (page.palette.empty()) return PenColor(pen);
+  if (pen < 1) pen = 1;
+  return page.palette[static_cast<std::size_t>(pen - 1) % page.palette.size()];
 }
 
 Page FitPage(const Drawing& drawing, int width, bool labels) {

@@ -16,11 +16,6 @@
 
 namespace kurvolin {
 
-struct Rgb {
-  std::uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
-
 // Pen 1 black; 2 red, 3 green, 4 blue, 5 magenta, 6 cyan, 7 orange, 8 grey, as on the
 // carousel of an eight-pen plotter. Higher pens repeat the eight.
 Rgb PenColor(int pen);
@@ -32,7 +27,19 @@ struct Page {
   double min_x = 0, min_y = 0;        // the plot's lower-left corner ...
   double offset_x = 0, offset_y = 0;  // ... lies here, measured from the page's lower left
   bool labels = true;
+  Rgb background{255, 255, 255};
+  // Pen n's colour is palette[(n - 1) % size]; empty: PenColor's.
+  std::vector<Rgb> palette;
 };
+
+// The page's colours from the picture's options: on black, pen 1 turns white (a black pen
+// would not show, and white is what an instrument's screen draws its text in), unless the
+// options set pen 1 themselves; the options' pens replace the palette's, a pen beyond the
+// eight extends it (the pens between repeat the eight).
+void SetColours(Page& page, const PictureOptions& options);
+
+// Pen `pen`'s colour on the page.
+Rgb PenColor(const Page& page, int pen);
 
 // Fits the drawing (with its labels or without) onto a page `width` pixels wide, which
 // lies between kLeastPictureWidth and kMostPictureWidth.

@@ -1,6 +1,5 @@
-// The painter behind RenderPicture: turns a fitted drawing into the bytes of a picture
-// file. One backend per platform: Qt's painters on Linux (picture_qt.cpp), the project's
-// own writers where there is no Qt (picture_plain.cpp).
+// The painters behind RenderPicture: each turns a fitted drawing into the bytes of one kind
+// of picture file, the same code in every build.
 #pragma once
 
 #include <string>
@@ -11,7 +10,11 @@
 
 namespace kurvolin {
 
-// False with `error` in plain words when the picture cannot be made.
+// Each is false, with `error` in plain words, when the picture cannot be made.
+bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std::string& error);
+bool PaintSvg(const Drawing& drawing, const Page& page, std::string& bytes, std::string& error);
+bool PaintPdf(const Drawing& drawing, const Page& page, std::string& bytes, std::string& error);
+
 bool PaintPicture(const Drawing& drawing, const Page& page, PictureFormat format,
                   std::string& bytes, std::string& error);
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kurvolin {
 
@@ -20,12 +21,28 @@ inline constexpr int kDefaultPictureWidth = 1600;
 inline constexpr int kLeastPictureWidth = 16;
 inline constexpr int kMostPictureWidth = 10000;
 
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+enum class PictureBackground { White, Black };
+
+// A pen given its own colour.
+struct PenSetting {
+  int pen = 1;  // 1 to kMostPens
+  Rgb color;
+};
+inline constexpr int kMostPens = 255;
+
 struct PictureOptions {
   PictureFormat format = PictureFormat::Png;
   // Pixels across for PNG; SVG and PDF are scaled to the same size in their own units.
   int width = kDefaultPictureWidth;
   // Off only for comparisons of strokes, where labels would be drawn differently anyway.
   bool draw_labels = true;
+  PictureBackground background = PictureBackground::White;
+  std::vector<PenSetting> pens;  // in the order given; a later one for the same pen wins
 };
 
 struct Picture {
@@ -39,6 +56,11 @@ struct Picture {
 // Draws the plot (the bytes of an HPGL file) in the chosen format. Never fails on a bad
 // plot: what can be read is drawn. Fails only when the picture itself cannot be made.
 Picture RenderPicture(std::string_view plot, const PictureOptions& options);
+
+// Pen colours as the command line gives them: "1=#000000,2=#c00000", each a pen number
+// from 1 to kMostPens, "=", "#" and six hexadecimal digits, separated by commas. False for
+// anything else, with `pens` left alone.
+bool ParsePenSettings(std::string_view text, std::vector<PenSetting>* pens);
 
 // "png", "svg" or "pdf": the ending of the picture's file.
 const char* PictureExtension(PictureFormat format);

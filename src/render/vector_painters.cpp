@@ -1,0 +1,309 @@
+// The SVG and PDF painters: the page's paths written out as they come, into the file's
+// bytes, with nothing of the picture held besides.
+//
+// Points are whole numbers of a tenth of a pixel under one transform that scales them back:
+// integers print fast and short, lie within a twentieth of a pixel of where they belong,
+// and come out the same on every platform, as no formatting of fractions is involved.
+// Within a path each point after the first is written relative to the one before (whole
+// numbers again, taken after rounding, so no error adds up), which keeps a long trace's
+// numbers to a few digits. Strokes of one colour and width share an element, as the
+// readers spend most of their time on each element's set-up.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/paint.hpp"
+
+namespace kurvolin {
+namespace {
+
+constexpr double kGrid = 10;  // units a pixel
+// Points in one element at most: more makes no reader quicker.
+constexpr std::size_t kBatchPoints = 4096;
+
+// A coordinate in grid units; far off the page it is held where no reader overflows.
+long long GridOf(double v) {
+  const double g = std::round(v * kGrid);
+  if (!(g > -1e12)) return -1000000000000LL;
+  if (!(g < 1e12)) return 1000000000000LL;
+  return static_cast<long long>(g);
+}
+
+void PutInteger(std::string& out, long long value) {
+  char digits[24];
+  int n = 0;
+  const bool negative = value < 0;
+  unsigned long long magnitude =
+      negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) out += '-';
+  while (n > 0) out += digits[--n];
+}
+
+// A share of 255 as a decimal fraction with three digits, as PDF's colour operators take it.
+void PutShare(std::string& out, std::uint8_t v) {
+  const int thousandths = (v * 1000 + 127) / 255;
+  if (thousandths >= 1000) {
+    out += '1';
+    return;
+  }
+  out += "0.";
+  out += static_cast<char>('0' + thousandths / 100);
+  out += static_cast<char>('0' + thousandths / 10 % 10);
+  out += static_cast<char>('0' + thousandths % 10);
+}
+
+void PutHex(std::string& out, Rgb c) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += '#';
+  for (const std::uint8_t v : {c.r, c.g, c.b}) {
+    out += kDigits[v >> 4];
+    out += kDigits[v & 15];
+  }
+}
+
+// What the open element draws, so that the next path can tell whether it joins it.
+struct Batch {
+  bool open = false;
+  Rgb color{};
+  long long width = 0;  // grid units
+  std::size_t points = 0;
+
+  bool Takes(const PagePath& path, long long path_width) const {
+    return open && path.fill == PathFill::None && path.color == color && path_width == width &&
+           points + path.count <= kBatchPoints;
+  }
+};
+
+long long GridWidth(const PagePath& path) {
+  return std::max<long long>(1, static_cast<long long>(std::llround(std::min(path.width, 1e6) * kGrid)));
+}
+
+// The rings of a fill, or the line of a stroke, point by point, in grid units and as steps
+// from the point before. A dot (two equal points) stays a line of no length, which round
+// caps make a disc in both formats. Both formats' fills close each ring themselves.
+template <typename Put>
+void PutRings(const PagePath& path, Put put) {
+  std::size_t from = 0;
+  const std::size_t rings = path.fill == PathFill::None ? 1 : RingCount(path);
+  for (std::size_t ring = 0; ring < rings; ++ring) {
+    const std::size_t to =
+        path.fill == PathFill::None ? path.count : std::min(RingEnd(path, ring), path.count);
+    long long x = 0, y = 0;
+    for (std::size_t i = from; i < to; ++i) {
+      const long long nx = GridOf(path.points[i].x), ny = GridOf(path.points[i].y);
+      put(i == from, nx, ny, nx - x, ny - y);
+      x = nx;
+      y = ny;
+    }
+    from = to;
+  }
+}
+
+}  // namespace
+
+bool PaintSvg(const Drawing& drawing, const Page& page, std::string& out, std::string&) {
+  const std::string w = std::to_string(page.width), h = std::to_string(page.height);
+  out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w +
+        "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n<title>HPGL plot</title>\n";
+  out += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"";
+  PutHex(out, page.background);
+  out += "\"/>\n<g transform=\"scale(0.1)\" fill=\"none\" stroke-linecap=\"round\" "
+         "stroke-linejoin=\"round\">\n";
+  Batch batch;
+  const auto close = [&] {
+    if (batch.open) out += "\"/>\n";
+    batch.open = false;
+  };
+  WalkPage(drawing, page, [&](const PagePath& path) {
+    if (path.count == 0) return;
+    const long long width = GridWidth(path);
+    if (!batch.Takes(path, width)) {
+      close();
+      if (path.fill != PathFill::None) {
+        out += "<path stroke=\"none\" fill-rule=\"";
+        out += path.fill == PathFill::EvenOdd ? "evenodd" : "nonzero";
+        out += "\" fill=\"";
+        PutHex(out, path.color);
+      } else {
+        out += "<path stroke=\"";
+        PutHex(out, path.color);
+        out += "\" stroke-width=\"";
+        PutInteger(out, width);
+        batch.open = true;
+        batch.color = path.color;
+        batch.width = width;
+        batch.points = 0;
+      }
+      out += "\" d=\"";
+    }
+    PutRings(path, [&](bool first, long long x, long long y, long long dx, long long dy) {
+      if (first) {
+        out += 'M';
+        PutInteger(out, x);
+        out += ' ';
+        PutInteger(out, y);
+        return;
+      }
+      out += 'l';
+      PutInteger(out, dx);
+      out += ' ';
+      PutInteger(out, dy);
+    });
+    if (path.fill != PathFill::None) {
+      out += "\"/>\n";
+      return;
+    }
+    batch.points += path.count;
+  });
+  close();
+  out += "</g>\n</svg>\n";
+  return true;
+}
+
+namespace {
+
+// The page's content, deflated as it is written: a piece of text at a time goes through
+// zlib into the file, so that the uncompressed content never stands whole in memory.
+struct DeflatedStream {
+  std::string& out;
+  z_stream z{};
+  std::string text;  // written, not yet deflated
+  bool ok = false;
+
+  static constexpr std::size_t kPiece = 1 << 16;
+
+  explicit DeflatedStream(std::string& file) : out(file) {
+    ok = deflateInit(&z, Z_BEST_SPEED) == Z_OK;
+  }
+  ~DeflatedStream() { deflateEnd(&z); }
+  DeflatedStream(const DeflatedStream&) = delete;
+  DeflatedStream& operator=(const DeflatedStream&) = delete;
+
+  void Drain(int flush) {
+    unsigned char buffer[kPiece];
+    z.next_in = reinterpret_cast<Bytef*>(text.data());
+    z.avail_in = static_cast<uInt>(text.size());
+    do {
+      z.next_out = buffer;
+      z.avail_out = sizeof buffer;
+      if (deflate(&z, flush) == Z_STREAM_ERROR) {
+        ok = false;
+        return;
+      }
+      out.append(reinterpret_cast<const char*>(buffer), sizeof buffer - z.avail_out);
+    } while (z.avail_out == 0 || z.avail_in != 0);
+    text.clear();
+  }
+  void MaybeDrain() {
+    if (ok && text.size() >= kPiece) Drain(Z_NO_FLUSH);
+  }
+  bool Finish() {
+    if (ok) Drain(Z_FINISH);
+    return ok;
+  }
+};
+
+}  // namespace
+
+bool PaintPdf(const Drawing& drawing, const Page& page, std::string& out, std::string& error) {
+  const std::string w = std::to_string(page.width), h = std::to_string(page.height);
+  std::vector<std::size_t> offsets;
+  out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+  const auto begin_object = [&] {
+    offsets.push_back(out.size());
+    out += std::to_string(offsets.size()) + " 0 obj\n";
+  };
+  const auto object = [&](const std::string& body) {
+    begin_object();
+    out += body + "\nendobj\n";
+  };
+  object("<< /Type /Catalog /Pages 2 0 R >>");
+  object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  // One point per pixel: the page is as large in points as the PNG is in pixels.
+  object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + " " + h +
+         "] /Resources << >> /Contents 4 0 R >>");
+  begin_object();
+  out += "<< /Length 5 0 R /Filter /FlateDecode >>\nstream\n";
+  const std::size_t stream_start = out.size();
+  {
+    DeflatedStream stream(out);
+    std::string& c = stream.text;
+    const auto colour = [&](Rgb rgb, const char* op) {
+      PutShare(c, rgb.r);
+      c += ' ';
+      PutShare(c, rgb.g);
+      c += ' ';
+      PutShare(c, rgb.b);
+      c += op;
+    };
+    colour(page.background, " rg\n");
+    c += "0 0 " + w + " " + h + " re f\n";
+    // The page's y runs downward in tenths of a pixel, PDF's upward in points.
+    c += "0.1 0 0 -0.1 0 " + h + " cm 1 J 1 j\n";
+    Batch batch;
+    const auto close = [&] {
+      if (batch.open) c += "S\n";
+      batch.open = false;
+    };
+    WalkPage(drawing, page, [&](const PagePath& path) {
+      if (path.count == 0) return;
+      const long long width = GridWidth(path);
+      if (!batch.Takes(path, width)) {
+        close();
+        if (path.fill != PathFill::None) {
+          colour(path.color, " rg\n");
+        } else {
+          colour(path.color, " RG ");
+          PutInteger(c, width);
+          c += " w\n";
+          batch.open = true;
+          batch.color = path.color;
+          batch.width = width;
+          batch.points = 0;
+        }
+      }
+      PutRings(path, [&](bool first, long long x, long long y, long long, long long) {
+        PutInteger(c, x);
+        c += ' ';
+        PutInteger(c, y);
+        c += first ? " m " : " l ";
+      });
+      if (path.fill != PathFill::None) {
+        c += path.fill == PathFill::EvenOdd ? "h f*\n" : "h f\n";
+      } else {
+        c += '\n';
+        batch.points += path.count;
+      }
+      stream.MaybeDrain();
+    });
+    close();
+    if (!stream.Finish()) {
+      error = "out of memory";
+      return false;
+    }
+  }
+  const std::size_t length = out.size() - stream_start;
+  out += "\nendstream\nendobj\n";
+  object(std::to_string(length));
+  object("<< /Creator (Kurvolin) >>");
+  const std::size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+  for (const std::size_t offset : offsets) {
+    std::string number = std::to_string(offset);
+    out += std::string(10 - std::min<std::size_t>(10, number.size()), '0') + number + " 00000 n \n";
+  }
+  out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
+         " /Root 1 0 R /Info 6 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return true;
+}
+
+}  // namespace kurvolin
