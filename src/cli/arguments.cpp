@@ -71,8 +71,9 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
       value = argument.substr(equals + 1);
       has_value = true;
     }
-    const bool takes_value = repair ? (name == "--attenuation" || name == "--picture")
-                                    : (name == "--format" || name == "--width");
+    const bool colours = name == "--background" || name == "--pens";
+    const bool takes_value = colours || (repair ? (name == "--attenuation" || name == "--picture")
+                                                : (name == "--format" || name == "--width"));
     // Without "=value", the name is the whole argument.
     if (!takes_value) return UsageError("unknown option " + Quoted(name));
     if (!has_value) {
@@ -88,6 +89,20 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
       }
       request.correction_state = 1;
       request.attenuation_text = value;
+    } else if (name == "--background") {
+      if (value == "white") {
+        request.background = PictureBackground::White;
+      } else if (value == "black") {
+        request.background = PictureBackground::Black;
+      } else {
+        return UsageError("\"--background\" takes white or black, not " + Quoted(value));
+      }
+    } else if (name == "--pens") {
+      if (!ParsePenSettings(value, &request.pens)) {
+        return UsageError("the pens " + Quoted(value) +
+                          " are no list of pen colours (1=#000000,2=#c00000: a pen from 1 to " +
+                          std::to_string(kMostPens) + ", \"=#\" and six hexadecimal digits)");
+      }
     } else if (name == "--picture" || name == "--format") {
       if (!PictureFormatNamed(value, &request.format)) {
         return UsageError(Quoted(name) + " takes png, svg or pdf, not " + Quoted(value));

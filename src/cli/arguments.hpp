@@ -21,6 +21,9 @@ struct CliRequest {
   // The picture's format and width, for render and for repair --picture.
   PictureFormat format = PictureFormat::Png;
   int width = kDefaultPictureWidth;
+  // --background and --pens, for render and for repair --picture.
+  PictureBackground background = PictureBackground::White;
+  std::vector<PenSetting> pens;
   std::vector<std::string> files;
 };
 

@@ -151,12 +151,59 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
       {{"render", "--width", "", "a.plt"}, "the width \"\"" + kNoWidth},
       {{"render", "--width", "99999999999999999999", "a.plt"},
        "the width \"99999999999999999999\"" + kNoWidth},
+      {{"render", "--background", "grey", "a.plt"},
+       "\"--background\" takes white or black, not \"grey\""},
+      {{"repair", "--background=Black", "a.plt"},
+       "\"--background\" takes white or black, not \"Black\""},
+      {{"render", "a.plt", "--pens"}, "\"--pens\" needs a value"},
   };
   for (const Refused& row : cases) {
     const std::string shown = ::testing::PrintToString(row.arguments);
     const ParsedArguments parsed = ParseArguments(row.arguments, KnownFile);
     EXPECT_FALSE(parsed.usable) << shown;
     EXPECT_EQ(parsed.error, row.error) << shown;
+  }
+}
+
+// The colours go with render and with repair --picture alike; a bad pen list is refused
+// whole, in words that show the form.
+TEST(ArgumentsTest, ColoursForEitherPicture) {
+  struct Case {
+    Args arguments;
+    PictureBackground background;
+    std::vector<int> pens;  // the pens set, in order
+  };
+  const std::vector<Case> cases = {
+      {{"render", "a.plt"}, PictureBackground::White, {}},
+      {{"render", "--background", "black", "a.plt"}, PictureBackground::Black, {}},
+      {{"repair", "--picture", "png", "--background=white", "a.plt"}, PictureBackground::White, {}},
+      {{"repair", "--pens", "2=#C00000,12=#00ff00", "a.plt"}, PictureBackground::White, {2, 12}},
+      {{"render", "--pens=1=#ffffff", "--background", "black", "a.plt"},
+       PictureBackground::Black,
+       {1}},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    const ParsedArguments parsed = ParseArguments(c.arguments, KnownFile);
+    ASSERT_TRUE(parsed.usable) << shown << ": " << parsed.error;
+    EXPECT_EQ(parsed.request.background, c.background) << shown;
+    std::vector<int> pens;
+    for (const PenSetting& setting : parsed.request.pens) pens.push_back(setting.pen);
+    EXPECT_EQ(pens, c.pens) << shown;
+  }
+  const ParsedArguments red = ParseArguments({"render", "--pens", "2=#C00001", "a.plt"}, KnownFile);
+  ASSERT_EQ(red.request.pens.size(), 1u);
+  EXPECT_EQ(red.request.pens[0].color, (Rgb{0xc0, 0x00, 0x01}));
+
+  const std::string kForm =
+      " are no list of pen colours (1=#000000,2=#c00000: a pen from 1 to 255, \"=#\" and six "
+      "hexadecimal digits)";
+  for (const char* bad : {"", "1=#00000", "1=#0000000", "0=#000000", "256=#000000",
+                          "1=000000", "1=#00000g", "1=#000000,", ",1=#000000", "x=#000000",
+                          "1=#000000;2=#ffffff", "1 =#000000", "0001=#000000"}) {
+    const ParsedArguments parsed = ParseArguments({"render", "--pens", bad, "a.plt"}, KnownFile);
+    EXPECT_FALSE(parsed.usable) << bad;
+    EXPECT_EQ(parsed.error, "the pens \"" + std::string(bad) + "\"" + kForm) << bad;
   }
 }
 

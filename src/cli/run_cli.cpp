@@ -79,12 +79,19 @@ PictureOptions OptionsOf(const CliRequest& request) {
   PictureOptions options;
   options.format = request.format;
   options.width = request.width;
+  options.background = request.background;
+  options.pens = request.pens;
   return options;
 }
 
 std::string SkippedNote(const Picture& picture) {
-  if (picture.skipped <= 0) return "";
-  return " (" + std::to_string(picture.skipped) + " unreadable commands passed over)";
+  std::string note;
+  if (picture.skipped > 0) note = std::to_string(picture.skipped) + " unreadable commands passed over";
+  if (picture.dropped > 0) {
+    if (!note.empty()) note += ", ";
+    note += std::to_string(picture.dropped) + " points, characters and dashes over the budget left out";
+  }
+  return note.empty() ? note : " (" + note + ")";
 }
 
 // Draws the plot and writes the picture through the file layer's safe replacement, so that
@@ -216,8 +223,8 @@ PictureRenderer SetPictureRenderer(PictureRenderer renderer) {
 
 std::string HelpText() {
   return std::string("Usage: ") + kProgram +
-         " repair [--attenuation DB] [--picture png|svg|pdf] [--] FILE...\n"
-         "       kurvolin-cli render [--format png|svg|pdf] [--width PIXELS] [--] FILE...\n"
+         " repair [--attenuation DB] [--picture png|svg|pdf] [COLOURS] [--] FILE...\n"
+         "       kurvolin-cli render [--format png|svg|pdf] [--width PIXELS] [COLOURS] [--] FILE...\n"
          "       kurvolin-cli FILE...\n"
          "       kurvolin-cli --help | --version\n"
          "\n"
@@ -237,6 +244,12 @@ std::string HelpText() {
          "  --format FORMAT    png (the default), svg or pdf.\n"
          "  --width PIXELS     the width, 16 to 10000 (default 1600); SVG and PDF are\n"
          "                     scaled to the same size in their own units.\n"
+         "COLOURS, for render and for repair --picture:\n"
+         "  --background white|black\n"
+         "                     the page's colour (default white); on black, as on an\n"
+         "                     instrument's screen, pen 1 draws white.\n"
+         "  --pens LIST        pen colours, as 1=#000000,2=#c00000 (pens 1 to 255); the\n"
+         "                     pens not named keep their usual colours.\n"
          "\n"
          "kurvolin-cli FILE..., when the first FILE is an existing file (and neither\n"
          "\"repair\" nor \"render\"), repairs every FILE as \"repair\" without options does,\n"

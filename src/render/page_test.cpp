@@ -94,6 +94,69 @@ TEST(PageTest, LabelsAreStrokesOnlyWhenAsked) {
   EXPECT_EQ(Paths(d, FitPage(d, 500, true)).size(), 4u);  // the line and H's three strokes
 }
 
+// PW as the plot asks, a pixel at the least; only a plot zoomed far beyond any page meets
+// the page's own size as the most.
+TEST(PageTest, PenWidthFollowsPwWithoutACap) {
+  struct Case {
+    const char* plot;
+    double width;  // pixels; 0: the page's larger side
+  };
+  // Across 10000 units on a page of 1000 pixels: 0.096 pixels a unit, 3.84 a millimetre.
+  const Case cases[] = {
+      {"SP1;PA0,0;PD;PA10000,0;", 1},  // no PW: 0.1 mm
+      {"SP1;PW0.35;PA0,0;PD;PA10000,0;", 0.35 * 3.84},
+      {"SP1;PW2;PA0,0;PD;PA10000,0;", 2 * 3.84},
+      {"SP1;PW10;PA0,0;PD;PA10000,0;", 10 * 3.84},  // beyond the old cap of width / 200
+      {"SP1;PW0.35;PA0,0;PD;PA9,3,0,6,9,9;", 0},    // a 9-unit box zoomed onto the page
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plot);
+    const Drawing d = ReadHpgl(c.plot);
+    const Page page = FitPage(d, 1000, false);
+    std::vector<double> widths;
+    WalkPage(d, page, [&](const PagePath& path) { widths.push_back(path.width); });
+    ASSERT_EQ(widths.size(), 1u);
+    const double expected = c.width > 0 ? c.width : std::max(page.width, page.height);
+    if (c.width > 0) {
+      ASSERT_NEAR(page.scale, 0.096, 1e-9);  // the premise of the table
+    }
+    EXPECT_NEAR(widths[0], expected, 1e-6);
+  }
+}
+
+TEST(PageTest, ColoursFollowTheOptions) {
+  const Drawing d = ReadHpgl("SP1;PA0,0;PD;PA10,0;SP2;PA20,0;SP9;PA30,0;SP12;PA40,0;");
+  struct Case {
+    const char* name;
+    PictureBackground background;
+    std::vector<PenSetting> pens;
+    Rgb page;
+    std::vector<Rgb> strokes;  // pens 1, 2, 9 and 12
+  };
+  const Rgb black{0, 0, 0}, white{255, 255, 255}, red = PenColor(2);
+  const Case cases[] = {
+      {"white", PictureBackground::White, {}, white, {black, red, black, PenColor(4)}},
+      {"black", PictureBackground::Black, {}, black, {white, red, white, PenColor(4)}},
+      {"black, pen 1 set", PictureBackground::Black, {{1, {1, 2, 3}}}, black,
+       {{1, 2, 3}, red, {1, 2, 3}, PenColor(4)}},
+      // A pen beyond the eight makes the palette that long: pen 9 is its own, 12 is pen 4.
+      {"pen 10 set", PictureBackground::White, {{10, {9, 9, 9}}, {2, {7, 7, 7}}}, white,
+       {black, {7, 7, 7}, black, {7, 7, 7}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureOptions options;
+    options.background = c.background;
+    options.pens = c.pens;
+    Page page = FitPage(d, 500, false);
+    SetColours(page, options);
+    EXPECT_EQ(page.background, c.page);
+    std::vector<Rgb> colours;
+    WalkPage(d, page, [&](const PagePath& path) { colours.push_back(path.color); });
+    EXPECT_EQ(colours, c.strokes);
+  }
+}
+
 TEST(PageTest, PaletteStartsBlackAndRepeatsAfterEight) {
   EXPECT_EQ(PenColor(1).r + PenColor(1).g + PenColor(1).b, 0);
   EXPECT_EQ(PenColor(9).r, PenColor(1).r);

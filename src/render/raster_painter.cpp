@@ -1,19 +1,7 @@
-// The PNG painter: the page's paths filled by AGG's antialiasing scanline rasterizer,
-// through its headers alone, into 32-bit pixels that the PNG writer takes row by row.
-//
-// Strokes of one colour are gathered into one fill of their outlines (StrokeOutline) by
-// the non-zero rule until the colour changes or the gathered work grows large: every pixel
-// under them is blended once, so crossings and a trace's many joins show no darker beads,
-// and the rasterizer's sweep is paid once for thousands of short strokes. Fills go each on
-// its own, by its own rule. Labels are stamped from the character cache.
-#include <agg_basics.h>
+// The PNG painter: the page's strokes on the canvas, the labels stamped from the character
+// cache, the pixels through the PNG writer.
 #include <agg_pixfmt_gray.h>
-#include <agg_pixfmt_rgba.h>
-#include <agg_rasterizer_scanline_aa.h>
-#include <agg_renderer_base.h>
 #include <agg_renderer_scanline.h>
-#include <agg_rendering_buffer.h>
-#include <agg_scanline_u.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,14 +13,12 @@
 #include "render/glyph_cache.hpp"
 #include "render/paint.hpp"
 #include "render/png_writer.hpp"
+#include "render/raster_canvas.hpp"
 #include "render/stroke_outline.hpp"
 
 namespace kurvolin {
 namespace {
 
-// Clipping in doubles before AGG turns coordinates into its fixed-point subpixels, so that a
-// point far off the page cannot overflow them.
-using Rasterizer = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
 // AGG keeps at most 1024 blocks of 4096 cells and drops what comes after: a gathered fill
 // is swept well before.
 constexpr double kMostCellsAtOnce = 1 << 21;
@@ -72,78 +58,66 @@ bool Reaches(const PagePath& path, double width, double height) {
   return x1 >= -reach && x0 <= width + reach && y1 >= -reach && y0 <= height + reach;
 }
 
-void AddFill(Rasterizer& rasterizer, const PagePath& path, double shift_x, double shift_y) {
+void AddFill(Rasterizer& rasterizer, const PagePath& path) {
   std::size_t from = 0;
   for (std::size_t ring = 0; ring < RingCount(path); ++ring) {
     const std::size_t to = std::min(RingEnd(path, ring), path.count);
     if (to > from) {
-      rasterizer.move_to_d(path.points[from].x + shift_x, path.points[from].y + shift_y);
+      rasterizer.move_to_d(path.points[from].x, path.points[from].y);
       for (std::size_t i = from + 1; i < to; ++i)
-        rasterizer.line_to_d(path.points[i].x + shift_x, path.points[i].y + shift_y);
+        rasterizer.line_to_d(path.points[i].x, path.points[i].y);
       rasterizer.close_polygon();
     }
     from = to;
   }
 }
 
-// The page's pixels: 0xAARRGGBB in memory order B, G, R, A, as the PNG writer reads them.
-struct Canvas {
-  using PixelFormat = agg::pixfmt_bgra32;
-  std::vector<std::uint32_t> pixels;
-  agg::rendering_buffer buffer;
-  PixelFormat format;
-  agg::renderer_base<PixelFormat> base;
-  Rasterizer rasterizer;
-  agg::scanline_u8 scanline;
-  int width = 0, height = 0;
 
-  // The strokes gathered so far, all of `color`.
-  Rgb color{};
-  bool gathered = false;
-  double cells = 0;
+}  // namespace
 
-  Canvas(int w, int h, Rgb background)
-      : pixels(static_cast<std::size_t>(w) * h,
-               0xff000000u | std::uint32_t{background.r} << 16 |
-                   std::uint32_t{background.g} << 8 | background.b),
-        buffer(reinterpret_cast<agg::int8u*>(pixels.data()), w, h, w * 4),
-        format(buffer),
-        base(format),
-        width(w),
-        height(h) {
-    rasterizer.clip_box(-kClipSlack, -kClipSlack, w + kClipSlack, h + kClipSlack);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
+Canvas::Canvas(int w, int h, Rgb background)
+    : pixels(static_cast<std::size_t>(w) * h,
+             0xff000000u | std::uint32_t{background.r} << 16 | std::uint32_t{background.g} << 8 |
+                 background.b),
+      buffer(reinterpret_cast<agg::int8u*>(pixels.data()), w, h, w * 4),
+      format(buffer),
+      base(format),
+      width(w),
+      height(h) {
+  rasterizer.clip_box(-kClipSlack, -kClipSlack, w + kClipSlack, h + kClipSlack);
+}
 
-  void Sweep(Rgb c) {
-    agg::render_scanlines_aa_solid(rasterizer, scanline, base, agg::rgba8(c.r, c.g, c.b, 255));
-    rasterizer.reset();
+void Canvas::Sweep(Rgb c) {
+  agg::render_scanlines_aa_solid(rasterizer, scanline, base, agg::rgba8(c.r, c.g, c.b, 255));
+  rasterizer.reset();
+}
+
+void Canvas::Flush() {
+  if (gathered) Sweep(color);
+  gathered = false;
+  cells = 0;
+}
+
+void Canvas::Add(const PagePath& path) {
+  if (path.count == 0 || !Reaches(path, width, height)) return;
+  if (path.fill != PathFill::None) {
+    Flush();
+    rasterizer.filling_rule(path.fill == PathFill::EvenOdd ? agg::fill_even_odd
+                                                           : agg::fill_non_zero);
+    AddFill(rasterizer, path);
+    Sweep(path.color);
+    rasterizer.filling_rule(agg::fill_non_zero);
+    return;
   }
-  void Flush() {
-    if (gathered) Sweep(color);
-    gathered = false;
-    cells = 0;
-  }
-  void Add(const PagePath& path) {
-    if (path.count == 0 || !Reaches(path, width, height)) return;
-    if (path.fill != PathFill::None) {
-      Flush();
-      rasterizer.filling_rule(path.fill == PathFill::EvenOdd ? agg::fill_even_odd
-                                                             : agg::fill_non_zero);
-      AddFill(rasterizer, path, 0, 0);
-      Sweep(path.color);
-      rasterizer.filling_rule(agg::fill_non_zero);
-      return;
-    }
-    if (gathered && (path.color != color || cells > kMostCellsAtOnce)) Flush();
-    color = path.color;
-    gathered = true;
-    RasterSink sink{rasterizer};
-    StrokeOutline(path.points, path.count, path.width, sink);
-    cells += sink.cells;
-  }
-};
+  if (gathered && (path.color != color || cells > kMostCellsAtOnce)) Flush();
+  color = path.color;
+  gathered = true;
+  RasterSink sink{rasterizer};
+  StrokeOutline(path.points, path.count, path.width, sink);
+  cells += sink.cells;
+}
+
+namespace {
 
 // A character as coverage, 0 to 255 a pixel, drawn once per size and quarter-pixel place.
 struct GlyphMask {
@@ -175,7 +149,7 @@ GlyphMask MaskOf(const LabelRun& run, unsigned char code, double fx, double fy, 
     const PagePath& path = character.paths[i];
     RasterSink sink{rasterizer};
     if (path.fill != PathFill::None) {
-      AddFill(rasterizer, path, 0, 0);
+      AddFill(rasterizer, path);
     } else {
       StrokeOutline(path.points, path.count, path.width, sink);
     }

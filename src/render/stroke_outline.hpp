@@ -28,6 +28,10 @@ inline constexpr double kArcTolerance = 0.125;
 struct ArcStep {
   double cos = 1, sin = 0;  // rotation by the step's angle
   double half_sin = 0;      // the sine of half the step: an arc ends when less is left
+  // The arc's inner points lie this much beyond the radius, so that the polygon's chords
+  // fall as far inside the circle as its corners stand outside: a dot and a cap then hold
+  // the disc's area, not the smaller inscribed polygon's.
+  double outward = 1;
 };
 
 // sin and cos of an angle of at most pi/4, by power series alone.
@@ -46,8 +50,9 @@ inline ArcStep ArcStepFor(double radius) {
   angle = std::clamp(angle, 2 * kPi / 1024, kPi / 4);
   ArcStep step;
   SeriesSinCos(angle, &step.sin, &step.cos);
-  double ignored = 0;
-  SeriesSinCos(angle / 2, &step.half_sin, &ignored);
+  double half_cos = 1;
+  SeriesSinCos(angle / 2, &step.half_sin, &half_cos);
+  step.outward = 2 / (1 + half_cos);
   return step;
 }
 
@@ -68,7 +73,7 @@ void StrokeOutline(const PagePoint* points, std::size_t count, double width, Sin
       // Left to turn from the new point on to b: sin and cos of it, times r^2.
       const double cross = (nx * by - ny * bx) * turn, dot = nx * bx + ny * by;
       if (!(cross > least || dot < 0)) break;
-      sink.LineTo(c.x + nx, c.y + ny);
+      sink.LineTo(c.x + nx * step.outward, c.y + ny * step.outward);
       ax = nx;
       ay = ny;
     }
