@@ -5,7 +5,8 @@
 #   tools/windows-test.sh
 #
 # Builds build/windows/src/ui/kurvolin.exe, build/windows/src/cli/kurvolin-cli.exe and the
-# test suites, runs the suites (the .exe files' resources among them), packs the zip (cpack -G
+# test suites, runs the suites (the .exe files' resources among them), holds the pictures of
+# every fixture against the Linux build's byte for byte, packs the zip (cpack -G
 # ZIP) and checks what it holds, then drives the zip's window program end to end
 # (tools/windows-e2e.sh) and runs the command-line program on a folder of plots
 # (tools/windows-cli-e2e.sh), holding their outputs against the Linux build's
@@ -91,6 +92,16 @@ cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
   /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 
 "${locale[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+
+# One painter in both builds: every picture of every fixture the same to the byte.
+hashes=src/render/kurvolin_picture_hashes
+"${locale[@]}" "$wine" "$build/$hashes.exe" </dev/null | tr -d '\r' >"$scratch/pictures.windows"
+"$reference/$hashes" >"$scratch/pictures.linux"
+if ! diff "$scratch/pictures.linux" "$scratch/pictures.windows" >&2; then
+  echo "windows-test: the Windows build's pictures differ from the Linux build's" >&2
+  exit 1
+fi
+echo "windows-test: $(wc -l <"$scratch/pictures.linux") pictures the same to the byte in both builds"
 
 program=$build/src/ui/kurvolin.exe
 if [ -f "$program" ]; then
