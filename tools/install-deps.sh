@@ -13,13 +13,12 @@ packages=(
   fonts-dejavu-core     # a font, so text can be measured where none is installed
   fonts-urw-base35      # a narrow font, on which the window's font rule is tested
   hp2xx                 # an independent HPGL reader that checks repaired plots and pictures
-  qt6-svg-dev           # SVG pictures
   zlib1g-dev            # PNG pictures
   hershey-fonts-data    # the stroke font that labels are drawn in, compiled into the program
   poppler-utils         # pdftoppm, which reads the PDF pictures back in the tests
   xvfb xauth            # screenshot script
   scdoc                 # the manual pages, from their readable sources
-  librsvg2-bin          # the icon's PNG sizes, drawn from its SVG
+  librsvg2-bin          # the icon's PNG sizes, drawn from its SVG; SVG pictures read back
 )
 if [ "$#" -gt 0 ]; then packages+=("$@"); fi
 

@@ -1,15 +1,12 @@
 // Pictures as other programs see them: our PNG against hp2xx's drawing of the same plot,
-// our SVG read back by Qt's SVG renderer and our PDF by poppler's pdftoppm, each against our
-// PNG. No QGuiApplication exists in this process, and none is needed.
+// our SVG read back by librsvg's rsvg-convert and our PDF by poppler's pdftoppm, each
+// against our PNG. No QGuiApplication exists in this process, and none is needed.
 #include "render/picture.hpp"
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
 
 #include <cstdlib>
 #include <string>
@@ -26,7 +23,8 @@
 namespace kurvolin {
 namespace {
 
-constexpr double kNearShare = 0.95;
+// Strokes against hp2xx's; the picture's formats against each other.
+constexpr double kNearShare = 0.99;
 constexpr int kNearPixels = 2;
 
 Picture Render(std::string_view plot, PictureFormat format, bool labels = true,
@@ -71,8 +69,10 @@ class PictureTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
     ASSERT_EQ(
-        std::system("command -v hp2xx >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1"), 0)
-        << "hp2xx and pdftoppm are missing; tools/install-deps.sh installs them";
+        std::system("command -v hp2xx >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1 && "
+                    "command -v rsvg-convert >/dev/null 2>&1"),
+        0)
+        << "hp2xx, pdftoppm or rsvg-convert is missing; tools/install-deps.sh installs them";
   }
 };
 

@@ -9,7 +9,8 @@ namespace kurvolin {
 // A PNG (or any format Qt reads) as an image; null when it cannot be read.
 QImage DecodeImage(const std::string& bytes);
 
-// An SVG drawn by Qt's SVG renderer at its view box's size on white; null when invalid.
+// An SVG drawn by librsvg's rsvg-convert at its own size (the picture's pixels); null when
+// it cannot be read.
 QImage SvgImage(const std::string& svg);
 
 // A PDF's page drawn by poppler's pdftoppm at 72 dots per inch; null when that fails.
