@@ -89,7 +89,8 @@ std::string SkippedNote(const Picture& picture) {
   if (picture.skipped > 0) note = std::to_string(picture.skipped) + " unreadable commands passed over";
   if (picture.dropped > 0) {
     if (!note.empty()) note += ", ";
-    note += std::to_string(picture.dropped) + " points, characters and dashes over the budget left out";
+    note += std::to_string(picture.dropped) +
+            " points, characters and dash patterns over the budget left out";
   }
   return note.empty() ? note : " (" + note + ")";
 }

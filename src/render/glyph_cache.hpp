@@ -9,7 +9,8 @@
 
 #include <cmath>
 #include <cstddef>
-#include <string>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 #include "render/drawing.hpp"
@@ -48,22 +49,46 @@ inline GlyphPlace PlaceGlyph(PagePoint origin) {
 
 // What tells one cached glyph from another: the label's size, direction and slant, the
 // character and its quarter-pixel place, and the pen where the glyph carries its colour.
-inline std::string GlyphKey(const LabelRun& run, unsigned char code, const GlyphPlace& place,
-                            bool coloured) {
+// Compared and hashed as its bytes, which leave no gap between the fields.
+struct GlyphKey {
+  float values[6] = {};
+  unsigned char pen = 0, code = 0, sub_x = 0, sub_y = 0;
+
+  bool operator==(const GlyphKey& other) const {
+    return std::memcmp(this, &other, sizeof *this) == 0;
+  }
+};
+static_assert(sizeof(GlyphKey) == 6 * sizeof(float) + 4);
+
+struct GlyphKeyHash {
+  std::size_t operator()(const GlyphKey& key) const {
+    unsigned char bytes[sizeof key];
+    std::memcpy(bytes, &key, sizeof key);
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ULL;
+    return static_cast<std::size_t>(hash);
+  }
+};
+
+inline GlyphKey KeyOfGlyph(const LabelRun& run, unsigned char code, const GlyphPlace& place,
+                           bool coloured) {
+  GlyphKey key;
   const float values[] = {run.width, run.height, run.dir_x, run.dir_y, run.slant, run.width_mm};
-  std::string key(reinterpret_cast<const char*>(values), sizeof values);
-  if (coloured) key += static_cast<char>(run.pen);
-  key += static_cast<char>(code);
-  key += static_cast<char>(place.sub_x);
-  key += static_cast<char>(place.sub_y);
+  std::memcpy(key.values, values, sizeof values);
+  key.pen = coloured ? run.pen : 0;
+  key.code = code;
+  key.sub_x = static_cast<unsigned char>(place.sub_x);
+  key.sub_y = static_cast<unsigned char>(place.sub_y);
   return key;
 }
+
+template <typename Glyph>
+using GlyphCache = std::unordered_map<GlyphKey, Glyph, GlyphKeyHash>;
 
 // The glyph under `key`, made by `make()` the first time; nullptr once the cache is full
 // and the glyph is not in it.
 template <typename Glyph, typename Make>
-const Glyph* FindOrMakeGlyph(std::unordered_map<std::string, Glyph>& cache, const std::string& key,
-                             Make make) {
+const Glyph* FindOrMakeGlyph(GlyphCache<Glyph>& cache, const GlyphKey& key, Make make) {
   auto found = cache.find(key);
   if (found == cache.end()) {
     if (cache.size() >= kGlyphCacheSize) return nullptr;

@@ -124,9 +124,13 @@ struct Dasher {
 };
 
 // Strokes are turned into page points a piece at a time, so that a trace of millions of
-// points never stands on the page twice over.
+// points never stands on the page twice over. A dashed stroke spends the page's dash
+// budget by the dashes it makes; once that is spent, patterned strokes are drawn solid and
+// counted in `dropped`, so that a few bytes of LT with a tiny pattern cannot ask for
+// millions of dashes.
 void EmitStroke(const Drawing& drawing, const Stroke& stroke, const Page& page,
-                std::vector<PagePoint>& line, const PathSink& sink) {
+                std::vector<PagePoint>& line, std::int64_t& dashes_left, std::int64_t& dropped,
+                const PathSink& sink) {
   PagePath path;
   path.color = PenColor(page, stroke.pen);
   path.width = LineWidth(page, stroke.width_mm);
@@ -136,8 +140,28 @@ void EmitStroke(const Drawing& drawing, const Stroke& stroke, const Page& page,
     return ToPage(page, p.x, p.y);
   };
   const double length = stroke.pattern_length * page.scale;
-  if (stroke.filled || stroke.pattern == kSolidLine ||
-      (stroke.pattern != 0 && !(length >= kShortestPattern))) {
+  bool solid = stroke.filled || stroke.pattern == kSolidLine ||
+               (stroke.pattern != 0 && !(length >= kShortestPattern));
+  if (!solid) {
+    double dashes = 0;
+    if (stroke.pattern == 0) {
+      dashes = stroke.count;
+    } else {
+      double along = 0;
+      for (std::uint32_t i = 1; i < stroke.count; ++i) {
+        const PagePoint a = point(i - 1), b = point(i);
+        along += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+      }
+      dashes = along / length * (kPatterns[stroke.pattern - 1].count / 2) + 1;
+    }
+    if (dashes <= static_cast<double>(dashes_left)) {
+      dashes_left -= static_cast<std::int64_t>(dashes);
+    } else {
+      solid = true;
+      ++dropped;
+    }
+  }
+  if (solid) {
     // Points closer than a fraction of a pixel to the last one kept change no pixel; a
     // trace of millions of points across a page of a thousand columns keeps few of them.
     line.clear();
@@ -241,6 +265,13 @@ void SetColours(Page& page, const PictureOptions& options) {
   }
 }
 
+void SetBudget(Page& page, std::size_t plot_bytes) {
+  const double bytes = static_cast<double>(plot_bytes);
+  page.dash_budget = kDashAllowance + kDashesPerByte * static_cast<std::int64_t>(
+                                          std::min<std::size_t>(plot_bytes, std::size_t{1} << 40));
+  page.cell_budget = kCellAllowance + kCellsPerByte * bytes;
+}
+
 Rgb PenColor(const Page& page, int pen) {
   if (page.palette.empty()) return PenColor(pen);
   if (pen < 1) pen = 1;
@@ -292,9 +323,12 @@ Page FitPage(const Drawing& drawing, int width, bool labels) {
   return page;
 }
 
-void WalkStrokes(const Drawing& drawing, const Page& page, const PathSink& sink) {
+std::int64_t WalkStrokes(const Drawing& drawing, const Page& page, const PathSink& sink) {
   std::vector<PagePoint> line;
-  for (const Stroke& stroke : drawing.strokes) EmitStroke(drawing, stroke, page, line, sink);
+  std::int64_t dashes_left = page.dash_budget, dropped = 0;
+  for (const Stroke& stroke : drawing.strokes)
+    EmitStroke(drawing, stroke, page, line, dashes_left, dropped, sink);
+  return dropped;
 }
 
 void WalkCharacters(const Drawing& drawing, const Page& page, const CharacterSink& sink) {
@@ -339,12 +373,13 @@ CharacterCell CellOfCharacter(const LabelRun& run, unsigned char code, const Pag
   return cell;
 }
 
-void WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink) {
-  WalkStrokes(drawing, page, sink);
+std::int64_t WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink) {
+  const std::int64_t dropped = WalkStrokes(drawing, page, sink);
   std::vector<PagePoint> line;
   WalkCharacters(drawing, page, [&](const PageCharacter& c) {
     EmitCharacter(*c.run, c.code, c.origin, page, LabelPath(*c.run, page), line, sink);
   });
+  return dropped;
 }
 
 }  // namespace kurvolin

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "render/drawing.hpp"
@@ -30,7 +31,21 @@ struct Page {
   Rgb background{255, 255, 255};
   // Pen n's colour is palette[(n - 1) % size]; empty: PenColor's.
   std::vector<Rgb> palette;
+  // What painting the page may cost at most (SetBudget): dashes of patterned lines, and
+  // for the raster the cells that the paths' outlines cross, about a pixel of edge each.
+  std::int64_t dash_budget = std::numeric_limits<std::int64_t>::max();
+  double cell_budget = std::numeric_limits<double>::infinity();
 };
+
+// The page's budget for a plot of `plot_bytes` bytes: a fixed allowance that no instrument's
+// plot comes near, and more for each byte of the plot, so that the work stays in proportion
+// to the input however the plot tries to multiply it (a tiny dash pattern over full-height
+// strokes, a few units zoomed until a pen covers the page, strokes by the million).
+inline constexpr std::int64_t kDashAllowance = 2'000'000;
+inline constexpr std::int64_t kDashesPerByte = 16;
+inline constexpr double kCellAllowance = 150e6;
+inline constexpr double kCellsPerByte = 4;
+void SetBudget(Page& page, std::size_t plot_bytes);
 
 // The page's colours from the picture's options: on black, pen 1 turns white (a black pen
 // would not show, and white is what an instrument's screen draws its text in), unless the
@@ -87,7 +102,8 @@ inline bool IsDot(const PagePath& path) {
 using PathSink = std::function<void(const PagePath&)>;
 
 // Hands every path of the drawing, in drawing order (strokes, then labels), to `sink`.
-void WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink);
+// Returns how many patterned strokes went solid, the dash budget spent.
+std::int64_t WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink);
 
 // The same in two parts, for painters that draw a character as a whole (from a cache): the
 // strokes' paths, then each character of the labels (when the page has labels) with its
@@ -98,7 +114,7 @@ struct PageCharacter {
   PagePoint origin;
 };
 using CharacterSink = std::function<void(const PageCharacter&)>;
-void WalkStrokes(const Drawing& drawing, const Page& page, const PathSink& sink);
+std::int64_t WalkStrokes(const Drawing& drawing, const Page& page, const PathSink& sink);
 void WalkCharacters(const Drawing& drawing, const Page& page, const CharacterSink& sink);
 void WalkCharacter(const LabelRun& run, unsigned char code, PagePoint origin, const Page& page,
                    const PathSink& sink);

@@ -39,7 +39,9 @@ Picture RenderPicture(std::string_view plot, const PictureOptions& options) {
     picture.dropped = drawing.dropped;
     Page page = FitPage(drawing, options.width, options.draw_labels);
     SetColours(page, options);
-    picture.made = PaintPicture(drawing, page, options.format, picture.bytes, picture.error);
+    SetBudget(page, plot.size());
+    picture.made = PaintPicture(drawing, page, options.format, picture.bytes, picture.error,
+                                picture.dropped);
   } catch (const std::bad_alloc&) {
     picture.made = false;
     picture.error = "out of memory";
@@ -49,15 +51,15 @@ Picture RenderPicture(std::string_view plot, const PictureOptions& options) {
 }
 
 bool PaintPicture(const Drawing& drawing, const Page& page, PictureFormat format,
-                  std::string& bytes, std::string& error) {
+                  std::string& bytes, std::string& error, std::int64_t& dropped) {
   bytes.clear();
   switch (format) {
     case PictureFormat::Png:
-      return PaintPng(drawing, page, bytes, error);
+      return PaintPng(drawing, page, bytes, error, dropped);
     case PictureFormat::Svg:
-      return PaintSvg(drawing, page, bytes, error);
+      return PaintSvg(drawing, page, bytes, error, dropped);
     case PictureFormat::Pdf:
-      return PaintPdf(drawing, page, bytes, error);
+      return PaintPdf(drawing, page, bytes, error, dropped);
   }
   error = "unknown picture format";
   return false;

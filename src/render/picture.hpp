@@ -50,7 +50,9 @@ struct Picture {
   std::string bytes;         // the picture file's content when made
   std::string error;         // why not, in plain words, when not made
   std::int64_t skipped = 0;  // unknown commands and malformed numbers passed over
-  std::int64_t dropped = 0;  // points and characters beyond the drawing's memory budget
+  // Points and characters beyond the drawing's memory budget, points of paths beyond the
+  // raster's work budget, and dash patterns drawn solid beyond the dash budget.
+  std::int64_t dropped = 0;
 };
 
 // Draws the plot (the bytes of an HPGL file) in the chosen format. Never fails on a bad

@@ -15,13 +15,13 @@ constexpr Rgb kWhite{255, 255, 255};
 
 // How much darker than white a pixel is, 0 to 255 (the canvas is grey here, so one channel
 // tells).
-int InkAt(const Canvas& canvas, int x, int y) {
-  return 255 - static_cast<int>(canvas.At(x, y) & 0xff);
+int InkAt(const Pixels& pixels, int x, int y) {
+  return 255 - static_cast<int>(pixels.At(x, y) & 0xff);
 }
 
-long ColumnInk(const Canvas& canvas, int x) {
+long ColumnInk(const Pixels& pixels, int x) {
   long ink = 0;
-  for (int y = 0; y < canvas.height; ++y) ink += InkAt(canvas, x, y);
+  for (int y = 0; y < pixels.height; ++y) ink += InkAt(pixels, x, y);
   return ink;
 }
 
@@ -59,13 +59,14 @@ TEST(RasterCanvasTest, InkAlongAStraightStrokeIsEven) {
       const double t = static_cast<double>(i) / c.pieces;
       points.push_back({20 + 360 * t, c.y0 + (c.y1 - c.y0) * t});
     }
-    Canvas canvas(400, 100, kWhite);
+    Pixels pixels(400, 100, kWhite);
+    Canvas canvas(pixels, 0, 100);
     canvas.Add(Stroke(points, c.width));
     canvas.Flush();
     // Clear of the round caps at both ends.
     std::vector<long> columns;
     for (int x = 20 + static_cast<int>(c.width) + 2; x < 380 - c.width - 2; ++x)
-      columns.push_back(ColumnInk(canvas, x));
+      columns.push_back(ColumnInk(pixels, x));
     const auto [least, most] = std::minmax_element(columns.begin(), columns.end());
     // The premise: the pen's ink is all there, its width times 255 across a column (the
     // slant widens the column's cut by 1 / cos).
@@ -79,16 +80,17 @@ TEST(RasterCanvasTest, InkAlongAStraightStrokeIsEven) {
 // A dot is a disc of the pen's width, at the point.
 TEST(RasterCanvasTest, ADotIsADisc) {
   const std::vector<PagePoint> dot = {{50.5, 40.5}, {50.5, 40.5}};
-  Canvas canvas(100, 80, kWhite);
+  Pixels pixels(100, 80, kWhite);
+    Canvas canvas(pixels, 0, 80);
   canvas.Add(Stroke(dot, 12));
   canvas.Flush();
   long ink = 0;
-  for (int y = 0; y < canvas.height; ++y)
-    for (int x = 0; x < canvas.width; ++x) ink += InkAt(canvas, x, y);
+  for (int y = 0; y < pixels.height; ++y)
+    for (int x = 0; x < pixels.width; ++x) ink += InkAt(pixels, x, y);
   EXPECT_NEAR(ink / 255.0, 3.14159265 * 36, 2);
-  EXPECT_EQ(InkAt(canvas, 50, 40), 255);
-  EXPECT_EQ(InkAt(canvas, 50, 47), 0);
-  EXPECT_EQ(InkAt(canvas, 57, 40), 0);
+  EXPECT_EQ(InkAt(pixels, 50, 40), 255);
+  EXPECT_EQ(InkAt(pixels, 50, 47), 0);
+  EXPECT_EQ(InkAt(pixels, 57, 40), 0);
 }
 
 // A square with a square inside, as a polygon with a hole arrives: the even-odd rule leaves
@@ -120,12 +122,13 @@ TEST(RasterCanvasTest, FillsFollowTheirRuleAndRings) {
     path.ring_ends = ends;
     path.ring_count = 2;
     path.fill = c.fill;
-    Canvas canvas(100, 100, kWhite);
+    Pixels pixels(100, 100, kWhite);
+    Canvas canvas(pixels, 0, 100);
     canvas.Add(path);
     canvas.Flush();
-    EXPECT_EQ(InkAt(canvas, 20, 50), 255);  // between the rings
-    EXPECT_EQ(InkAt(canvas, 50, 50), c.hole ? 0 : 255);
-    EXPECT_EQ(InkAt(canvas, 95, 50), 0);  // outside
+    EXPECT_EQ(InkAt(pixels, 20, 50), 255);  // between the rings
+    EXPECT_EQ(InkAt(pixels, 50, 50), c.hole ? 0 : 255);
+    EXPECT_EQ(InkAt(pixels, 95, 50), 0);  // outside
   }
 }
 
@@ -134,7 +137,8 @@ TEST(RasterCanvasTest, FillsFollowTheirRuleAndRings) {
 TEST(RasterCanvasTest, LaterPathsCoverEarlierOnesOnTheBackground) {
   const std::vector<PagePoint> across = {{5, 20}, {35, 20}};
   const std::vector<PagePoint> down = {{20, 5}, {20, 35}};
-  Canvas canvas(40, 40, kBlack);
+  Pixels pixels(40, 40, kBlack);
+    Canvas canvas(pixels, 0, 40);
   PagePath red = Stroke(across, 4);
   red.color = {204, 0, 0};
   PagePath white = Stroke(down, 4);
@@ -142,9 +146,9 @@ TEST(RasterCanvasTest, LaterPathsCoverEarlierOnesOnTheBackground) {
   canvas.Add(red);
   canvas.Add(white);
   canvas.Flush();
-  EXPECT_EQ(canvas.At(20, 20), 0xffffffffu);
-  EXPECT_EQ(canvas.At(8, 20), 0xffcc0000u);
-  EXPECT_EQ(canvas.At(2, 2), 0xff000000u);
+  EXPECT_EQ(pixels.At(20, 20), 0xffffffffu);
+  EXPECT_EQ(pixels.At(8, 20), 0xffcc0000u);
+  EXPECT_EQ(pixels.At(2, 2), 0xff000000u);
 }
 
 // Points far off the page, and no number at all, are clipped or passed over, not drawn
@@ -152,13 +156,62 @@ TEST(RasterCanvasTest, LaterPathsCoverEarlierOnesOnTheBackground) {
 TEST(RasterCanvasTest, FarAndBrokenPointsDrawNothingWrong) {
   const std::vector<PagePoint> far = {{-1e30, 20}, {1e30, 20}};
   const std::vector<PagePoint> broken = {{NAN, 5}, {30, 5}};
-  Canvas canvas(40, 40, kWhite);
+  Pixels pixels(40, 40, kWhite);
+    Canvas canvas(pixels, 0, 40);
   canvas.Add(Stroke(far, 2));
   canvas.Add(Stroke(broken, 2));
   canvas.Flush();
-  EXPECT_EQ(InkAt(canvas, 20, 20), 255);  // the far line crosses the page
-  EXPECT_EQ(InkAt(canvas, 20, 5), 0);
-  EXPECT_EQ(InkAt(canvas, 20, 30), 0);
+  EXPECT_EQ(InkAt(pixels, 20, 20), 255);  // the far line crosses the page
+  EXPECT_EQ(InkAt(pixels, 20, 5), 0);
+  EXPECT_EQ(InkAt(pixels, 20, 30), 0);
+}
+
+// The page painted in bands gives the picture painted whole, but for a grey level or two
+// along the edges a band's clipping cut; and when the budget runs out, every band leaves
+// out the same paths, so none is drawn in part.
+TEST(RasterCanvasTest, BandsAgreeWithTheWholePage) {
+  std::vector<std::vector<PagePoint>> lines;
+  for (int i = 0; i < 60; ++i) {
+    const double a = i * 0.105;
+    lines.push_back({{100, 100}, {100 + 95 * std::cos(a), 100 + 95 * std::sin(a)},
+                     {100 + 40 * std::cos(a + 1), 100 + 40 * std::sin(a + 1)}});
+  }
+  // Each line costs some 400 cells: no budget, and one for about half of them.
+  for (const double budget : {1e12, 30 * 420.0}) {
+    SCOPED_TRACE(budget);
+    Pixels whole(200, 200, kWhite), banded(200, 200, kWhite);
+    std::int64_t dropped_whole = 0;
+    {
+      Canvas canvas(whole, 0, 200);
+      canvas.budget = budget;
+      for (const auto& line : lines) canvas.Add(Stroke(line, 2.5));
+      canvas.Flush();
+      dropped_whole = canvas.dropped;
+    }
+    for (int top = 0; top < 200; top += 23) {
+      Canvas canvas(banded, top, std::min(200, top + 23));
+      canvas.budget = budget;
+      for (const auto& line : lines) canvas.Add(Stroke(line, 2.5));
+      canvas.Flush();
+      EXPECT_EQ(canvas.dropped, dropped_whole);
+    }
+    if (budget < 1e12) {
+      // Three points a line.
+      EXPECT_GT(dropped_whole, 15 * 3);
+      EXPECT_LT(dropped_whole, 45 * 3);
+    } else {
+      EXPECT_EQ(dropped_whole, 0);
+    }
+    long inked = 0, worst = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        inked += InkAt(whole, x, y) != 0;
+        worst = std::max<long>(worst, std::abs(InkAt(whole, x, y) - InkAt(banded, x, y)));
+      }
+    }
+    EXPECT_GT(inked, 2000);  // the premise: much was drawn
+    EXPECT_LE(worst, 2);
+  }
 }
 
 }  // namespace

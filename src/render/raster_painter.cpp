@@ -1,13 +1,16 @@
 // The PNG painter: the page's strokes on the canvas, the labels stamped from the character
-// cache, the pixels through the PNG writer.
+// cache, the pixels through the PNG writer. The page is painted in bands side by side,
+// each band by a canvas of its own going through the whole drawing.
 #include <agg_pixfmt_gray.h>
 #include <agg_renderer_scanline.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <string>
-#include <unordered_map>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "render/glyph_cache.hpp"
@@ -19,33 +22,26 @@
 namespace kurvolin {
 namespace {
 
-// AGG keeps at most 1024 blocks of 4096 cells and drops what comes after: a gathered fill
-// is swept well before.
-constexpr double kMostCellsAtOnce = 1 << 21;
+// AGG keeps at most 1024 blocks of 4096 cells and drops what comes after; a band keeps the
+// blocks it once needed. A gathered fill is swept well before, and the bands' cells
+// together stay within a few dozen megabytes.
+constexpr double kMostCellsAtOnce = 1 << 19;
 // Beyond the page by this many pixels, a point is only clipped: no pen reaches back.
 constexpr double kClipSlack = 4;
+// Bands painted side by side, one thread each. A fixed number, not the machine's count of
+// processors: the band borders must not depend on where the program runs.
+constexpr int kBands = 8;
 
-// Hands the outline to the rasterizer and counts the cells its edges cross, about.
+// Hands the outline to the rasterizer.
 struct RasterSink {
   Rasterizer& rasterizer;
-  double cells = 0;
-  double x = 0, y = 0;
-
-  void MoveTo(double to_x, double to_y) {
-    rasterizer.move_to_d(to_x, to_y);
-    x = to_x;
-    y = to_y;
-  }
-  void LineTo(double to_x, double to_y) {
-    rasterizer.line_to_d(to_x, to_y);
-    cells += std::fabs(to_x - x) + std::fabs(to_y - y) + 1;
-    x = to_x;
-    y = to_y;
-  }
+  void MoveTo(double x, double y) { rasterizer.move_to_d(x, y); }
+  void LineTo(double x, double y) { rasterizer.line_to_d(x, y); }
 };
 
-// Whether any of the path, widened by its pen, can reach the page (or the cell).
-bool Reaches(const PagePath& path, double width, double height) {
+// Whether any of the path, widened by its pen, can reach rows top to bottom of a page
+// `width` pixels wide.
+bool Reaches(const PagePath& path, double width, double top, double bottom) {
   double x0 = path.points[0].x, x1 = x0, y0 = path.points[0].y, y1 = y0;
   for (std::size_t i = 1; i < path.count; ++i) {
     x0 = std::min(x0, path.points[i].x);
@@ -53,9 +49,28 @@ bool Reaches(const PagePath& path, double width, double height) {
     y0 = std::min(y0, path.points[i].y);
     y1 = std::max(y1, path.points[i].y);
   }
-  const double reach = path.fill == PathFill::None ? path.width / 2 + 1 : 1;
+  const double reach = (path.fill == PathFill::None ? path.width / 2 : 0) + kClipSlack;
   // Written so that a NaN anywhere reaches nothing.
-  return x1 >= -reach && x0 <= width + reach && y1 >= -reach && y0 <= height + reach;
+  return x1 >= -reach && x0 <= width + reach && y1 >= top - reach && y0 <= bottom + reach;
+}
+
+// About how many cells the path's outline crosses on the page: its edges' lengths with the
+// points held to the page, twice for a stroke's two sides, and its caps and joins.
+double OutlineCost(const PagePath& path, double width, double height) {
+  const auto held = [&](PagePoint p) {
+    return PagePoint{std::clamp(p.x, -kClipSlack, width + kClipSlack),
+                     std::clamp(p.y, -kClipSlack, height + kClipSlack)};
+  };
+  double length = 0;
+  PagePoint previous = held(path.points[0]);
+  for (std::size_t i = 1; i < path.count; ++i) {
+    const PagePoint p = held(path.points[i]);
+    length += std::fabs(p.x - previous.x) + std::fabs(p.y - previous.y);
+    previous = p;
+  }
+  if (path.fill != PathFill::None) return length + static_cast<double>(path.count);
+  const double pen = std::min(path.width, width + height);
+  return 2 * length + 4 * pen + 4 * static_cast<double>(path.count) + 8;
 }
 
 void AddFill(Rasterizer& rasterizer, const PagePath& path) {
@@ -75,46 +90,66 @@ void AddFill(Rasterizer& rasterizer, const PagePath& path) {
 
 }  // namespace
 
-Canvas::Canvas(int w, int h, Rgb background)
-    : pixels(static_cast<std::size_t>(w) * h,
-             0xff000000u | std::uint32_t{background.r} << 16 | std::uint32_t{background.g} << 8 |
-                 background.b),
-      buffer(reinterpret_cast<agg::int8u*>(pixels.data()), w, h, w * 4),
+Canvas::Canvas(Pixels& pixels, int band_top, int band_bottom)
+    : buffer(reinterpret_cast<agg::int8u*>(pixels.data.data()), pixels.width, pixels.height,
+             pixels.width * 4),
       format(buffer),
       base(format),
-      width(w),
-      height(h) {
-  rasterizer.clip_box(-kClipSlack, -kClipSlack, w + kClipSlack, h + kClipSlack);
-}
-
-void Canvas::Sweep(Rgb c) {
-  agg::render_scanlines_aa_solid(rasterizer, scanline, base, agg::rgba8(c.r, c.g, c.b, 255));
-  rasterizer.reset();
+      width(pixels.width),
+      height(pixels.height),
+      top(band_top),
+      bottom(band_bottom) {
+  base.clip_box(0, top, width - 1, bottom - 1);
+  // Each band clips the edges to its own rows, so that it spends no work on the others'.
+  // Clipping moves an edge's ends, and AGG steps from the ends it is given: the band's
+  // pixels along a clipped edge may differ from the whole page's by a grey level or two,
+  // the same in every build, as the bands are.
+  rasterizer.clip_box(-kClipSlack, top, width + kClipSlack, bottom);
 }
 
 void Canvas::Flush() {
-  if (gathered) Sweep(color);
+  if (gathered && rasterizer.rewind_scanlines()) {
+    const int first = std::max(top, rasterizer.min_y());
+    if (first < bottom && rasterizer.navigate_scanline(first)) {
+      const agg::rgba8 ink(color.r, color.g, color.b, 255);
+      scanline.reset(rasterizer.min_x(), rasterizer.max_x());
+      while (rasterizer.sweep_scanline(scanline) && scanline.y() < bottom)
+        agg::render_scanline_aa_solid(scanline, base, ink);
+    }
+  }
+  rasterizer.reset();
   gathered = false;
   cells = 0;
 }
 
 void Canvas::Add(const PagePath& path) {
-  if (path.count == 0 || !Reaches(path, width, height)) return;
+  if (path.count == 0 || !Reaches(path, width, 0, height)) return;
+  const double cost = OutlineCost(path, width, height);
+  if (!(cost <= budget)) {
+    dropped += static_cast<std::int64_t>(path.count);
+    return;
+  }
+  budget -= cost;
+  const bool here = Reaches(path, width, top, bottom);
   if (path.fill != PathFill::None) {
     Flush();
+    if (!here) return;
     rasterizer.filling_rule(path.fill == PathFill::EvenOdd ? agg::fill_even_odd
                                                            : agg::fill_non_zero);
     AddFill(rasterizer, path);
-    Sweep(path.color);
+    color = path.color;
+    gathered = true;
+    Flush();
     rasterizer.filling_rule(agg::fill_non_zero);
     return;
   }
   if (gathered && (path.color != color || cells > kMostCellsAtOnce)) Flush();
   color = path.color;
   gathered = true;
+  cells += cost;
+  if (!here) return;
   RasterSink sink{rasterizer};
   StrokeOutline(path.points, path.count, path.width, sink);
-  cells += sink.cells;
 }
 
 namespace {
@@ -160,7 +195,9 @@ GlyphMask MaskOf(const LabelRun& run, unsigned char code, double fx, double fy, 
 
 void Stamp(Canvas& canvas, const GlyphMask& mask, int left, int top, Rgb c) {
   const agg::rgba8 color(c.r, c.g, c.b, 255);
-  for (int y = 0; y < mask.height; ++y) {
+  const int first = std::max(0, canvas.top - top);
+  const int last = std::min(mask.height, canvas.bottom - top);
+  for (int y = first; y < last; ++y) {
     const agg::int8u* row = mask.coverage.data() + static_cast<std::size_t>(y) * mask.width;
     for (int x = 0; x < mask.width;) {
       if (row[x] == 0) {
@@ -175,16 +212,17 @@ void Stamp(Canvas& canvas, const GlyphMask& mask, int left, int top, Rgb c) {
   }
 }
 
-}  // namespace
-
-bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std::string& error) {
-  Canvas canvas(page.width, page.height, page.background);
+// One band of the page: every path and every character, drawn where they reach its rows.
+void PaintBand(const Drawing& drawing, const Page& page, Pixels& pixels, int top, int bottom,
+               std::int64_t* dropped) {
+  Canvas canvas(pixels, top, bottom);
+  canvas.budget = page.cell_budget;
   WalkStrokes(drawing, page, [&](const PagePath& path) { canvas.Add(path); });
   canvas.Flush();
-  std::unordered_map<std::string, GlyphMask> cache;
+  GlyphCache<GlyphMask> cache;
   WalkCharacters(drawing, page, [&](const PageCharacter& c) {
     const GlyphPlace place = PlaceGlyph(c.origin);
-    const GlyphMask* mask = FindOrMakeGlyph(cache, GlyphKey(*c.run, c.code, place, false), [&] {
+    const GlyphMask* mask = FindOrMakeGlyph(cache, KeyOfGlyph(*c.run, c.code, place, false), [&] {
       return MaskOf(*c.run, c.code, place.FractionX(), place.FractionY(), page);
     });
     if (mask != nullptr && mask->width > 0) {
@@ -198,9 +236,44 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
     WalkCharacter(*c.run, c.code, c.origin, page, [&](const PagePath& path) { canvas.Add(path); });
   });
   canvas.Flush();
+  *dropped = canvas.dropped;
+}
+
+}  // namespace
+
+bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std::string& error,
+              std::int64_t& dropped) {
+  Pixels pixels(page.width, page.height, page.background);
+  const int rows = (page.height + kBands - 1) / kBands;
+  std::int64_t band_dropped[kBands] = {};
+  // Each band's own memory running out ends its thread, not the program: it is said after.
+  bool out_of_memory[kBands] = {};
+  const auto paint = [&](int band) {
+    try {
+      PaintBand(drawing, page, pixels, band * rows, std::min(page.height, (band + 1) * rows),
+                &band_dropped[band]);
+    } catch (const std::bad_alloc&) {
+      out_of_memory[band] = true;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int band = 1; band < kBands; ++band) {
+    try {
+      threads.emplace_back(paint, band);
+    } catch (const std::system_error&) {
+      paint(band);  // no thread to be had: painted here, in turn
+    }
+  }
+  paint(0);
+  for (std::thread& thread : threads) thread.join();
+  for (const bool failed : out_of_memory) {
+    if (failed) throw std::bad_alloc();
+  }
+  // Every band takes the same decisions; the first band's count stands for all.
+  dropped += band_dropped[0];
   if (!EncodePng(
           page.width, page.height,
-          [&](int y) { return canvas.pixels.data() + static_cast<std::size_t>(y) * page.width; },
+          [&](int y) { return pixels.data.data() + static_cast<std::size_t>(y) * page.width; },
           bytes)) {
     error = "out of memory";
     return false;

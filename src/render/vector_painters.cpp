@@ -109,7 +109,8 @@ void PutRings(const PagePath& path, Put put) {
 
 }  // namespace
 
-bool PaintSvg(const Drawing& drawing, const Page& page, std::string& out, std::string&) {
+bool PaintSvg(const Drawing& drawing, const Page& page, std::string& out, std::string&,
+              std::int64_t& dropped) {
   const std::string w = std::to_string(page.width), h = std::to_string(page.height);
   out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w +
@@ -123,7 +124,7 @@ bool PaintSvg(const Drawing& drawing, const Page& page, std::string& out, std::s
     if (batch.open) out += "\"/>\n";
     batch.open = false;
   };
-  WalkPage(drawing, page, [&](const PagePath& path) {
+  dropped += WalkPage(drawing, page, [&](const PagePath& path) {
     if (path.count == 0) return;
     const long long width = GridWidth(path);
     if (!batch.Takes(path, width)) {
@@ -214,7 +215,8 @@ struct DeflatedStream {
 
 }  // namespace
 
-bool PaintPdf(const Drawing& drawing, const Page& page, std::string& out, std::string& error) {
+bool PaintPdf(const Drawing& drawing, const Page& page, std::string& out, std::string& error,
+              std::int64_t& dropped) {
   const std::string w = std::to_string(page.width), h = std::to_string(page.height);
   std::vector<std::size_t> offsets;
   out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
@@ -254,7 +256,7 @@ bool PaintPdf(const Drawing& drawing, const Page& page, std::string& out, std::s
       if (batch.open) c += "S\n";
       batch.open = false;
     };
-    WalkPage(drawing, page, [&](const PagePath& path) {
+    dropped += WalkPage(drawing, page, [&](const PagePath& path) {
       if (path.count == 0) return;
       const long long width = GridWidth(path);
       if (!batch.Takes(path, width)) {
