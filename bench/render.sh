@@ -1,47 +1,91 @@
 #!/usr/bin/env bash
-# Times pictures of the benchmark's 16 KiB and 1 MiB plots, PNG and SVG, beside hp2xx
-# drawing the same files to PNG in the same run, and prints the ratios (target: below 1,
-# and growth no worse than the size's). Each program runs as a process of its own from
-# start to end, as a user would run it; hp2xx runs at its own default size (75 dots per
-# inch, about 590 pixels across) and at 200 dots per inch (about 1580, near our 1600).
-# Then the peak memory of a picture of a trace on one 100 MiB line, against 3 x input +
-# 100 MiB. Builds a release binary without sanitizers first.
+# Times pictures beside hp2xx drawing the same plots to PNG in the same run, and prints the
+# ratios (target: below 1 for PNG and SVG). Every program runs as a process of its own from
+# start to end, as a user would run it, the median of RUNS runs (5 unless told otherwise);
+# ours at 1600 pixels across, hp2xx at 200 dots per inch (about 1580 across).
+#
+#   1. plots shaped like instruments' captures (a spectrum analyser's screen, a network
+#      analyser's polar chart, a logo of long outlines, a drawing of thousands of short
+#      strokes) and generated plots of 1 MiB and 16 MiB, each with 0.1 mm and 0.35 mm pens;
+#   2. the PDF of the 16 MiB plot against its SVG (target: within 1.5 times);
+#   3. hostile plots in every format: seconds and peak memory, against max(2 x hp2xx, 10 s)
+#      and 3 x input + 100 MiB (hp2xx is stopped after 120 s). BIG=1 makes the plot of
+#      full-height strokes ten times larger (10 million strokes, 250 MB).
+#
+# Builds a release binary without sanitizers first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
+tools/install-deps.sh time
 start_bench render-bench
 gen=$bench_folder/kurvolin_bench
 bench=$bench_folder/kurvolin_render_bench
 
-declare -A t
-for label in 16K 1M; do
-  case $label in 16K) bytes=16384 ;; 1M) bytes=1048576 ;; esac
-  plot="$work/p$label.plt"
-  "$gen" generate "$bytes" "$plot"
-  t[png,$label]=$(seconds_of "$bench" draw "$plot" png "$work/o.png")
-  t[svg,$label]=$(seconds_of "$bench" draw "$plot" svg "$work/o.svg")
-  t[hp75,$label]=$(seconds_of hp2xx -q -m png -f "$work/h75.png" "$plot")
-  t[hp200,$label]=$(seconds_of hp2xx -q -m png -d 200 -f "$work/h200.png" "$plot")
-  read -r _ t[pngin,$label] _ _ < <("$bench" time "$plot" png "$runs")
-  read -r _ t[svgin,$label] _ _ < <("$bench" time "$plot" svg "$runs")
-done
+# Wall seconds and peak resident KiB of one process, on one line.
+measure() {
+  /usr/bin/time -o "$work/time" -f '%e %M' "$@" >/dev/null 2>&1 || true
+  cat "$work/time"
+}
 
-printf '%-6s %-34s %10s %10s\n' size program median_s 'vs hp2xx'
-for label in 16K 1M; do
-  printf '%-6s %-34s %10.4f\n' "$label" 'hp2xx -m png (75 dpi)' "${t[hp75,$label]}"
-  printf '%-6s %-34s %10.4f\n' "$label" 'hp2xx -m png -d 200' "${t[hp200,$label]}"
-  for f in png svg; do
-    printf '%-6s %-34s %10.4f %10.2f\n' "$label" "ours $f, 1600 px, whole process" "${t[$f,$label]}" \
-      "$(ratio "${t[$f,$label]}" "${t[hp200,$label]}")"
-    printf '%-6s %-34s %10.4f\n' "$label" "ours $f, in process" "${t[${f}in,$label]}"
+# A plot drawn with pens $2 mm wide: PW after every IN, which would reset it.
+with_pen() { sed "s/IN;/IN;PW$2;/g" "$1"; }
+
+"$gen" generate 16384 "$work/analyser.plt"
+"$gen" generate 1048576 "$work/1MiB.plt"
+"$gen" generate 16777216 "$work/16MiB.plt"
+
+echo "1. Seconds per picture, whole processes, medians of $runs"
+printf '%-10s %-5s %9s %9s %9s %8s %8s\n' plot pen hp2xx png svg png/hp svg/hp
+for shape in analyser polar logo strokes 1MiB 16MiB; do
+  for pen in 0.1 0.35; do
+    plot=$work/$shape-$pen.plt
+    case $shape in
+      polar | logo | strokes) "$bench" shape "$shape" "$pen" "$plot" ;;
+      *) with_pen "$work/$shape.plt" "$pen" >"$plot" ;;
+    esac
+    hp=$(seconds_of hp2xx -q -m png -d 200 -f "$work/h.png" "$plot")
+    png=$(seconds_of "$bench" draw "$plot" png "$work/o.png")
+    svg=$(seconds_of "$bench" draw "$plot" svg "$work/o.svg")
+    printf '%-10s %-5s %9.3f %9.3f %9.3f %8.2f %8.2f\n' "$shape" "$pen" "$hp" "$png" "$svg" \
+      "$(ratio "$png" "$hp")" "$(ratio "$svg" "$hp")"
   done
 done
+
 echo
-for f in png svg; do
-  printf '1M / 16K, ours %s in process: %8.1f   (size ratio 64)\n' "$f" \
-    "$(ratio "${t[${f}in,1M]}" "${t[${f}in,16K]}")"
+echo "2. The PDF of the 16 MiB plot against its SVG"
+svg=$(seconds_of "$bench" draw "$work/16MiB-0.1.plt" svg "$work/o.svg")
+pdf=$(seconds_of "$bench" draw "$work/16MiB-0.1.plt" pdf "$work/o.pdf")
+printf 'svg %.3f s (%d bytes), pdf %.3f s (%d bytes), pdf/svg %.2f (target: 1.5 at most)\n' \
+  "$svg" "$(stat -c %s "$work/o.svg")" "$pdf" "$(stat -c %s "$work/o.pdf")" "$(ratio "$pdf" "$svg")"
+rm -f "$work"/*MiB*.plt
+
+echo
+echo "3. Hostile plots: seconds and peak MiB of one process each"
+strokes=25000000
+if [ "${BIG:-0}" = 1 ]; then strokes=250000000; fi
+printf '%-8s %10s %9s %6s | %13s | %13s | %13s | %s\n' plot bytes hp2xx_s bound png svg pdf \
+  'MiB limit'
+for kind in dashes zigzag strokes label bigarcs; do
+  case $kind in
+    dashes) bytes=37000 ;;       # LT6,0.2 over full-height strokes
+    zigzag) bytes=4000000 ;;     # a million points in a 9-unit box
+    strokes) bytes=$strokes ;;   # a million full-height strokes (BIG=1: ten million)
+    label) bytes=52428800 ;;     # one label of 50 MiB without its terminator
+    bigarcs) bytes=30000 ;;      # 2,000 circles far larger than the page
+  esac
+  plot=$work/$kind.plt
+  "$bench" hostile "$kind" "$bytes" "$plot"
+  size=$(stat -c %s "$plot")
+  read -r hp _ < <(measure timeout 120 hp2xx -q -m png -d 200 -f "$work/h.png" "$plot")
+  bound=$(echo "b = 2 * $hp; if (b < 10) b = 10; b" | bc -l)
+  line=$(printf '%-8s %10d %9.2f %6.1f' "$kind" "$size" "$hp" "$bound")
+  for format in png svg pdf; do
+    read -r seconds kib < <(measure "$bench" draw "$plot" "$format" "$work/o.$format")
+    line+=$(printf ' | %6.2f %6.0f' "$seconds" "$(echo "$kib / 1024" | bc -l)")
+  done
+  printf '%s | %.0f\n' "$line" "$(echo "3 * $size / 1048576 + 100" | bc -l)"
+  rm -f "$plot" "$work"/o.*
 done
-printf '1M / 16K, hp2xx -d 200:        %8.1f\n' "$(ratio "${t[hp200,1M]}" "${t[hp200,16K]}")"
 
 echo
 "$bench" line 104857600 "$work/line.plt"

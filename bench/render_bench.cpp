@@ -4,6 +4,11 @@
 //                                        draws FILE into OUT, as a one-shot program would
 //   kurvolin_render_bench line BYTES FILE
 //                                        writes a trace of about BYTES bytes on one line
+//   kurvolin_render_bench shape KIND PEN_MM FILE
+//                                        writes a plot shaped like an instrument's: polar
+//                                        (a network analyser's chart and trace), logo (long
+//                                        outlines), strokes (thousands of short strokes),
+//                                        drawn with pens PEN_MM wide
 //   kurvolin_render_bench hostile KIND BYTES FILE
 //                                        writes a plot of about BYTES bytes that tries the
 //                                        painter's budget: dashes (LT6,0.2 full-height
@@ -16,6 +21,7 @@
 //
 // bench/render.sh drives it beside hp2xx on the plots that kurvolin_bench generates.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +96,66 @@ int LineCommand(long long bytes, const char* name) {
   return out ? 0 : 1;
 }
 
+// Plots in the shapes the captures of bench instruments take, made up here.
+int ShapeCommand(const std::string& kind, const std::string& pen_mm, const char* name) {
+  constexpr double kPi = 3.14159265358979323846;
+  std::string plot = "IN;SP1;PW" + pen_mm + ";";
+  const auto point = [&](double x, double y) {
+    plot += std::to_string(static_cast<long>(std::lround(x))) + "," +
+            std::to_string(static_cast<long>(std::lround(y)));
+  };
+  if (kind == "polar") {
+    // A Smith-like chart: circles and spokes, then a trace spiralling in, labelled.
+    plot += "PA5000,4000;";
+    for (int r = 500; r <= 3500; r += 500) plot += "CI" + std::to_string(r) + ";";
+    for (int i = 0; i < 24; ++i) {
+      const double a = i * kPi / 12;
+      plot += "PU;PA";
+      point(5000 + 500 * std::cos(a), 4000 + 500 * std::sin(a));
+      plot += ";PD;PA";
+      point(5000 + 3500 * std::cos(a), 4000 + 3500 * std::sin(a));
+      plot += ";";
+    }
+    plot += "PU;SP2;PA8500,4000;PD;PA";
+    for (int i = 0; i <= 1601; ++i) {
+      const double a = i * 6 * kPi / 1601, r = 3500 * (1 - i / 2000.0);
+      if (i > 0) plot += ",";
+      point(5000 + r * std::cos(a), 4000 + r * std::sin(a) * 0.9);
+    }
+    plot += ";PU;SP1;PA500,7600;LBS11 LOG MAG  REF 0 dB  10 dB/PA500,300;LBSTART 0.300 MHz";
+  } else if (kind == "logo") {
+    // Long closed outlines, as a vendor's logo drawn by a plotter.
+    for (int k = 0; k < 6; ++k) {
+      plot += "SP" + std::to_string(1 + k % 4) + ";PU;PA";
+      const double cx = 2000 + 3000 * (k % 3), cy = 2500 + 3500 * (k / 3);
+      for (int i = 0; i <= 4000; ++i) {
+        const double a = i * 2 * kPi / 4000;
+        const double r = 1200 * (0.6 + 0.4 * std::cos(7 * a + k));
+        point(cx + r * std::cos(a), cy + r * std::sin(a));
+        plot += i == 0 ? ";PD;PA" : (i < 4000 ? "," : ";");
+      }
+    }
+  } else if (kind == "strokes") {
+    // A drawing of thousands of short strokes: hatching and ticks, as a plotter draws a
+    // mechanical drawing.
+    std::uint32_t state = 3;
+    for (int i = 0; i < 8000; ++i) {
+      state = state * 1664525u + 1013904223u;
+      const double x = 500 + (state >> 8) % 9000, y = 500 + (state >> 4) % 6500;
+      plot += "PU;PA";
+      point(x, y);
+      plot += ";PD;PR" + std::to_string(40 + static_cast<int>(state % 120)) + "," +
+              std::to_string(static_cast<int>(state % 80) - 40) + ";";
+    }
+  } else {
+    return 2;
+  }
+  plot += "PU;SP0;";
+  std::ofstream out(name, std::ios::binary);
+  out.write(plot.data(), static_cast<std::streamsize>(plot.size()));
+  return out ? 0 : 1;
+}
+
 // Plots no instrument writes, each made to cost a painter without a budget far more than
 // its size.
 int HostileCommand(const std::string& kind, long long bytes, const char* name) {
@@ -134,6 +200,7 @@ int HostileCommand(const std::string& kind, long long bytes, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "shape") return ShapeCommand(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "hostile")
     return HostileCommand(argv[2], std::atoll(argv[3]), argv[4]);
   if (argc >= 5 && std::string(argv[1]) == "draw") return DrawCommand(argc, argv);
@@ -142,6 +209,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: kurvolin_render_bench draw FILE png|svg|pdf OUT [WIDTH] [--no-labels]\n"
                "       kurvolin_render_bench line BYTES FILE\n"
+               "       kurvolin_render_bench shape polar|logo|strokes PEN_MM FILE\n"
                "       kurvolin_render_bench hostile dashes|zigzag|strokes|label|bigarcs BYTES FILE\n"
                "       kurvolin_render_bench time FILE png|svg|pdf RUNS [WIDTH]\n");
   return 2;
