@@ -264,6 +264,7 @@ struct RendererCall {
 };
 RendererCall last_call;
 std::int64_t skipped_to_report = 0;
+std::int64_t dropped_to_report = 0;
 
 std::string PictureBytes() {
   std::string bytes;
@@ -279,6 +280,7 @@ Picture RecordingRenderer(std::string_view plot, const PictureOptions& options) 
   picture.made = true;
   picture.bytes = PictureBytes();
   picture.skipped = skipped_to_report;
+  picture.dropped = dropped_to_report;
   return picture;
 }
 
@@ -294,6 +296,7 @@ class PictureTest : public ::testing::Test {
   void SetUp() override {
     last_call = RendererCall{};
     skipped_to_report = 0;
+    dropped_to_report = 0;
     WriteWholeFile(folder_ / "a.plt", SmallPlot());
   }
   void TearDown() override { SetPictureRenderer(nullptr); }
@@ -336,6 +339,30 @@ TEST_F(PictureTest, RenderDrawsThePlotBesideIt) {
   EXPECT_EQ(last_call.options.format, PictureFormat::Png);
   EXPECT_EQ(last_call.options.width, 1600);
   EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"a.plt", "a.pdf", "a.png"}));
+}
+
+// The colours reach the painter from either command; what its budget left out is said.
+TEST_F(PictureTest, ColoursReachThePainterAndWhatWasLeftOutIsSaid) {
+  SetPictureRenderer(RecordingRenderer);
+  dropped_to_report = 1200;
+  CliRun run = RunWith({"render", "--background", "black", "--pens", "2=#00ff00", folder_ / "a.plt"});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.out, (folder_ / "a.plt") + " -> " + (folder_ / "a.png") +
+                         " (1200 points, characters and dash patterns over the budget left out)\n");
+  EXPECT_EQ(last_call.options.background, PictureBackground::Black);
+  ASSERT_EQ(last_call.options.pens.size(), 1u);
+  EXPECT_EQ(last_call.options.pens[0].pen, 2);
+  EXPECT_EQ(last_call.options.pens[0].color, (Rgb{0, 255, 0}));
+
+  skipped_to_report = 2;
+  run = RunWith({"repair", "--picture", "png", "--background=black", folder_ / "a.plt"});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.out, (folder_ / "a.plt") + " -> " + (folder_ / "a_neu.plt") + ", " +
+                         (folder_ / "a_neu.png") +
+                         " (2 unreadable commands passed over, 1200 points, characters and dash "
+                         "patterns over the budget left out)\n");
+  EXPECT_EQ(last_call.options.background, PictureBackground::Black);
+  EXPECT_TRUE(last_call.options.pens.empty());
 }
 
 // A picture shows the plot, so it is as private as the plot it is drawn from.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "render/hpgl_reader.hpp"
@@ -155,6 +156,35 @@ TEST(PageTest, ColoursFollowTheOptions) {
     WalkPage(d, page, [&](const PagePath& path) { colours.push_back(path.color); });
     EXPECT_EQ(colours, c.strokes);
   }
+}
+
+// Dashes spend the page's dash budget; once it is spent, patterned strokes go solid, one
+// path each, and are counted. The count depends on the plot alone, never on the painter.
+TEST(PageTest, DashesBeyondTheBudgetGoSolid) {
+  // Ten strokes of LT2 over ten pattern lengths each: about eleven dashes a stroke.
+  std::string plot = "IP0,0,3000,4000;SP1;LT2;";
+  for (int i = 0; i < 10; ++i)
+    plot += "PA0," + std::to_string(100 * i) + ";PD;PA2000," + std::to_string(100 * i) + ";PU;";
+  const Drawing d = ReadHpgl(plot);
+  struct Case {
+    std::int64_t budget;
+    std::size_t paths;
+    std::int64_t solid;
+  };
+  for (const Case& c : {Case{1000, 100, 0}, Case{35, 3 * 10 + 7, 7}, Case{0, 10, 10}}) {
+    SCOPED_TRACE(c.budget);
+    Page page = FitPage(d, 1000, false);
+    page.dash_budget = c.budget;
+    std::size_t paths = 0;
+    EXPECT_EQ(WalkPage(d, page, [&](const PagePath&) { ++paths; }), c.solid);
+    EXPECT_EQ(paths, c.paths);
+  }
+  // The budget a plot gets grows with its size.
+  Page small, large;
+  SetBudget(small, 1000);
+  SetBudget(large, 1000000);
+  EXPECT_GT(large.dash_budget, small.dash_budget);
+  EXPECT_GT(large.cell_budget, small.cell_budget);
 }
 
 TEST(PageTest, PaletteStartsBlackAndRepeatsAfterEight) {
