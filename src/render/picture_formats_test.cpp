@@ -45,6 +45,20 @@ TEST(PictureFormatsTest, BadPlotsAreCountedNotRefused) {
   EXPECT_EQ(picture.skipped, 4);
 }
 
+// Pages of a few rows, fewer than the raster has bands: each still makes its picture.
+TEST(PictureFormatsTest, TheSmallestPagesAreMade) {
+  for (const int width : {16, 17, 23, 31}) {
+    for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
+      PictureOptions options;
+      options.format = format;
+      options.width = width;
+      const Picture picture = RenderPicture("SP1;PA0,0;PD;PA10000,0;", options);
+      EXPECT_TRUE(picture.made) << width << ": " << picture.error;
+      EXPECT_FALSE(picture.bytes.empty()) << width;
+    }
+  }
+}
+
 TEST(PictureFormatsTest, WidthOutOfBoundsIsRefused) {
   PictureOptions options;
   options.width = 100000;

@@ -249,9 +249,11 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
   // Each band's own memory running out ends its thread, not the program: it is said after.
   bool out_of_memory[kBands] = {};
   const auto paint = [&](int band) {
+    // The last bands of a low page may hold no rows; the first always holds some.
+    const int top = band * rows, bottom = std::min(page.height, top + rows);
+    if (top >= bottom) return;
     try {
-      PaintBand(drawing, page, pixels, band * rows, std::min(page.height, (band + 1) * rows),
-                &band_dropped[band]);
+      PaintBand(drawing, page, pixels, top, bottom, &band_dropped[band]);
     } catch (const std::bad_alloc&) {
       out_of_memory[band] = true;
     }
