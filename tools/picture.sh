@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Draws the README's picture of a repaired plot with the program itself: the analyser-shaped
-# test plot, repaired as for a 10 dB attenuator and drawn as PNG, into docs/repaired-plot.png.
-# The plot comes from the repair's test fixtures; kurvolin-cli repairs and draws it.
+# Draws the README's pictures with the program itself: the analyser-shaped test plot,
+# repaired as for a 10 dB attenuator and drawn as PNG, into docs/repaired-plot.png (the plot
+# comes from the repair's test fixtures; kurvolin-cli repairs and draws it), and the plots
+# in docs/plots (a network analyser's polar chart, on black as on its screen, and a
+# drawing of filled bars) beside their names in docs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib.sh
@@ -16,3 +18,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p docs
 cp "$work/trace_neu.png" docs/repaired-plot.png
 echo "docs/repaired-plot.png"
+cp docs/plots/polar-chart.plt docs/plots/filled-drawing.plt "$work/"
+"$build/src/cli/kurvolin-cli" render --width 800 --background black "$work/polar-chart.plt"
+"$build/src/cli/kurvolin-cli" render --width 800 "$work/filled-drawing.plt"
+cp "$work/polar-chart.png" "$work/filled-drawing.png" docs/
+echo "docs/polar-chart.png docs/filled-drawing.png"
