@@ -21,10 +21,11 @@ start_bench render-bench
 gen=$bench_folder/kurvolin_bench
 bench=$bench_folder/kurvolin_render_bench
 
-# Wall seconds and peak resident KiB of one process, on one line.
+# Wall seconds and peak resident KiB of one process, on one line (time's last: before it
+# stands a line on the exit status when the command failed or was stopped).
 measure() {
   /usr/bin/time -o "$work/time" -f '%e %M' "$@" >/dev/null 2>&1 || true
-  cat "$work/time"
+  tail -n 1 "$work/time"
 }
 
 # A plot drawn with pens $2 mm wide: PW after every IN, which would reset it.
