@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "render/paint.hpp"
@@ -33,18 +36,38 @@ long long GridOf(double v) {
   return static_cast<long long>(g);
 }
 
-void PutInteger(std::string& out, long long value) {
-  char digits[24];
-  int n = 0;
+// Writes the digits into `end`'s left and returns where they begin.
+char* IntegerText(long long value, char* end) {
   const bool negative = value < 0;
-  unsigned long long magnitude =
-      negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
+                                          : static_cast<unsigned long long>(value);
   do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    *--end = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (negative) out += '-';
-  while (n > 0) out += digits[--n];
+  if (negative) *--end = '-';
+  return end;
+}
+
+void PutInteger(std::string& out, long long value) {
+  char text[24];
+  char* const end = text + sizeof text;
+  const char* begin = IntegerText(value, end);
+  out.append(begin, static_cast<std::size_t>(end - begin));
+}
+
+// Two numbers with what goes before, between and after them, in one append: a long trace
+// is millions of these.
+void PutPair(std::string& out, char before, long long a, long long b, const char* after) {
+  char text[64];
+  char* const end = text + sizeof text;
+  char* at = end;
+  for (const char* c = after + std::char_traits<char>::length(after); c != after;) *--at = *--c;
+  at = IntegerText(b, at);
+  *--at = ' ';
+  at = IntegerText(a, at);
+  if (before != 0) *--at = before;
+  out.append(at, static_cast<std::size_t>(end - at));
 }
 
 // A share of 255 as a decimal fraction with three digits, as PDF's colour operators take it.
@@ -148,16 +171,10 @@ bool PaintSvg(const Drawing& drawing, const Page& page, std::string& out, std::s
     }
     PutRings(path, [&](bool first, long long x, long long y, long long dx, long long dy) {
       if (first) {
-        out += 'M';
-        PutInteger(out, x);
-        out += ' ';
-        PutInteger(out, y);
-        return;
+        PutPair(out, 'M', x, y, "");
+      } else {
+        PutPair(out, 'l', dx, dy, "");
       }
-      out += 'l';
-      PutInteger(out, dx);
-      out += ' ';
-      PutInteger(out, dy);
     });
     if (path.fill != PathFill::None) {
       out += "\"/>\n";
@@ -173,42 +190,69 @@ bool PaintSvg(const Drawing& drawing, const Page& page, std::string& out, std::s
 namespace {
 
 // The page's content, deflated as it is written: a piece of text at a time goes through
-// zlib into the file, so that the uncompressed content never stands whole in memory.
+// zlib into the file, so that the uncompressed content never stands whole in memory. Each
+// piece is deflated by a thread of its own while the next is written, which hides most of
+// zlib's time; the pieces and so the bytes are the same whichever finishes first.
 struct DeflatedStream {
   std::string& out;
   z_stream z{};
-  std::string text;  // written, not yet deflated
-  bool ok = false;
+  std::string text;     // written, not yet handed on
+  std::string pending;  // being deflated while the deflater runs
+  std::thread deflater;
+  bool ok = false;  // read only while no deflater runs
 
-  static constexpr std::size_t kPiece = 1 << 16;
+  static constexpr std::size_t kPiece = 1 << 18;
 
   explicit DeflatedStream(std::string& file) : out(file) {
     ok = deflateInit(&z, Z_BEST_SPEED) == Z_OK;
   }
-  ~DeflatedStream() { deflateEnd(&z); }
+  ~DeflatedStream() {
+    Wait();
+    deflateEnd(&z);
+  }
   DeflatedStream(const DeflatedStream&) = delete;
   DeflatedStream& operator=(const DeflatedStream&) = delete;
 
-  void Drain(int flush) {
-    unsigned char buffer[kPiece];
-    z.next_in = reinterpret_cast<Bytef*>(text.data());
-    z.avail_in = static_cast<uInt>(text.size());
-    do {
-      z.next_out = buffer;
-      z.avail_out = sizeof buffer;
-      if (deflate(&z, flush) == Z_STREAM_ERROR) {
-        ok = false;
-        return;
-      }
-      out.append(reinterpret_cast<const char*>(buffer), sizeof buffer - z.avail_out);
-    } while (z.avail_out == 0 || z.avail_in != 0);
-    text.clear();
+  void Deflate(std::string& input, int flush) {
+    // Memory running out here (the file growing) fails the picture, not the process.
+    try {
+      unsigned char buffer[1 << 16];
+      z.next_in = reinterpret_cast<Bytef*>(input.data());
+      z.avail_in = static_cast<uInt>(input.size());
+      do {
+        z.next_out = buffer;
+        z.avail_out = sizeof buffer;
+        if (deflate(&z, flush) == Z_STREAM_ERROR) {
+          ok = false;
+          return;
+        }
+        out.append(reinterpret_cast<const char*>(buffer), sizeof buffer - z.avail_out);
+      } while (z.avail_out == 0 || z.avail_in != 0);
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+    input.clear();
+  }
+  void Wait() {
+    if (deflater.joinable()) deflater.join();
   }
   void MaybeDrain() {
-    if (ok && text.size() >= kPiece) Drain(Z_NO_FLUSH);
+    if (text.size() < kPiece) return;
+    Wait();
+    if (!ok) {
+      text.clear();
+      return;
+    }
+    pending.swap(text);
+    try {
+      deflater = std::thread([this] { Deflate(pending, Z_NO_FLUSH); });
+    } catch (const std::system_error&) {
+      Deflate(pending, Z_NO_FLUSH);  // no thread to be had: deflated here
+    }
   }
   bool Finish() {
-    if (ok) Drain(Z_FINISH);
+    Wait();
+    if (ok) Deflate(text, Z_FINISH);
     return ok;
   }
 };
@@ -274,10 +318,7 @@ bool PaintPdf(const Drawing& drawing, const Page& page, std::string& out, std::s
         }
       }
       PutRings(path, [&](bool first, long long x, long long y, long long, long long) {
-        PutInteger(c, x);
-        c += ' ';
-        PutInteger(c, y);
-        c += first ? " m " : " l ";
+        PutPair(c, 0, x, y, first ? " m " : " l ");
       });
       if (path.fill != PathFill::None) {
         c += path.fill == PathFill::EvenOdd ? "h f*\n" : "h f\n";
