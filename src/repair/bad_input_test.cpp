@@ -76,9 +76,12 @@ std::string Bytes(unsigned first, unsigned last) {
 struct BadInput {
   const char* name;
   std::string input;
-  // The output for one attenuation, without (false) or with the correction.
+  // The output for one attenuation, without (false) or with the correction; none for a
+  // file that holds no plotter command as read, which is refused whatever the settings.
   std::function<std::string(const Attenuation&, bool)> expected;
 };
+
+const std::function<std::string(const Attenuation&, bool)> kNoPlot = nullptr;
 
 void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
 
@@ -96,33 +99,40 @@ const std::string kScale = "LBLOG 10 dB/\x03PU;";
 std::vector<BadInput> BadInputs() {
   std::vector<BadInput> inputs;
 
+  // Files in which no plotter command stands as they are read: nothing comes out of them.
+  inputs.push_back({"AllBytesAlone", Bytes(0x00, 0xFF), kNoPlot});
+  inputs.push_back({"Empty", "", kNoPlot});
+  inputs.push_back({"NulsOnly", std::string(5000, '\0'), kNoPlot});
+  inputs.push_back({"Utf16MarkOnly", "\xFF\xFE", kNoPlot});
+
+  // The files below show what the reader makes of odd bytes; each opens with "IN;" (in its
+  // own encoding), so that it counts as a plot and the bytes reach the output.
+
   // All 256 byte values in order: NUL, LF and CR end lines, and no mark stands in front.
-  inputs.push_back({"AllBytes", Bytes(0x00, 0xFF),
-                    Unannotated("\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) + "\r\n" +
+  inputs.push_back({"AllBytes", "IN;" + Bytes(0x00, 0xFF),
+                    Unannotated("IN;\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) + "\r\n" +
                                 Bytes(0x0E, 0xFF) + "\r\n")});
 
   // All 256 backwards begin FF FE, so the rest is read as 127 units FCFD, FAFB, ... 0203,
-  // 0001. Only 2021 (the double dagger, 87 in the code page) and 0001 have a byte; the
+  // 0001 (behind the "IN;" put between the mark and them). Only 2021 (the double dagger, 87 in the code page) and 0001 have a byte; the
   // others, surrogates among them, become "?".
   {
     std::string backwards;
-    for (int b = 0xFF; b >= 0; --b) backwards += static_cast<char>(b);
+    for (int b = 0xFD; b >= 0; --b) backwards += static_cast<char>(b);
     inputs.push_back(
-        {"AllBytesBackwardsAsUtf16", backwards,
-         Unannotated(std::string(110, '?') + "\x87" + std::string(15, '?') + "\x01" + "\r\n")});
+        {"AllBytesBackwardsAsUtf16", "\xFF\xFE" + Utf16("IN;") + backwards,
+         Unannotated("IN;" + std::string(110, '?') + "\x87" + std::string(15, '?') + "\x01" + "\r\n")});
   }
 
   // Behind a UTF-8 mark: 80 to BF stand alone and go, each lead byte from C0 to F7 is
   // followed by no continuation and becomes one "?", F8 to FF go.
-  inputs.push_back({"AllBytesAsUtf8", "\xEF\xBB\xBF" + Bytes(0x00, 0xFF),
-                    Unannotated("\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) + "\r\n" +
+  inputs.push_back({"AllBytesAsUtf8", "\xEF\xBB\xBFIN;" + Bytes(0x00, 0xFF),
+                    Unannotated("IN;\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) + "\r\n" +
                                 Bytes(0x0E, 0x7F) + std::string(56, '?') + "\r\n")});
 
-  inputs.push_back({"Empty", "", Unannotated("")});
-
   // Every NUL ends a line of its own; no mark is four zeros.
-  inputs.push_back({"NulsOnly", std::string(5000, '\0'), Unannotated([] {
-                      std::string lines;
+  inputs.push_back({"NulsBehindCommand", "IN;" + std::string(5000, '\0'), Unannotated([] {
+                      std::string lines = "IN;";
                       for (int i = 0; i < 5000; ++i) lines += "\r\n";
                       return lines;
                     }())});
@@ -131,7 +141,7 @@ std::vector<BadInput> BadInputs() {
   // from joining the escape in front of it.
   inputs.push_back({"InvalidUtf8",
                     "\xEF\xBB\xBF"
-                    "A\x80\xBF"
+                    "IN;A\x80\xBF"
                     "B\n"  // continuations out of place
                     "C\xC3"
                     "D\n"                               // a lead byte without its continuation
@@ -145,23 +155,22 @@ std::vector<BadInput> BadInputs() {
                     "g\xC3\n"
                     "h\xE2\n\x82\xACi\n"  // and by a line end inside them
                     "\xC3\xA4",
-                    Unannotated("AB\r\nC?D\r\nx\x7Fy\r\n?|\r\n?|?AB\r\n?|?\r\n||\r\ne\r\nf\r\ng\r\n"
+                    Unannotated("IN;AB\r\nC?D\r\nx\x7Fy\r\n?|\r\n?|?AB\r\n?|?\r\n||\r\ne\r\nf\r\ng\r\n"
                                 "h\r\ni\r\n\xE4\r\n")});
 
   // Broken UTF-16: lone surrogates, a pair, units whose high byte is a line end's, a NUL
   // unit, and a single byte at the end of a file of odd length, which goes.
   inputs.push_back({"InvalidUtf16",
                     "\xFF\xFE" +
-                        Utf16(u"A\xD800"
+                        Utf16(u"IN;A\xD800"
                               u"B\r\n\xDC00\r\n\xD83D\xDE00\n\xD800\r\n"
                               u"\xDBFF\xDBFF\xDC00") +
                         std::string(2, '\0') + Utf16(u"\x0D00\x0A00\x20AC\x00E4\r") + "Z",
-                    Unannotated("A?B\r\n?\r\n?\r\n?\r\n??\r\n??\x80\xE4\r\n")});
-  inputs.push_back({"Utf16MarkAndOneByte",
-                    "\xFF\xFE"
-                    "A",
-                    Unannotated("\r\n")});
-  inputs.push_back({"Utf16OddLength", "\xFF\xFE" + Utf16(u"A") + "B", Unannotated("A\r\n")});
+                    Unannotated("IN;A?B\r\n?\r\n?\r\n?\r\n??\r\n??\x80\xE4\r\n")});
+  inputs.push_back({"Utf16MarkAndOneByte", "\xFF\xFE" + Utf16(u"IN;") + "A",
+                    Unannotated("IN;\r\n")});
+  inputs.push_back(
+      {"Utf16OddLength", "\xFF\xFE" + Utf16(u"IN;A") + "B", Unannotated("IN;A\r\n")});
 
   // A plot without any of the annotations: no "REF", "dBm", "LOG" or "dB".
   {
@@ -291,6 +300,11 @@ TEST_P(BadInputTest, GivesTheOutputTheRulesDefine) {
       if (correct && !IsAttenuationNumber(a.text)) {
         fs::remove(folder / "trace_neu.plt");
         EXPECT_EQ(RepairPlotAt(input, settings), RepairOutcome::BadAttenuation);
+        EXPECT_FALSE(fs::exists(folder / "trace_neu.plt"));
+        continue;
+      }
+      if (!c.expected) {
+        EXPECT_EQ(RepairPlotAt(input, settings), RepairOutcome::NotAPlot);
         EXPECT_FALSE(fs::exists(folder / "trace_neu.plt"));
         continue;
       }

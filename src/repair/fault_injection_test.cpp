@@ -212,16 +212,26 @@ constexpr int kInputClose = 1;
 // - the earlier output's group refused to the new file, which then grants its group nothing;
 // - the hold on the temporary file and the look for files that earlier runs left behind,
 //   which only keep the folder tidy.
-// A failed open is an input that cannot be opened; a stamp that cannot be taken leaves the
-// input unproven, as a failed read does. Every other failure, while reading or while
-// writing, is one the user must be told of.
-RepairOutcome OutcomeOfFailing(OsCall call, int nth) {
+// A failed open is an input that cannot be opened; a stamp of the input that cannot be
+// taken leaves the input unproven, as a failed read does, while one of the output's name
+// finds it leading nowhere, as a missing output does. Every other failure, while reading
+// or while writing, is one the user must be told of.
+struct Stamps {
+  std::vector<int> of_output;  // which calls of Stamp look at the output's name
+};
+
+RepairOutcome OutcomeOfFailing(OsCall call, int nth, const Stamps& stamps) {
   switch (call) {
     case OsCall::Open:
       return RepairOutcome::NoInput;
+    case OsCall::Stamp:
+      if (std::find(stamps.of_output.begin(), stamps.of_output.end(), nth) !=
+          stamps.of_output.end()) {
+        return RepairOutcome::Written;
+      }
+      return RepairOutcome::InputReadFailed;
     case OsCall::Read:
     case OsCall::Seek:
-    case OsCall::Stamp:
       return RepairOutcome::InputReadFailed;
     case OsCall::Close:
       return nth == kInputClose ? RepairOutcome::Written : RepairOutcome::CouldNotCreate;
@@ -240,9 +250,10 @@ RepairOutcome OutcomeOfFailing(OsCall call, int nth) {
 
 // When the nth call and every later one fail, the first of them that costs the output
 // decides.
-RepairOutcome OutcomeOfFailingFrom(OsCall call, int nth, const CallCounts& clean) {
+RepairOutcome OutcomeOfFailingFrom(OsCall call, int nth, const CallCounts& clean,
+                                   const Stamps& stamps) {
   for (int m = nth; m <= At(clean, call); ++m) {
-    const RepairOutcome outcome = OutcomeOfFailing(call, m);
+    const RepairOutcome outcome = OutcomeOfFailing(call, m, stamps);
     if (outcome != RepairOutcome::Written) return outcome;
   }
   return RepairOutcome::Written;
@@ -253,6 +264,16 @@ RepairOutcome OutcomeOfFailingFrom(OsCall call, int nth, const CallCounts& clean
 class SweepOsFiles : public FaultyOsFiles {
  public:
   explicit SweepOsFiles(bool unnamed) : unnamed_(unnamed) {}
+  bool NameStamp(const std::string& name, OsFileStamp* stamp) override {
+    const bool taken = FaultyOsFiles::NameStamp(name, stamp);
+    const std::string output = "trace_neu.plt";
+    if (name.size() >= output.size() &&
+        name.compare(name.size() - output.size(), output.size(), output) == 0) {
+      stamps_.of_output.push_back(Calls(OsCall::Stamp));
+    }
+    return taken;
+  }
+  const Stamps& stamps() const { return stamps_; }
   OsHandle CreateUnnamed(const std::string& name) override {
     if (unnamed_) return FaultyOsFiles::CreateUnnamed(name);
     Fails(OsCall::Unnamed);
@@ -261,6 +282,7 @@ class SweepOsFiles : public FaultyOsFiles {
 
  private:
   bool unnamed_;
+  Stamps stamps_;
 };
 
 class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
@@ -321,6 +343,7 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
 
   // A run without faults tells how many calls of each kind a repair makes.
   CallCounts clean{};
+  Stamps stamps;
   {
     TempFolder folder;
     Prepare(folder);
@@ -329,6 +352,7 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
     ASSERT_EQ(outcome, RepairOutcome::Written);
     ExpectNothingLost(folder, outcome);
     for (OsCall call : kAllCalls) At(clean, call) = counting.Calls(call);
+    stamps = counting.stamps();
   }
   // Shown with any failure below: the calls a run makes are what the sweep walks through.
   std::string counts = "calls of a clean run:";
@@ -361,6 +385,9 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   EXPECT_EQ(At(clean, OsCall::Remove), 0);
   EXPECT_EQ(At(clean, OsCall::RemoveUnheld), 0);
   EXPECT_EQ(At(clean, OsCall::ProcessRuns), 0);
+  // The output's name is looked at before the output is made and again before it takes
+  // the name; both looks are among the stamps swept.
+  EXPECT_EQ(stamps.of_output.size(), 2u);
   ASSERT_FALSE(HasFailure());
 
   for (OsCall call : kAllCalls) {
@@ -381,7 +408,8 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
         // a run that never made it tested nothing.
         EXPECT_GE(faulty.Calls(call), nth) << "the failing call was never made";
         EXPECT_EQ(outcome,
-                  from ? OutcomeOfFailingFrom(call, nth, clean) : OutcomeOfFailing(call, nth));
+                  from ? OutcomeOfFailingFrom(call, nth, clean, stamps)
+                       : OutcomeOfFailing(call, nth, stamps));
         ExpectNothingLost(folder, outcome, call == OsCall::SetGroup);
       }
     }

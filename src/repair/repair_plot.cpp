@@ -10,15 +10,18 @@
 
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "files/file_table.hpp"
+#include "files/os_file.hpp"
 #include "files/replacement.hpp"
 #include "files/text_format.hpp"
 #include "repair/attenuation.hpp"
 #include "repair/correction.hpp"
 #include "repair/output_name.hpp"
 #include "repair/overlay.hpp"
+#include "repair/plot_kind.hpp"
 #include "text/text_ops.hpp"
 
 namespace kurvolin {
@@ -46,6 +49,15 @@ constexpr std::string_view kPlainZero = "0";
 // large plot to a bigger buffer once more.
 constexpr std::string::size_type kAddedRoom = 4096;
 
+// Whether `name` leads now to the file of `identity`. A name that cannot be looked at
+// leads nowhere: the file the repair has just read could always be looked at, and a
+// missing output is the usual case.
+bool LeadsTo(const std::string& name, const OsFileStamp& identity) {
+  OsFileStamp stamp;
+  return CurrentOsFiles().NameStamp(name, &stamp) && stamp.device == identity.device &&
+         stamp.file == identity.file;
+}
+
 RepairOutcome Repair(const std::string& InputName, const RepairSettings& settings) {
   // A text that is no number would shift the levels by whatever its first digits say, and
   // the plot would still carry the note that they were corrected.
@@ -61,12 +73,15 @@ RepairOutcome Repair(const std::string& InputName, const RepairSettings& setting
   // otherwise be moved again at every growth. Only LF line ends, which each become two
   // bytes, can make the text longer than the file; it then simply grows as usual.
   std::string PlotText;
+  bool memory_short = false;
   const std::int64_t input_length = FileLength(kInputFile);
   if (input_length > 0 && static_cast<std::uint64_t>(input_length) < PlotText.max_size() / 2) {
     try {
       PlotText.reserve(static_cast<std::string::size_type>(input_length) + kAddedRoom);
     } catch (const std::bad_alloc&) {
-      // Reading shows whether the plot fits after all.
+      // Reading shows whether the plot fits after all: a file of 16-bit units needs half
+      // its length.
+      memory_short = true;
     }
   }
   const TextFormat InputFormat = DetectTextFormat(kInputFile);
@@ -76,22 +91,41 @@ RepairOutcome Repair(const std::string& InputName, const RepairSettings& setting
   }
   // A failed read ends the lines as the end of the file does; only the file can tell. It
   // also tells whether the input changed while it was read, which would make the lines a
-  // mix of two files.
+  // mix of two files. A line that finds no memory fails the read too; where the plot's
+  // size could not be had at the start, that is the likely cause by far.
   if (ReadFailed(kInputFile)) {
     CloseFile(kInputFile);
-    return RepairOutcome::InputReadFailed;
+    return memory_short ? RepairOutcome::OutOfMemory : RepairOutcome::InputReadFailed;
   }
   // A repaired copy is as private as its plot.
   const unsigned input_permissions = FilePermissions(kInputFile);
+  // The check above has just found the name leading to the file that was read, so the
+  // name's identity now is that of the lines in PlotText: what the output must never
+  // replace, however its name is spelled or linked.
+  OsFileStamp input_identity;
+  const bool input_known = CurrentOsFiles().NameStamp(InputName, &input_identity);
   CloseFile(kInputFile);
+  if (!input_known) return RepairOutcome::InputReadFailed;
+
+  // An empty file, a text file or one of wide units read as bytes would come out as a
+  // grid with invented levels that looks like a record; an earlier output would get a
+  // second overlay and its levels shifted twice. Both are refused as the file was read.
+  if (!HoldsPlotCommand(PlotText)) return RepairOutcome::NotAPlot;
+  if (IsEarlierOutput(PlotText)) return RepairOutcome::AlreadyRepaired;
+
+  // A link from the input to its own output name, or a second name of the same file,
+  // would have the repair put its output in the place of the plot it was made from.
+  const std::string output_path = OutputPathFor(InputName);
+  if (LeadsTo(output_path, input_identity)) return RepairOutcome::OutputIsInput;
 
   PlotText = ReplaceText(std::move(PlotText), kSlashedZero, kPlainZero);
   const std::string& AttenuationText = settings.attenuation_text;
   const ReferenceLevel level = AppendOverlay(
       PlotText, settings.correct_levels ? std::string_view(AttenuationText) : kNoAttenuation);
-  if (settings.correct_levels) CorrectLevels(PlotText, AttenuationText, level);
+  if (settings.correct_levels) {
+    CorrectLevels(PlotText, AttenuationText, level, settings.correct_markers);
+  }
 
-  const std::string output_path = OutputPathFor(InputName);
   if (CreateReplacement(kOutputFile, output_path, input_permissions) == 0) {
     return RepairOutcome::CouldNotCreate;
   }
@@ -101,6 +135,12 @@ RepairOutcome Repair(const std::string& InputName, const RepairSettings& setting
     CloseFile(kOutputFile);
     return RepairOutcome::CouldNotCreate;
   }
+  // The commit moves the output onto whatever its name leads to now; a link to the input
+  // put there while the plot was edited and written is the last chance to refuse.
+  if (LeadsTo(output_path, input_identity)) {
+    CloseFile(kOutputFile);
+    return RepairOutcome::OutputIsInput;
+  }
   if (!CommitReplacement(kOutputFile)) return RepairOutcome::CouldNotCreate;
   return RepairOutcome::Written;
 }
@@ -109,14 +149,27 @@ RepairOutcome Repair(const std::string& InputName, const RepairSettings& setting
 
 RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& settings) {
   // A plot larger than the memory left is a run that cannot be done, not a crash: both
-  // files are closed, the unfinished output with its temporary file removed.
+  // files are closed, the unfinished output with its temporary file removed. A text too
+  // long for a string is the same case. No exception of any other kind is expected; one
+  // that comes all the same ends the run as a failure to write, never the program.
+  RepairOutcome outcome;
   try {
     return Repair(InputName, settings);
   } catch (const std::bad_alloc&) {
+    outcome = RepairOutcome::OutOfMemory;
+  } catch (const std::length_error&) {
+    outcome = RepairOutcome::OutOfMemory;
+  } catch (...) {
+    outcome = RepairOutcome::CouldNotCreate;
+  }
+  // Closing may need memory too, for a name to remove; a file that cannot be closed then
+  // is left to the end of the process rather than ending it.
+  try {
     CloseFile(kInputFile);
     CloseFile(kOutputFile);
-    return RepairOutcome::CouldNotCreate;
+  } catch (...) {
   }
+  return outcome;
 }
 
 }  // namespace kurvolin

@@ -56,6 +56,23 @@ inline void PrintTo(const RepairFixture& fixture, std::ostream* os) { *os << fix
 
 const std::vector<RepairFixture>& RepairFixtures();
 
+// Plots repaired with the levels corrected and the markers kept.
+const std::vector<RepairFixture>& MarkersKeptFixtures();
+
+// A file that the repair refuses, with nothing written: one no plot should be, an earlier
+// output, or settings that cannot be right.
+struct RefusedFixture {
+  std::string name;       // a test name: letters, digits and "_"
+  std::string file_name;  // what the user called the file, without a folder
+  std::string input;
+  RepairSettings settings;
+  RepairOutcome outcome;
+};
+
+inline void PrintTo(const RefusedFixture& fixture, std::ostream* os) { *os << fixture.name; }
+
+const std::vector<RefusedFixture>& RefusedFixtures();
+
 // The fixture of that name, or nullptr.
 const RepairFixture* FixtureNamed(std::string_view name);
 
