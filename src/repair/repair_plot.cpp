@@ -89,6 +89,12 @@ RepairOutcome Repair(const std::string& InputName, const RepairSettings& setting
     AppendLine(kInputFile, InputFormat, PlotText);
     PlotText += kLineEnd;
   }
+  // What the output must never replace, however its name is spelled or linked: the file
+  // that was read. The name's identity is taken first; the check below then finds the
+  // name still leading to the open file, so that a name moved to another file in between
+  // cannot give a wrong identity.
+  OsFileStamp input_identity;
+  const bool input_known = CurrentOsFiles().NameStamp(InputName, &input_identity);
   // A failed read ends the lines as the end of the file does; only the file can tell. It
   // also tells whether the input changed while it was read, which would make the lines a
   // mix of two files. A line that finds no memory fails the read too; where the plot's
@@ -99,11 +105,6 @@ RepairOutcome Repair(const std::string& InputName, const RepairSettings& setting
   }
   // A repaired copy is as private as its plot.
   const unsigned input_permissions = FilePermissions(kInputFile);
-  // The check above has just found the name leading to the file that was read, so the
-  // name's identity now is that of the lines in PlotText: what the output must never
-  // replace, however its name is spelled or linked.
-  OsFileStamp input_identity;
-  const bool input_known = CurrentOsFiles().NameStamp(InputName, &input_identity);
   CloseFile(kInputFile);
   if (!input_known) return RepairOutcome::InputReadFailed;
 
