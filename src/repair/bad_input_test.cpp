@@ -110,25 +110,25 @@ std::vector<BadInput> BadInputs() {
 
   // All 256 byte values in order: NUL, LF and CR end lines, and no mark stands in front.
   inputs.push_back({"AllBytes", "IN;" + Bytes(0x00, 0xFF),
-                    Unannotated("IN;\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) + "\r\n" +
-                                Bytes(0x0E, 0xFF) + "\r\n")});
+                    Unannotated("IN;\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) +
+                                "\r\n" + Bytes(0x0E, 0xFF) + "\r\n")});
 
   // All 256 backwards begin FF FE, so the rest is read as 127 units FCFD, FAFB, ... 0203,
-  // 0001 (behind the "IN;" put between the mark and them). Only 2021 (the double dagger, 87 in the code page) and 0001 have a byte; the
-  // others, surrogates among them, become "?".
+  // 0001 (behind the "IN;" put between the mark and them). Only 2021 (the double dagger, 87 in the
+  // code page) and 0001 have a byte; the others, surrogates among them, become "?".
   {
     std::string backwards;
     for (int b = 0xFD; b >= 0; --b) backwards += static_cast<char>(b);
-    inputs.push_back(
-        {"AllBytesBackwardsAsUtf16", "\xFF\xFE" + Utf16("IN;") + backwards,
-         Unannotated("IN;" + std::string(110, '?') + "\x87" + std::string(15, '?') + "\x01" + "\r\n")});
+    inputs.push_back({"AllBytesBackwardsAsUtf16", "\xFF\xFE" + Utf16("IN;") + backwards,
+                      Unannotated("IN;" + std::string(110, '?') + "\x87" + std::string(15, '?') +
+                                  "\x01" + "\r\n")});
   }
 
   // Behind a UTF-8 mark: 80 to BF stand alone and go, each lead byte from C0 to F7 is
   // followed by no continuation and becomes one "?", F8 to FF go.
   inputs.push_back({"AllBytesAsUtf8", "\xEF\xBB\xBFIN;" + Bytes(0x00, 0xFF),
-                    Unannotated("IN;\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) + "\r\n" +
-                                Bytes(0x0E, 0x7F) + std::string(56, '?') + "\r\n")});
+                    Unannotated("IN;\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) +
+                                "\r\n" + Bytes(0x0E, 0x7F) + std::string(56, '?') + "\r\n")});
 
   // Every NUL ends a line of its own; no mark is four zeros.
   inputs.push_back({"NulsBehindCommand", "IN;" + std::string(5000, '\0'), Unannotated([] {
@@ -139,24 +139,25 @@ std::vector<BadInput> BadInputs() {
 
   // Broken UTF-8, a line for each kind of fault. The adjacent literals keep a hex digit
   // from joining the escape in front of it.
-  inputs.push_back({"InvalidUtf8",
-                    "\xEF\xBB\xBF"
-                    "IN;A\x80\xBF"
-                    "B\n"  // continuations out of place
-                    "C\xC3"
-                    "D\n"                               // a lead byte without its continuation
-                    "x\xC1\xBFy\n"                      // an overlong form keeps its value
-                    "\xD0\x80|\n"                       // beyond Latin-1
-                    "\xE2\x82\xAC|\xE2\x41\x42\n"       // three bytes, and a lead of three alone
-                    "\xF0\x9F\x98\x80|\xED\xA0\x80\n"   // four bytes, and a surrogate
-                    "\xF8\x88\x80\x80\x80|\xFF\xFE|\n"  // bytes that lead nothing
-                    "e\xE2\x82\n"                       // sequences cut by the end of a line
-                    "f\xF0\x9F\x98\n"
-                    "g\xC3\n"
-                    "h\xE2\n\x82\xACi\n"  // and by a line end inside them
-                    "\xC3\xA4",
-                    Unannotated("IN;AB\r\nC?D\r\nx\x7Fy\r\n?|\r\n?|?AB\r\n?|?\r\n||\r\ne\r\nf\r\ng\r\n"
-                                "h\r\ni\r\n\xE4\r\n")});
+  inputs.push_back(
+      {"InvalidUtf8",
+       "\xEF\xBB\xBF"
+       "IN;A\x80\xBF"
+       "B\n"  // continuations out of place
+       "C\xC3"
+       "D\n"                               // a lead byte without its continuation
+       "x\xC1\xBFy\n"                      // an overlong form keeps its value
+       "\xD0\x80|\n"                       // beyond Latin-1
+       "\xE2\x82\xAC|\xE2\x41\x42\n"       // three bytes, and a lead of three alone
+       "\xF0\x9F\x98\x80|\xED\xA0\x80\n"   // four bytes, and a surrogate
+       "\xF8\x88\x80\x80\x80|\xFF\xFE|\n"  // bytes that lead nothing
+       "e\xE2\x82\n"                       // sequences cut by the end of a line
+       "f\xF0\x9F\x98\n"
+       "g\xC3\n"
+       "h\xE2\n\x82\xACi\n"  // and by a line end inside them
+       "\xC3\xA4",
+       Unannotated("IN;AB\r\nC?D\r\nx\x7Fy\r\n?|\r\n?|?AB\r\n?|?\r\n||\r\ne\r\nf\r\ng\r\n"
+                   "h\r\ni\r\n\xE4\r\n")});
 
   // Broken UTF-16: lone surrogates, a pair, units whose high byte is a line end's, a NUL
   // unit, and a single byte at the end of a file of odd length, which goes.
@@ -167,10 +168,9 @@ std::vector<BadInput> BadInputs() {
                               u"\xDBFF\xDBFF\xDC00") +
                         std::string(2, '\0') + Utf16(u"\x0D00\x0A00\x20AC\x00E4\r") + "Z",
                     Unannotated("IN;A?B\r\n?\r\n?\r\n?\r\n??\r\n??\x80\xE4\r\n")});
-  inputs.push_back({"Utf16MarkAndOneByte", "\xFF\xFE" + Utf16(u"IN;") + "A",
-                    Unannotated("IN;\r\n")});
   inputs.push_back(
-      {"Utf16OddLength", "\xFF\xFE" + Utf16(u"IN;A") + "B", Unannotated("IN;A\r\n")});
+      {"Utf16MarkAndOneByte", "\xFF\xFE" + Utf16(u"IN;") + "A", Unannotated("IN;\r\n")});
+  inputs.push_back({"Utf16OddLength", "\xFF\xFE" + Utf16(u"IN;A") + "B", Unannotated("IN;A\r\n")});
 
   // A plot without any of the annotations: no "REF", "dBm", "LOG" or "dB".
   {

@@ -253,8 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
 // of a full correction.
 TEST(CorrectionKeepingMarkersTest, LeavesReadoutAndMarkerLabel) {
   const std::string reference10 = "IN;PA0,7000;LBREF -10.0 dBm\x03PU;";
-  const std::string softkey10 =
-      "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-10.0 dBm\x03PU;";
+  const std::string softkey10 = "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-10.0 dBm\x03PU;";
   struct Case {
     const char* name;
     std::string body;

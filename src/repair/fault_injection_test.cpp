@@ -407,9 +407,8 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
         // The premise: the run came as far as the call chosen to fail, as the clean run did;
         // a run that never made it tested nothing.
         EXPECT_GE(faulty.Calls(call), nth) << "the failing call was never made";
-        EXPECT_EQ(outcome,
-                  from ? OutcomeOfFailingFrom(call, nth, clean, stamps)
-                       : OutcomeOfFailing(call, nth, stamps));
+        EXPECT_EQ(outcome, from ? OutcomeOfFailingFrom(call, nth, clean, stamps)
+                                : OutcomeOfFailing(call, nth, stamps));
         ExpectNothingLost(folder, outcome, call == OsCall::SetGroup);
       }
     }

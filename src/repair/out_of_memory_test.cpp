@@ -35,8 +35,8 @@ bool fail_later_too = false;
 void* Allocate(std::size_t size) {
   if (armed && size >= kLarge) {
     ++large_allocations;
-    if (fail_at != 0 && (large_allocations == fail_at ||
-                         (fail_later_too && large_allocations > fail_at))) {
+    if (fail_at != 0 &&
+        (large_allocations == fail_at || (fail_later_too && large_allocations > fail_at))) {
       throw std::bad_alloc();
     }
   }

@@ -39,8 +39,7 @@ std::string OutputAsRead() {
 INSTANTIATE_TEST_SUITE_P(
     Texts, PlotKindTest,
     ::testing::Values(
-        KindCase{"Empty", "", false, false},
-        KindCase{"EmptyLines", "\r\n\r\n\r\n", false, false},
+        KindCase{"Empty", "", false, false}, KindCase{"EmptyLines", "\r\n\r\n\r\n", false, false},
         KindCase{"Prose",
                  "Messung am Eingang, Daempfung 10 dB vorgeschaltet.\r\n"
                  "Naechste Woche: Filter tauschen, neu messen.\r\n",
@@ -49,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"LowerCaseMnemonics", "pa pu pd lb sp in df pr Pa Lb\r\n", false, false},
         KindCase{"OnlyOtherCommands", "OP;LT;CS0;\r\n", false, false},
         // A UTF-16 big-endian plot read as bytes: its NULs end a line behind every character.
-        KindCase{"WideUnitsOnePerLine", "I\r\nN\r\n;\r\nP\r\nA\r\n1\r\n0\r\n;\r\nL\r\nB\r\n",
-                 false, false},
+        KindCase{"WideUnitsOnePerLine", "I\r\nN\r\n;\r\nP\r\nA\r\n1\r\n0\r\n;\r\nL\r\nB\r\n", false,
+                 false},
         // A mnemonic split by a line end is no command either.
         KindCase{"SplitByLineEnd", "P\r\nU;\r\n", false, false},
         KindCase{"In", "IN;\r\n", true, false}, KindCase{"Df", "DF;\r\n", true, false},

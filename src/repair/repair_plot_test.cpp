@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,8 +35,7 @@ TEST_P(RepairFixtureTest, WritesExpectedBytesBesideInput) {
   const RepairFixture& f = GetParam();
   TempFolder folder;
   WriteWholeFile(folder / "trace.plt", f.input);
-  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.settings),
-            RepairOutcome::Written);
+  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.settings), RepairOutcome::Written);
   EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), f.expected);
   EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), f.input);
   EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
@@ -46,8 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RepairFixtureTest, ::testing::ValuesIn(Repair
                          [](const ::testing::TestParamInfo<RepairFixture>& info) {
                            return info.param.name;
                          });
-INSTANTIATE_TEST_SUITE_P(MarkersKept, RepairFixtureTest,
-                         ::testing::ValuesIn(MarkersKeptFixtures()),
+INSTANTIATE_TEST_SUITE_P(MarkersKept, RepairFixtureTest, ::testing::ValuesIn(MarkersKeptFixtures()),
                          [](const ::testing::TestParamInfo<RepairFixture>& info) {
                            return info.param.name;
                          });
@@ -376,7 +374,8 @@ class SameFileTest : public ::testing::TestWithParam<SameFileCase> {};
 TEST_P(SameFileTest, RefusesToReplaceTheInput) {
   const SameFileCase& c = GetParam();
   if (c.needs_symbolic_links) {
-    KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
+    KURVOLIN_SKIP_UNLESS_POSIX(
+        "symbolic links, which a Windows user without privilege cannot make");
   }
   TempFolder folder;
   const std::string input = folder / "orig.plt";
@@ -395,40 +394,39 @@ TEST_P(SameFileTest, RefusesToReplaceTheInput) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Links, SameFileTest,
-    ::testing::Values(
-        // The plot under the output's name, the input a link to it.
-        SameFileCase{"InputLinksToOutput", true,
-                     [](const TempFolder&, const std::string& input, const std::string& output,
-                        const std::string& plot) {
-                       WriteWholeFile(output, plot);
-                       fs::create_symlink("orig_neu.plt", input);
-                     }},
-        SameFileCase{"OutputLinksToInput", true,
-                     [](const TempFolder&, const std::string& input, const std::string& output,
-                        const std::string& plot) {
-                       WriteWholeFile(input, plot);
-                       fs::create_symlink("orig.plt", output);
-                     }},
-        // Both names links, to one plot elsewhere.
-        SameFileCase{"BothLinksToOnePlot", true,
-                     [](const TempFolder& folder, const std::string& input,
-                        const std::string& output, const std::string& plot) {
-                       fs::create_directory(folder / "real");
-                       WriteWholeFile(folder / "real/orig_neu.plt", plot);
-                       fs::create_symlink("real/orig_neu.plt", input);
-                       fs::create_symlink("real/orig_neu.plt", output);
-                     }},
-        SameFileCase{"HardLink", false,
-                     [](const TempFolder&, const std::string& input, const std::string& output,
-                        const std::string& plot) {
-                       WriteWholeFile(input, plot);
-                       fs::create_hard_link(input, output);
-                     }}),
-    [](const ::testing::TestParamInfo<SameFileCase>& info) {
-      return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Links, SameFileTest,
+                         ::testing::Values(
+                             // The plot under the output's name, the input a link to it.
+                             SameFileCase{"InputLinksToOutput", true,
+                                          [](const TempFolder&, const std::string& input,
+                                             const std::string& output, const std::string& plot) {
+                                            WriteWholeFile(output, plot);
+                                            fs::create_symlink("orig_neu.plt", input);
+                                          }},
+                             SameFileCase{"OutputLinksToInput", true,
+                                          [](const TempFolder&, const std::string& input,
+                                             const std::string& output, const std::string& plot) {
+                                            WriteWholeFile(input, plot);
+                                            fs::create_symlink("orig.plt", output);
+                                          }},
+                             // Both names links, to one plot elsewhere.
+                             SameFileCase{"BothLinksToOnePlot", true,
+                                          [](const TempFolder& folder, const std::string& input,
+                                             const std::string& output, const std::string& plot) {
+                                            fs::create_directory(folder / "real");
+                                            WriteWholeFile(folder / "real/orig_neu.plt", plot);
+                                            fs::create_symlink("real/orig_neu.plt", input);
+                                            fs::create_symlink("real/orig_neu.plt", output);
+                                          }},
+                             SameFileCase{"HardLink", false,
+                                          [](const TempFolder&, const std::string& input,
+                                             const std::string& output, const std::string& plot) {
+                                            WriteWholeFile(input, plot);
+                                            fs::create_hard_link(input, output);
+                                          }}),
+                         [](const ::testing::TestParamInfo<SameFileCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The output is compared with the file that was read, whenever its name comes to lead
 // there: a link to the input put under the output's name while the plot is read, or while
@@ -529,8 +527,7 @@ TEST(RepairPlotTest, EarlierOutputIsKnownByItsContentNotItsName) {
   ASSERT_EQ(RepairPlotAt(folder / "trace_neu.plt", f.settings), RepairOutcome::Written);
   EXPECT_EQ(ReadWholeFile(folder / "trace_neu_neu.plt"), f.expected);
   // Its output in turn is refused, as is a copy of it under a name of the user's.
-  EXPECT_EQ(RepairPlotAt(folder / "trace_neu_neu.plt", f.settings),
-            RepairOutcome::AlreadyRepaired);
+  EXPECT_EQ(RepairPlotAt(folder / "trace_neu_neu.plt", f.settings), RepairOutcome::AlreadyRepaired);
   WriteWholeFile(folder / "messung.PLT", f.expected);
   EXPECT_EQ(RepairPlotAt(folder / "messung.PLT", Uncorrected()), RepairOutcome::AlreadyRepaired);
   EXPECT_EQ(Entries(folder.Name()),

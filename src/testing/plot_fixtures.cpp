@@ -175,18 +175,18 @@ std::vector<RepairFixture> MakeFixtures() {
       ExpectedOverlayOnLargeFrame("-19", "-59", "-99") + std::string(kExpectedNoteOnLargeFrame);
 
   return {
-      {"PlotCorrectionOff", plot, {false, true, "0.0"}, plain + ExpectedOverlay("-20", "-60", "-100")},
+      {"PlotCorrectionOff", plot, Uncorrected(), plain + ExpectedOverlay("-20", "-60", "-100")},
       // With the box clear the levels stay the plot's own, the labels' included, whatever
       // the disabled field still holds.
-      {"PlotAttenuationWithoutCorrection", plot, {false, true, "10"},
+      {"PlotAttenuationWithoutCorrection", plot, RepairSettings{false, true, "10"},
        plain + ExpectedOverlay("-20", "-60", "-100")},
       // The softkey stands behind the "REF" annotation here.
-      {"PlotCorrected", plot, {true, true, "10"},
+      {"PlotCorrected", plot, CorrectedBy("10"),
        Cat({kFrame, kReference10, kSoftkey10, kReadout35, kTrace, kMarker35, kEnd}) +
            ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
       // The numbers stay, but each softkey and readout value is reformatted behind a line
       // break.
-      {"PlotCorrectedByZero", plot, {true, true, "0.0"},
+      {"PlotCorrectedByZero", plot, CorrectedBy("0.0"),
        Cat({kFrame, kReference20, kSoftkey20, kReadout45Stacked, kTrace, kMarker45, kEnd}) +
            ExpectedOverlay("-20", "-60", "-100") + std::string(kExpectedNote)},
       // The softkey's "REF" is the first one: the reference reads as 0 and the annotation,
@@ -194,50 +194,51 @@ std::vector<RepairFixture> MakeFixtures() {
       {"SoftkeyBeforeReference",
        WithSlashedZeros(
            Cat({kFrame, kSoftkeyIn, kReferenceIn, kReadoutIn, kTrace, kMarkerIn, kEnd})),
-       {true, true, "10"},
+       CorrectedBy("10"),
        Cat({kFrame, kSoftkey10, kReference20, kReadout35, kTrace, kMarker35, kEnd}) +
            ExpectedOverlay("10", "-30", "-70") + std::string(kExpectedNote)},
       // The readout and the marker label show a level difference, which stays.
       {"DeltaMarker",
        DeltaMarkerPlot(),
-       {true, true, "10"},
+       CorrectedBy("10"),
        Cat({kFrame, kReference10, kSoftkey10, kReadout45, kTrace, kDeltaMarker45, kEnd}) +
            ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
       // Nothing to correct in front of the readout's "dBm"; the reference reads as 0.
       {"NoReference",
-       WithSlashedZeros(Cat({kFrame, kScaleOnlyIn, kReadoutIn, kTrace, kMarkerIn, kEnd})), {true, true, "10"},
+       WithSlashedZeros(Cat({kFrame, kScaleOnlyIn, kReadoutIn, kTrace, kMarkerIn, kEnd})),
+       CorrectedBy("10"),
        Cat({kFrame, kScaleOnly, kReadout35, kTrace, kMarker35, kEnd}) +
            ExpectedOverlay("10", "-30", "-70") + std::string(kExpectedNote)},
       // The fraction is kept in the annotation; the labels drop it toward zero.
       {"ReferenceWithFraction",
        WithSlashedZeros(Cat({kFrame, kFractionReferenceIn, kFractionSoftkeyIn, kReadoutIn, kTrace,
                              kMarkerIn, kEnd})),
-       {true, true, "10"},
+       CorrectedBy("10"),
        Cat({kFrame, kFractionReference15, kFractionSoftkey15, kReadout35, kTrace, kMarker35,
             kEnd}) +
            ExpectedOverlay("-15", "-55", "-95") + std::string(kExpectedNote)},
       // The scale stands in the label behind the lone "LOG", past its line break.
-      {"CaptureCorrectionOff", capture, {false, true, "0.0"},
+      {"CaptureCorrectionOff", capture, Uncorrected(),
        Cat({kCaptureHead30, kCaptureTail56}) + ExpectedOverlay("-30", "-70", "-110")},
-      {"CaptureCorrected", capture, {true, true, "10"},
+      {"CaptureCorrected", capture, CorrectedBy("10"),
        Cat({kCaptureHead20, kCaptureTail46}) + ExpectedOverlay("-20", "-60", "-100") +
            std::string(kExpectedNote)},
       // The marker label keeps a marker level, not the softkey's reference level.
       {"CaptureWithSoftkeyCorrected",
-       WithSlashedZeros(Cat({kCaptureHead, kCaptureSoftkeyIn, kCaptureTail})), {true, true, "10"},
+       WithSlashedZeros(Cat({kCaptureHead, kCaptureSoftkeyIn, kCaptureTail})), CorrectedBy("10"),
        Cat({kCaptureHead20, kCaptureSoftkey20, kCaptureTail46}) +
            ExpectedOverlay("-20", "-60", "-100") + std::string(kExpectedNote)},
       // The overlay and the note moved onto the plot's own frame.
-      {"LargeFrameCorrected", large, {true, true, "10"},
+      {"LargeFrameCorrected", large, CorrectedBy("10"),
        Cat({kLargeHead, kLargeReference20, kLargeScale, kLargeMarker46, kLargeTail}) +
            ExpectedOverlayOnLargeFrame("-20", "-60", "-100") +
            std::string(kExpectedNoteOnLargeFrame)},
-      {"LargeFrameCorrectionOff", large, {false, true, "10"},
+      {"LargeFrameCorrectionOff", large, RepairSettings{false, true, "10"},
        Cat({kLargeHead, kLargeReference30, kLargeScale, kLargeMarker56, kLargeTail}) +
            ExpectedOverlayOnLargeFrame("-30", "-70", "-110")},
       // A decimal comma counts as the point.
-      {"LargeFrameDecimalComma", large, {true, true, "10,5"}, large_decimal_corrected},
-      {"LargeFrameDecimalPoint", large, {true, true, "10.5"}, large_decimal_corrected},
+      {"LargeFrameDecimalComma", large, CorrectedBy("10,5"), large_decimal_corrected},
+      {"LargeFrameDecimalPoint", large, CorrectedBy("10.5"), large_decimal_corrected},
   };
 }
 
@@ -249,16 +250,16 @@ std::vector<RepairFixture> MakeMarkersKeptFixtures() {
   return {
       // The markers kept: the reference, the softkey and the note as with them corrected,
       // the readout and the marker label as the analyser printed them.
-      {"PlotCorrectedMarkersKept", plot, {true, false, "10"},
+      {"PlotCorrectedMarkersKept", plot, RepairSettings{true, false, "10"},
        Cat({kFrame, kReference10, kSoftkey10, kReadout45, kTrace, kMarker45, kEnd}) +
            ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
-      {"CaptureCorrectedMarkersKept", capture, {true, false, "10"},
+      {"CaptureCorrectedMarkersKept", capture, RepairSettings{true, false, "10"},
        Cat({kCaptureHead20, kCaptureTail56}) + ExpectedOverlay("-20", "-60", "-100") +
            std::string(kExpectedNote)},
       // A delta marker's values stay anyway: keeping the markers changes nothing.
       {"DeltaMarkerMarkersKept",
        DeltaMarkerPlot(),
-       {true, false, "10"},
+       RepairSettings{true, false, "10"},
        Cat({kFrame, kReference10, kSoftkey10, kReadout45, kTrace, kDeltaMarker45, kEnd}) +
            ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
   };
