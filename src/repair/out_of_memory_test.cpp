@@ -88,11 +88,20 @@ RepairOutcome RepairFailing(const std::string& input, const RepairSettings& sett
   return outcome;
 }
 
+// A capture with a long trace and a long label at its end, some hundred KiB: several
+// times kLarge. With CR LF line ends the text fits the size taken from the file; with LF
+// alone, each of which becomes CR LF, it outgrows that size while the last line is read.
+std::string LongPlot(const std::string& line_end) {
+  std::string plot = Fixture("CaptureCorrected").input;
+  plot += Repeated("PA1270,1100;PD;PA1342,1133,1414,1098;PU;" + line_end, 5000);
+  plot += "PA1270,700;LB" + std::string(100000, 'A') + "\x03PU;";
+  return plot;
+}
+
 class OutOfMemoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // A capture with a long trace: some hundred KiB, several times kLarge.
-    plot = f.input + Repeated("PA1270,1100;PD;PA1342,1133,1414,1098;PU;\r\n", 4000);
+  void Prepare(const std::string& text) {
+    plot = text;
     WriteWholeFile(input, plot);
     WriteWholeFile(output, "earlier output");
   }
@@ -112,43 +121,53 @@ class OutOfMemoryTest : public ::testing::Test {
     EXPECT_EQ(FileLength(4), -1);
   }
 
-  const RepairFixture& f = Fixture("CaptureCorrected");
+  const RepairSettings settings = CorrectedBy("10");
   TempFolder folder;
   const std::string input = folder / "trace.plt";
   const std::string output = folder / "trace_neu.plt";
   std::string plot;
 };
 
-// Whichever of the plot's large allocations fails, the run says so and writes nothing.
-// Only the first, which sizes the text from the file at the start, may fail without
-// cost: the text then grows as it is read. When memory stays short, the reading fails in
-// turn, which is then told as the memory running out.
+// Memory that runs short at any of the plot's large allocations and stays short: the run
+// says so and writes nothing. Only the first allocation, which sizes the text from the file
+// at the start, may fail alone without cost: the text then grows as it is read. Memory
+// that comes back at once, as no machine's does, may also leave a failed read, which is
+// then what it looks like.
 TEST_F(OutOfMemoryTest, EveryLargeAllocationThatFailsIsReported) {
-  long clean = 0;
-  ASSERT_EQ(RepairFailing(input, f.settings, 0, false, &clean), RepairOutcome::Written);
-  const std::string expected = ReadWholeFile(output);
-  // The premise: the plot is large enough to count.
-  ASSERT_GE(clean, 1);
-  ASSERT_GT(expected.size(), plot.size());
-  for (bool later_too : {false, true}) {
-    for (long at = 1; at <= clean; ++at) {
-      SCOPED_TRACE(std::string(later_too ? "from " : "only ") + "large allocation " +
-                   std::to_string(at) + " of " + std::to_string(clean));
-      WriteWholeFile(output, "earlier output");
-      const RepairOutcome outcome = RepairFailing(input, f.settings, at, later_too);
-      if (at == 1 && !later_too) {
-        EXPECT_EQ(outcome, RepairOutcome::Written);
-        EXPECT_EQ(ReadWholeFile(output), expected);
-        ExpectFilesClosed();
-        continue;
+  for (const char* line_end : {"\r\n", "\n"}) {
+    SCOPED_TRACE(std::string(line_end) == "\n" ? "LF line ends" : "CR LF line ends");
+    Prepare(LongPlot(line_end));
+    long clean = 0;
+    ASSERT_EQ(RepairFailing(input, settings, 0, false, &clean), RepairOutcome::Written);
+    const std::string expected = ReadWholeFile(output);
+    // The premise: the plot is large enough to count, and LF line ends make the text grow.
+    ASSERT_GE(clean, std::string(line_end) == "\n" ? 2 : 1);
+    ASSERT_GT(expected.size(), plot.size());
+    for (bool later_too : {true, false}) {
+      for (long at = 1; at <= clean; ++at) {
+        SCOPED_TRACE(std::string(later_too ? "from " : "only ") + "large allocation " +
+                     std::to_string(at) + " of " + std::to_string(clean));
+        WriteWholeFile(output, "earlier output");
+        const RepairOutcome outcome = RepairFailing(input, settings, at, later_too);
+        if (at == 1 && !later_too) {
+          EXPECT_EQ(outcome, RepairOutcome::Written);
+          EXPECT_EQ(ReadWholeFile(output), expected);
+          ExpectFilesClosed();
+          continue;
+        }
+        if (later_too) {
+          EXPECT_EQ(outcome, RepairOutcome::OutOfMemory);
+        } else {
+          EXPECT_TRUE(outcome == RepairOutcome::OutOfMemory ||
+                      outcome == RepairOutcome::InputReadFailed);
+        }
+        ExpectNothingWritten();
       }
-      EXPECT_EQ(outcome, RepairOutcome::OutOfMemory);
-      ExpectNothingWritten();
     }
+    // Memory enough again, the same run succeeds.
+    EXPECT_EQ(RepairFailing(input, settings, 0, false), RepairOutcome::Written);
+    EXPECT_EQ(ReadWholeFile(output), expected);
   }
-  // Memory enough again, the same run succeeds.
-  EXPECT_EQ(RepairFailing(input, f.settings, 0, false), RepairOutcome::Written);
-  EXPECT_EQ(ReadWholeFile(output), expected);
 }
 
 // An exception from the file calls themselves ends the run as its failure, with both files
@@ -180,6 +199,7 @@ class ThrowingOsFiles : public FaultyOsFiles {
 };
 
 TEST_F(OutOfMemoryTest, ExceptionsFromBelowEndTheRunOnly) {
+  Prepare(LongPlot("\r\n"));
   struct Case {
     const char* name;
     OsCall call;
@@ -198,7 +218,7 @@ TEST_F(OutOfMemoryTest, ExceptionsFromBelowEndTheRunOnly) {
     RepairOutcome outcome;
     {
       ScopedOsFiles scope(throwing);
-      outcome = RepairPlotAt(input, f.settings);
+      outcome = RepairPlotAt(input, settings);
     }
     ASSERT_TRUE(throwing.thrown());
     EXPECT_EQ(outcome, c.outcome);

@@ -97,11 +97,21 @@ RepairOutcome Repair(const std::string& InputName, const RepairSettings& setting
   const bool input_known = CurrentOsFiles().NameStamp(InputName, &input_identity);
   // A failed read ends the lines as the end of the file does; only the file can tell. It
   // also tells whether the input changed while it was read, which would make the lines a
-  // mix of two files. A line that finds no memory fails the read too; where the plot's
-  // size could not be had at the start, that is the likely cause by far.
+  // mix of two files. A line that finds no memory fails the read too, and the file cannot
+  // say which it was: memory is short when the plot's size could not be had at the start,
+  // or when the most that the rest of the file could have needed cannot be had now.
   if (ReadFailed(kInputFile)) {
     CloseFile(kInputFile);
-    return memory_short ? RepairOutcome::OutOfMemory : RepairOutcome::InputReadFailed;
+    if (memory_short) return RepairOutcome::OutOfMemory;
+    const std::uint64_t most = static_cast<std::uint64_t>(input_length > 0 ? input_length : 0);
+    if (most < PlotText.max_size() - PlotText.capacity()) {
+      try {
+        PlotText.reserve(PlotText.capacity() + static_cast<std::string::size_type>(most));
+      } catch (const std::bad_alloc&) {
+        return RepairOutcome::OutOfMemory;
+      }
+    }
+    return RepairOutcome::InputReadFailed;
   }
   // A repaired copy is as private as its plot.
   const unsigned input_permissions = FilePermissions(kInputFile);
