@@ -118,7 +118,12 @@ if(WIN32)
                 -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/check-windows-resources.cmake)
     endif()
   endforeach()
-  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
+  # For users, not the developers' README: what the two programs do and where their outputs
+  # go, with Windows' own line ends, so that every editor there shows the lines.
+  foreach(text IN ITEMS README.txt LIESMICH.txt)
+    configure_file(${data}/windows/${text}.in ${generated}/${text} @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${generated}/${text} DESTINATION .)
+  endforeach()
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
   set(CPACK_GENERATOR ZIP)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Draws the README's picture of a repaired plot with the program itself: the analyser-shaped
-# test plot, repaired as for a 10 dB attenuator and drawn as PNG, into docs/repaired-plot.png.
-# The plot comes from the repair's test fixtures; kurvolin-cli repairs and draws it.
+# Draws the README's pictures of a plot before and after its repair with the program itself:
+# the analyser-shaped test plot as it is (docs/plot-before.png) and repaired as for a 10 dB
+# attenuator (docs/repaired-plot.png). The plot comes from the repair's test fixtures;
+# kurvolin-cli draws and repairs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib.sh
@@ -12,7 +13,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-picture.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$build/tools/fixture-plot" PlotCorrectionOff >"$work/trace.plt"
 
+"$build/src/cli/kurvolin-cli" render --format png "$work/trace.plt"
 "$build/src/cli/kurvolin-cli" repair --attenuation 10 --picture png "$work/trace.plt"
 mkdir -p docs
+cp "$work/trace.png" docs/plot-before.png
 cp "$work/trace_neu.png" docs/repaired-plot.png
-echo "docs/repaired-plot.png"
+echo "docs/plot-before.png docs/repaired-plot.png"
