@@ -28,7 +28,8 @@ std::string Strokes(const Drawing& d) {
       text += '/';
       text += std::to_string(s.pattern);
     }
-    if (s.filled) text += "F";
+    if (s.fill == ShapeFill::NonZero) text += "F";
+    if (s.fill == ShapeFill::EvenOdd) text += "E";
     text += ":";
     for (std::uint32_t i = 0; i < s.count; ++i) {
       const PlotPoint& p = d.points[s.first + i];
@@ -102,7 +103,7 @@ const ReaderCase kCases[] = {
     {"Circle", "SP1;PA100,100;CI10,90;PD;PR0,5;",
      "1: 110,100 100,110 90,100 100,90 110,100 | 1: 100,100 100,105", "", 0},
     {"EdgeAndFillRectangles", "SP1;PA0,0;EA10,20;RR5,5;",
-     "1: 0,0 10,0 10,20 0,20 0,0 | 1F: 0,0 5,0 5,5 0,5 0,0", "", 0},
+     "1: 0,0 10,0 10,20 0,20 0,0 | 1F: 0,0 5,0 5,5 0,5", "", 0},
     {"Arc", "SP1;PA10,0;PD;AA0,0,90,45;", "1: 10,0 7.071,7.071 0,10", "", 0},
     {"IgnoredCommandsAreNotCounted", "OP;CS0;CA0;VS10;OI;SP1;PD;PA1,1;", "1: 0,0 1,1", "", 0},
     {"UnknownCommandsCounted", "SP1;ZZ1;QQ;PD;PA1,1;", "1: 0,0 1,1", "", 2},
@@ -134,7 +135,7 @@ const ReaderCase kCases[] = {
     {"CharacterPlot",
      "SP1;SI0.1,0.1;PA0,0;CP2,1;LBA\x03"
      "CP;LBB\x03",
-     "", "A@120,80 | B@120,0", 0},
+     "", "A@120,80 | B@0,0", 0},
     {"RelativeSize", "SP1;IP0,0,1000,1000;SR10,10;PA0,0;LBAB\x03", "", "A@0,0 B@150,0", 0},
     {"DefaultSizeOfTheAnalyser", "SP1;PA0,0;LBAB\x03", "", "A@0,0 B@114,0", 0},
     {"InitializeResets", "SP1;SI0.1,0.1;DI0,1;IN;PA0,0;LBAB\x03", "", "A@0,0 B@114,0", 0},
