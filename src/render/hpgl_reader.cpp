@@ -528,7 +528,9 @@ void Hatch(Reader& r, const Area& area, bool even_odd, double angle_degrees) {
   const double spacing = HatchSpacing(r);
   if (!(spacing > 0) || !std::isfinite(spacing)) return;
   const double a = angle_degrees * std::numbers::pi / 180;
-  const double dx = std::cos(a), dy = std::sin(a);  // along the lines
+  // Upright and level lines exactly so: a stray 1e-17 would hatch along an edge.
+  const auto exact = [](double v) { return std::fabs(v) < 1e-12 ? 0.0 : v; };
+  const double dx = exact(std::cos(a)), dy = exact(std::sin(a));  // along the lines
   const double nx = -dy, ny = dx;                   // across them
   struct Crossing {
     std::int64_t line;
