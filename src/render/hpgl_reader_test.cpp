@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "render/stroke_font.hpp"
 
@@ -335,6 +337,99 @@ TEST(ReaderLabelTest, SlantIsATangent) {
     ASSERT_EQ(d.labels.size(), 1u) << c.command;
     EXPECT_FLOAT_EQ(d.labels[0].slant, c.slant) << c.command;
   }
+}
+
+// An 8595E-style screen plot as a plotter emulator receives it: OP asked, no IP, the screen
+// scaled to the emulator's answer (an A3 sheet), labels sized with SR. Zeros are slashed
+// zeros, each its own label.
+std::string EmulatorScreenPlot() {
+  std::string plot = "OP;\r\nPU;SP1;LT;;PU;PA0,11181;PD;PA230,11507;PU;SP1;SR1.042,1.953;LT;;PU;";
+  plot += "PA1315,1025;PD;PA14466,1025,14466,10343,1315,10343,1315,1025;PU;";
+  const auto label = [&](const char* at, std::string text) {
+    plot += std::string("PA") + at + ";LB";
+    for (const char c : text) {
+      if (c == '0') {
+        plot += "\x03LB0\b/\x03;;LB";
+      } else {
+        plot += c;
+      }
+    }
+    plot += "\x03PU;";
+  };
+  label("0,466", "START 85.00 MHz");
+  label("10521,466", "STOP 105.00 MHz");
+  label("11310,10576", "  -56.48 dBm");
+  label("11047,11041", "MKR 88.50 MHz");
+  plot += "SP2LT ;PU;PA1315,2663;PD;PA1348,2766,1381,3068,14466,3279;PU;SP;\r\n";
+  return plot;
+}
+
+// The right end of the characters standing on the baseline y.
+double RightEnd(const Drawing& d, float y) {
+  double end = -1;
+  for (const LabelRun& run : d.labels) {
+    for (std::uint32_t i = 0; i < run.count; ++i) {
+      const PlacedChar& c = d.chars[run.first + i];
+      if (c.y == y) end = std::max(end, static_cast<double>(c.x + run.width));
+    }
+  }
+  return end;
+}
+
+TEST(ReaderPageTest, AnEmulatorsScreenFillsTheGraticule) {
+  const std::string plot = EmulatorScreenPlot();
+  constexpr double kRight = 14466, kGraticule = 14466 - 1315;
+  const Drawing fitted = ReadHpgl(plot);
+  const Drawing a3 = ReadHpgl(plot, PlotterPage::A3);
+  for (const float y : {466.0f, 10576.0f}) {
+    EXPECT_NEAR(RightEnd(fitted, y), kRight, 0.01 * kGraticule) << y;
+    EXPECT_EQ(RightEnd(fitted, y), RightEnd(a3, y)) << y;
+    // The premise: drawn for an A4 plotter, the same labels end well short.
+    EXPECT_LT(RightEnd(ReadHpgl(plot, PlotterPage::A4), y), kRight - 0.05 * kGraticule) << y;
+  }
+}
+
+// A plot within an A4 sheet keeps an A4 plotter's P1 and P2, whatever it draws; one beyond
+// it takes the smallest sheet that holds it.
+TEST(ReaderPageTest, TheSheetIsTheSmallestThatHoldsThePlot) {
+  const struct {
+    const char* name;
+    const char* corner;
+    PlotterPage sheet;
+  } cases[] = {
+      {"A4", "PA10250,7479", PlotterPage::A4},
+      {"UsA", "PA11000,8600", PlotterPage::A},
+      {"UsB", "PA17000,11000", PlotterPage::B},
+      {"A3", "PA14466,11507", PlotterPage::A3},
+      {"BeyondEveryOne", "PA40000,30000", PlotterPage::A3},
+  };
+  for (const auto& c : cases) {
+    const std::string plot =
+        std::string("SP1;PA0,0;PD;") + c.corner + ";PU;PA0,0;SR1,1;LBH\x03LT2;PD;PR100,0;";
+    const Drawing fitted = ReadHpgl(plot);
+    const Drawing expected = ReadHpgl(plot, c.sheet);
+    ASSERT_EQ(fitted.labels.size(), 1u) << c.name;
+    EXPECT_EQ(fitted.labels[0].width, expected.labels[0].width) << c.name;
+    EXPECT_EQ(fitted.strokes.back().pattern_length, expected.strokes.back().pattern_length)
+        << c.name;
+    if (c.sheet != PlotterPage::A4) {
+      EXPECT_NE(fitted.labels[0].width, ReadHpgl(plot, PlotterPage::A4).labels[0].width)
+          << c.name;
+    }
+  }
+}
+
+TEST(ReaderPageTest, SheetsAreNamedAsTheCommandLineNamesThem) {
+  PlotterPage page = PlotterPage::Fitted;
+  for (const auto& [name, sheet] :
+       {std::pair{"a4", PlotterPage::A4}, std::pair{"a3", PlotterPage::A3},
+        std::pair{"a", PlotterPage::A}, std::pair{"b", PlotterPage::B}}) {
+    ASSERT_TRUE(PlotterPageNamed(name, &page)) << name;
+    EXPECT_EQ(page, sheet) << name;
+  }
+  EXPECT_FALSE(PlotterPageNamed("A4", &page));
+  EXPECT_FALSE(PlotterPageNamed("", &page));
+  EXPECT_EQ(page, PlotterPage::B);
 }
 
 // A budget of about the input's size keeps a plot that draws much from few bytes from
