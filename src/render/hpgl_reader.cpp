@@ -163,6 +163,14 @@ bool Spend(Reader& r, std::size_t bytes) {
   return true;
 }
 
+// Whether the budget still holds a stroke of `points` points; when not, the shape is
+// dropped whole, before any work on it, so that a spent budget costs no time per command.
+bool Affords(Reader& r, std::size_t points) {
+  if (r.budget >= sizeof(Stroke) + points * sizeof(PlotPoint)) return true;
+  ++r.drawing.dropped;
+  return false;
+}
+
 // ---- the sheet's frame --------------------------------------------------------------
 
 // From the plot's frame, turned by RO, onto the sheet.
@@ -442,7 +450,7 @@ void MoveTo(Reader& r, double x, double y) {
 
 // A closed outline in the current pen and line type, whatever the pen's state.
 void DrawOutline(Reader& r, const double* xs, const double* ys, std::size_t n) {
-  if (r.pen == 0 || n < 2) return;
+  if (r.pen == 0 || n < 2 || !Affords(r, 2)) return;
   CloseStroke(r);
   for (std::size_t i = 1; i < n; ++i) DrawLine(r, xs[i - 1], ys[i - 1], xs[i], ys[i]);
   CloseStroke(r);
@@ -537,6 +545,9 @@ void Hatch(Reader& r, const Area& area, bool even_odd, double angle_degrees) {
     double along;
     int winding;
   };
+  // Each crossing ends half a line; no more are found than the budget could keep.
+  const std::size_t most = std::min(
+      kMostHatchCrossings, r.budget / ((sizeof(Stroke) + 2 * sizeof(PlotPoint)) / 2) + 2);
   std::vector<Crossing> crossings;
   bool over = false;
   std::uint32_t begin = 0;
@@ -548,12 +559,12 @@ void Hatch(Reader& r, const Area& area, bool even_odd, double angle_degrees) {
       if (pa == pb) continue;
       // The lines k with min <= k < max, so a vertex on a line counts once.
       const double lo = std::min(pa, pb), hi = std::max(pa, pb);
-      if (hi - lo > static_cast<double>(kMostHatchCrossings)) {
+      if (hi - lo > static_cast<double>(most)) {
         over = true;
         break;
       }
       for (auto k = static_cast<std::int64_t>(std::ceil(lo)); static_cast<double>(k) < hi; ++k) {
-        if (crossings.size() >= kMostHatchCrossings) {
+        if (crossings.size() >= most) {
           over = true;
           break;
         }
@@ -594,7 +605,7 @@ void Hatch(Reader& r, const Area& area, bool even_odd, double angle_degrees) {
 // Fills the area with FT's fill in the current pen: solid fills are kept as one filled
 // stroke of rings; hatching is turned into lines.
 void FillArea(Reader& r, Area area, bool even_odd) {
-  if (r.pen == 0 || area.ends.empty()) return;
+  if (r.pen == 0 || area.ends.empty() || !Affords(r, 2)) return;
   CloseStroke(r);
   if (r.clipped) {
     Area cut;
@@ -1327,7 +1338,10 @@ void Arc(Reader& r, bool relative) {
   const int steps = ChordSteps(sweep, n == 4 ? v[3] : 5);
   const double radius = std::hypot(r.x - cx, r.y - cy);
   const double begin = std::atan2(r.y - cy, r.x - cx);
-  for (int i = 1; i <= steps; ++i) {
+  // With nothing to draw on the way, only the arc's end matters: a million pen-up arcs
+  // cost a million moves, not two thousand times that.
+  const bool traced = (r.pen_down && r.pen != 0) || r.polygon_mode;
+  for (int i = traced ? 1 : steps; i <= steps; ++i) {
     const double a = begin + sweep * std::numbers::pi / 180 * i / steps;
     MoveTo(r, cx + radius * std::cos(a), cy + radius * std::sin(a));
   }
@@ -1432,7 +1446,7 @@ Area PolygonArea(const Reader& r) {
 // EP: each ring's pen-down edges and the edge that closes it, in the current line type.
 void EdgePolygon(Reader& r) {
   SkipNumbers(r);
-  if (r.pen == 0 || r.polygon_mode) return;
+  if (r.pen == 0 || r.polygon_mode || r.polygon.size() < 2 || !Affords(r, 2)) return;
   CloseStroke(r);
   std::uint32_t begin = 0;
   std::vector<std::uint32_t> ends = r.polygon_rings;
@@ -1458,7 +1472,9 @@ void EdgePolygon(Reader& r) {
 void FillPolygon(Reader& r) {
   double v[1];
   const int n = ReadNumbers(r, v, 1);
-  if (r.polygon_mode) return;
+  if (r.polygon_mode || r.pen == 0 || r.polygon.size() < 3) return;
+  // Solid fills keep every point; hatching keeps what its lines need, found in FillArea.
+  if (r.fill_type != 3 && r.fill_type != 4 && !Affords(r, r.polygon.size())) return;
   FillArea(r, PolygonArea(r), n == 0 || v[0] != 1);
 }
 

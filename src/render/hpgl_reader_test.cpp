@@ -458,6 +458,41 @@ TEST(ReaderBudgetTest, LabelCharactersCostTheStrokesTheyDraw) {
             plot.size() + (std::size_t{32} << 20));
 }
 
+// Commands of a few bytes that draw a whole area again: once the budget is spent, each is
+// dropped and counted, and the drawing stays within it.
+TEST(ReaderBudgetTest, RepeatedAreasAreCutOffAndCounted) {
+  std::string polygon = "SP1;PA0,0;PM0;PD";
+  for (int i = 0; i < 2000; ++i) polygon += std::to_string(i % 2 == 0 ? i : 0) + "," + std::to_string(i) + ",";
+  polygon += "0,0;PM2;";
+  const struct {
+    const char* name;
+    std::string plot;
+  } cases[] = {
+      {"Fills", polygon + [] {
+         std::string fills;
+         for (int i = 0; i < 100000; ++i) fills += "FP;";
+         return fills;
+       }()},
+      {"Edges", polygon + [] {
+         std::string edges;
+         for (int i = 0; i < 100000; ++i) edges += "EP;";
+         return edges;
+       }()},
+      {"FineHatching", [] {
+         std::string hatches = "SP1;FT3,0.5;";
+         for (int i = 0; i < 20000; ++i) hatches += "PA0,0;RA10000,10000;";
+         return hatches;
+       }()},
+  };
+  for (const auto& c : cases) {
+    const Drawing d = ReadHpgl(c.plot);
+    EXPECT_GT(d.dropped, 0) << c.name;
+    EXPECT_LE(d.points.size() * sizeof(PlotPoint) + d.strokes.size() * sizeof(Stroke),
+              c.plot.size() + (std::size_t{32} << 20))
+        << c.name;
+  }
+}
+
 TEST(ReaderBudgetTest, AMillionPenDownPointsAreAllKept) {
   std::string plot = "SP1;PA0,0;PD;PA";
   for (int i = 1; i <= 1000000; ++i)
