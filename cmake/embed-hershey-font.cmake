@@ -2,11 +2,11 @@
 # program draws its labels without reading anything at run time (the Windows .exe has no
 # /usr/share). Run at build time, once for each font file, SYMBOL naming its array:
 #   cmake -DINPUT=/usr/share/hershey-fonts/futural.jhf -DOUTPUT=hershey_font_data.cpp
-#         -DSYMBOL=kHersheyFontData -P embed-hershey-font.cmake
+#         -DSYMBOL=kHersheySimplex -P embed-hershey-font.cmake
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SYMBOL)
-  set(SYMBOL kHersheyFontData)
+  set(SYMBOL kHersheySimplex)
 endif()
 
 if(NOT EXISTS "${INPUT}")
