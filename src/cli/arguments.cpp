@@ -73,8 +73,9 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
       value = argument.substr(equals + 1);
       has_value = true;
     }
-    const bool takes_value = repair ? (name == "--attenuation" || name == "--picture")
-                                    : (name == "--format" || name == "--width");
+    const bool takes_value =
+        name == "--page" || (repair ? (name == "--attenuation" || name == "--picture")
+                                    : (name == "--format" || name == "--width"));
     // Without "=value", the name is the whole argument.
     if (!takes_value) return UsageError("unknown option " + Quoted(name));
     if (!has_value) {
@@ -95,6 +96,10 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
         return UsageError(Quoted(name) + " takes png, svg or pdf, not " + Quoted(value));
       }
       request.picture = request.picture || repair;
+    } else if (name == "--page") {
+      if (!PlotterPageNamed(value, &request.page)) {
+        return UsageError("\"--page\" takes a4, a3, a or b, not " + Quoted(value));
+      }
     } else if (!ParseWidth(value, &request.width)) {
       return UsageError("the width " + Quoted(value) + " is no whole number from " +
                         std::to_string(kLeastPictureWidth) + " to " +

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/hpgl_reader.hpp"
 #include "render/picture.hpp"
 #include "repair/repair_plot.hpp"
 
@@ -20,6 +21,8 @@ struct CliRequest {
   // The picture's format and width, for render and for repair --picture.
   PictureFormat format = PictureFormat::Png;
   int width = kDefaultPictureWidth;
+  // The plotter's sheet the picture is drawn for (--page), for both as well.
+  PlotterPage page = PlotterPage::Fitted;
   std::vector<std::string> files;
 };
 

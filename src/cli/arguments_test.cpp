@@ -24,6 +24,7 @@ struct Accepted {
   bool picture = false;
   PictureFormat format = PictureFormat::Png;
   int width = 1600;
+  PlotterPage page = PlotterPage::Fitted;
 };
 
 TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
@@ -80,6 +81,21 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
        10000},
       {{"render", "--width", "00800", "a.plt"}, C::Render, {"a.plt"}, false, "0.0", false, F::Png, 800},
       {{"render", "--", "-x.plt"}, C::Render, {"-x.plt"}},
+      {{"render", "--page", "a3", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0", false, F::Png, 1600,
+       PlotterPage::A3},
+      {{"render", "--page=b", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0", false, F::Png, 1600,
+       PlotterPage::B},
+      {{"repair", "--picture", "svg", "--page", "a", "a.plt"},
+       C::Repair,
+       {"a.plt"},
+       0,
+       "0.0",
+       true,
+       F::Svg,
+       1600,
+       PlotterPage::A},
+      {{"repair", "a.plt", "--page=a4"}, C::Repair, {"a.plt"}, 0, "0.0", false, F::Png, 1600,
+       PlotterPage::A4},
       // Dropped onto the program: every argument is a plot, none an option.
       {{"dropped.plt"}, C::Repair, {"dropped.plt"}},
       {{"dropped.plt", "--attenuation", "10", "other.plt"},
@@ -100,6 +116,7 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
     EXPECT_EQ(request.picture, row.picture) << shown;
     EXPECT_EQ(request.format, row.format) << shown;
     EXPECT_EQ(request.width, row.width) << shown;
+    EXPECT_EQ(request.page, row.page) << shown;
   }
 }
 
@@ -138,6 +155,9 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
       {{"repair", "--picture", "gif", "a.plt"}, "\"--picture\" takes png, svg or pdf, not \"gif\""},
       {{"repair", "--picture", "PNG", "a.plt"}, "\"--picture\" takes png, svg or pdf, not \"PNG\""},
       {{"render", "--format=", "a.plt"}, "\"--format\" takes png, svg or pdf, not \"\""},
+      {{"render", "--page", "A3", "a.plt"}, "\"--page\" takes a4, a3, a or b, not \"A3\""},
+      {{"render", "--page=a0", "a.plt"}, "\"--page\" takes a4, a3, a or b, not \"a0\""},
+      {{"render", "a.plt", "--page"}, "\"--page\" needs a value"},
       {{"repair", "--attenuation", "abc", "a.plt"}, "the attenuation \"abc\"" + kNoNumber},
       {{"repair", "--attenuation=", "a.plt"}, "the attenuation \"\"" + kNoNumber},
       {{"repair", "--attenuation", "10dB", "a.plt"}, "the attenuation \"10dB\"" + kNoNumber},

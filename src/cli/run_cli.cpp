@@ -79,6 +79,7 @@ PictureOptions OptionsOf(const CliRequest& request) {
   PictureOptions options;
   options.format = request.format;
   options.width = request.width;
+  options.page = request.page;
   return options;
 }
 
@@ -222,8 +223,9 @@ PictureRenderer SetPictureRenderer(PictureRenderer renderer) {
 
 std::string HelpText() {
   return std::string("Usage: ") + kProgram +
-         " repair [--attenuation DB] [--picture png|svg|pdf] [--] FILE...\n"
-         "       kurvolin-cli render [--format png|svg|pdf] [--width PIXELS] [--] FILE...\n"
+         " repair [--attenuation DB] [--picture png|svg|pdf] [--page SHEET] [--] FILE...\n"
+         "       kurvolin-cli render [--format png|svg|pdf] [--width PIXELS] [--page SHEET]\n"
+         "                           [--] FILE...\n"
          "       kurvolin-cli FILE...\n"
          "       kurvolin-cli --help | --version\n"
          "\n"
@@ -243,6 +245,9 @@ std::string HelpText() {
          "  --format FORMAT    png (the default), svg or pdf.\n"
          "  --width PIXELS     the width, 16 to 10000 (default 1600); SVG and PDF are\n"
          "                     scaled to the same size in their own units.\n"
+         "  --page SHEET       the plotter's sheet for the picture: a4, a3, a or b. Without\n"
+         "                     it, a plot that draws beyond an A4 sheet is drawn for the\n"
+         "                     smallest sheet that holds it, as a plotter emulator answers.\n"
          "\n"
          "kurvolin-cli FILE..., when the first FILE is an existing file (and neither\n"
          "\"repair\" nor \"render\"), repairs every FILE as \"repair\" without options does,\n"

@@ -52,7 +52,10 @@ inline std::string GlyphKey(const LabelRun& run, unsigned char code, const Glyph
                             bool coloured) {
   const float values[] = {run.width, run.height, run.dir_x, run.dir_y, run.slant, run.width_mm};
   std::string key(reinterpret_cast<const char*>(values), sizeof values);
-  if (coloured) key += static_cast<char>(run.pen);
+  if (coloured) {
+    key += static_cast<char>(run.pen);
+    key.append(reinterpret_cast<const char*>(&run.color), sizeof run.color);
+  }
   key += static_cast<char>(code);
   key += static_cast<char>(place.sub_x);
   key += static_cast<char>(place.sub_y);

@@ -25,6 +25,9 @@ struct Rgb {
 // carousel of an eight-pen plotter. Higher pens repeat the eight.
 Rgb PenColor(int pen);
 
+// The colour a stroke or label is drawn in: its pen's, unless the plot gave it one (PC).
+Rgb ColorOf(int pen, std::uint32_t color);
+
 struct Page {
   int width = 0;
   int height = 0;
@@ -43,12 +46,16 @@ struct PagePoint {
   double y = 0;
 };
 
+enum class PathFill : std::uint8_t { None, NonZero, EvenOdd };
+
 struct PagePath {
   const PagePoint* points = nullptr;
   std::size_t count = 0;  // 2 or more; two equal points make a dot
   Rgb color;
   double width = 1;  // pixels
-  bool filled = false;
+  const std::uint32_t* ring_ends = nullptr;  // filled: index in `points` past each ring
+  std::size_t ring_count = 0;                //   (null: the whole path is one ring)
+  PathFill fill = PathFill::None;
 };
 
 // A dot has no length for a round cap to show on: painters draw it a hundredth of a pixel
@@ -60,20 +67,22 @@ inline bool IsDot(const PagePath& path) {
 
 using PathSink = std::function<void(const PagePath&)>;
 
-// Hands every path of the drawing, in drawing order (strokes, then labels), to `sink`.
+// Hands every path of the drawing to `sink` in the plot's own order: a label drawn after a
+// stroke comes after it, and a fill drawn after a label covers it.
 void WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink);
 
-// The same in two parts, for painters that draw a character as a whole (from a cache): the
-// strokes' paths, then each character of the labels (when the page has labels) with its
-// origin, the left end of its baseline, on the page; WalkCharacter gives its paths.
+// The same for painters that draw a character as a whole (from a cache): the strokes' paths
+// go to `paths`, each character of the labels (when the page has labels) to `characters`
+// with its origin, the left end of its baseline, on the page, still in the plot's order;
+// WalkCharacter gives a character's paths.
 struct PageCharacter {
   const LabelRun* run = nullptr;
   unsigned char code = 0;
   PagePoint origin;
 };
 using CharacterSink = std::function<void(const PageCharacter&)>;
-void WalkStrokes(const Drawing& drawing, const Page& page, const PathSink& sink);
-void WalkCharacters(const Drawing& drawing, const Page& page, const CharacterSink& sink);
+void WalkPage(const Drawing& drawing, const Page& page, const PathSink& paths,
+              const CharacterSink& characters);
 void WalkCharacter(const LabelRun& run, unsigned char code, PagePoint origin, const Page& page,
                    const PathSink& sink);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "render/hpgl_reader.hpp"
@@ -65,6 +67,60 @@ TEST(PageTest, LabelsAreStrokesOnlyWhenAsked) {
   const Drawing d = ReadHpgl("SP1;PA0,0;PD;PA1000,0;PU;PA0,100;LBH\x03");
   EXPECT_EQ(Paths(d, FitPage(d, 500, false)).size(), 1u);
   EXPECT_EQ(Paths(d, FitPage(d, 500, true)).size(), 4u);  // the line and H's three strokes
+}
+
+// The walk keeps the plot's order: a label drawn between two strokes comes between their
+// paths, and a fill drawn after a label comes after its characters.
+TEST(PageTest, PathsAndCharactersComeInThePlotsOrder) {
+  const Drawing d = ReadHpgl(
+      "SP1;PA0,0;PD;PA1000,0;PU;PA0,100;LBH\x03"
+      "SP2;PA0,0;RA500,500;SP3;PA0,0;PD;PA0,1000;");
+  const Page page = FitPage(d, 500, true);
+  std::string order;
+  WalkPage(
+      d, page, [&](const PagePath& path) { order += path.fill == PathFill::None ? 'S' : 'F'; },
+      [&](const PageCharacter& c) { order += static_cast<char>(c.code); });
+  EXPECT_EQ(order, "SHFS");
+  std::string colours;
+  WalkPage(d, page, [&](const PagePath& path) {
+    colours += path.color == PenColor(1) ? '1' : path.color == PenColor(2) ? '2' : '3';
+  });
+  EXPECT_EQ(colours, "11112" "3");  // the line, H's three strokes, the fill, the last line
+}
+
+// A filled polygon with a hole reaches the painter whole, with its rings and its rule.
+TEST(PageTest, FilledAreasKeepTheirRings) {
+  const Drawing d = ReadHpgl(
+      "SP1;PA0,0;PM0;PD1000,0,1000,1000,0,1000;PM1;PU200,200;PD800,200,800,800,200,800;PM2;FP;"
+      "PC1,10,20,30;FP1;");
+  const Page page = FitPage(d, 500, false);
+  std::vector<PagePath> paths;
+  std::vector<std::vector<std::uint32_t>> rings;
+  WalkPage(d, page, [&](const PagePath& path) {
+    paths.push_back(path);
+    rings.emplace_back(path.ring_ends, path.ring_ends + path.ring_count);
+  });
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_EQ(paths[0].fill, PathFill::EvenOdd);
+  EXPECT_EQ(paths[1].fill, PathFill::NonZero);
+  EXPECT_EQ(paths[0].count, 8u);
+  EXPECT_EQ(rings[0], (std::vector<std::uint32_t>{4, 8}));
+  EXPECT_EQ(paths[1].color, (Rgb{10, 20, 30}));
+}
+
+// An adaptive line type fits whole patterns into each line: LT-2 over a line of 2.6
+// patterns gives three dashes, each half of a third of the line.
+TEST(PageTest, AdaptiveDashesFitEachLine) {
+  // A P1-P2 diagonal of 5000 units: 4% is a pattern of 200 units.
+  const Drawing d = ReadHpgl("IP0,0,3000,4000;SP1;LT-2;PA0,0;PD;PA520,0;");
+  const Page page = FitPage(d, 1000, false);
+  const auto paths = Paths(d, page);
+  ASSERT_EQ(paths.size(), 3u);
+  for (const auto& dash : paths) {
+    ASSERT_EQ(dash.size(), 2u);
+    EXPECT_NEAR(dash[1].x - dash[0].x, 520.0 / 3 / 2 * page.scale, 1e-6);
+  }
+  EXPECT_NEAR(paths[2][0].x - paths[0][0].x, 2 * 520.0 / 3 * page.scale, 1e-6);
 }
 
 TEST(PageTest, PaletteStartsBlackAndRepeatsAfterEight) {

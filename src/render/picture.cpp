@@ -30,7 +30,7 @@ Picture RenderPicture(std::string_view plot, const PictureOptions& options) {
                     " and " + std::to_string(kMostPictureWidth) + " pixels";
     return picture;
   }
-  const Drawing drawing = ReadHpgl(plot);
+  const Drawing drawing = ReadHpgl(plot, options.page);
   picture.skipped = drawing.skipped;
   picture.dropped = drawing.dropped;
   const Page page = FitPage(drawing, options.width, options.draw_labels);

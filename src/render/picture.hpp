@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "render/hpgl_reader.hpp"
+
 namespace kurvolin {
 
 enum class PictureFormat { Png, Svg, Pdf };
@@ -26,6 +28,8 @@ struct PictureOptions {
   int width = kDefaultPictureWidth;
   // Off only for comparisons of strokes, where labels would be drawn differently anyway.
   bool draw_labels = true;
+  // The plotter's sheet, which sets P1 and P2 for plots that give no IP.
+  PlotterPage page = PlotterPage::Fitted;
 };
 
 struct Picture {

@@ -99,15 +99,30 @@ struct Batch {
       pen.setCosmetic(raster && width <= 1);
       painter.setPen(pen);
     }
-    if (path.filled) {
+    if (path.fill != PathFill::None) {
       Flush();
-      QPolygonF polygon;
+      QPainterPath area;
+      area.setFillRule(path.fill == PathFill::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+      std::size_t ring = 0;
       for (std::size_t i = 0; i < path.count; ++i) {
-        polygon << QPointF(DeviceX(path.points[i].x), DeviceY(path.points[i].y));
+        const QPointF p(DeviceX(path.points[i].x), DeviceY(path.points[i].y));
+        const bool starts = i == 0 || (ring < path.ring_count && path.ring_ends[ring] == i);
+        if (i > 0 && starts) {
+          area.closeSubpath();
+          ++ring;
+        }
+        if (starts) {
+          area.moveTo(p);
+        } else {
+          area.lineTo(p);
+        }
       }
+      area.closeSubpath();
+      painter.setPen(Qt::NoPen);
       painter.setBrush(QColor(color.r, color.g, color.b));
-      painter.drawPolygon(polygon);
+      painter.drawPath(area);
       painter.setBrush(Qt::NoBrush);
+      painter.setPen(pen);
       return;
     }
     lines.moveTo(DeviceX(path.points[0].x), DeviceY(path.points[0].y));
@@ -163,16 +178,16 @@ void PaintRaster(QPainter& painter, const Drawing& drawing, const Page& page) {
   painter.fillRect(QRectF(0, 0, page.width, page.height), Qt::white);
   Batch batch(painter);
   batch.raster = true;
-  WalkStrokes(drawing, page, [&](const PagePath& path) { batch.Add(path); });
-  batch.Flush();
   std::unordered_map<std::string, CachedGlyph> cache;
-  WalkCharacters(drawing, page, [&](const PageCharacter& c) {
+  const auto stroke = [&](const PagePath& path) { batch.Add(path); };
+  WalkPage(drawing, page, stroke, [&](const PageCharacter& c) {
     const GlyphPlace place = PlaceGlyph(c.origin);
     const CachedGlyph* glyph = FindOrMakeGlyph(cache, GlyphKey(*c.run, c.code, place, true), [&] {
       return DrawGlyph(*c.run, c.code, place.FractionX(), place.FractionY(), page);
     });
     if (glyph != nullptr && !glyph->image.isNull()) {
       if (place.NearPage()) {
+        batch.Flush();  // what was drawn before the character lies under it
         painter.drawImage(QPoint(static_cast<int>(place.pixel_x) - glyph->base_x,
                                  static_cast<int>(place.pixel_y) - glyph->base_y),
                           glyph->image);

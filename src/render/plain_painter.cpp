@@ -95,9 +95,54 @@ void FillBox(Raster& r, const PagePath& path) {
   }
 }
 
+// Any other area: the pixels whose centres the fill rule puts inside, row by row.
+void FillArea(Raster& r, const PagePath& path) {
+  std::vector<std::pair<double, int>> crossings;
+  for (int y = 0; y < r.height; ++y) {
+    const double cy = y + 0.5;
+    crossings.clear();
+    std::size_t begin = 0;
+    for (std::size_t ring = 0; ring <= path.ring_count; ++ring) {
+      const std::size_t end = ring < path.ring_count ? path.ring_ends[ring] : path.count;
+      for (std::size_t i = begin; i < end; ++i) {
+        const PagePoint& a = path.points[i];
+        const PagePoint& b = path.points[i + 1 < end ? i + 1 : begin];
+        if ((a.y <= cy) == (b.y <= cy)) continue;
+        crossings.emplace_back(a.x + (cy - a.y) / (b.y - a.y) * (b.x - a.x), b.y > a.y ? 1 : -1);
+      }
+      begin = end;
+      if (ring >= path.ring_count) break;
+    }
+    std::sort(crossings.begin(), crossings.end());
+    int winding = 0;
+    for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+      winding += crossings[i].second;
+      const bool inside = path.fill == PathFill::EvenOdd ? i % 2 == 0 : winding != 0;
+      if (!inside) continue;
+      const int x0 = std::max(0, static_cast<int>(std::ceil(crossings[i].first - 0.5)));
+      const int x1 = std::min(r.width - 1, static_cast<int>(std::ceil(crossings[i + 1].first - 0.5)) - 1);
+      for (int x = x0; x <= x1; ++x) Blend(r, x, y, 1, path.color);
+    }
+  }
+}
+
+bool IsUprightBox(const PagePath& path) {
+  if (path.ring_count > 0 || path.count < 4 || path.count > 5) return false;
+  for (std::size_t i = 0; i < path.count; ++i) {
+    const PagePoint& a = path.points[i];
+    const PagePoint& b = path.points[(i + 1) % path.count];
+    if (a.x != b.x && a.y != b.y) return false;
+  }
+  return true;
+}
+
 void DrawPath(Raster& r, const PagePath& path) {
-  if (path.filled) {
-    FillBox(r, path);
+  if (path.fill != PathFill::None) {
+    if (IsUprightBox(path)) {
+      FillBox(r, path);
+    } else {
+      FillArea(r, path);
+    }
     return;
   }
   for (std::size_t i = 1; i < path.count; ++i) {
@@ -156,9 +201,9 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
   raster.width = page.width;
   raster.height = page.height;
   raster.pixels.assign(static_cast<std::size_t>(page.width) * page.height, 0xffffff);
-  WalkStrokes(drawing, page, [&](const PagePath& path) { DrawPath(raster, path); });
   std::unordered_map<std::string, GlyphMask> cache;
-  WalkCharacters(drawing, page, [&](const PageCharacter& c) {
+  const auto stroke = [&](const PagePath& path) { DrawPath(raster, path); };
+  WalkPage(drawing, page, stroke, [&](const PageCharacter& c) {
     const GlyphPlace place = PlaceGlyph(c.origin);
     const GlyphMask* mask = FindOrMakeGlyph(cache, GlyphKey(*c.run, c.code, place, false), [&] {
       return MaskOf(*c.run, c.code, place.FractionX(), place.FractionY(), page);
@@ -166,7 +211,7 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
     if (mask != nullptr && mask->width > 0) {
       if (place.NearPage()) {
         Stamp(raster, *mask, static_cast<int>(place.pixel_x) - mask->base_x,
-              static_cast<int>(place.pixel_y) - mask->base_y, PenColor(c.run->pen));
+              static_cast<int>(place.pixel_y) - mask->base_y, ColorOf(c.run->pen, c.run->color));
       }
       return;
     }
@@ -203,7 +248,7 @@ struct Batcher {
   bool open = false;
 
   bool Continues(const PagePath& path) const {
-    return open && !path.filled && path.width == width && path.color == color &&
+    return open && path.fill == PathFill::None && path.width == width && path.color == color &&
            points + path.count <= kBatchPoints;
   }
 };
@@ -234,9 +279,10 @@ void PaintSvg(const Drawing& drawing, const Page& page, std::string& out) {
       batch.points = 0;
       batch.color = path.color;
       batch.width = path.width;
-      if (path.filled) {
+      if (path.fill != PathFill::None) {
         out += "<path stroke=\"none\" fill=\"";
         PutHex(out, path.color);
+        if (path.fill == PathFill::EvenOdd) out += "\" fill-rule=\"evenodd";
       } else {
         out += "<path stroke=\"";
         PutHex(out, path.color);
@@ -246,14 +292,20 @@ void PaintSvg(const Drawing& drawing, const Page& page, std::string& out) {
       out += "\" d=\"";
     }
     batch.points += path.count;
+    std::size_t ring = 0;
     for (std::size_t i = 0; i < path.count; ++i) {
-      out += i == 0 ? 'M' : 'L';
+      const bool starts = i == 0 || (ring < path.ring_count && path.ring_ends[ring] == i);
+      if (i > 0 && starts) {
+        out += 'Z';
+        ++ring;
+      }
+      out += starts ? 'M' : 'L';
       PutNumber(out, path.points[i].x);
       out += ' ';
       PutNumber(out, path.points[i].y);
     }
     if (IsDot(path)) out += "l0.01 0";
-    if (path.filled) {
+    if (path.fill != PathFill::None) {
       out += 'Z';
       batch.open = true;
       batch.width = -1;  // a filled path never takes strokes after it
@@ -279,11 +331,11 @@ void PaintPdf(const Drawing& drawing, const Page& page, std::string& out) {
   WalkPage(drawing, page, [&](const PagePath& path) {
     if (!batch.Continues(path)) {
       if (batch.open) content += "S\n";
-      batch.open = !path.filled;
+      batch.open = path.fill == PathFill::None;
       batch.points = 0;
       batch.color = path.color;
       batch.width = path.width;
-      if (path.filled) {
+      if (path.fill != PathFill::None) {
         colour(path.color, "rg");
       } else {
         colour(path.color, "RG");
@@ -292,11 +344,17 @@ void PaintPdf(const Drawing& drawing, const Page& page, std::string& out) {
       }
     }
     batch.points += path.count;
+    std::size_t ring = 0;
     for (std::size_t i = 0; i < path.count; ++i) {
+      const bool starts = i == 0 || (ring < path.ring_count && path.ring_ends[ring] == i);
+      if (i > 0 && starts) {
+        content += "h ";
+        ++ring;
+      }
       PutNumber(content, path.points[i].x);
       content += ' ';
       PutNumber(content, page.height - path.points[i].y);
-      content += i == 0 ? " m " : " l ";
+      content += starts ? " m " : " l ";
     }
     if (IsDot(path)) {
       PutNumber(content, path.points[0].x + 0.01);
@@ -304,7 +362,11 @@ void PaintPdf(const Drawing& drawing, const Page& page, std::string& out) {
       PutNumber(content, page.height - path.points[0].y);
       content += " l ";
     }
-    content += path.filled ? "h f\n" : "\n";
+    if (path.fill == PathFill::None) {
+      content += "\n";
+    } else {
+      content += path.fill == PathFill::EvenOdd ? "h f*\n" : "h f\n";
+    }
   });
   if (batch.open) content += "S\n";
 
