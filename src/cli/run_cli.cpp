@@ -1,9 +1,17 @@
 #include "cli/run_cli.hpp"
 
+#include <cerrno>
+#include <cstdint>
+#include <map>
+#include <new>
+#include <system_error>
+
 #include "cli/arguments.hpp"
 #include "cli/picture_name.hpp"
+#include "cli/shown_name.hpp"
 #include "files/file_problem.hpp"
 #include "files/file_table.hpp"
+#include "files/os_file.hpp"
 #include "files/replacement.hpp"
 #include "files/text_format.hpp"
 #include "files/whole_file.hpp"
@@ -21,6 +29,7 @@ constexpr char kProgram[] = "kurvolin-cli";
 constexpr int kPictureFile = 5;
 
 PictureRenderer current_renderer = RenderPicture;
+PlotRepairer current_repairer = RepairPlotAt;
 
 // A read that broke off leaves no output, whichever output it was read for.
 constexpr std::string_view kReadBrokeOff = "reading it failed part-way; nothing was written";
@@ -65,14 +74,14 @@ std::string CannotOpen(const std::string& name) {
 }
 
 std::string WritingFailed(const std::string& name) {
-  return name + " cannot be created: writing it failed";
+  return ShownName(name) + " cannot be created: writing it failed";
 }
 
 // Creation that failed although nothing stood in the way failed in writing.
 std::string CannotCreate(const std::string& name) {
   const OsProblem problem = WhyNotCreatable(name);
   if (problem == OsProblem::None || problem == OsProblem::Unknown) return WritingFailed(name);
-  return WithReason(name + " cannot be created", problem);
+  return WithReason(ShownName(name) + " cannot be created", problem);
 }
 
 PictureOptions OptionsOf(const CliRequest& request) {
@@ -94,7 +103,7 @@ std::string WritePicture(std::string_view plot, unsigned plot_permissions,
                          Picture& picture) {
   picture = current_renderer(plot, options);
   if (!picture.made) {
-    return "no picture " + picture_name + ": " +
+    return "no picture " + ShownName(picture_name) + ": " +
            (picture.error.empty() ? std::string("drawing failed") : picture.error);
   }
   // A picture shows its plot to whoever may read it: it is as private as the plot.
@@ -111,61 +120,205 @@ std::string WritePicture(std::string_view plot, unsigned plot_permissions,
   return "";
 }
 
-// One file's result: a line for `out` when something was written, and one for `err` when
-// anything failed.
+// One file's result: a line for `out` when something was written, one for `err` when
+// anything failed, and one for `err` that is no failure (a file passed over on purpose).
 struct FileResult {
   std::string done;
   std::string failed;
+  std::string note;
+  std::vector<std::string> written;  // the outputs this file wrote, in order
 };
 
-FileResult RepairOne(const CliRequest& request, const std::string& name) {
-  FileResult result;
+// Who the file behind a name is, as the file layer's identity check (IsSameFile) tells
+// files apart: one key for every spelling and link of one file. Taken once per name, so
+// that a batch of N files compares keys, not N times N names on the disk.
+struct FileKey {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  friend auto operator<=>(const FileKey&, const FileKey&) = default;
+};
+
+bool KeyOf(const std::string& name, FileKey* key) {
+  OsFileStamp stamp;
+  if (name.empty() || !CurrentOsFiles().NameStamp(name, &stamp)) return false;
+  *key = FileKey{stamp.device, stamp.file};
+  return true;
+}
+
+// What one run has read and written so far, so that no file of the run overwrites what an
+// earlier one wrote or what any one of them reads.
+struct RunFilesSeen {
+  const std::vector<std::string>* inputs = nullptr;
+  // The inputs under each key and each name, in the order given.
+  std::map<FileKey, std::vector<std::size_t>> input_keys;
+  std::map<std::string, std::vector<std::size_t>> input_names;
+  // The input each output was written from.
+  std::map<FileKey, std::size_t> written_keys;
+  std::map<std::string, std::size_t> written_names;
+};
+
+RunFilesSeen SeeInputs(const std::vector<std::string>& inputs) {
+  RunFilesSeen seen;
+  seen.inputs = &inputs;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    seen.input_names[inputs[i]].push_back(i);
+    FileKey key;
+    if (KeyOf(inputs[i], &key)) seen.input_keys[key].push_back(i);
+  }
+  return seen;
+}
+
+void NoteWritten(RunFilesSeen& seen, const std::string& output, std::size_t input) {
+  seen.written_names.emplace(output, input);
+  FileKey key;
+  if (KeyOf(output, &key)) seen.written_keys.emplace(key, input);
+}
+
+// The input an earlier file of the run wrote `output` from, if any.
+const std::string* WrittenFrom(const RunFilesSeen& seen, const std::string& output) {
+  auto named = seen.written_names.find(output);
+  if (named != seen.written_names.end()) return &(*seen.inputs)[named->second];
+  FileKey key;
+  if (!KeyOf(output, &key)) return nullptr;
+  auto keyed = seen.written_keys.find(key);
+  if (keyed != seen.written_keys.end()) return &(*seen.inputs)[keyed->second];
+  return nullptr;
+}
+
+// An input of the run other than number `self` that `output` would replace, if any.
+template <typename Key>
+const std::string* OtherInputIn(const RunFilesSeen& seen,
+                                const std::map<Key, std::vector<std::size_t>>& inputs,
+                                const Key& key, std::size_t self) {
+  auto found = inputs.find(key);
+  if (found == inputs.end()) return nullptr;
+  for (const std::size_t i : found->second) {
+    if (i != self) return &(*seen.inputs)[i];
+  }
+  return nullptr;
+}
+
+const std::string* OtherInput(const RunFilesSeen& seen, const std::string& output,
+                              std::size_t self) {
+  if (const std::string* input = OtherInputIn(seen, seen.input_names, output, self)) return input;
+  FileKey key;
+  if (!KeyOf(output, &key)) return nullptr;
+  return OtherInputIn(seen, seen.input_keys, key, self);
+}
+
+// Why the output `what` ("output", "picture") named `output` may not be written by input
+// number `self`; empty when it may. `self` is the input's own number, or the count of
+// inputs where the output must not be the input itself either.
+std::string Collision(const RunFilesSeen& seen, std::string_view what, const std::string& output,
+                      std::size_t self) {
+  std::string why = "its ";
+  why += what;
+  why += " " + ShownName(output);
+  if (const std::string* input = WrittenFrom(seen, output)) {
+    return why + " was written from " + ShownName(*input) + " in this run; skipped";
+  }
+  if (const std::string* input = OtherInput(seen, output, self)) {
+    return why + " would replace " + ShownName(*input) + ", an input of this run; skipped";
+  }
+  return "";
+}
+
+// The first reason why a file's outputs may not be written, or empty.
+std::string FirstCollision(const RunFilesSeen& seen, std::string_view what,
+                           const std::string& output, std::size_t self,
+                           const std::string& picture_name) {
+  std::string why = Collision(seen, what, output, self);
+  if (why.empty() && !picture_name.empty()) {
+    // The repair's own check keeps the plot from its own input; nothing but this one keeps
+    // the picture from it.
+    why = Collision(seen, "picture", picture_name, seen.inputs->size());
+  }
+  return why;
+}
+
+// The picture of `plot`, drawn and written; a failure, out of memory included, is the
+// picture's alone and leaves what was done before it.
+std::string WritePictureOf(std::string_view plot, unsigned plot_permissions,
+                           const std::string& picture_name, const PictureOptions& options,
+                           Picture& picture) {
+  try {
+    return WritePicture(plot, plot_permissions, picture_name, options, picture);
+  } catch (const std::bad_alloc&) {
+    CloseFile(kPictureFile);
+    return "no picture " + ShownName(picture_name) + ": out of memory";
+  }
+}
+
+void RepairOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t index,
+               FileResult& result) {
+  const std::string& name = (*seen.inputs)[index];
   // Named as the repair names it, beside the input as the user gave it.
   const std::string output = OutputPathFor(name);
-  switch (RepairPlotAt(name, request.settings)) {
+  const std::string picture_name =
+      request.picture ? PictureNameFor(output, request.format) : std::string();
+  result.failed = FirstCollision(seen, "output", output, index, picture_name);
+  if (!result.failed.empty()) return;
+  switch (current_repairer(name, request.settings)) {
     case RepairOutcome::Written:
       break;
-    // Refusals of their own get their own words once the repair makes them.
-    case RepairOutcome::BadAttenuation:
-    case RepairOutcome::NotAPlot:
-    case RepairOutcome::AlreadyRepaired:
-    case RepairOutcome::OutputIsInput:
-    case RepairOutcome::OutOfMemory:
     case RepairOutcome::NoInput:
       result.failed = CannotOpen(name);
-      return result;
+      return;
     case RepairOutcome::InputReadFailed:
       result.failed = kReadBrokeOff;
-      return result;
+      return;
     case RepairOutcome::CouldNotCreate:
       result.failed = CannotCreate(output) + "; nothing was changed";
-      return result;
+      return;
+    case RepairOutcome::BadAttenuation:
+      // The arguments let no such attenuation through; the repair checks again.
+      result.failed = "the attenuation " + ShownName(request.settings.attenuation_text) +
+                      " is no number; nothing was written";
+      return;
+    case RepairOutcome::NotAPlot:
+      result.failed = "no HPGL plot";
+      return;
+    case RepairOutcome::AlreadyRepaired:
+      result.note = "already repaired, skipped";
+      return;
+    case RepairOutcome::OutputIsInput:
+      result.failed = "its output " + ShownName(output) +
+                      " is the input itself (under another name or through a link); "
+                      "nothing was written";
+      return;
+    case RepairOutcome::OutOfMemory:
+      result.failed = "out of memory; nothing was written";
+      return;
   }
-  result.done = name + " -> " + output;
-  if (!request.picture) return result;
+  result.written.push_back(output);
+  result.done = ShownName(name) + " -> " + ShownName(output);
+  if (!request.picture) return;
 
   // The picture shows the plot as it was written, so it is drawn from the file itself.
-  const std::string picture_name = PictureNameFor(output, request.format);
   std::string plot;
   unsigned permissions = 0;
   if (ReadFileBytes(output, plot, &permissions) != WholeFileRead::Read) {
-    result.failed = "the repaired " + output + " cannot be read back for its picture";
-    return result;
+    result.failed = "the repaired " + ShownName(output) + " cannot be read back for its picture";
+    return;
   }
   Picture picture;
-  result.failed = WritePicture(plot, permissions, picture_name, OptionsOf(request), picture);
-  if (result.failed.empty()) result.done += ", " + picture_name + SkippedNote(picture);
-  return result;
+  result.failed = WritePictureOf(plot, permissions, picture_name, OptionsOf(request), picture);
+  if (!result.failed.empty()) return;
+  result.written.push_back(picture_name);
+  result.done += ", " + ShownName(picture_name) + SkippedNote(picture);
 }
 
-FileResult RenderOne(const CliRequest& request, const std::string& name) {
-  FileResult result;
+void RenderOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t index,
+               FileResult& result) {
+  const std::string& name = (*seen.inputs)[index];
   const std::string picture_name = PictureNameFor(name, request.format);
   // Names that differ can still lead to one file: "TRACE.PNG" and "TRACE.png" on Windows.
   if (picture_name == name || IsSameFile(picture_name, name)) {
     result.failed = "the picture would replace the plot itself";
-    return result;
+    return;
   }
+  result.failed = Collision(seen, "output", picture_name, index);
+  if (!result.failed.empty()) return;
   std::string plot;
   unsigned permissions = 0;
   switch (ReadFileBytes(name, plot, &permissions)) {
@@ -173,25 +326,80 @@ FileResult RenderOne(const CliRequest& request, const std::string& name) {
       break;
     case WholeFileRead::NotOpened:
       result.failed = CannotOpen(name);
-      return result;
+      return;
     case WholeFileRead::ReadFailed:
       result.failed = kReadBrokeOff;
-      return result;
+      return;
   }
   Picture picture;
-  result.failed = WritePicture(plot, permissions, picture_name, OptionsOf(request), picture);
-  if (result.failed.empty()) result.done = name + " -> " + picture_name + SkippedNote(picture);
+  result.failed = WritePictureOf(plot, permissions, picture_name, OptionsOf(request), picture);
+  if (!result.failed.empty()) return;
+  result.written.push_back(picture_name);
+  result.done = ShownName(name) + " -> " + ShownName(picture_name) + SkippedNote(picture);
+}
+
+// One file, whatever happens to it: a failure of any kind is this file's alone, so that
+// the next one goes on.
+FileResult DoOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t index) {
+  FileResult result;
+  const char* failure = nullptr;
+  try {
+    if (request.command == CliCommand::Repair) {
+      RepairOne(request, seen, index, result);
+    } else {
+      RenderOne(request, seen, index, result);
+    }
+    return result;
+  } catch (const std::bad_alloc&) {
+    failure = "out of memory";
+  } catch (...) {
+    failure = "an unexpected failure";
+  }
+  // An output begun and not finished goes with its temporary file.
+  CloseAllFiles();
+  result.failed = failure;
+  if (!result.written.empty()) result.failed += " after writing " + ShownName(result.written.back());
+  else result.failed += "; nothing was written";
   return result;
 }
 
-int RunFiles(const CliRequest& request, std::ostream& out, std::ostream& err) {
+// The first failure to write one of the program's own streams, with the system's reason
+// as it stood right after it.
+struct StreamFailure {
+  bool failed = false;
+  std::string reason;
+};
+
+void Watch(const std::ostream& stream, StreamFailure& failure) {
+  if (failure.failed || stream.good()) return;
+  failure.failed = true;
+  const int error = errno;
+  if (error != 0) failure.reason = std::generic_category().message(error);
+}
+
+// Writes one line and flushes it, so that a long run shows how far it got.
+void WriteLine(std::ostream& stream, std::string_view line, StreamFailure& failure) {
+  errno = 0;
+  stream << line << std::endl;
+  Watch(stream, failure);
+}
+
+struct Streams {
+  std::ostream& out;
+  std::ostream& err;
+  StreamFailure out_failure;
+  StreamFailure err_failure;
+};
+
+int RunFiles(const CliRequest& request, Streams& streams) {
   const std::size_t count = request.files.size();
   const std::string total = std::to_string(count);
+  const std::string prefix = std::string(kProgram) + ": ";
+  RunFilesSeen seen = SeeInputs(request.files);
   bool all_done = true;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string& name = request.files[i];
-    const FileResult result =
-        request.command == CliCommand::Repair ? RepairOne(request, name) : RenderOne(request, name);
+    const FileResult result = DoOne(request, seen, i);
+    for (const std::string& output : result.written) NoteWritten(seen, output, i);
     std::string counter;
     if (count > 1) {
       // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a literal put in
@@ -202,14 +410,42 @@ int RunFiles(const CliRequest& request, std::ostream& out, std::ostream& err) {
       counter += total;
       counter += "] ";
     }
-    // Each line goes out at once, so that a long run shows how far it got.
-    if (!result.done.empty()) out << counter << result.done << std::endl;
+    const std::string shown = ShownName(request.files[i]);
+    if (!result.done.empty()) WriteLine(streams.out, counter + result.done, streams.out_failure);
+    if (!result.note.empty()) {
+      WriteLine(streams.err, prefix + counter + shown + ": " + result.note, streams.err_failure);
+    }
     if (!result.failed.empty()) {
-      err << counter << name << ": " << result.failed << std::endl;
+      WriteLine(streams.err, prefix + counter + shown + ": " + result.failed, streams.err_failure);
       all_done = false;
     }
   }
   return all_done ? kExitDone : kExitFileFailed;
+}
+
+int RunRequest(const std::vector<std::string>& arguments, Streams& streams) {
+  const ParsedArguments parsed = ParseArguments(arguments, IsExistingFile);
+  if (!parsed.usable) {
+    WriteLine(streams.err, std::string(kProgram) + ": " + parsed.error, streams.err_failure);
+    WriteLine(streams.err, std::string("Try \"") + kProgram + " --help\".",
+              streams.err_failure);
+    return kExitUsage;
+  }
+  switch (parsed.request.command) {
+    case CliCommand::Help:
+      streams.out << HelpText();
+      Watch(streams.out, streams.out_failure);
+      return kExitDone;
+    case CliCommand::Version:
+      WriteLine(streams.out, std::string(kProgram) + " " + KURVOLIN_VERSION, streams.out_failure);
+      return kExitDone;
+    case CliCommand::Repair:
+    case CliCommand::Render:
+      break;
+  }
+  const int status = RunFiles(parsed.request, streams);
+  CloseAllFiles();
+  return status;
 }
 
 }  // namespace
@@ -217,6 +453,12 @@ int RunFiles(const CliRequest& request, std::ostream& out, std::ostream& err) {
 PictureRenderer SetPictureRenderer(PictureRenderer renderer) {
   const PictureRenderer before = current_renderer;
   current_renderer = renderer != nullptr ? renderer : RenderPicture;
+  return before;
+}
+
+PlotRepairer SetPlotRepairer(PlotRepairer repairer) {
+  const PlotRepairer before = current_repairer;
+  current_repairer = repairer != nullptr ? repairer : RepairPlotAt;
   return before;
 }
 
@@ -261,26 +503,20 @@ std::string HelpText() {
 }
 
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  const ParsedArguments parsed = ParseArguments(arguments, IsExistingFile);
-  if (!parsed.usable) {
-    err << kProgram << ": " << parsed.error << "\n"
-        << "Try \"" << kProgram << " --help\".\n";
-    return kExitUsage;
+  Streams streams{out, err, {}, {}};
+  const int status = RunRequest(arguments, streams);
+  errno = 0;
+  out.flush();
+  Watch(out, streams.out_failure);
+  if (!streams.out_failure.failed && !streams.err_failure.failed) return status;
+  // As GNU tools do: what the program had to say did not all arrive, which is a failure
+  // even when every file was done.
+  if (streams.out_failure.failed) {
+    std::string line = std::string(kProgram) + ": write error";
+    if (!streams.out_failure.reason.empty()) line += ": " + streams.out_failure.reason;
+    WriteLine(err, line, streams.err_failure);
   }
-  switch (parsed.request.command) {
-    case CliCommand::Help:
-      out << HelpText();
-      return kExitDone;
-    case CliCommand::Version:
-      out << kProgram << " " << KURVOLIN_VERSION << "\n";
-      return kExitDone;
-    case CliCommand::Repair:
-    case CliCommand::Render:
-      break;
-  }
-  const int status = RunFiles(parsed.request, out, err);
-  CloseAllFiles();
-  return status;
+  return status == kExitDone ? kExitFileFailed : status;
 }
 
 }  // namespace kurvolin

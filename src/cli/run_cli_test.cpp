@@ -23,6 +23,9 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+// What every line about a file on standard error begins with.
+const std::string kSaid = "kurvolin-cli: ";
+
 struct CliRun {
   int status = -1;
   std::string out;
@@ -121,12 +124,12 @@ TEST(RunCliTest, AFileThatFailsFailsAloneAndSaysWhy) {
   EXPECT_EQ(run.status, kExitFileFailed);
   EXPECT_EQ(run.out, "[1/6] " + (folder / "a.plt") + " -> " + (folder / "a_neu.plt") + "\n" +
                          "[4/6] " + (folder / "b.plt") + " -> " + (folder / "b_neu.plt") + "\n");
-  EXPECT_EQ(run.err, "[2/6] " + (folder / "missing.plt") + ": cannot be opened: no such file\n" +
-                         "[3/6] " + (folder / "folder.plt") +
-                         ": cannot be opened: it is a folder\n" + "[5/6] " + (folder / "c.plt") +
-                         ": " + (folder / "c_neu.plt") +
-                         " cannot be created: it is a folder; nothing was changed\n" + "[6/6] " +
-                         (folder / "d.plt") + ": " + (folder / "d_neu.plt") +
+  EXPECT_EQ(run.err, kSaid + "[2/6] " + (folder / "missing.plt") +
+                         ": cannot be opened: no such file\n" + kSaid + "[3/6] " +
+                         (folder / "folder.plt") + ": cannot be opened: it is a folder\n" + kSaid +
+                         "[5/6] " + (folder / "c.plt") + ": " + (folder / "c_neu.plt") +
+                         " cannot be created: it is a folder; nothing was changed\n" + kSaid +
+                         "[6/6] " + (folder / "d.plt") + ": " + (folder / "d_neu.plt") +
                          " cannot be created: it is read-only; nothing was changed\n");
   const std::string expected = WindowOutput(plot, Uncorrected());
   EXPECT_EQ(ReadWholeFile(folder / "a_neu.plt"), expected);
@@ -147,8 +150,8 @@ TEST(RunCliTest, AReadThatBreaksOffWritesNothingForThatFile) {
   ScopedOsFiles scoped(faulty);
   const CliRun run = RunWith({"repair", folder / "a.plt", folder / "b.plt"});
   EXPECT_EQ(run.status, kExitFileFailed);
-  EXPECT_EQ(run.err,
-            "[1/2] " + (folder / "a.plt") + ": reading it failed part-way; nothing was written\n");
+  EXPECT_EQ(run.err, kSaid + "[1/2] " + (folder / "a.plt") +
+                         ": reading it failed part-way; nothing was written\n");
   EXPECT_EQ(run.out, "[2/2] " + (folder / "b.plt") + " -> " + (folder / "b_neu.plt") + "\n");
   EXPECT_FALSE(Exists(folder / "a_neu.plt"));
   EXPECT_TRUE(Exists(folder / "b_neu.plt"));
@@ -171,8 +174,8 @@ TEST(RunCliTest, AThousandPlotsInOneCall) {
 
   const CliRun run = RunWith(arguments);
   EXPECT_EQ(run.status, kExitFileFailed);
-  EXPECT_EQ(run.err,
-            "[501/1000] " + (folder / "plot0500.plt") + ": cannot be opened: it is a folder\n");
+  EXPECT_EQ(run.err, kSaid + "[501/1000] " + (folder / "plot0500.plt") +
+                         ": cannot be opened: it is a folder\n");
   std::istringstream lines(run.out);
   std::string line;
   std::string last;
@@ -224,7 +227,7 @@ TEST(RunCliTest, OneFileGetsNoCounter) {
   EXPECT_EQ(run.out, (folder / "a.plt") + " -> " + (folder / "a_neu.plt") + "\n");
   run = RunWith({"repair", folder / "missing.plt"});
   EXPECT_EQ(run.status, kExitFileFailed);
-  EXPECT_EQ(run.err, (folder / "missing.plt") + ": cannot be opened: no such file\n");
+  EXPECT_EQ(run.err, kSaid + (folder / "missing.plt") + ": cannot be opened: no such file\n");
 }
 
 TEST(RunCliTest, DroppedPlotsAreRepairedAsWithoutOptions) {
@@ -365,15 +368,15 @@ TEST_F(PictureTest, APictureNotMadeIsAFailedFileAndLeavesAnEarlierOne) {
   EXPECT_EQ(run.status, kExitFileFailed);
   // The repair itself was done, and says so.
   EXPECT_EQ(run.out, (folder_ / "a.plt") + " -> " + (folder_ / "a_neu.plt") + "\n");
-  EXPECT_EQ(run.err,
-            (folder_ / "a.plt") + ": no picture " + (folder_ / "a_neu.png") + ": out of ink\n");
+  EXPECT_EQ(run.err, kSaid + (folder_ / "a.plt") + ": no picture " + (folder_ / "a_neu.png") +
+                         ": out of ink\n");
   EXPECT_EQ(ReadWholeFile(folder_ / "a_neu.png"), "earlier");
 
   run = RunWith({"render", folder_ / "a.plt"});
   EXPECT_EQ(run.status, kExitFileFailed);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            (folder_ / "a.plt") + ": no picture " + (folder_ / "a.png") + ": out of ink\n");
+            kSaid + (folder_ / "a.plt") + ": no picture " + (folder_ / "a.png") + ": out of ink\n");
   EXPECT_EQ(ReadWholeFile(folder_ / "a.png"), "earlier");
 }
 
@@ -385,12 +388,13 @@ TEST_F(PictureTest, PicturesThatCannotBeWrittenOrWouldReplaceTheirPlot) {
       RunWith({"render", "--format", "svg", folder_ / "a.plt", folder_ / "missing.plt"});
   EXPECT_EQ(run.status, kExitFileFailed);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "[1/2] " + (folder_ / "a.plt") + ": " + (folder_ / "a.svg") +
-                         " cannot be created: it is a folder\n" + "[2/2] " +
+  EXPECT_EQ(run.err, kSaid + "[1/2] " + (folder_ / "a.plt") + ": " + (folder_ / "a.svg") +
+                         " cannot be created: it is a folder\n" + kSaid + "[2/2] " +
                          (folder_ / "missing.plt") + ": cannot be opened: no such file\n");
   const CliRun same = RunWith({"render", folder_ / "b.png"});
   EXPECT_EQ(same.status, kExitFileFailed);
-  EXPECT_EQ(same.err, (folder_ / "b.png") + ": the picture would replace the plot itself\n");
+  EXPECT_EQ(same.err,
+            kSaid + (folder_ / "b.png") + ": the picture would replace the plot itself\n");
   EXPECT_EQ(ReadWholeFile(folder_ / "b.png"), "not a plot");
   EXPECT_EQ(last_call.calls, 1);
 }
@@ -403,7 +407,8 @@ TEST_F(PictureTest, APlotIsNotReplacedByItsPictureUnderAnotherSpelling) {
   const CliRun run = RunWith({"render", folder_ / "c.PNG"});
   if (case_ignored) {
     EXPECT_EQ(run.status, kExitFileFailed);
-    EXPECT_EQ(run.err, (folder_ / "c.PNG") + ": the picture would replace the plot itself\n");
+    EXPECT_EQ(run.err,
+              kSaid + (folder_ / "c.PNG") + ": the picture would replace the plot itself\n");
     EXPECT_EQ(ReadWholeFile(folder_ / "c.PNG"), "a plot");
     EXPECT_EQ(last_call.calls, 0);
   } else {
