@@ -18,6 +18,15 @@ std::size_t SkipDigits(std::string_view text, std::size_t at) {
   return at;
 }
 
+// Format names are taken in any case, as the endings they name are on Windows: "PNG" is png.
+std::string InLowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
 
 bool ParseWidth(std::string_view text, int* width) {
@@ -85,13 +94,13 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
     if (name == "--attenuation") {
       if (!IsAttenuationNumber(value)) {
         return UsageError("the attenuation " + Quoted(value) +
-                          " is no number (digits, with an optional sign and decimal part: "
-                          "10, -3.5, 10,5)");
+                          " is no number of dB below 1000 (digits, with an optional sign and "
+                          "decimal part: 10, -3.5, 10,5)");
       }
       request.settings.correct_levels = true;
       request.settings.attenuation_text = value;
     } else if (name == "--picture" || name == "--format") {
-      if (!PictureFormatNamed(value, &request.format)) {
+      if (!PictureFormatNamed(InLowerCase(value), &request.format)) {
         return UsageError(Quoted(name) + " takes png, svg or pdf, not " + Quoted(value));
       }
       request.picture = request.picture || repair;
