@@ -174,66 +174,45 @@ void NoteWritten(RunFilesSeen& seen, const std::string& output, std::size_t inpu
   if (KeyOf(output, &key)) seen.written_keys.emplace(key, input);
 }
 
-// The input an earlier file of the run wrote `output` from, if any.
-const std::string* WrittenFrom(const RunFilesSeen& seen, const std::string& output) {
-  auto named = seen.written_names.find(output);
-  if (named != seen.written_names.end()) return &(*seen.inputs)[named->second];
-  FileKey key;
-  if (!KeyOf(output, &key)) return nullptr;
-  auto keyed = seen.written_keys.find(key);
-  if (keyed != seen.written_keys.end()) return &(*seen.inputs)[keyed->second];
-  return nullptr;
-}
-
-// An input of the run other than number `self` that `output` would replace, if any.
-template <typename Key>
-const std::string* OtherInputIn(const RunFilesSeen& seen,
-                                const std::map<Key, std::vector<std::size_t>>& inputs,
-                                const Key& key, std::size_t self) {
-  auto found = inputs.find(key);
-  if (found == inputs.end()) return nullptr;
-  for (const std::size_t i : found->second) {
+// The names of `numbers` among the inputs, those other than number `self`.
+const std::string* OtherThan(const RunFilesSeen& seen, const std::vector<std::size_t>& numbers,
+                             std::size_t self) {
+  for (const std::size_t i : numbers) {
     if (i != self) return &(*seen.inputs)[i];
   }
   return nullptr;
 }
 
-const std::string* OtherInput(const RunFilesSeen& seen, const std::string& output,
-                              std::size_t self) {
-  if (const std::string* input = OtherInputIn(seen, seen.input_names, output, self)) return input;
-  FileKey key;
-  if (!KeyOf(output, &key)) return nullptr;
-  return OtherInputIn(seen, seen.input_keys, key, self);
-}
-
-// Why the output `what` ("output", "picture") named `output` may not be written by input
-// number `self`; empty when it may. `self` is the input's own number, or the count of
-// inputs where the output must not be the input itself either.
+// Why `output`, the output or the picture (`what`) of input number `self`, may not be
+// written; empty when it may. `self` is past the inputs where the output must not be the
+// input itself either.
 std::string Collision(const RunFilesSeen& seen, std::string_view what, const std::string& output,
                       std::size_t self) {
+  FileKey key;
+  const bool exists = KeyOf(output, &key);
+  const std::string* written_from = nullptr;
+  if (auto named = seen.written_names.find(output); named != seen.written_names.end()) {
+    written_from = &(*seen.inputs)[named->second];
+  } else if (auto keyed = seen.written_keys.find(key);
+             exists && keyed != seen.written_keys.end()) {
+    written_from = &(*seen.inputs)[keyed->second];
+  }
+  const std::string* input = nullptr;
+  if (auto named = seen.input_names.find(output); named != seen.input_names.end()) {
+    input = OtherThan(seen, named->second, self);
+  }
+  if (auto keyed = seen.input_keys.find(key);
+      input == nullptr && exists && keyed != seen.input_keys.end()) {
+    input = OtherThan(seen, keyed->second, self);
+  }
+  if (written_from == nullptr && input == nullptr) return "";
   std::string why = "its ";
   why += what;
   why += " " + ShownName(output);
-  if (const std::string* input = WrittenFrom(seen, output)) {
-    return why + " was written from " + ShownName(*input) + " in this run; skipped";
+  if (written_from != nullptr) {
+    return why + " was written from " + ShownName(*written_from) + " in this run; skipped";
   }
-  if (const std::string* input = OtherInput(seen, output, self)) {
-    return why + " would replace " + ShownName(*input) + ", an input of this run; skipped";
-  }
-  return "";
-}
-
-// The first reason why a file's outputs may not be written, or empty.
-std::string FirstCollision(const RunFilesSeen& seen, std::string_view what,
-                           const std::string& output, std::size_t self,
-                           const std::string& picture_name) {
-  std::string why = Collision(seen, what, output, self);
-  if (why.empty() && !picture_name.empty()) {
-    // The repair's own check keeps the plot from its own input; nothing but this one keeps
-    // the picture from it.
-    why = Collision(seen, "picture", picture_name, seen.inputs->size());
-  }
-  return why;
+  return why + " would replace " + ShownName(*input) + ", an input of this run; skipped";
 }
 
 // The picture of `plot`, drawn and written; a failure, out of memory included, is the
@@ -256,7 +235,12 @@ void RepairOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t 
   const std::string output = OutputPathFor(name);
   const std::string picture_name =
       request.picture ? PictureNameFor(output, request.format) : std::string();
-  result.failed = FirstCollision(seen, "output", output, index, picture_name);
+  result.failed = Collision(seen, "output", output, index);
+  // The repair's own check keeps the plot from its own input; only this one keeps the
+  // picture from it.
+  if (result.failed.empty() && request.picture) {
+    result.failed = Collision(seen, "picture", picture_name, seen.inputs->size());
+  }
   if (!result.failed.empty()) return;
   switch (current_repairer(name, request.settings)) {
     case RepairOutcome::Written:
