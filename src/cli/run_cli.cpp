@@ -206,9 +206,12 @@ std::string Collision(const RunFilesSeen& seen, std::string_view what, const std
     input = OtherThan(seen, keyed->second, self);
   }
   if (written_from == nullptr && input == nullptr) return "";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a literal put in
+  // front of a text with "+".
   std::string why = "its ";
   why += what;
-  why += " " + ShownName(output);
+  why += ' ';
+  why += ShownName(output);
   if (written_from != nullptr) {
     return why + " was written from " + ShownName(*written_from) + " in this run; skipped";
   }

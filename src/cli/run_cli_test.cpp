@@ -535,15 +535,28 @@ TEST(RunCliTest, NoOutputIsWrittenTwiceInOneRun) {
        kSaid + "[2/2] a.hpgl: its output a.png was written from a.plt" + skipped,
        kExitFileFailed,
        {{"a.plt", "A"}, {"a.hpgl", "B"}, {"a.png", "A*"}}},
-      // Two files where the file system tells case apart, one file twice where it does not:
-      // either way the first picture stays.
-      {{{"a.plt", "A"}, {"a.PLT", "A"}},
-       {"render", "--format", "svg", "a.plt", "a.PLT"},
-       "[1/2] a.plt -> a.svg\n",
-       kSaid + "[2/2] a.PLT: its output a.svg was written from a.plt" + skipped,
-       kExitFileFailed,
-       {{"a.plt", "A"}, {"a.PLT", "A"}, {"a.svg", "A*"}}},
   });
+}
+
+// Two files where the file system tells case apart, one file twice where it does not:
+// either way the first picture stays and the second is refused.
+TEST(RunCliTest, NoPictureIsWrittenTwiceUnderAnotherSpelling) {
+  InFolder folder;
+  WriteWholeFile("a.plt", PlotA());
+  const bool case_ignored = Exists("a.PLT");
+  if (!case_ignored) WriteWholeFile("a.PLT", PlotB());
+  SetPictureRenderer(EchoRenderer);
+  const CliRun run = RunWith({"render", "--format", "svg", "a.plt", "a.PLT"});
+  SetPictureRenderer(nullptr);
+  EXPECT_EQ(run.status, kExitFileFailed);
+  EXPECT_EQ(run.out, "[1/2] a.plt -> a.svg\n");
+  EXPECT_EQ(run.err,
+            kSaid + "[2/2] a.PLT: its output a.svg was written from a.plt in this run; skipped\n");
+  if (case_ignored) {
+    ExpectFolder({{"a.plt", "A"}, {"a.svg", "A*"}}, "case ignored");
+  } else {
+    ExpectFolder({{"a.plt", "A"}, {"a.PLT", "B"}, {"a.svg", "A*"}}, "case told apart");
+  }
 }
 
 TEST(RunCliTest, NoOutputReplacesAnInputOfTheRun) {
