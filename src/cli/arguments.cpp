@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/shown_name.hpp"
 #include "repair/attenuation.hpp"
 
 namespace kurvolin {
@@ -46,8 +47,11 @@ ParsedArguments UsageError(std::string error) {
 }
 
 // Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal put in front of a
-// text with "+".
+// text with "+". A text with control characters (a name a glob brought in, say) is quoted
+// as the program shows such names, so that no escape sequence reaches the terminal.
 std::string Quoted(std::string_view text) {
+  std::string shown = ShownName(text);
+  if (shown != text) return shown;
   std::string quoted = "\"";
   quoted += text;
   quoted += '"';

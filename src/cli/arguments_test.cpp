@@ -140,6 +140,8 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
       {{"render", "a.plt", "--format"}, "\"--format\" needs a value"},
       {{"repair", "--frobnicate", "a.plt"}, "unknown option \"--frobnicate\""},
       {{"repair", "-x", "a.plt"}, "unknown option \"-x\""},
+      {{"repair", "-\x1b[2J", "a.plt"}, "unknown option '-'$'\\033''[2J'"},
+      {{"a\nb.plt"}, "unknown subcommand 'a'$'\\n''b.plt' (repair or render)"},
       {{"repair", "--version", "a.plt"}, "unknown option \"--version\""},
       {{"repair", "--format", "png", "a.plt"}, "unknown option \"--format\""},
       {{"repair", "--width=800", "a.plt"}, "unknown option \"--width\""},
