@@ -615,6 +615,7 @@ TEST(RunCliTest, NoOutputReplacesAnInputOfTheRunThroughALink) {
     } else {
       std::filesystem::create_hard_link("a_neu.plt", "link.plt");
     }
+    ASSERT_EQ(ReadWholeFile("link.plt"), PlotB());
     const CliRun run = RunWith({"repair", "link.plt", "a.plt"});
     EXPECT_EQ(run.status, kExitFileFailed) << symbolic;
     EXPECT_EQ(run.out, "[1/2] link.plt -> link_neu.plt\n") << symbolic;
@@ -683,6 +684,7 @@ TEST(RunCliTest, EachRefusalOfTheRepairIsSaidAndCountedAsItIs) {
 // an earlier output under its own name and under another.
 TEST(RunCliTest, InputsThatAreNoPlotOrRepairedAlreadyWriteNothing) {
   const std::string repaired = WindowOutput(PlotA(), Uncorrected());
+  ASSERT_NE(repaired.find("LBGlimmerstube von Zelk und Morv"), std::string::npos);
   const std::vector<std::pair<std::string, std::string>> inputs = {
       {"empty.plt", ""},
       {"notes.txt", "Messung vom 3. Mai, Kabel 2 m\r\nDaempfungsglied 10 dB\r\n"},
@@ -833,18 +835,28 @@ class FailingAfter : public std::streambuf {
  protected:
   int_type overflow(int_type c) override {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    const char byte = traits_type::to_char_type(c);
-    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+    if (!Take(traits_type::to_char_type(c))) return traits_type::eof();
+    return c;
   }
   std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-    const std::streamsize taken = std::min<std::streamsize>(count, left_);
-    taken_.append(bytes, taken);
-    left_ -= taken;
-    if (taken < count) errno = error_;
+    std::streamsize taken = 0;
+    while (taken < count && Take(bytes[taken])) ++taken;
     return taken;
   }
 
  private:
+  // Byte by byte: MinGW's GCC 12 warns falsely (-Wrestrict) about an append of a length
+  // it cannot bound.
+  bool Take(char byte) {
+    if (left_ == 0) {
+      errno = error_;
+      return false;
+    }
+    taken_ += byte;
+    --left_;
+    return true;
+  }
+
   std::size_t left_;
   int error_;
   std::string taken_;
