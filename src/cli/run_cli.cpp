@@ -174,7 +174,7 @@ void NoteWritten(RunFilesSeen& seen, const std::string& output, std::size_t inpu
   if (KeyOf(output, &key)) seen.written_keys.emplace(key, input);
 }
 
-// The names of `numbers` among the inputs, those other than number `self`.
+// The name of the first input among `numbers` that is not number `self`, or null.
 const std::string* OtherThan(const RunFilesSeen& seen, const std::vector<std::size_t>& numbers,
                              std::size_t self) {
   for (const std::size_t i : numbers) {
