@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/shown_name.hpp"
 #include "repair/attenuation.hpp"
 
 namespace kurvolin {
@@ -16,6 +17,15 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 std::size_t SkipDigits(std::string_view text, std::size_t at) {
   while (at < text.size() && IsDigit(text[at])) ++at;
   return at;
+}
+
+// Format names are taken in any case, as the endings they name are on Windows: "PNG" is png.
+std::string InLowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
 }
 
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
@@ -37,8 +47,11 @@ ParsedArguments UsageError(std::string error) {
 }
 
 // Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal put in front of a
-// text with "+".
+// text with "+". A text with control characters (a name a glob brought in, say) is quoted
+// as the program shows such names, so that no escape sequence reaches the terminal.
 std::string Quoted(std::string_view text) {
+  std::string shown = ShownName(text);
+  if (shown != text) return shown;
   std::string quoted = "\"";
   quoted += text;
   quoted += '"';
@@ -86,13 +99,13 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
     if (name == "--attenuation") {
       if (!IsAttenuationNumber(value)) {
         return UsageError("the attenuation " + Quoted(value) +
-                          " is no number (digits, with an optional sign and decimal part: "
-                          "10, -3.5, 10,5)");
+                          " is no number of dB below 1000 (digits, with an optional sign and "
+                          "decimal part: 10, -3.5, 10,5)");
       }
       request.settings.correct_levels = true;
       request.settings.attenuation_text = value;
     } else if (name == "--picture" || name == "--format") {
-      if (!PictureFormatNamed(value, &request.format)) {
+      if (!PictureFormatNamed(InLowerCase(value), &request.format)) {
         return UsageError(Quoted(name) + " takes png, svg or pdf, not " + Quoted(value));
       }
       request.picture = request.picture || repair;

@@ -48,6 +48,15 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
        true,
        "10,5"},
       {{"repair", "--picture", "svg", "a.plt"}, C::Repair, {"a.plt"}, false, "0.0", true, F::Svg},
+      // Format names in any case, as Windows users write endings.
+      {{"repair", "--picture", "PNG", "a.plt"}, C::Repair, {"a.plt"}, false, "0.0", true, F::Png},
+      {{"render", "--format=Svg", "a.plt"}, C::Render, {"a.plt"}, false, "0.0", false, F::Svg},
+      {{"render", "--format", "PDF", "a.plt"}, C::Render, {"a.plt"}, false, "0.0", false, F::Pdf},
+      // Spaces around the number, a sign, and the largest magnitudes below the bound.
+      {{"repair", "--attenuation", " 10 ", "a.plt"}, C::Repair, {"a.plt"}, true, " 10 "},
+      {{"repair", "--attenuation=+5", "a.plt"}, C::Repair, {"a.plt"}, true, "+5"},
+      {{"repair", "--attenuation", "999.99", "a.plt"}, C::Repair, {"a.plt"}, true, "999.99"},
+      {{"repair", "--attenuation", "-999,9", "a.plt"}, C::Repair, {"a.plt"}, true, "-999,9"},
       {{"repair", "--picture=pdf", "--attenuation", "0", "a.plt"},
        C::Repair,
        {"a.plt"},
@@ -127,7 +136,8 @@ struct Refused {
 
 TEST(ArgumentsTest, RefusesEveryUsageError) {
   const std::string kNoNumber =
-      " is no number (digits, with an optional sign and decimal part: 10, -3.5, 10,5)";
+      " is no number of dB below 1000 (digits, with an optional sign and decimal part: 10, -3.5, "
+      "10,5)";
   const std::string kNoWidth = " is no whole number from 16 to 10000";
   const std::vector<Refused> cases = {
       {{}, "no subcommand given (repair or render)"},
@@ -147,13 +157,16 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
       {{"render", "a.plt", "--format"}, "\"--format\" needs a value"},
       {{"repair", "--frobnicate", "a.plt"}, "unknown option \"--frobnicate\""},
       {{"repair", "-x", "a.plt"}, "unknown option \"-x\""},
+      {{"repair", "-\x1b[2J", "a.plt"}, "unknown option '-'$'\\033''[2J'"},
+      {{"a\nb.plt"}, "unknown subcommand 'a'$'\\n''b.plt' (repair or render)"},
       {{"repair", "--version", "a.plt"}, "unknown option \"--version\""},
       {{"repair", "--format", "png", "a.plt"}, "unknown option \"--format\""},
       {{"repair", "--width=800", "a.plt"}, "unknown option \"--width\""},
       {{"render", "--attenuation", "10", "a.plt"}, "unknown option \"--attenuation\""},
       {{"render", "--picture", "png", "a.plt"}, "unknown option \"--picture\""},
       {{"repair", "--picture", "gif", "a.plt"}, "\"--picture\" takes png, svg or pdf, not \"gif\""},
-      {{"repair", "--picture", "PNG", "a.plt"}, "\"--picture\" takes png, svg or pdf, not \"PNG\""},
+      {{"repair", "--picture", "PNGS", "a.plt"}, "\"--picture\" takes png, svg or pdf, not \"PNGS\""},
+      {{"render", "--format", "p\xc3\x9f", "a.plt"}, "\"--format\" takes png, svg or pdf, not \"p\xc3\x9f\""},
       {{"render", "--format=", "a.plt"}, "\"--format\" takes png, svg or pdf, not \"\""},
       {{"render", "--page", "A3", "a.plt"}, "\"--page\" takes a4, a3, a or b, not \"A3\""},
       {{"render", "--page=a0", "a.plt"}, "\"--page\" takes a4, a3, a or b, not \"a0\""},
@@ -162,6 +175,14 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
       {{"repair", "--attenuation=", "a.plt"}, "the attenuation \"\"" + kNoNumber},
       {{"repair", "--attenuation", "10dB", "a.plt"}, "the attenuation \"10dB\"" + kNoNumber},
       {{"repair", "--attenuation=10=5", "a.plt"}, "the attenuation \"10=5\"" + kNoNumber},
+      {{"repair", "--attenuation", "10.5.3", "a.plt"}, "the attenuation \"10.5.3\"" + kNoNumber},
+      {{"repair", "--attenuation", "10;5", "a.plt"}, "the attenuation \"10;5\"" + kNoNumber},
+      {{"repair", "--attenuation", "1 0", "a.plt"}, "the attenuation \"1 0\"" + kNoNumber},
+      {{"repair", "--attenuation", "- 5", "a.plt"}, "the attenuation \"- 5\"" + kNoNumber},
+      {{"repair", "--attenuation", "1000", "a.plt"}, "the attenuation \"1000\"" + kNoNumber},
+      {{"repair", "--attenuation", "-1000,0", "a.plt"}, "the attenuation \"-1000,0\"" + kNoNumber},
+      {{"repair", "--attenuation", "99999999999999999999", "a.plt"},
+       "the attenuation \"99999999999999999999\"" + kNoNumber},
       {{"render", "--width", "15", "a.plt"}, "the width \"15\"" + kNoWidth},
       {{"render", "--width", "10001", "a.plt"}, "the width \"10001\"" + kNoWidth},
       {{"render", "--width", "0", "a.plt"}, "the width \"0\"" + kNoWidth},
