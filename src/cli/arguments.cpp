@@ -86,6 +86,13 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
       value = argument.substr(equals + 1);
       has_value = true;
     }
+    // The one switch: without it the markers are corrected with the levels, as the window's
+    // marker box is ticked at the start.
+    if (repair && name == "--keep-markers") {
+      if (has_value) return UsageError("\"--keep-markers\" takes no value");
+      request.settings.correct_markers = false;
+      continue;
+    }
     const bool takes_value =
         name == "--page" || (repair ? (name == "--attenuation" || name == "--picture")
                                     : (name == "--format" || name == "--width"));

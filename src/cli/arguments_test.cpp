@@ -202,5 +202,28 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
   }
 }
 
+// The one switch, which only the repair knows; without it the markers go with the levels.
+TEST(ArgumentsTest, KeepMarkersIsASwitchOfTheRepair) {
+  const ParsedArguments kept =
+      ParseArguments({"repair", "a.plt", "--keep-markers", "--attenuation", "10"}, KnownFile);
+  ASSERT_TRUE(kept.usable) << kept.error;
+  EXPECT_TRUE(kept.request.settings.correct_levels);
+  EXPECT_FALSE(kept.request.settings.correct_markers);
+  EXPECT_EQ(kept.request.files, Args{"a.plt"});
+  const ParsedArguments corrected = ParseArguments({"repair", "--attenuation", "10", "a.plt"},
+                                                   KnownFile);
+  ASSERT_TRUE(corrected.usable) << corrected.error;
+  EXPECT_TRUE(corrected.request.settings.correct_markers);
+  const std::vector<Refused> refused = {
+      {{"repair", "--keep-markers=yes", "a.plt"}, "\"--keep-markers\" takes no value"},
+      {{"render", "--keep-markers", "a.plt"}, "unknown option \"--keep-markers\""},
+  };
+  for (const Refused& row : refused) {
+    const ParsedArguments parsed = ParseArguments(row.arguments, KnownFile);
+    EXPECT_FALSE(parsed.usable);
+    EXPECT_EQ(parsed.error, row.error);
+  }
+}
+
 }  // namespace
 }  // namespace kurvolin

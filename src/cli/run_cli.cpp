@@ -16,6 +16,7 @@
 #include "files/text_format.hpp"
 #include "files/whole_file.hpp"
 #include "repair/output_name.hpp"
+#include "repair/plot_kind.hpp"
 #include "repair/repair_plot.hpp"
 #include "version.hpp"
 
@@ -184,6 +185,14 @@ const std::string* OtherThan(const RunFilesSeen& seen, const std::vector<std::si
   return nullptr;
 }
 
+// Whether the file is an earlier output of the repair, as the repair itself would tell when
+// it reads it. Outputs are plain bytes, so the file's bytes serve. False when it cannot be
+// read: then it is taken for a plot of its own.
+bool IsEarlierOutputFile(const std::string& name) {
+  std::string bytes;
+  return ReadFileBytes(name, bytes, nullptr) == WholeFileRead::Read && IsEarlierOutput(bytes);
+}
+
 // Why `output`, the output or the picture (`what`) of input number `self`, may not be
 // written; empty when it may. `self` is past the inputs where the output must not be the
 // input itself either.
@@ -206,6 +215,10 @@ std::string Collision(const RunFilesSeen& seen, std::string_view what, const std
       input == nullptr && exists && keyed != seen.input_keys.end()) {
     input = OtherThan(seen, keyed->second, self);
   }
+  // An input that is itself an earlier repair ("repair *.plt" run again in a folder) is
+  // skipped when its turn comes, and replacing it is what the repair of its plot is for;
+  // only a plot of its own must never be lost to another plot's output.
+  if (written_from == nullptr && input != nullptr && IsEarlierOutputFile(*input)) input = nullptr;
   if (written_from == nullptr && input == nullptr) return "";
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a literal put in
   // front of a text with "+".
@@ -452,7 +465,8 @@ PlotRepairer SetPlotRepairer(PlotRepairer repairer) {
 
 std::string HelpText() {
   return std::string("Usage: ") + kProgram +
-         " repair [--attenuation DB] [--picture png|svg|pdf] [--page SHEET] [--] FILE...\n"
+         " repair [--attenuation DB [--keep-markers]] [--picture png|svg|pdf]\n"
+         "                           [--page SHEET] [--] FILE...\n"
          "       kurvolin-cli render [--format png|svg|pdf] [--width PIXELS] [--page SHEET]\n"
          "                           [--] FILE...\n"
          "       kurvolin-cli FILE...\n"
@@ -469,11 +483,16 @@ std::string HelpText() {
          "                     part after \".\" or \",\", spaces around it allowed, below\n"
          "                     1000 dB: 10, -3.5, 10,5 and \" 10 \" are numbers; .5, 5.,\n"
          "                     1e3, 10dB and 1000 are not.\n"
+         "  --keep-markers     with --attenuation: leave the marker readout and the marker\n"
+         "                     label as printed, as the window does with its marker box\n"
+         "                     cleared; the reference and its softkey are still shifted.\n"
          "  --picture FORMAT   also draw each repaired plot beside it: trace_neu.png\n"
          "                     (png, svg or pdf, in any case), 1600 pixels wide.\n"
          "  A plot that is already a repair (it carries the repair's dedication) is skipped\n"
          "  with a line on standard error, and is no failure; a file that holds no HPGL\n"
-         "  command at all (an empty or a text file) fails as \"no HPGL plot\".\n"
+         "  command at all (an empty or a text file) fails as \"no HPGL plot\". An output\n"
+         "  that would replace another FILE of the run fails, unless that FILE is itself\n"
+         "  an earlier repair (so \"repair *.plt\" can be run again in a folder).\n"
          "render  draws each FILE as a picture beside it: trace.plt becomes trace.png.\n"
          "  --format FORMAT    png (the default), svg or pdf, in any case.\n"
          "  --width PIXELS     the width, 16 to 10000 (default 1600); SVG and PDF are\n"

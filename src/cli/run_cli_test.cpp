@@ -691,14 +691,6 @@ TEST(RunCliTest, InputsThatAreNoPlotOrRepairedAlreadyWriteNothing) {
       {"trace_neu.plt", repaired},
       {"kopie.plt", repaired},
   };
-  {
-    // Whether this build's repair tells these inputs apart at all, before the words are
-    // held against it.
-    TempFolder probe;
-    WriteWholeFile(probe / "empty.plt", "");
-    KURVOLIN_SKIP_UNLESS(RepairPlotAt(probe / "empty.plt", Uncorrected()) != RepairOutcome::Written,
-                         "this build's repair writes an empty file as a plot");
-  }
   InFolder folder;
   Args arguments = {"repair", "--picture", "pdf"};
   for (const auto& [name, bytes] : inputs) {
@@ -721,6 +713,49 @@ TEST(RunCliTest, InputsThatAreNoPlotOrRepairedAlreadyWriteNothing) {
   const CliRun again = RunWith({"repair", "kopie.plt", "trace_neu.plt"});
   EXPECT_EQ(again.status, kExitDone) << again.err;
   EXPECT_EQ(again.out, "");
+}
+
+// "repair *.plt" a second time in a folder: each plot goes onto its earlier output, which
+// is an input of the run as well but only a repair of it, and is then skipped as one;
+// either order of the two names.
+TEST(RunCliTest, ARunAgainOverAFolderRepairsEachPlotOntoItsEarlierOutput) {
+  const std::string corrected = WindowOutput(PlotA(), CorrectedBy("10"));
+  const std::string uncorrected = WindowOutput(PlotA(), Uncorrected());
+  ASSERT_NE(corrected, uncorrected);
+  for (const bool plot_first : {true, false}) {
+    SCOPED_TRACE(plot_first ? "plot first" : "earlier output first");
+    InFolder folder;
+    WriteWholeFile("trace.plt", PlotA());
+    const CliRun first = RunWith({"repair", "--attenuation", "10", "trace.plt"});
+    ASSERT_EQ(first.status, kExitDone) << first.err;
+    ASSERT_EQ(ReadWholeFile("trace_neu.plt"), corrected);
+    const Args names = plot_first ? Args{"trace.plt", "trace_neu.plt"}
+                                  : Args{"trace_neu.plt", "trace.plt"};
+    const CliRun again = RunWith({"repair", names[0], names[1]});
+    EXPECT_EQ(again.status, kExitDone) << again.err;
+    const std::string plot_at = plot_first ? "[1/2] " : "[2/2] ";
+    const std::string output_at = plot_first ? "[2/2] " : "[1/2] ";
+    EXPECT_EQ(again.out, plot_at + "trace.plt -> trace_neu.plt\n");
+    EXPECT_EQ(again.err, kSaid + output_at + "trace_neu.plt: already repaired, skipped\n");
+    EXPECT_EQ(ReadWholeFile("trace_neu.plt"), uncorrected);
+    EXPECT_EQ(Entries("."), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
+  }
+}
+
+// With --keep-markers the markers stay as printed, as the window writes with its marker box
+// cleared; the fixtures' expectations are typed out by hand.
+TEST(RunCliTest, KeptMarkersAreWrittenAsTheWindowWritesThem) {
+  for (const RepairFixture& fixture : MarkersKeptFixtures()) {
+    SCOPED_TRACE(fixture.name);
+    ASSERT_TRUE(fixture.settings.correct_levels);
+    ASSERT_FALSE(fixture.settings.correct_markers);
+    InFolder folder;
+    WriteWholeFile("trace.plt", fixture.input);
+    const CliRun run = RunWith({"repair", "--attenuation", fixture.settings.attenuation_text,
+                                "--keep-markers", "trace.plt"});
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(ReadWholeFile("trace_neu.plt"), fixture.expected);
+  }
 }
 
 // Stand-ins for a repair or a drawing that runs out of memory, or fails otherwise, for the
