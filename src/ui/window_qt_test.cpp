@@ -708,7 +708,8 @@ class WindowTest : public QObject {
     RepairPlotFile();
     QVERIFY(seen);
     QCOMPARE(title, QStringLiteral("Information"));
-    QCOMPARE(text, QStringLiteral("Konnte Datei nicht erstellen!"));
+    // The recorders' dialog picks a file in a folder that does not exist.
+    QCOMPARE(text, QStringLiteral("Konnte Datei nicht erstellen!\nDer Ordner existiert nicht."));
     QCOMPARE(icon, QMessageBox::NoIcon);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(button_count, 1);
@@ -752,7 +753,10 @@ class WindowTest : public QObject {
     RepairPlotFile();
     QVERIFY(seen);
     QCOMPARE(title, QStringLiteral("Open File"));
-    QCOMPARE(filters, QStringList{QStringLiteral("plt (*.plt)")});
+    // Qt's notation: patterns apart by spaces, and "*" for every file, dot or not.
+    QCOMPARE(filters, (QStringList{QStringLiteral("plt (*.plt)"),
+                                   QStringLiteral("HPGL (*.plt *.hpgl *.hpg)"),
+                                   QStringLiteral("Alle Dateien (*)")}));
     QCOMPARE(filter, QStringLiteral("plt (*.plt)"));
     QCOMPARE(accept_mode, QFileDialog::AcceptOpen);
     QCOMPARE(file_mode, QFileDialog::AnyFile);
