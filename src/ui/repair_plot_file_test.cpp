@@ -21,6 +21,26 @@ namespace {
 
 using RepairPlotFileTest = MainWindowTest;
 
+// The footer shows `expected`, or where that does not fit the footer in its font (a wide
+// stand-in for the interface font), the same with the middle of `name` left out.
+void ExpectFooter(const std::string& expected, const std::string& name) {
+  const std::string footer = GetControlText(TextFooter);
+  const int room = ControlTextRoom(TextFooter);
+  EXPECT_LE(ControlTextWidth(TextFooter, footer), room) << footer;
+  if (name.empty() || ControlTextWidth(TextFooter, expected) <= room) {
+    EXPECT_EQ(footer, expected);
+    return;
+  }
+  const std::size_t at = expected.find(name);
+  ASSERT_NE(at, std::string::npos) << expected;
+  const std::string starts = expected.substr(0, at + 1);
+  const std::string ends = expected.substr(at + name.size() - 1);
+  ASSERT_GE(footer.size(), starts.size() + ends.size() + 3) << footer;
+  EXPECT_EQ(footer.substr(0, starts.size()), starts) << footer;
+  EXPECT_EQ(footer.substr(footer.size() - ends.size()), ends) << footer;
+  EXPECT_NE(footer.find("..."), std::string::npos) << footer;
+}
+
 // The footer as the program starts it, before any run.
 constexpr char kStartFooter[] = "Ausgabe: <Name>_neu.plt im Ordner der Eingabe";
 
@@ -120,6 +140,7 @@ struct OutcomeCase {
   RepairOutcome outcome;
   const char* box;  // "" for none
   const char* footer;
+  const char* file;  // the name in the footer
 };
 
 // The case's name, for the test's name and its failure messages.
@@ -141,7 +162,7 @@ TEST_P(OutcomeTest, TheBoxAndTheFooterFollowTheOutcome) {
   const ScopedOsFiles scoped(full_disk);
   RepairPlotFile();
   ASSERT_EQ(recorded.repairs.size(), 1u);
-  EXPECT_EQ(GetControlText(TextFooter), GetParam().footer);
+  ExpectFooter(GetParam().footer, GetParam().file);
   if (GetParam().box[0] == '\0') {
     EXPECT_TRUE(recorded.boxes.empty());
     return;
@@ -152,26 +173,26 @@ TEST_P(OutcomeTest, TheBoxAndTheFooterFollowTheOutcome) {
 }
 
 const OutcomeCase kOutcomeCases[] = {
-    {"Written", RepairOutcome::Written, "", "Gespeichert: trace_neu.plt"},
+    {"Written", RepairOutcome::Written, "", "Gespeichert: trace_neu.plt", "trace_neu.plt"},
     {"AlreadyRepaired", RepairOutcome::AlreadyRepaired, "Die Datei ist bereits repariert!",
-     "Nicht gespeichert: trace.plt ist bereits repariert"},
+     "Nicht gespeichert: trace.plt ist bereits repariert", "trace.plt"},
     {"NotAPlot", RepairOutcome::NotAPlot, "Die Datei ist keine Plotdatei!",
-     "Nicht gespeichert: trace.plt ist keine Plotdatei"},
+     "Nicht gespeichert: trace.plt ist keine Plotdatei", "trace.plt"},
     {"NoInput", RepairOutcome::NoInput, "Konnte Datei nicht lesen!",
-     "Nicht gespeichert: trace.plt konnte nicht gelesen werden"},
+     "Nicht gespeichert: trace.plt konnte nicht gelesen werden", "trace.plt"},
     {"InputReadFailed", RepairOutcome::InputReadFailed, "Konnte Datei nicht lesen!",
-     "Nicht gespeichert: trace.plt konnte nicht gelesen werden"},
+     "Nicht gespeichert: trace.plt konnte nicht gelesen werden", "trace.plt"},
     {"CouldNotCreate", RepairOutcome::CouldNotCreate,
      "Konnte Datei nicht erstellen!\nDer Datentraeger ist voll.",
-     "Nicht gespeichert: trace_neu.plt konnte nicht erstellt werden"},
+     "Nicht gespeichert: trace_neu.plt konnte nicht erstellt werden", "trace_neu.plt"},
     {"OutOfMemory", RepairOutcome::OutOfMemory,
      "Konnte Datei nicht erstellen!\nDer Arbeitsspeicher reicht nicht aus.",
-     "Nicht gespeichert: trace.plt passt nicht in den Speicher"},
+     "Nicht gespeichert: trace.plt passt nicht in den Speicher", "trace.plt"},
     {"OutputIsInput", RepairOutcome::OutputIsInput,
      "Die Ausgabe wuerde die Eingabedatei selbst ersetzen!",
-     "Nicht gespeichert: trace_neu.plt ist die Eingabedatei selbst"},
+     "Nicht gespeichert: trace_neu.plt ist die Eingabedatei selbst", "trace_neu.plt"},
     {"BadAttenuation", RepairOutcome::BadAttenuation, "Die Daempfung ist keine Zahl!",
-     "Nicht gespeichert: die Daempfung ist keine Zahl"},
+     "Nicht gespeichert: die Daempfung ist keine Zahl", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, OutcomeTest, testing::ValuesIn(kOutcomeCases),
@@ -241,7 +262,7 @@ TEST_F(RealRepairTest, AFileThatCannotBeOpenedShowsTheBox) {
   ASSERT_EQ(recorded.boxes.size(), 1u);
   EXPECT_EQ(recorded.boxes[0].caption, "Information");
   EXPECT_EQ(recorded.boxes[0].text, "Konnte Datei nicht lesen!");
-  EXPECT_EQ(GetControlText(TextFooter), "Nicht gespeichert: trace.plt konnte nicht gelesen werden");
+  ExpectFooter("Nicht gespeichert: trace.plt konnte nicht gelesen werden", "trace.plt");
   EXPECT_FALSE(std::filesystem::exists(folder / "trace_neu.plt"));
 }
 
@@ -254,8 +275,7 @@ TEST_F(RealRepairTest, AnOutputThatCannotBeCreatedShowsTheBoxWithTheCause) {
   EXPECT_EQ(recorded.boxes[0].caption, "Information");
   EXPECT_EQ(recorded.boxes[0].text,
             "Konnte Datei nicht erstellen!\nEin Ordner dieses Namens ist vorhanden.");
-  EXPECT_EQ(GetControlText(TextFooter),
-            "Nicht gespeichert: trace_neu.plt konnte nicht erstellt werden");
+  ExpectFooter("Nicht gespeichert: trace_neu.plt konnte nicht erstellt werden", "trace_neu.plt");
   EXPECT_TRUE(std::filesystem::is_directory(folder / "trace_neu.plt"));
 }
 

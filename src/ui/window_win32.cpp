@@ -40,9 +40,10 @@ constexpr int kFirstWin32ControlId = 1000;
 // dialog fail, and the program then gets no name, as after a cancel.
 constexpr DWORD kFileNameBufferSize = 260;
 
-// The layout's texts were measured for an 8-point font; below 7 points they would no longer
-// be comfortable to read, clipped or not.
-constexpr int kSmallestPointSize = 7;
+// The layout's texts were measured for an 8-point font. Wine, without the fonts of
+// Windows, draws the default face in a stand-in so wide that the long check box texts
+// fit only at 6 points; below that they would no longer be readable, clipped or not.
+constexpr int kSmallestPointSize = 6;
 
 struct Toolkit {
   bool ready = false;
