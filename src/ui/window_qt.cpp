@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -317,6 +319,10 @@ bool InitWindowLayer() {
   toolkit.app = new QApplication(qt_argc, qt_argv);
   qInstallMessageHandler(previous);
   QApplication::setQuitOnLastWindowClosed(false);
+  // Docks and task bars find the program's entry, and with it its name and icon, by this
+  // name; the window's own icon comes from the icon theme the entry's icon is installed in.
+  QGuiApplication::setDesktopFileName(QStringLiteral(KURVOLIN_APP_ID));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KURVOLIN_APP_ID)));
   UseDialogLanguage(QLocale::system());
   return true;
 }
@@ -338,6 +344,17 @@ bool UseDialogLanguage(const QLocale& locale) {
 }
 
 void ShutDownWindowLayer() {
+  // Text selected in the field (a Tab into it selects it all) makes the program the owner of
+  // the X11 selection. As Qt closes its connection it hands what it owns to the desktop's
+  // clipboard manager and waits for the manager's answer, up to seconds, while the window
+  // is long gone. A mouse selection ends with the program that holds it anyway, so it is
+  // given up first; a copy the user asked for (the clipboard) is still handed over.
+  if (toolkit.app != nullptr) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && clipboard->ownsSelection()) {
+      clipboard->clear(QClipboard::Selection);
+    }
+  }
   CloseAllWindows();
   toolkit.last_folder.clear();
   if (toolkit.translator != nullptr) {

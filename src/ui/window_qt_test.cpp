@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -269,8 +270,37 @@ class WindowTest : public QObject {
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
-    // The desktop shows the installed icon for the program; the window has none of its own.
-    QVERIFY(window->windowIcon().isNull());
+  }
+
+  // The window carries the icon installed in the icon theme under the desktop entry's name,
+  // and tells the desktop that name, so that a dock finds the entry. The icon is installed
+  // here into a theme of the test's own, as the package installs it into hicolor.
+  void WindowCarriesTheInstalledIcon() {
+    QCOMPARE(QStringLiteral(KURVOLIN_APP_ID), QStringLiteral("org.example.kurvolin"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(KURVOLIN_APP_ID));
+    QTemporaryDir themes;
+    QVERIFY(themes.isValid());
+    QVERIFY(QDir(themes.path()).mkpath(QStringLiteral("hicolor/48x48/apps")));
+    QFile index(themes.filePath(QStringLiteral("hicolor/index.theme")));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n"
+                "[48x48/apps]\nSize=48\nContext=Applications\nType=Fixed\n");
+    index.close();
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(
+        themes.filePath(QStringLiteral("hicolor/48x48/apps/" KURVOLIN_APP_ID ".png"))));
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    const QIcon icon = Window()->windowIcon();
+    const QString name = icon.name();
+    const bool found = !icon.isNull() && icon.availableSizes().contains(QSize(48, 48));
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(theme);
+    QCOMPARE(name, QStringLiteral(KURVOLIN_APP_ID));
+    QVERIFY(found);
   }
 
   void ControlsStartAsDrawn() {
