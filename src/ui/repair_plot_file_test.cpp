@@ -127,10 +127,11 @@ TEST_P(AttenuationTest, ANumberOpensTheDialogAnythingElseTheBox) {
 }
 
 const AttenuationCase kAttenuationCases[] = {
-    {"10", true},        {"12.5", true},      {" -3,5 ", true},  {"+999.9", true},
-    {"0.0", true},       {"abc", false},      {"", false},       {"10;5", false},
-    {"10.5.3", false},   {"1e3", false},      {"1000", false},   {"5.", false},
-    {".5", false},       {"- 5", false},      {"99999999999999999999999999999999999999999", false},
+    {"10", true},     {"12.5", true},  {" -3,5 ", true},
+    {"+999.9", true}, {"0.0", true},   {"abc", false},
+    {"", false},      {"10;5", false}, {"10.5.3", false},
+    {"1e3", false},   {"1000", false}, {"5.", false},
+    {".5", false},    {"- 5", false},  {"99999999999999999999999999999999999999999", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, AttenuationTest, testing::ValuesIn(kAttenuationCases));

@@ -73,16 +73,16 @@ TEST(RunReportTest, AnOutputThatCannotBeMadeSaysWhyOnTheSecondLine) {
       {OsProblem::Unknown, "Das Schreiben ist fehlgeschlagen."},
   };
   for (const Row& row : rows) {
-    const RunReport report = ReportFor(RepairOutcome::CouldNotCreate, "a.plt", "a_neu.plt",
-                                       row.problem);
+    const RunReport report =
+        ReportFor(RepairOutcome::CouldNotCreate, "a.plt", "a_neu.plt", row.problem);
     EXPECT_EQ(report.box_text, std::string("Konnte Datei nicht erstellen!\n") + row.reason);
   }
 }
 
 TEST(RunReportTest, ALongNameLosesItsMiddleAndTheLineFitsAsWideAsItCan) {
   const std::string name = "Messung_2024-05-17_Kanal_" + std::string(60, 'x') + "_Ende_neu.plt";
-  const RunReport report = ReportFor(RepairOutcome::CouldNotCreate, "in.plt", name,
-                                     OsProblem::Unknown);
+  const RunReport report =
+      ReportFor(RepairOutcome::CouldNotCreate, "in.plt", name, OsProblem::Unknown);
   const std::string lead = "Nicht gespeichert: ";
   const std::string tail = " konnte nicht erstellt werden";
   // Rooms from one that takes the whole line down to one that leaves no character of it.
@@ -115,9 +115,8 @@ TEST(RunReportTest, ALongNameLosesItsMiddleAndTheLineFitsAsWideAsItCan) {
 }
 
 TEST(RunReportTest, ControlCharactersInANameStayOnOneLine) {
-  const RunReport report =
-      ReportFor(RepairOutcome::Written, "", std::string("a\nb\x1b[31m\x7f\t_neu.plt"),
-                OsProblem::None);
+  const RunReport report = ReportFor(RepairOutcome::Written, "",
+                                     std::string("a\nb\x1b[31m\x7f\t_neu.plt"), OsProblem::None);
   EXPECT_EQ(WholeLine(report), "Gespeichert: a?b?[31m??_neu.plt");
 }
 

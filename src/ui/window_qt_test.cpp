@@ -283,8 +283,9 @@ class WindowTest : public QObject {
     QVERIFY(QDir(themes.path()).mkpath(QStringLiteral("hicolor/48x48/apps")));
     QFile index(themes.filePath(QStringLiteral("hicolor/index.theme")));
     QVERIFY(index.open(QIODevice::WriteOnly));
-    index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n"
-                "[48x48/apps]\nSize=48\nContext=Applications\nType=Fixed\n");
+    index.write(
+        "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n"
+        "[48x48/apps]\nSize=48\nContext=Applications\nType=Fixed\n");
     index.close();
     QImage picture(48, 48, QImage::Format_ARGB32);
     picture.fill(Qt::darkGreen);

@@ -129,8 +129,7 @@ SIZE TextRoom(ControlKind kind, HWND handle, HDC dc) {
   GetTextMetricsA(dc, &metrics);
   switch (kind) {
     case ControlKind::Frame:
-      // The caption is set into the top edge, a character's width in from either corner,
-      // and the frame's line runs through the middle of its height.
+      // The caption is set into the top edge, a character's width in from either corner.
       room.cx -= 2 * metrics.tmAveCharWidth;
       break;
     case ControlKind::CheckBox:
@@ -166,11 +165,10 @@ bool TextFits(ControlKind kind, HWND handle, HDC dc) {
 bool AllTextsFit(HWND window, HFONT font) {
   const HDC dc = GetDC(window);
   const HGDIOBJ before = SelectObject(dc, font);
+  const int number = WindowNumberOf(window);
   bool fit = true;
-  for (const auto& [number, control] : ControlEntries()) {
-    if (control.window == WindowNumberOf(window) && !TextFits(control.kind, HandleOf(&control), dc)) {
-      fit = false;
-    }
+  for (const auto& [id, control] : ControlEntries()) {
+    if (control.window == number && !TextFits(control.kind, HandleOf(&control), dc)) fit = false;
   }
   SelectObject(dc, before);
   ReleaseDC(window, dc);
@@ -397,8 +395,8 @@ void AddButton(int control, int x, int y, int width, int height, const std::stri
 void AddLabel(int control, int x, int y, int width, int height, const std::string& text,
               bool centred) {
   // A "&" in a file name shown in the footer is a character, not a mnemonic mark.
-  Register(control, ControlKind::Label, "Static", (centred ? SS_CENTER : SS_LEFT) | SS_NOPREFIX,
-           0, x, y, width, height, text);
+  Register(control, ControlKind::Label, "Static", (centred ? SS_CENTER : SS_LEFT) | SS_NOPREFIX, 0,
+           x, y, width, height, text);
 }
 
 void AddField(int control, int x, int y, int width, int height, const std::string& text,
