@@ -396,6 +396,32 @@ class WindowTest : public QObject {
     QCOMPARE(qobject_cast<QLabel*>(ControlWidget(TextFooter))->textFormat(), Qt::PlainText);
   }
 
+  // The dialog gives a name in the file system's bytes, UTF-8 on a usual desktop; the footer
+  // shows its characters, one line whatever the name holds.
+  void FooterShowsTheNameAsTheFileSystemSpellsIt_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << QStringLiteral("trace.plt")
+                           << QStringLiteral("Gespeichert: trace_neu.plt");
+    QTest::newRow("umlaut") << QStringLiteral("D\u00e4mpfung.plt")
+                            << QStringLiteral("Gespeichert: D\u00e4mpfung_neu.plt");
+    QTest::newRow("beyond Latin-1") << QStringLiteral("\u0394f.plt")
+                                    << QStringLiteral("Gespeichert: ?f_neu.plt");
+    QTest::newRow("a newline") << QStringLiteral("a\nb.plt")
+                               << QStringLiteral("Gespeichert: a?b_neu.plt");
+  }
+
+  void FooterShowsTheNameAsTheFileSystemSpellsIt() {
+    QFETCH(QString, file);
+    QFETCH(QString, shown);
+    recorded.dialog_answer =
+        QFile::encodeName(QStringLiteral("/some/folder/") + file).toStdString();
+    RepairPlotFile();
+    const auto* footer = qobject_cast<QLabel*>(ControlWidget(TextFooter));
+    QCOMPARE(footer->text(), shown);
+    QVERIFY(!footer->wordWrap());
+  }
+
   // Drawn enabled, since disabled text is too light to tell from a frame.
   void NoTextIsClipped() {
     for (int id = 0; id <= 9; ++id) SetControlDisabled(id, 0);
