@@ -405,8 +405,8 @@ class WindowTest : public QObject {
                            << QStringLiteral("Gespeichert: trace_neu.plt");
     QTest::newRow("umlaut") << QStringLiteral("D\u00e4mpfung.plt")
                             << QStringLiteral("Gespeichert: D\u00e4mpfung_neu.plt");
-    QTest::newRow("beyond Latin-1") << QStringLiteral("\u0394f.plt")
-                                    << QStringLiteral("Gespeichert: ?f_neu.plt");
+    QTest::newRow("beyond Latin-1")
+        << QStringLiteral("\u0394f.plt") << QStringLiteral("Gespeichert: ?f_neu.plt");
     QTest::newRow("a newline") << QStringLiteral("a\nb.plt")
                                << QStringLiteral("Gespeichert: a?b_neu.plt");
   }
