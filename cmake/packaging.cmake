@@ -6,10 +6,7 @@
 
 include(GNUInstallDirs)
 
-# The desktop's name for the program: desktop entry, icon and metainfo are named after it.
-# It lies under example.org, a domain reserved for no one, until the project has one of its
-# own.
-set(KURVOLIN_APP_ID org.example.kurvolin)
+# The desktop entry, the icon and the metainfo are named after KURVOLIN_APP_ID.
 # The release's day, 2026-12-22, in seconds since 1970: the metainfo, the Debian changelog
 # and the manual pages all give this date, not the day of the build.
 set(KURVOLIN_RELEASE_EPOCH 1797897600)
