@@ -114,14 +114,14 @@ TEST_F(ReplacementTest, TheTemporaryFileIsPrivateUntilComplete) {
   ::umask(0);
   for (const bool named : {false, true}) {
     for (const bool earlier : {false, true}) {
-      SCOPED_TRACE(std::string(named ? "named" : "unnamed") + (earlier ? ", over 0664" : ""));
+      SCOPED_TRACE(std::string(named ? "named" : "unnamed") + (earlier ? ", over 0640" : ""));
       Temporaries os(named);
       ScopedOsFiles scope(os);
       const std::string name = folder_ / "private_neu.plt";
       std::filesystem::remove(name);
       if (earlier) {
         WriteWholeFile(name, "earlier");
-        ASSERT_EQ(::chmod(name.c_str(), 0664), 0);
+        ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
       }
       ASSERT_NE(CreateReplacement(kOut, name, 0644), 0);
       ASSERT_EQ(os.handles.size(), 1u);
@@ -130,7 +130,7 @@ TEST_F(ReplacementTest, TheTemporaryFileIsPrivateUntilComplete) {
       // Written in part, and still private.
       EXPECT_EQ(os.LatestMode(), 0600u);
       ASSERT_TRUE(CommitReplacement(kOut));
-      EXPECT_EQ(ModeOf(name), earlier ? 0664u : 0644u);
+      EXPECT_EQ(ModeOf(name), earlier ? 0640u : 0644u);
     }
   }
 }
@@ -341,8 +341,6 @@ constexpr Fault kFaults[] = {
     {"a later write of a long text", OsCall::Write, 2, 10000, true},
     {"the flush to disk", OsCall::Sync, 1, 100, false},
     {"the flush to disk, named", OsCall::Sync, 1, 100, true},
-    {"the close", OsCall::Close, 1, 100, false},
-    {"the close, named", OsCall::Close, 1, 100, true},
     {"the rename", OsCall::Rename, 1, 100, false},
     {"the rename, named", OsCall::Rename, 1, 100, true},
     {"the final permissions", OsCall::SetPermissions, 1, 100, false},
@@ -386,14 +384,23 @@ TEST_F(ReplacementTest, AnyFaultLeavesTheEarlierOutputAndNoTemporaryFile) {
   }
 }
 
-TEST_F(ReplacementTest, AFailedFolderFlushDoesNotUndoTheOutput) {
-  FaultyOsFiles os;
-  os.FailNth(OsCall::SyncFolder, 1);
-  ScopedOsFiles scope(os);
-  const std::string name = folder_ / "out.plt";
-  EXPECT_TRUE(Replace(name, "complete"));
-  EXPECT_EQ(os.Calls(OsCall::SyncFolder), 1);
-  EXPECT_EQ(ReadWholeFile(name), "complete");
+// Both come once the output is flushed and under its own name.
+TEST_F(ReplacementTest, AFailedFolderFlushOrCloseDoesNotUndoTheOutput) {
+  for (const OsCall call : {OsCall::SyncFolder, OsCall::Close}) {
+    for (const bool named : {false, true}) {
+      SCOPED_TRACE(std::string(call == OsCall::Close ? "close" : "folder flush") +
+                   (named ? ", named" : ""));
+      Temporaries os(named);
+      os.FailNth(call, 1);
+      ScopedOsFiles scope(os);
+      const std::string name = folder_ / "out.plt";
+      WriteWholeFile(name, "earlier output");
+      EXPECT_TRUE(Replace(name, "complete"));
+      EXPECT_EQ(os.Calls(call), 1);
+      EXPECT_EQ(ReadWholeFile(name), "complete");
+      EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"out.plt"});
+    }
+  }
 }
 
 TEST_F(ReplacementTest, TheFileReachesTheDiskBeforeItsName) {
@@ -421,8 +428,9 @@ TEST_F(ReplacementTest, TheFileReachesTheDiskBeforeItsName) {
     }
     std::string calls;
   } os;
-  // An unnamed file gets its name between the flush and the close, which would end it.
-  const std::string expected = UnnamedFilesIn(folder_) ? "SLCRF" : "SCRF";
+  // An unnamed file gets its name after the flush, and the move onto the final name comes
+  // before the close, which ends the hold that keeps other runs' clean-up away.
+  const std::string expected = UnnamedFilesIn(folder_) ? "SLRCF" : "SRCF";
   ScopedOsFiles scope(os);
   EXPECT_TRUE(Replace(folder_ / "out.plt", "complete"));
   EXPECT_EQ(os.calls, expected);
@@ -664,6 +672,7 @@ TEST_F(ReplacementTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
   EXPECT_EQ(os.Calls(OsCall::RemoveUnheld), 4);
   PlatformOsFiles().Close(holder);
   // Once its holder has gone, the next run clears it away.
+  ForgetCleanedFoldersForTesting();
   {
     ScopedOsFiles scope(os);
     ASSERT_TRUE(Replace(folder_ / "out.plt", "again"));
@@ -678,6 +687,7 @@ TEST_F(ReplacementTest, AFailedCleanUpCostsTheRunNothing) {
     KnownProcesses os;
     os.FailFrom(call, 1);
     WriteWholeFile(folder_ / gone, "left");
+    ForgetCleanedFoldersForTesting();
     {
       ScopedOsFiles scope(os);
       ASSERT_TRUE(Replace(folder_ / "out.plt", "mine"));

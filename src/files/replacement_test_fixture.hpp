@@ -19,7 +19,12 @@ inline constexpr int kOut = 4;
 
 class ReplacementFixture : public testing::Test {
  protected:
-  void SetUp() override { umask_ = ::umask(022); }
+  // Each test is a run of its own, which cleans its folder of leftovers when it first writes
+  // there.
+  void SetUp() override {
+    umask_ = ::umask(022);
+    ForgetCleanedFoldersForTesting();
+  }
   void TearDown() override {
     CloseAllFiles();
     ::umask(umask_);

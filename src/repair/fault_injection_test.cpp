@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/replacement.hpp"
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
@@ -41,11 +42,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr OsCall kAllCalls[] = {
-    OsCall::Open,   OsCall::Create,       OsCall::Read,           OsCall::Write,    OsCall::Seek,
-    OsCall::Sync,   OsCall::Close,        OsCall::SetPermissions, OsCall::SetGroup, OsCall::Status,
-    OsCall::Rename, OsCall::Remove,       OsCall::SyncFolder,     OsCall::Unnamed,  OsCall::Link,
-    OsCall::Hold,   OsCall::RemoveUnheld, OsCall::Stamp,          OsCall::Access,   OsCall::List,
-    OsCall::Random, OsCall::ProcessRuns,
+    OsCall::Open,         OsCall::Create,  OsCall::Read,        OsCall::Write,
+    OsCall::Seek,         OsCall::Sync,    OsCall::Close,       OsCall::SetPermissions,
+    OsCall::SetGroup,     OsCall::Status,  OsCall::Rename,      OsCall::Remove,
+    OsCall::SyncFolder,   OsCall::Unnamed, OsCall::Link,        OsCall::Hold,
+    OsCall::RemoveUnheld, OsCall::Stamp,   OsCall::Access,      OsCall::List,
+    OsCall::FolderStamp,  OsCall::Random,  OsCall::ProcessRuns,
 };
 
 const char* CallName(OsCall call) {
@@ -90,6 +92,8 @@ const char* CallName(OsCall call) {
       return "Access";
     case OsCall::List:
       return "List";
+    case OsCall::FolderStamp:
+      return "FolderStamp";
     case OsCall::Random:
       return "Random";
     case OsCall::ProcessRuns:
@@ -122,7 +126,6 @@ namespace {
 using CallCounts = std::array<int, kOsCallKinds>;
 
 int& At(CallCounts& counts, OsCall call) { return counts[static_cast<std::size_t>(call)]; }
-int At(const CallCounts& counts, OsCall call) { return counts[static_cast<std::size_t>(call)]; }
 
 // --- The sweep ----------------------------------------------------------------------------
 
@@ -189,24 +192,22 @@ constexpr unsigned kEarlierMode = 0640;
 constexpr unsigned kInputMode = 0644;
 constexpr mode_t kUmask = 022;
 
-// The input is closed first, the output second.
-constexpr int kInputClose = 1;
-
-// What a run must give when only the nth call of `call` fails.
+// What a run must give when any call of `call` fails, or that one and every later one.
 //
 // Some failures cost nothing, since every byte of the output is already certain when they
 // happen, and telling the user that the file could not be made would be false:
-// - the close of the input, which was read to its end and found unchanged;
+// - a close: the input's, which was read to its end and found unchanged, and the
+//   output's, which comes once it is flushed and under its final name;
 // - the flush of the folder after the output was moved onto its name: the output stands
 //   complete and flushed, only the move might not survive a crash of the whole system;
 // - an unnamed file refused: a named temporary takes its place;
 // - the earlier output's group refused to the new file, which then grants its group nothing;
-// - the hold on the temporary file and the look for files that earlier runs left behind,
-//   which only keep the folder tidy.
+// - the hold on the temporary file and the look for files that earlier runs left behind
+//   (the folder's identity included), which only keep the folder tidy.
 // A failed open is an input that cannot be opened; a stamp that cannot be taken leaves the
 // input unproven, as a failed read does. Every other failure, while reading or while
 // writing, is one the user must be told of.
-RepairOutcome OutcomeOfFailing(OsCall call, int nth) {
+RepairOutcome OutcomeOfFailing(OsCall call) {
   switch (call) {
     case OsCall::Open:
       return RepairOutcome::NoInput;
@@ -215,11 +216,11 @@ RepairOutcome OutcomeOfFailing(OsCall call, int nth) {
     case OsCall::Stamp:
       return RepairOutcome::InputReadFailed;
     case OsCall::Close:
-      return nth == kInputClose ? RepairOutcome::Written : RepairOutcome::CouldNotCreate;
     case OsCall::SyncFolder:
     case OsCall::Unnamed:
     case OsCall::Hold:
     case OsCall::List:
+    case OsCall::FolderStamp:
     case OsCall::RemoveUnheld:
     case OsCall::ProcessRuns:
     case OsCall::SetGroup:
@@ -227,16 +228,6 @@ RepairOutcome OutcomeOfFailing(OsCall call, int nth) {
     default:
       return RepairOutcome::CouldNotCreate;
   }
-}
-
-// When the nth call and every later one fail, the first of them that costs the output
-// decides.
-RepairOutcome OutcomeOfFailingFrom(OsCall call, int nth, const CallCounts& clean) {
-  for (int m = nth; m <= At(clean, call); ++m) {
-    const RepairOutcome outcome = OutcomeOfFailing(call, m);
-    if (outcome != RepairOutcome::Written) return outcome;
-  }
-  return RepairOutcome::Written;
 }
 
 // The platform's calls, except that an unnamed file is refused where the scenario asks,
@@ -269,7 +260,9 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
     }
   }
 
+  // Each run is one of its own, which looks for leftovers in a folder the first time.
   static RepairOutcome Run(const TempFolder& folder, FaultyOsFiles& faulty) {
+    ForgetCleanedFoldersForTesting();
     ScopedOsFiles scope(faulty);
     return RepairPlotAt(folder / "trace.plt", kCorrection, kAttenuation);
   }
@@ -336,15 +329,17 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   // business. Only where the outcomes depend on it is a count pinned: which close is the
   // input's, which calls the scenario rules out, and that a clean run removes nothing.
   for (OsCall call :
-       {OsCall::Open, OsCall::Status, OsCall::Unnamed, OsCall::Random, OsCall::Hold, OsCall::List,
-        OsCall::Stamp, OsCall::SetPermissions, OsCall::Write, OsCall::Read, OsCall::Seek,
-        OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
+       {OsCall::Open, OsCall::Status, OsCall::Unnamed, OsCall::Random, OsCall::List,
+        OsCall::FolderStamp, OsCall::Stamp, OsCall::SetPermissions, OsCall::Write, OsCall::Read,
+        OsCall::Seek, OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
     EXPECT_GE(At(clean, call), 1) << CallName(call) << " is never made";
   }
   EXPECT_EQ(At(clean, OsCall::Access) > 0, s.earlier_output);
   EXPECT_EQ(At(clean, OsCall::SetGroup) > 0, s.earlier_output);
   EXPECT_EQ(At(clean, OsCall::Create) > 0, !s.unnamed);
   EXPECT_EQ(At(clean, OsCall::Link) > 0, s.unnamed);
+  // A named temporary comes held from its creation; an unnamed one is held at once.
+  EXPECT_EQ(At(clean, OsCall::Hold) > 0, s.unnamed);
   // The input's close comes first, then the temporary's.
   EXPECT_EQ(At(clean, OsCall::Close), 2);
   // Only a failure removes anything; the cases below make Remove fail. No earlier run left
@@ -371,8 +366,7 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
         // The premise: the run came as far as the call chosen to fail, as the clean run did;
         // a run that never made it tested nothing.
         EXPECT_GE(faulty.Calls(call), nth) << "the failing call was never made";
-        EXPECT_EQ(outcome,
-                  from ? OutcomeOfFailingFrom(call, nth, clean) : OutcomeOfFailing(call, nth));
+        EXPECT_EQ(outcome, OutcomeOfFailing(call));
         ExpectNothingLost(folder, outcome, call == OsCall::SetGroup);
       }
     }
@@ -400,7 +394,7 @@ TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
   const Fault faults[] = {
       {OsCall::Write, 1, !s.unnamed}, {OsCall::SetPermissions, 1, !s.unnamed},
       {OsCall::Sync, 1, !s.unnamed},  {OsCall::Link, 1, false},
-      {OsCall::Close, 2, true},       {OsCall::Rename, 1, true},
+      {OsCall::Rename, 1, true},
   };
   for (const Fault& fault : faults) {
     if (fault.call == OsCall::Link && !s.unnamed) continue;
