@@ -279,7 +279,17 @@ class Win32Files final : public OsFiles {
   }
 
   bool FolderStamp(const std::string& name, OsFileStamp* stamp) override {
-    return NameStamp(FolderOrCurrent(FolderPart(name)), stamp);
+    // By its wide name: a folder whose name is too long for the ANSI calls can still hold
+    // outputs, each of a name short enough.
+    const std::string folder = FolderOrCurrent(FolderPart(name));
+    if (!Usable(folder)) return false;
+    const HANDLE file = CreateFileW(WideName(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool got = Stamp(FromNative(file), stamp);
+    CloseHandle(file);
+    return got;
   }
 
   bool Sync(OsHandle handle) override { return FlushFileBuffers(Native(handle)) != 0; }

@@ -286,7 +286,8 @@ TEST_F(OsFileWin32Test, AnOutputWhoseWholeNameJustFitsIsReplaced) {
     ASSERT_TRUE(CommitReplacement(kOut));
     EXPECT_EQ(ReadWholeFile(name), "repaired");
   }
-  // A dead run's temporary beside it is cleared away as anywhere else.
+  // A dead run's temporary beside it is cleared away by the next run as anywhere else.
+  ForgetCleanedFoldersForTesting();
   OsFiles& os = PlatformOsFiles();
   bool exists = true;
   const OsHandle leftover = os.CreateNew(

@@ -189,6 +189,28 @@ TEST_F(ReplacementTest, AReplacedOutputKeepsItsPermissions) {
 // Where the earlier output's group cannot be given to the new file, the group bits go, and
 // only they: the owner's and the others' stay, and the run succeeds. A new output has no
 // earlier group to keep.
+// Another user's earlier output, as the system would report one that a folder open to all
+// lets this user replace; the file itself is the writer's.
+class OthersOutputs : public FaultyOsFiles {
+ public:
+  bool LinkStatus(const std::string& name, OsFileStatus* status) override {
+    if (!FaultyOsFiles::LinkStatus(name, status)) return false;
+    if (status->kind == OsFileKind::Regular) {
+      seen_own = seen_own || status->own;
+      status->own = false;
+    }
+    return true;
+  }
+  bool seen_own = false;
+};
+
+TEST_F(ReplacementTest, AnOutputGrantsNoMoreThanItsInput) {
+  KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
+  OthersOutputs others;
+  ExpectModeTable(others, [](const std::string&) {});
+  EXPECT_TRUE(others.seen_own) << "the premise: the system reports the writer's own files";
+}
+
 TEST_F(ReplacementTest, AGroupThatCannotBeKeptLosesItsAccess) {
   KURVOLIN_SKIP_UNLESS_POSIX("files here have no owning group");
   struct Case {
@@ -696,6 +718,50 @@ TEST_F(ReplacementTest, AFailedCleanUpCostsTheRunNothing) {
     EXPECT_EQ(ReadWholeFile(folder_ / "out.plt"), "mine");
     EXPECT_EQ(ReadWholeFile(folder_ / gone), "left");
   }
+}
+
+// A run looks for leftovers in a folder when it first writes there, and not again however
+// the folder is spelt: each look lists the whole folder. A folder it cannot tell apart from
+// others it looks at each time.
+TEST_F(ReplacementTest, ARunCleansEachFolderOnce) {
+  const TempFolder other;
+  const auto leftover = [](char fill) {
+    return TemporaryFileName(kGone, std::string(kTemporaryRandomBytes, fill));
+  };
+  WriteWholeFile(folder_ / leftover('a'), "left");
+  WriteWholeFile(other / leftover('a'), "left");
+  KnownProcesses os;
+  {
+    ScopedOsFiles scope(os);
+    ASSERT_TRUE(Replace(folder_ / "one.plt", "1"));
+    EXPECT_EQ(os.Calls(OsCall::List), 1);
+    EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"one.plt"});
+    // Left after the look, as by a run that ended meanwhile: the next run's to remove.
+    WriteWholeFile(folder_ / leftover('b'), "left later");
+    ASSERT_TRUE(Replace(folder_ / "two.plt", "2"));
+    ASSERT_TRUE(Replace(folder_.Name() + "/./three.plt", "3"));
+    ASSERT_TRUE(Replace(folder_.Name() + "//four.plt", "4"));
+    EXPECT_EQ(os.Calls(OsCall::List), 1);
+    EXPECT_EQ(os.Calls(OsCall::RemoveUnheld), 1);
+    ASSERT_TRUE(Replace(other / "one.plt", "1"));
+    EXPECT_EQ(os.Calls(OsCall::List), 2);
+    EXPECT_EQ(Entries(other.Name()), std::set<std::string>{"one.plt"});
+    // Every replacement asks which folder it writes in, one call each.
+    EXPECT_EQ(os.Calls(OsCall::FolderStamp), 5);
+  }
+  EXPECT_EQ(Entries(folder_.Name()),
+            (std::set<std::string>{leftover('b'), "one.plt", "two.plt", "three.plt", "four.plt"}));
+  ForgetCleanedFoldersForTesting();
+  KnownProcesses unknown_folders;
+  unknown_folders.FailFrom(OsCall::FolderStamp, 1);
+  {
+    ScopedOsFiles scope(unknown_folders);
+    ASSERT_TRUE(Replace(folder_ / "one.plt", "1 again"));
+    ASSERT_TRUE(Replace(folder_ / "two.plt", "2 again"));
+  }
+  EXPECT_EQ(unknown_folders.Calls(OsCall::List), 2);
+  EXPECT_EQ(Entries(folder_.Name()),
+            (std::set<std::string>{"one.plt", "two.plt", "three.plt", "four.plt"}));
 }
 
 }  // namespace

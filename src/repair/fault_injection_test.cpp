@@ -305,9 +305,12 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
 
   // A run without faults tells how many calls of each kind a repair makes.
   CallCounts clean{};
+  bool earlier_own = false;
   {
     TempFolder folder;
     Prepare(folder);
+    OsFileStatus status;
+    earlier_own = PlatformOsFiles().LinkStatus(folder / "trace_neu.plt", &status) && status.own;
     SweepOsFiles counting(s.unnamed);
     const RepairOutcome outcome = Run(folder, counting);
     ASSERT_EQ(outcome, RepairOutcome::Written);
@@ -326,8 +329,9 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
     GTEST_SKIP() << "this file system makes no unnamed files; the named scenarios cover it";
   }
   // Each kind of call the sweep below makes fail must be made; how often is the writer's
-  // business. Only where the outcomes depend on it is a count pinned: which close is the
-  // input's, which calls the scenario rules out, and that a clean run removes nothing.
+  // business. Only where the outcomes depend on it is a count pinned: the two closes (the
+  // input's and the output's, neither of which costs the output), which calls the scenario
+  // rules out, and that a clean run removes nothing.
   for (OsCall call :
        {OsCall::Open, OsCall::Status, OsCall::Unnamed, OsCall::Random, OsCall::List,
         OsCall::FolderStamp, OsCall::Stamp, OsCall::SetPermissions, OsCall::Write, OsCall::Read,
@@ -335,7 +339,8 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
     EXPECT_GE(At(clean, call), 1) << CallName(call) << " is never made";
   }
   EXPECT_EQ(At(clean, OsCall::Access) > 0, s.earlier_output);
-  EXPECT_EQ(At(clean, OsCall::SetGroup) > 0, s.earlier_output);
+  // Only an earlier output that the system reports as the writer's own lends its group.
+  EXPECT_EQ(At(clean, OsCall::SetGroup) > 0, s.earlier_output && earlier_own);
   EXPECT_EQ(At(clean, OsCall::Create) > 0, !s.unnamed);
   EXPECT_EQ(At(clean, OsCall::Link) > 0, s.unnamed);
   // A named temporary comes held from its creation; an unnamed one is held at once.
