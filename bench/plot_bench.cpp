@@ -52,7 +52,8 @@ int RepairCommand(const char* name, int runs) {
   std::ifstream in(name, std::ios::binary | std::ios::ate);
   const double bytes = static_cast<double>(in.tellg());
   return kurvolin::TimeRuns(bytes, runs, [&] {
-    if (kurvolin::RepairPlotAt(name, 1, "10.5") == kurvolin::RepairOutcome::Written) return true;
+    const kurvolin::RepairSettings settings{true, true, "10.5"};
+    if (kurvolin::RepairPlotAt(name, settings) == kurvolin::RepairOutcome::Written) return true;
     std::fprintf(stderr, "repair of %s failed\n", name);
     return false;
   });
@@ -72,9 +73,10 @@ int BatchCommand(long long count, const std::string& folder) {
       return 1;
     }
   }
+  const kurvolin::RepairSettings settings{true, true, "10.5"};
   const auto start = std::chrono::steady_clock::now();
   for (const std::string& name : names) {
-    if (kurvolin::RepairPlotAt(name, 1, "10.5") != kurvolin::RepairOutcome::Written) {
+    if (kurvolin::RepairPlotAt(name, settings) != kurvolin::RepairOutcome::Written) {
       std::fprintf(stderr, "repair of %s failed\n", name.c_str());
       return 1;
     }

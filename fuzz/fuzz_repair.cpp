@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte picks the correction and the attenuation text's length; the
   // attenuation comes next, the plot is the rest.
   if (size == 0) return 0;
-  const int correction = data[0] & 1;
+  const bool correction = (data[0] & 1) != 0;
   const std::size_t attenuation_length = std::min<std::size_t>((data[0] >> 1) % 16, size - 1);
   std::string attenuation(reinterpret_cast<const char*>(data + 1), attenuation_length);
   attenuation = attenuation.substr(0, attenuation.find('\0'));  // a field cannot hold NUL
@@ -53,9 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(input, std::ios::binary | std::ios::trunc);
     out.write(plot.data(), static_cast<std::streamsize>(plot.size()));
   }
-  if (kurvolin::RepairPlotAt(input, correction, attenuation) != kurvolin::RepairOutcome::Written) {
-    std::abort();
+  const kurvolin::RepairOutcome outcome =
+      kurvolin::RepairPlotAt(input, kurvolin::RepairSettings{correction, true, attenuation});
+  // Refusals write nothing; everything else must come out.
+  if (outcome == kurvolin::RepairOutcome::BadAttenuation ||
+      outcome == kurvolin::RepairOutcome::NotAPlot ||
+      outcome == kurvolin::RepairOutcome::AlreadyRepaired) {
+    if (Slurp(input) != plot) std::abort();
+    return 0;
   }
+  if (outcome != kurvolin::RepairOutcome::Written) std::abort();
   if (Slurp(input) != plot) std::abort();
   if (Slurp(Folder() + "trace_neu.plt").empty()) std::abort();
   return 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "repair/attenuation.hpp"
+
 namespace kurvolin {
 
 namespace {
@@ -86,8 +88,8 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
                           " is no number (digits, with an optional sign and decimal part: "
                           "10, -3.5, 10,5)");
       }
-      request.correction_state = 1;
-      request.attenuation_text = value;
+      request.settings.correct_levels = true;
+      request.settings.attenuation_text = value;
     } else if (name == "--picture" || name == "--format") {
       if (!PictureFormatNamed(value, &request.format)) {
         return UsageError(Quoted(name) + " takes png, svg or pdf, not " + Quoted(value));
@@ -105,20 +107,6 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
 }
 
 }  // namespace
-
-bool IsAttenuationNumber(std::string_view text) {
-  std::size_t at = 0;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-  const std::size_t digits = at;
-  at = SkipDigits(text, at);
-  if (at == digits) return false;
-  if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
-    const std::size_t decimals = ++at;
-    at = SkipDigits(text, at);
-    if (at == decimals) return false;
-  }
-  return at == text.size();
-}
 
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments, FileCheck is_file) {
   // Asking for help or the version is never an error, wherever the option stands.

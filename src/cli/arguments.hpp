@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/picture.hpp"
+#include "repair/repair_plot.hpp"
 
 namespace kurvolin {
 
@@ -13,10 +14,8 @@ enum class CliCommand { Help, Version, Repair, Render };
 
 struct CliRequest {
   CliCommand command = CliCommand::Help;
-  // repair: the window's two settings. --attenuation ticks the box and fills the field;
-  // without it the box is clear and the field holds what it holds at start.
-  int correction_state = 0;
-  std::string attenuation_text = "0.0";
+  // repair: --attenuation corrects the levels by its value; without it they stay.
+  RepairSettings settings;
   bool picture = false;  // repair --picture
   // The picture's format and width, for render and for repair --picture.
   PictureFormat format = PictureFormat::Png;
@@ -36,9 +35,5 @@ using FileCheck = bool (*)(const std::string& name);
 
 // `arguments` without the program's own name.
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments, FileCheck is_file);
-
-// An attenuation that the command line accepts: an optional "+" or "-", one or more digits,
-// and optionally "." or "," followed by one or more digits. Nothing else, no blanks.
-bool IsAttenuationNumber(std::string_view text);
 
 }  // namespace kurvolin

@@ -19,7 +19,7 @@ struct Accepted {
   Args arguments;
   CliCommand command;
   Args files;
-  int correction_state = 0;
+  bool correct_levels = false;
   std::string attenuation_text = "0.0";
   bool picture = false;
   PictureFormat format = PictureFormat::Png;
@@ -37,20 +37,20 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
       {{"render", "--width", "x", "--frobnicate", "--help"}, C::Help, {}},
       {{"--version"}, C::Version, {}},
       {{"repair", "a.plt"}, C::Repair, {"a.plt"}},
-      {{"repair", "--attenuation", "10", "a.plt", "b.plt"}, C::Repair, {"a.plt", "b.plt"}, 1, "10"},
-      {{"repair", "--attenuation=-3.5", "a.plt"}, C::Repair, {"a.plt"}, 1, "-3.5"},
+      {{"repair", "--attenuation", "10", "a.plt", "b.plt"}, C::Repair, {"a.plt", "b.plt"}, true, "10"},
+      {{"repair", "--attenuation=-3.5", "a.plt"}, C::Repair, {"a.plt"}, true, "-3.5"},
       // A value is the next argument even when it begins with "-".
-      {{"repair", "--attenuation", "-3", "a.plt"}, C::Repair, {"a.plt"}, 1, "-3"},
+      {{"repair", "--attenuation", "-3", "a.plt"}, C::Repair, {"a.plt"}, true, "-3"},
       {{"repair", "a.plt", "--attenuation", "10,5", "b.plt"},
        C::Repair,
        {"a.plt", "b.plt"},
-       1,
+       true,
        "10,5"},
-      {{"repair", "--picture", "svg", "a.plt"}, C::Repair, {"a.plt"}, 0, "0.0", true, F::Svg},
+      {{"repair", "--picture", "svg", "a.plt"}, C::Repair, {"a.plt"}, false, "0.0", true, F::Svg},
       {{"repair", "--picture=pdf", "--attenuation", "0", "a.plt"},
        C::Repair,
        {"a.plt"},
-       1,
+       true,
        "0",
        true,
        F::Pdf},
@@ -65,7 +65,7 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
       {{"render", "--format", "pdf", "--width", "16", "a.plt"},
        C::Render,
        {"a.plt"},
-       0,
+       false,
        "0.0",
        false,
        F::Pdf,
@@ -73,12 +73,12 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
       {{"render", "--width=10000", "--format=svg", "a.plt"},
        C::Render,
        {"a.plt"},
-       0,
+       false,
        "0.0",
        false,
        F::Svg,
        10000},
-      {{"render", "--width", "00800", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0", false, F::Png, 800},
+      {{"render", "--width", "00800", "a.plt"}, C::Render, {"a.plt"}, false, "0.0", false, F::Png, 800},
       {{"render", "--", "-x.plt"}, C::Render, {"-x.plt"}},
       // Dropped onto the program: every argument is a plot, none an option.
       {{"dropped.plt"}, C::Repair, {"dropped.plt"}},
@@ -94,8 +94,9 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
     const CliRequest& request = parsed.request;
     EXPECT_EQ(request.command, row.command) << shown;
     EXPECT_EQ(request.files, row.files) << shown;
-    EXPECT_EQ(request.correction_state, row.correction_state) << shown;
-    EXPECT_EQ(request.attenuation_text, row.attenuation_text) << shown;
+    EXPECT_EQ(request.settings.correct_levels, row.correct_levels) << shown;
+    EXPECT_TRUE(request.settings.correct_markers) << shown;
+    EXPECT_EQ(request.settings.attenuation_text, row.attenuation_text) << shown;
     EXPECT_EQ(request.picture, row.picture) << shown;
     EXPECT_EQ(request.format, row.format) << shown;
     EXPECT_EQ(request.width, row.width) << shown;
@@ -157,18 +158,6 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
     const ParsedArguments parsed = ParseArguments(row.arguments, KnownFile);
     EXPECT_FALSE(parsed.usable) << shown;
     EXPECT_EQ(parsed.error, row.error) << shown;
-  }
-}
-
-TEST(ArgumentsTest, AnAttenuationIsDigitsWithSignAndDecimalsAtMost) {
-  for (const char* number : {"0", "10", "-3.5", "+0,5", "007", "10,5", "-0.0", "1.25",
-                             "123456789012345678901234567890"}) {
-    EXPECT_TRUE(IsAttenuationNumber(number)) << number;
-  }
-  for (const char* other :
-       {"",  "abc",   "10dB",  ".5",    ",5",  "5.",  "5,",  "1e3",  "--5",    "+-5",         "+",
-        "-", "1.2.3", "1,2,3", "1.2,3", " 10", "10 ", "1 0", "0x10", "10.5\n", "\xEF\xBC\x91"}) {
-    EXPECT_FALSE(IsAttenuationNumber(other)) << ::testing::PrintToString(std::string(other));
   }
 }
 

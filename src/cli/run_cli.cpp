@@ -122,9 +122,15 @@ FileResult RepairOne(const CliRequest& request, const std::string& name) {
   FileResult result;
   // Named as the repair names it, beside the input as the user gave it.
   const std::string output = OutputPathFor(name);
-  switch (RepairPlotAt(name, request.correction_state, request.attenuation_text)) {
+  switch (RepairPlotAt(name, request.settings)) {
     case RepairOutcome::Written:
       break;
+    // Refusals of their own get their own words once the repair makes them.
+    case RepairOutcome::BadAttenuation:
+    case RepairOutcome::NotAPlot:
+    case RepairOutcome::AlreadyRepaired:
+    case RepairOutcome::OutputIsInput:
+    case RepairOutcome::OutOfMemory:
     case RepairOutcome::NoInput:
       result.failed = CannotOpen(name);
       return result;

@@ -46,30 +46,27 @@ std::string SmallPlot() { return RepairFixtures().front().input; }
 
 // What the window's path writes for the plot and the settings: RepairPlotAt itself, on a
 // copy in a folder of its own.
-std::string WindowOutput(const std::string& plot, int correction_state,
-                         const std::string& AttenuationText) {
+std::string WindowOutput(const std::string& plot, const RepairSettings& settings) {
   TempFolder folder;
   WriteWholeFile(folder / "plot.plt", plot);
-  EXPECT_EQ(RepairPlotAt(folder / "plot.plt", correction_state, AttenuationText),
+  EXPECT_EQ(RepairPlotAt(folder / "plot.plt", settings),
             RepairOutcome::Written);
   return ReadWholeFile(folder / "plot_neu.plt");
 }
 
-// The settings the command line can give: the box clear with the field as at start, or
-// ticked with a number.
+// The settings the command line can give: the levels left alone, or corrected by a number.
 struct Settings {
   Args options;
-  int correction_state;
-  std::string attenuation_text;
+  RepairSettings settings;
 };
 
 TEST(RunCliTest, RepairsEveryFixtureAsTheWindowDoes) {
   const auto& fixtures = RepairFixtures();
   const std::vector<Settings> settings = {
-      {{}, 0, "0.0"},
-      {{"--attenuation", "10"}, 1, "10"},
-      {{"--attenuation", "-3.5"}, 1, "-3.5"},
-      {{"--attenuation=10,5"}, 1, "10,5"},
+      {{}, Uncorrected()},
+      {{"--attenuation", "10"}, CorrectedBy("10")},
+      {{"--attenuation", "-3.5"}, CorrectedBy("-3.5")},
+      {{"--attenuation=10,5"}, CorrectedBy("10,5")},
   };
   int held_against_expected = 0;
   std::vector<std::string> first_outputs;
@@ -92,12 +89,12 @@ TEST(RunCliTest, RepairsEveryFixtureAsTheWindowDoes) {
     EXPECT_EQ(run.out, expected_out);
     for (const RepairFixture& fixture : fixtures) {
       const std::string output = ReadWholeFile(folder / OutputNameFor(fixture.name + ".plt"));
-      EXPECT_EQ(output,
-                WindowOutput(fixture.input, setting.correction_state, setting.attenuation_text))
-          << fixture.name << " " << setting.attenuation_text;
+      EXPECT_EQ(output, WindowOutput(fixture.input, setting.settings))
+          << fixture.name << " " << setting.settings.attenuation_text;
       if (&fixture == &fixtures.front()) first_outputs.push_back(output);
-      if (fixture.correction_state == setting.correction_state &&
-          fixture.AttenuationText == setting.attenuation_text) {
+      if (fixture.settings.correct_levels == setting.settings.correct_levels &&
+          (!fixture.settings.correct_levels ||
+           fixture.settings.attenuation_text == setting.settings.attenuation_text)) {
         EXPECT_EQ(output, fixture.expected) << fixture.name;
         ++held_against_expected;
       }
@@ -131,7 +128,7 @@ TEST(RunCliTest, AFileThatFailsFailsAloneAndSaysWhy) {
                          " cannot be created: it is a folder; nothing was changed\n" + "[6/6] " +
                          (folder / "d.plt") + ": " + (folder / "d_neu.plt") +
                          " cannot be created: it is read-only; nothing was changed\n");
-  const std::string expected = WindowOutput(plot, 0, "0.0");
+  const std::string expected = WindowOutput(plot, Uncorrected());
   EXPECT_EQ(ReadWholeFile(folder / "a_neu.plt"), expected);
   EXPECT_EQ(ReadWholeFile(folder / "b_neu.plt"), expected);
   EXPECT_EQ(ReadWholeFile(folder / "d_neu.plt"), "earlier");
@@ -187,7 +184,7 @@ TEST(RunCliTest, AThousandPlotsInOneCall) {
   EXPECT_EQ(count, kPlots - 1);
   EXPECT_EQ(last,
             "[1000/1000] " + (folder / "plot0999.plt") + " -> " + (folder / "plot0999_neu.plt"));
-  const std::string expected = WindowOutput(plot, 1, "10");
+  const std::string expected = WindowOutput(plot, CorrectedBy("10"));
   ASSERT_NE(expected, plot);
   int written = 0;
   for (int i = 0; i < kPlots; ++i) {
@@ -237,7 +234,7 @@ TEST(RunCliTest, DroppedPlotsAreRepairedAsWithoutOptions) {
   WriteWholeFile(folder / "-b.plt", plot);
   const CliRun run = RunWith({folder / "a.plt", folder / "-b.plt"});
   EXPECT_EQ(run.status, kExitDone) << run.err;
-  const std::string expected = WindowOutput(plot, 0, "0.0");
+  const std::string expected = WindowOutput(plot, Uncorrected());
   EXPECT_EQ(ReadWholeFile(folder / "a_neu.plt"), expected);
   EXPECT_EQ(ReadWholeFile(folder / "-b_neu.plt"), expected);
   // A name that is no file is no plot dropped, and nothing is done.
@@ -308,7 +305,7 @@ TEST_F(PictureTest, RepairDrawsTheRepairedPlotAsWritten) {
   EXPECT_EQ(run.out, (folder_ / "a.plt") + " -> " + (folder_ / "a_neu.plt") + ", " +
                          (folder_ / "a_neu.svg") + "\n");
   const std::string repaired = ReadWholeFile(folder_ / "a_neu.plt");
-  EXPECT_EQ(repaired, WindowOutput(SmallPlot(), 1, "10"));
+  EXPECT_EQ(repaired, WindowOutput(SmallPlot(), CorrectedBy("10")));
   EXPECT_EQ(last_call.calls, 1);
   EXPECT_EQ(last_call.plot, repaired);
   EXPECT_EQ(last_call.options.format, PictureFormat::Svg);

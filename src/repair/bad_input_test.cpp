@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "repair/attenuation.hpp"
 #include "repair/repair_plot.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/plot_fixtures.hpp"
@@ -19,6 +21,8 @@
 
 namespace kurvolin {
 namespace {
+
+namespace fs = std::filesystem;
 
 // One text of the attenuation field and what the repair makes of it.
 struct Attenuation {
@@ -280,11 +284,19 @@ TEST_P(BadInputTest, GivesTheOutputTheRulesDefine) {
   const Attenuation& none = attenuations.front();
   ASSERT_EQ(none.text, "0.0");
   for (const Attenuation& a : attenuations) {
-    for (int state : {0, 1}) {
-      SCOPED_TRACE(std::string("attenuation ") + a.name + (state == 1 ? ", corrected" : ""));
-      ASSERT_EQ(RepairPlotAt(input, state, a.text), RepairOutcome::Written);
+    for (bool correct : {false, true}) {
+      SCOPED_TRACE(std::string("attenuation ") + a.name + (correct ? ", corrected" : ""));
+      const RepairSettings settings{correct, true, a.text};
+      // A text that is no number corrects nothing: the run is refused before it reads.
+      if (correct && !IsAttenuationNumber(a.text)) {
+        fs::remove(folder / "trace_neu.plt");
+        EXPECT_EQ(RepairPlotAt(input, settings), RepairOutcome::BadAttenuation);
+        EXPECT_FALSE(fs::exists(folder / "trace_neu.plt"));
+        continue;
+      }
+      ASSERT_EQ(RepairPlotAt(input, settings), RepairOutcome::Written);
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"),
-                state == 1 ? c.expected(a, true) : c.expected(none, false));
+                correct ? c.expected(a, true) : c.expected(none, false));
     }
   }
   EXPECT_EQ(ReadWholeFile(input), c.input);
@@ -369,7 +381,7 @@ TEST(HugeLineTest, OneLineOf100MiBComesThroughWhole) {
   WriteHugeInput(input);
   ASSERT_GE(kHugeHead.size() + HugeUnits() * kHugeUnit.size() + kHugeTail.size(), kHugeSize);
 
-  ASSERT_EQ(RepairPlotAt(input, 0, "0.0"), RepairOutcome::Written);
+  ASSERT_EQ(RepairPlotAt(input, Uncorrected()), RepairOutcome::Written);
   ExpectHugeOutput(folder / "trace_neu.plt",
                    "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;",
                    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;"
@@ -377,7 +389,7 @@ TEST(HugeLineTest, OneLineOf100MiBComesThroughWhole) {
                    "PA1480,3950;LBMKR\x03PU;\r\n" +
                        ExpectedOverlay("-20", "-60", "-100"));
 
-  ASSERT_EQ(RepairPlotAt(input, 1, "10"), RepairOutcome::Written);
+  ASSERT_EQ(RepairPlotAt(input, CorrectedBy("10")), RepairOutcome::Written);
   ExpectHugeOutput(folder / "trace_neu.plt",
                    "IN;PA1270,6650;LBREF -10.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;",
                    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;"

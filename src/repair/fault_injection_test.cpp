@@ -112,6 +112,16 @@ const char* OutcomeName(RepairOutcome outcome) {
       return "InputReadFailed";
     case RepairOutcome::CouldNotCreate:
       return "CouldNotCreate";
+    case RepairOutcome::BadAttenuation:
+      return "BadAttenuation";
+    case RepairOutcome::NotAPlot:
+      return "NotAPlot";
+    case RepairOutcome::AlreadyRepaired:
+      return "AlreadyRepaired";
+    case RepairOutcome::OutputIsInput:
+      return "OutputIsInput";
+    case RepairOutcome::OutOfMemory:
+      return "OutOfMemory";
   }
   return "?";
 }
@@ -131,8 +141,7 @@ int& At(CallCounts& counts, OsCall call) { return counts[static_cast<std::size_t
 
 // Every run of the sweep corrects with 10 dB, so that the output differs from the input in
 // more than the overlay.
-constexpr int kCorrection = 1;
-constexpr const char* kAttenuation = "10";
+const RepairSettings kSettings{true, true, "10"};
 
 const std::string kReferenceIn =
     "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;";
@@ -264,7 +273,7 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
   static RepairOutcome Run(const TempFolder& folder, FaultyOsFiles& faulty) {
     ForgetCleanedFoldersForTesting();
     ScopedOsFiles scope(faulty);
-    return RepairPlotAt(folder / "trace.plt", kCorrection, kAttenuation);
+    return RepairPlotAt(folder / "trace.plt", kSettings);
   }
 
   // The folder after a run: the input as it was, and either the complete output or the
@@ -513,7 +522,7 @@ TEST_P(UnopenableInputTest, EndsTheRunWithoutWritingOrMessage) {
     std::unique_ptr<FifoWriter> writer;
     if (c.fifo) writer = std::make_unique<FifoWriter>(input);
     ScopedOsFiles scope(counting);
-    outcome = RepairPlotAt(input, 1, "10");
+    outcome = RepairPlotAt(input, CorrectedBy("10"));
   }
   ::sigaction(SIGPIPE, &previous, nullptr);
 

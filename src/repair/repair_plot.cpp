@@ -15,6 +15,7 @@
 #include "files/file_table.hpp"
 #include "files/replacement.hpp"
 #include "files/text_format.hpp"
+#include "repair/attenuation.hpp"
 #include "repair/correction.hpp"
 #include "repair/output_name.hpp"
 #include "repair/overlay.hpp"
@@ -27,9 +28,8 @@ namespace {
 constexpr int kInputFile = 1;
 constexpr int kOutputFile = 4;
 
-// Only a checked box corrects; the box's other states leave the levels alone, those of the
-// level labels included, whatever the disabled field still holds.
-constexpr int kCorrectionChecked = 1;
+// Without the correction the levels stay the plot's own, those of the level labels
+// included, whatever the attenuation text holds.
 constexpr std::string_view kNoAttenuation = "0";
 
 // Whatever line ends the input has, every line stands in the plot followed by CR LF.
@@ -46,8 +46,12 @@ constexpr std::string_view kPlainZero = "0";
 // large plot to a bigger buffer once more.
 constexpr std::string::size_type kAddedRoom = 4096;
 
-RepairOutcome Repair(const std::string& InputName, int correction_state,
-                     const std::string& AttenuationText) {
+RepairOutcome Repair(const std::string& InputName, const RepairSettings& settings) {
+  // A text that is no number would shift the levels by whatever its first digits say, and
+  // the plot would still carry the note that they were corrected.
+  if (settings.correct_levels && !IsAttenuationNumber(settings.attenuation_text)) {
+    return RepairOutcome::BadAttenuation;
+  }
   // A cancelled dialog gives no name, and an output derived from an empty or unreadable
   // name would not stand beside any input: the run ends without writing anything.
   if (InputName.empty()) return RepairOutcome::NoInput;
@@ -82,10 +86,10 @@ RepairOutcome Repair(const std::string& InputName, int correction_state,
   CloseFile(kInputFile);
 
   PlotText = ReplaceText(std::move(PlotText), kSlashedZero, kPlainZero);
-  const bool correcting = correction_state == kCorrectionChecked;
-  const ReferenceLevel level =
-      AppendOverlay(PlotText, correcting ? std::string_view(AttenuationText) : kNoAttenuation);
-  if (correcting) CorrectLevels(PlotText, AttenuationText, level);
+  const std::string& AttenuationText = settings.attenuation_text;
+  const ReferenceLevel level = AppendOverlay(
+      PlotText, settings.correct_levels ? std::string_view(AttenuationText) : kNoAttenuation);
+  if (settings.correct_levels) CorrectLevels(PlotText, AttenuationText, level);
 
   const std::string output_path = OutputPathFor(InputName);
   if (CreateReplacement(kOutputFile, output_path, input_permissions) == 0) {
@@ -103,12 +107,11 @@ RepairOutcome Repair(const std::string& InputName, int correction_state,
 
 }  // namespace
 
-RepairOutcome RepairPlotAt(const std::string& InputName, int correction_state,
-                           const std::string& AttenuationText) {
+RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& settings) {
   // A plot larger than the memory left is a run that cannot be done, not a crash: both
   // files are closed, the unfinished output with its temporary file removed.
   try {
-    return Repair(InputName, correction_state, AttenuationText);
+    return Repair(InputName, settings);
   } catch (const std::bad_alloc&) {
     CloseFile(kInputFile);
     CloseFile(kOutputFile);

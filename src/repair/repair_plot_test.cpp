@@ -33,7 +33,7 @@ TEST_P(RepairFixtureTest, WritesExpectedBytesBesideInput) {
   const RepairFixture& f = GetParam();
   TempFolder folder;
   WriteWholeFile(folder / "trace.plt", f.input);
-  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.correction_state, f.AttenuationText),
+  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.settings),
             RepairOutcome::Written);
   EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), f.expected);
   EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), f.input);
@@ -75,7 +75,7 @@ TEST(RepairPlotTest, CaptureInLargerFrameGetsOverlayOnItsGrid) {
   }
   TempFolder folder;
   WriteWholeFile(folder / "trace.plt", f.input);
-  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", 1, "10"), RepairOutcome::Written);
+  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", CorrectedBy("10")), RepairOutcome::Written);
   const std::string output = ReadWholeFile(folder / "trace_neu.plt");
 
   EXPECT_NE(output.find("\x03PA13151,10100;LB-20dBm\x03PU;\r"), std::string::npos);
@@ -110,7 +110,7 @@ TEST(RepairPlotTest, CaptureInLargerFrameGetsOverlayOnItsGrid) {
 std::string RepairedBody(const std::string& input) {
   TempFolder folder;
   WriteWholeFile(folder / "trace.plt", input);
-  EXPECT_EQ(RepairPlotAt(folder / "trace.plt", 0, "0.0"), RepairOutcome::Written);
+  EXPECT_EQ(RepairPlotAt(folder / "trace.plt", Uncorrected()), RepairOutcome::Written);
   const std::string output = ReadWholeFile(folder / "trace_neu.plt");
   const std::string overlay = ExpectedOverlay("0", "0", "0");
   if (output.size() < overlay.size() ||
@@ -184,8 +184,8 @@ TEST(RepairPlotTest, NamesOutputAfterInput) {
   TempFolder folder;
   WriteWholeFile(folder / "TRACE.PLT", "IN;\r\n");
   WriteWholeFile(folder / "halt", "IN;\r\n");
-  EXPECT_EQ(RepairPlotAt(folder / "TRACE.PLT", 0, "0.0"), RepairOutcome::Written);
-  EXPECT_EQ(RepairPlotAt(folder / "halt", 0, "0.0"), RepairOutcome::Written);
+  EXPECT_EQ(RepairPlotAt(folder / "TRACE.PLT", Uncorrected()), RepairOutcome::Written);
+  EXPECT_EQ(RepairPlotAt(folder / "halt", Uncorrected()), RepairOutcome::Written);
   EXPECT_EQ(Entries(folder.Name()),
             (std::set<std::string>{"TRACE.PLT", "TRACE.PLT_neu.plt", "ha_neu.plt", "halt"}));
 }
@@ -209,13 +209,13 @@ TEST(RepairPlotTest, NoInputWritesNothing) {
   {
     // An output named from the empty name would be "_neu.plt" in the current folder.
     CurrentFolder here(folder.Name());
-    EXPECT_EQ(RepairPlotAt("", 1, "10"), RepairOutcome::NoInput);
+    EXPECT_EQ(RepairPlotAt("", CorrectedBy("10")), RepairOutcome::NoInput);
   }
   EXPECT_EQ(Entries(folder.Name()), std::set<std::string>{});
   fs::create_directory(folder / "trace.plt");
-  EXPECT_EQ(RepairPlotAt(folder / "missing.plt", 1, "10"), RepairOutcome::NoInput);
-  EXPECT_EQ(RepairPlotAt(folder / "trace.plt", 1, "10"), RepairOutcome::NoInput);
-  EXPECT_EQ(RepairPlotAt(folder.Name() + "/", 1, "10"), RepairOutcome::NoInput);
+  EXPECT_EQ(RepairPlotAt(folder / "missing.plt", CorrectedBy("10")), RepairOutcome::NoInput);
+  EXPECT_EQ(RepairPlotAt(folder / "trace.plt", CorrectedBy("10")), RepairOutcome::NoInput);
+  EXPECT_EQ(RepairPlotAt(folder.Name() + "/", CorrectedBy("10")), RepairOutcome::NoInput);
   EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt"}));
 }
 
@@ -228,7 +228,7 @@ class ReplaceOutputTest : public ::testing::Test {
  protected:
   void SetUp() override { WriteWholeFile(input, kInput); }
 
-  RepairOutcome Repair() { return RepairPlotAt(input, 0, "0.0"); }
+  RepairOutcome Repair() { return RepairPlotAt(input, Uncorrected()); }
 
   // After a refused or failed run: the input and the earlier output as they were, and no
   // temporary file left behind.

@@ -18,6 +18,7 @@
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
+#include "testing/plot_fixtures.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {
@@ -63,7 +64,7 @@ TEST_F(SafeWriteTest, ANewOutputIsAsPrivateAsItsInput) {
     WriteWholeFile(input_, "IN;PA0,0;\r\n");
     ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
     ::umask(c.mask);
-    ASSERT_EQ(RepairPlotAt(input_, 0, "0"), RepairOutcome::Written);
+    ASSERT_EQ(RepairPlotAt(input_, Uncorrected()), RepairOutcome::Written);
     EXPECT_EQ(ModeOf(output_), c.output);
     ::chmod(input_.c_str(), 0644);
   }
@@ -88,7 +89,7 @@ TEST_F(SafeWriteTest, AnEarlierOutputKeepsItsModeAsFarAsTheInputGrantsIt) {
     ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
     WriteWholeFile(output_, kEarlier);
     ASSERT_EQ(::chmod(output_.c_str(), c.earlier), 0);
-    ASSERT_EQ(RepairPlotAt(input_, 0, "0"), RepairOutcome::Written);
+    ASSERT_EQ(RepairPlotAt(input_, Uncorrected()), RepairOutcome::Written);
     EXPECT_EQ(ModeOf(output_), c.output);
     EXPECT_NE(ReadWholeFile(output_), kEarlier);
     ::chmod(input_.c_str(), 0644);
@@ -175,7 +176,7 @@ TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
     RepairOutcome outcome;
     {
       ScopedOsFiles scope(os);
-      outcome = RepairPlotAt(input_, 1, "10");
+      outcome = RepairPlotAt(input_, CorrectedBy("10"));
     }
     ASSERT_GE(os.reads, c.before_read);
     EXPECT_EQ(outcome, RepairOutcome::InputReadFailed);
@@ -187,7 +188,7 @@ TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
   ChangingInput os(0, nullptr);
   {
     ScopedOsFiles scope(os);
-    EXPECT_EQ(RepairPlotAt(input_, 1, "10"), RepairOutcome::Written);
+    EXPECT_EQ(RepairPlotAt(input_, CorrectedBy("10")), RepairOutcome::Written);
   }
   EXPECT_EQ(os.reads, 6);
   EXPECT_NE(ReadWholeFile(output_), kEarlier);
@@ -207,7 +208,7 @@ TEST_F(SafeWriteTest, AnInputWithoutEndIsReadOneByteBeyondItsLength) {
   WriteWholeFile(output_, kEarlier);
   {
     ScopedOsFiles scope(os);
-    EXPECT_EQ(RepairPlotAt(input_, 0, "0"), RepairOutcome::InputReadFailed);
+    EXPECT_EQ(RepairPlotAt(input_, Uncorrected()), RepairOutcome::InputReadFailed);
   }
   // The look for a mark takes one buffer and goes back to the start; from there the file
   // yields its length and one byte more, which shows that it did not end.

@@ -165,20 +165,18 @@ std::vector<RepairFixture> MakeFixtures() {
       ExpectedOverlayOnLargeFrame("-19", "-59", "-99") + std::string(kExpectedNoteOnLargeFrame);
 
   return {
-      {"PlotCorrectionOff", plot, 0, "0.0", plain + ExpectedOverlay("-20", "-60", "-100")},
+      {"PlotCorrectionOff", plot, {false, true, "0.0"}, plain + ExpectedOverlay("-20", "-60", "-100")},
       // With the box clear the levels stay the plot's own, the labels' included, whatever
       // the disabled field still holds.
-      {"PlotAttenuationWithoutCorrection", plot, 0, "10",
+      {"PlotAttenuationWithoutCorrection", plot, {false, true, "10"},
        plain + ExpectedOverlay("-20", "-60", "-100")},
-      // Only a checked box corrects.
-      {"PlotCorrectionStateTwo", plot, 2, "10", plain + ExpectedOverlay("-20", "-60", "-100")},
       // The softkey stands behind the "REF" annotation here.
-      {"PlotCorrected", plot, 1, "10",
+      {"PlotCorrected", plot, {true, true, "10"},
        Cat({kFrame, kReference10, kSoftkey10, kReadout35, kTrace, kMarker35, kEnd}) +
            ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
       // The numbers stay, but each softkey and readout value is reformatted behind a line
       // break.
-      {"PlotCorrectedByZero", plot, 1, "0.0",
+      {"PlotCorrectedByZero", plot, {true, true, "0.0"},
        Cat({kFrame, kReference20, kSoftkey20, kReadout45Stacked, kTrace, kMarker45, kEnd}) +
            ExpectedOverlay("-20", "-60", "-100") + std::string(kExpectedNote)},
       // The softkey's "REF" is the first one: the reference reads as 0 and the annotation,
@@ -186,53 +184,53 @@ std::vector<RepairFixture> MakeFixtures() {
       {"SoftkeyBeforeReference",
        WithSlashedZeros(
            Cat({kFrame, kSoftkeyIn, kReferenceIn, kReadoutIn, kTrace, kMarkerIn, kEnd})),
-       1, "10",
+       {true, true, "10"},
        Cat({kFrame, kSoftkey10, kReference20, kReadout35, kTrace, kMarker35, kEnd}) +
            ExpectedOverlay("10", "-30", "-70") + std::string(kExpectedNote)},
       // The readout and the marker label show a level difference, which stays.
       {"DeltaMarker",
        WithSlashedZeros(
            Cat({kFrame, kReferenceIn, kSoftkeyIn, kReadoutIn, kTrace, kDeltaMarkerIn, kEnd})),
-       1, "10",
+       {true, true, "10"},
        Cat({kFrame, kReference10, kSoftkey10, kReadout45, kTrace, kDeltaMarker45, kEnd}) +
            ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
       // Nothing to correct in front of the readout's "dBm"; the reference reads as 0.
       {"NoReference",
-       WithSlashedZeros(Cat({kFrame, kScaleOnlyIn, kReadoutIn, kTrace, kMarkerIn, kEnd})), 1, "10",
+       WithSlashedZeros(Cat({kFrame, kScaleOnlyIn, kReadoutIn, kTrace, kMarkerIn, kEnd})), {true, true, "10"},
        Cat({kFrame, kScaleOnly, kReadout35, kTrace, kMarker35, kEnd}) +
            ExpectedOverlay("10", "-30", "-70") + std::string(kExpectedNote)},
       // The fraction is kept in the annotation; the labels drop it toward zero.
       {"ReferenceWithFraction",
        WithSlashedZeros(Cat({kFrame, kFractionReferenceIn, kFractionSoftkeyIn, kReadoutIn, kTrace,
                              kMarkerIn, kEnd})),
-       1, "10",
+       {true, true, "10"},
        Cat({kFrame, kFractionReference15, kFractionSoftkey15, kReadout35, kTrace, kMarker35,
             kEnd}) +
            ExpectedOverlay("-15", "-55", "-95") + std::string(kExpectedNote)},
       // The scale stands in the label behind the lone "LOG", past its line break.
-      {"CaptureCorrectionOff", capture, 0, "0.0",
+      {"CaptureCorrectionOff", capture, {false, true, "0.0"},
        Cat({kCaptureHead30, kCaptureTail56}) + ExpectedOverlay("-30", "-70", "-110")},
-      {"CaptureCorrected", capture, 1, "10",
+      {"CaptureCorrected", capture, {true, true, "10"},
        Cat({kCaptureHead20, kCaptureTail46}) + ExpectedOverlay("-20", "-60", "-100") +
            std::string(kExpectedNote)},
       // The marker label keeps a marker level, not the softkey's reference level.
       {"CaptureWithSoftkeyCorrected",
-       WithSlashedZeros(Cat({kCaptureHead, kCaptureSoftkeyIn, kCaptureTail})), 1, "10",
+       WithSlashedZeros(Cat({kCaptureHead, kCaptureSoftkeyIn, kCaptureTail})), {true, true, "10"},
        Cat({kCaptureHead20, kCaptureSoftkey20, kCaptureTail46}) +
            ExpectedOverlay("-20", "-60", "-100") + std::string(kExpectedNote)},
       // The overlay and the note moved onto the plot's own frame.
-      {"LargeFrameCorrected", large, 1, "10",
+      {"LargeFrameCorrected", large, {true, true, "10"},
        Cat({kLargeHead, kLargeReference20, kLargeScale, kLargeMarker46, kLargeTail}) +
            ExpectedOverlayOnLargeFrame("-20", "-60", "-100") +
            std::string(kExpectedNoteOnLargeFrame)},
-      {"LargeFrameCorrectionOff", large, 0, "10",
+      {"LargeFrameCorrectionOff", large, {false, true, "10"},
        Cat({kLargeHead, kLargeReference30, kLargeScale, kLargeMarker56, kLargeTail}) +
            ExpectedOverlayOnLargeFrame("-30", "-70", "-110")},
       // A decimal comma counts as the point.
-      {"LargeFrameDecimalComma", large, 1, "10,5", large_decimal_corrected},
-      {"LargeFrameDecimalPoint", large, 1, "10.5", large_decimal_corrected},
-      {"EmptyInput", "", 0, "0.0", ExpectedOverlay("0", "0", "0")},
-      {"EmptyInputCorrected", "", 1, "10",
+      {"LargeFrameDecimalComma", large, {true, true, "10,5"}, large_decimal_corrected},
+      {"LargeFrameDecimalPoint", large, {true, true, "10.5"}, large_decimal_corrected},
+      {"EmptyInput", "", {false, true, "0.0"}, ExpectedOverlay("0", "0", "0")},
+      {"EmptyInputCorrected", "", {true, true, "10"},
        ExpectedOverlay("10", "10", "10") + std::string(kExpectedNote)},
   };
 }

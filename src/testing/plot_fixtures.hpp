@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "repair/graticule_frame.hpp"
+#include "repair/repair_plot.hpp"
 
 namespace kurvolin {
 
@@ -34,10 +35,16 @@ std::string WithSlashedZeros(std::string_view text);
 struct RepairFixture {
   std::string name;  // a test name: letters, digits and "_"
   std::string input;
-  int correction_state = 0;
-  std::string AttenuationText;
+  RepairSettings settings;
   std::string expected;
 };
+
+// The settings of a run with the levels left alone, and of one that corrects them (markers
+// included) by `attenuation`.
+inline RepairSettings Uncorrected() { return RepairSettings{}; }
+inline RepairSettings CorrectedBy(std::string attenuation) {
+  return RepairSettings{true, true, std::move(attenuation)};
+}
 
 // A frame in test output as its two corners.
 inline void PrintTo(const GraticuleFrame& f, std::ostream* os) {

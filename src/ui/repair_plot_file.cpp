@@ -31,16 +31,24 @@ void RepairPlotFile() {
   // A cancel gives no name, and an output named from no name would land in whatever folder
   // the process happens to be in.
   if (InputName.empty()) return;
-  const int correction_state = GetCheckState(CheckCorrectLevels);
-  const std::string AttenuationText = GetControlText(FieldAttenuation);
-  switch (current_action(InputName, correction_state, AttenuationText)) {
+  // Only a ticked box counts; the field is read only when it is.
+  RepairSettings settings;
+  settings.correct_levels = GetCheckState(CheckCorrectLevels) == 1;
+  settings.correct_markers = GetCheckState(CheckMarkers) == 1;
+  if (settings.correct_levels) settings.attenuation_text = GetControlText(FieldAttenuation);
+  switch (current_action(InputName, settings)) {
     case RepairOutcome::NoInput:
     case RepairOutcome::Written:
+    case RepairOutcome::BadAttenuation:
+    case RepairOutcome::NotAPlot:
+    case RepairOutcome::AlreadyRepaired:
+    case RepairOutcome::OutputIsInput:
       break;
     // A read that broke off would give a truncated plot, so nothing was written; to the
     // user that is the same as an output that could not be made.
     case RepairOutcome::InputReadFailed:
     case RepairOutcome::CouldNotCreate:
+    case RepairOutcome::OutOfMemory:
       ShowMessageBox(kFailureCaption, kFailureText);
       break;
   }

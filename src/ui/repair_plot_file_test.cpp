@@ -29,8 +29,9 @@ TEST_F(RepairPlotFileTest, AsksForAPlotAndHandsTheRepairTheNameAndBothSettings) 
   EXPECT_EQ(recorded.dialogs[0].filter_index, 1);
   ASSERT_EQ(recorded.repairs.size(), 1u);
   EXPECT_EQ(recorded.repairs[0].name, "/some/folder/trace.plt");
-  EXPECT_EQ(recorded.repairs[0].correction, 1);
-  EXPECT_EQ(recorded.repairs[0].attenuation, "0.0");
+  EXPECT_TRUE(recorded.repairs[0].settings.correct_levels);
+  EXPECT_TRUE(recorded.repairs[0].settings.correct_markers);
+  EXPECT_EQ(recorded.repairs[0].settings.attenuation_text, "0.0");
   EXPECT_TRUE(recorded.boxes.empty());
 }
 

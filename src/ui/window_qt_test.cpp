@@ -643,19 +643,22 @@ class WindowTest : public QObject {
     QCOMPARE(recorded.dialogs.size(), size_t{1});
     QCOMPARE(recorded.repairs.size(), size_t{1});
     QCOMPARE(recorded.repairs[0].name, recorded.dialog_answer);
-    QCOMPARE(recorded.repairs[0].correction, 1);
-    QCOMPARE(recorded.repairs[0].attenuation, std::string("12.5"));
+    QCOMPARE(recorded.repairs[0].settings.correct_levels, true);
+    QCOMPARE(recorded.repairs[0].settings.attenuation_text, std::string("12.5"));
+    // The marker box was cleared before the button, and the repair is told so.
     QCOMPARE(GetCheckState(CheckMarkers), 0);
+    QCOMPARE(recorded.repairs[0].settings.correct_markers, false);
     QVERIFY(ControlWidget(FieldAttenuation)->isEnabled());
     QVERIFY(recorded.boxes.empty());
 
-    // With the box clear the button still runs the repair, which reads the box itself.
+    // With the box clear the button still runs the repair, which is told to leave the
+    // levels alone; the greyed field with its text is not read.
     ClickThroughWindow(CheckCorrectLevels);
     ClickThroughWindow(ButtonRepair);
     DispatchQueuedEvents();
     QCOMPARE(recorded.repairs.size(), size_t{2});
-    QCOMPARE(recorded.repairs[1].correction, 0);
-    QCOMPARE(recorded.repairs[1].attenuation, std::string("12.5"));
+    QCOMPARE(recorded.repairs[1].settings.correct_levels, false);
+    QCOMPARE(recorded.repairs[1].settings.attenuation_text, std::string("0.0"));
     QVERIFY(!ControlWidget(FieldAttenuation)->isEnabled());
   }
 
