@@ -186,9 +186,6 @@ TEST_F(ReplacementTest, AReplacedOutputKeepsItsPermissions) {
   }
 }
 
-// Where the earlier output's group cannot be given to the new file, the group bits go, and
-// only they: the owner's and the others' stay, and the run succeeds. A new output has no
-// earlier group to keep.
 // Another user's earlier output, as the system would report one that a folder open to all
 // lets this user replace; the file itself is the writer's.
 class OthersOutputs : public FaultyOsFiles {
@@ -211,6 +208,9 @@ TEST_F(ReplacementTest, AnOutputGrantsNoMoreThanItsInput) {
   EXPECT_TRUE(others.seen_own) << "the premise: the system reports the writer's own files";
 }
 
+// Where the earlier output's group cannot be given to the new file, the group bits go, and
+// only they: the owner's and the others' stay, and the run succeeds. A new output has no
+// earlier group to keep.
 TEST_F(ReplacementTest, AGroupThatCannotBeKeptLosesItsAccess) {
   KURVOLIN_SKIP_UNLESS_POSIX("files here have no owning group");
   struct Case {
