@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/replacement.hpp"
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
@@ -41,11 +42,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr OsCall kAllCalls[] = {
-    OsCall::Open,   OsCall::Create,       OsCall::Read,           OsCall::Write,    OsCall::Seek,
-    OsCall::Sync,   OsCall::Close,        OsCall::SetPermissions, OsCall::SetGroup, OsCall::Status,
-    OsCall::Rename, OsCall::Remove,       OsCall::SyncFolder,     OsCall::Unnamed,  OsCall::Link,
-    OsCall::Hold,   OsCall::RemoveUnheld, OsCall::Stamp,          OsCall::Access,   OsCall::List,
-    OsCall::Random, OsCall::ProcessRuns,
+    OsCall::Open,         OsCall::Create,  OsCall::Read,        OsCall::Write,
+    OsCall::Seek,         OsCall::Sync,    OsCall::Close,       OsCall::SetPermissions,
+    OsCall::SetGroup,     OsCall::Status,  OsCall::Rename,      OsCall::Remove,
+    OsCall::SyncFolder,   OsCall::Unnamed, OsCall::Link,        OsCall::Hold,
+    OsCall::RemoveUnheld, OsCall::Stamp,   OsCall::Access,      OsCall::List,
+    OsCall::FolderStamp,  OsCall::Random,  OsCall::ProcessRuns,
 };
 
 const char* CallName(OsCall call) {
@@ -90,6 +92,8 @@ const char* CallName(OsCall call) {
       return "Access";
     case OsCall::List:
       return "List";
+    case OsCall::FolderStamp:
+      return "FolderStamp";
     case OsCall::Random:
       return "Random";
     case OsCall::ProcessRuns:
@@ -198,20 +202,18 @@ constexpr unsigned kEarlierMode = 0640;
 constexpr unsigned kInputMode = 0644;
 constexpr mode_t kUmask = 022;
 
-// The input is closed first, the output second.
-constexpr int kInputClose = 1;
-
-// What a run must give when only the nth call of `call` fails.
+// What a run must give when any call of `call` fails, or that one and every later one.
 //
 // Some failures cost nothing, since every byte of the output is already certain when they
 // happen, and telling the user that the file could not be made would be false:
-// - the close of the input, which was read to its end and found unchanged;
+// - a close: the input's, which was read to its end and found unchanged, and the
+//   output's, which comes once it is flushed and under its final name;
 // - the flush of the folder after the output was moved onto its name: the output stands
 //   complete and flushed, only the move might not survive a crash of the whole system;
 // - an unnamed file refused: a named temporary takes its place;
 // - the earlier output's group refused to the new file, which then grants its group nothing;
-// - the hold on the temporary file and the look for files that earlier runs left behind,
-//   which only keep the folder tidy.
+// - the hold on the temporary file and the look for files that earlier runs left behind
+//   (the folder's identity included), which only keep the folder tidy.
 // A failed open is an input that cannot be opened; a stamp of the input that cannot be
 // taken leaves the input unproven, as a failed read does, while one of the output's name
 // finds it leading nowhere, as a missing output does. Every other failure, while reading
@@ -234,11 +236,11 @@ RepairOutcome OutcomeOfFailing(OsCall call, int nth, const Stamps& stamps) {
     case OsCall::Seek:
       return RepairOutcome::InputReadFailed;
     case OsCall::Close:
-      return nth == kInputClose ? RepairOutcome::Written : RepairOutcome::CouldNotCreate;
     case OsCall::SyncFolder:
     case OsCall::Unnamed:
     case OsCall::Hold:
     case OsCall::List:
+    case OsCall::FolderStamp:
     case OsCall::RemoveUnheld:
     case OsCall::ProcessRuns:
     case OsCall::SetGroup:
@@ -264,6 +266,11 @@ RepairOutcome OutcomeOfFailingFrom(OsCall call, int nth, const CallCounts& clean
 class SweepOsFiles : public FaultyOsFiles {
  public:
   explicit SweepOsFiles(bool unnamed) : unnamed_(unnamed) {}
+  OsHandle CreateUnnamed(const std::string& name) override {
+    if (unnamed_) return FaultyOsFiles::CreateUnnamed(name);
+    Fails(OsCall::Unnamed);
+    return kNoOsHandle;
+  }
   bool NameStamp(const std::string& name, OsFileStamp* stamp) override {
     const bool taken = FaultyOsFiles::NameStamp(name, stamp);
     const std::string output = "trace_neu.plt";
@@ -274,11 +281,6 @@ class SweepOsFiles : public FaultyOsFiles {
     return taken;
   }
   const Stamps& stamps() const { return stamps_; }
-  OsHandle CreateUnnamed(const std::string& name) override {
-    if (unnamed_) return FaultyOsFiles::CreateUnnamed(name);
-    Fails(OsCall::Unnamed);
-    return kNoOsHandle;
-  }
 
  private:
   bool unnamed_;
@@ -300,7 +302,9 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
     }
   }
 
+  // Each run is one of its own, which looks for leftovers in a folder the first time.
   static RepairOutcome Run(const TempFolder& folder, FaultyOsFiles& faulty) {
+    ForgetCleanedFoldersForTesting();
     ScopedOsFiles scope(faulty);
     return RepairPlotAt(folder / "trace.plt", kSettings);
   }
@@ -343,10 +347,13 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
 
   // A run without faults tells how many calls of each kind a repair makes.
   CallCounts clean{};
+  bool earlier_own = false;
   Stamps stamps;
   {
     TempFolder folder;
     Prepare(folder);
+    OsFileStatus status;
+    earlier_own = PlatformOsFiles().LinkStatus(folder / "trace_neu.plt", &status) && status.own;
     SweepOsFiles counting(s.unnamed);
     const RepairOutcome outcome = Run(folder, counting);
     ASSERT_EQ(outcome, RepairOutcome::Written);
@@ -366,18 +373,22 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
     GTEST_SKIP() << "this file system makes no unnamed files; the named scenarios cover it";
   }
   // Each kind of call the sweep below makes fail must be made; how often is the writer's
-  // business. Only where the outcomes depend on it is a count pinned: which close is the
-  // input's, which calls the scenario rules out, and that a clean run removes nothing.
+  // business. Only where the outcomes depend on it is a count pinned: the two closes (the
+  // input's and the output's, neither of which costs the output), which calls the scenario
+  // rules out, and that a clean run removes nothing.
   for (OsCall call :
-       {OsCall::Open, OsCall::Status, OsCall::Unnamed, OsCall::Random, OsCall::Hold, OsCall::List,
-        OsCall::Stamp, OsCall::SetPermissions, OsCall::Write, OsCall::Read, OsCall::Seek,
-        OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
+       {OsCall::Open, OsCall::Status, OsCall::Unnamed, OsCall::Random, OsCall::List,
+        OsCall::FolderStamp, OsCall::Stamp, OsCall::SetPermissions, OsCall::Write, OsCall::Read,
+        OsCall::Seek, OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
     EXPECT_GE(At(clean, call), 1) << CallName(call) << " is never made";
   }
   EXPECT_EQ(At(clean, OsCall::Access) > 0, s.earlier_output);
-  EXPECT_EQ(At(clean, OsCall::SetGroup) > 0, s.earlier_output);
+  // Only an earlier output that the system reports as the writer's own lends its group.
+  EXPECT_EQ(At(clean, OsCall::SetGroup) > 0, s.earlier_output && earlier_own);
   EXPECT_EQ(At(clean, OsCall::Create) > 0, !s.unnamed);
   EXPECT_EQ(At(clean, OsCall::Link) > 0, s.unnamed);
+  // A named temporary comes held from its creation; an unnamed one is held at once.
+  EXPECT_EQ(At(clean, OsCall::Hold) > 0, s.unnamed);
   // The input's close comes first, then the temporary's.
   EXPECT_EQ(At(clean, OsCall::Close), 2);
   // Only a failure removes anything; the cases below make Remove fail. No earlier run left
@@ -436,7 +447,7 @@ TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
   const Fault faults[] = {
       {OsCall::Write, 1, !s.unnamed}, {OsCall::SetPermissions, 1, !s.unnamed},
       {OsCall::Sync, 1, !s.unnamed},  {OsCall::Link, 1, false},
-      {OsCall::Close, 2, true},       {OsCall::Rename, 1, true},
+      {OsCall::Rename, 1, true},
   };
   for (const Fault& fault : faults) {
     if (fault.call == OsCall::Link && !s.unnamed) continue;

@@ -345,9 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, OutputFailureTest,
     ::testing::Values(
         FailureCase{"Create", OsCall::Create, 1}, FailureCase{"Write", OsCall::Write, 1},
-        FailureCase{"Sync", OsCall::Sync, 1},
-        // The input's close comes first; its failure costs nothing.
-        FailureCase{"Close", OsCall::Close, 1}, FailureCase{"Rename", OsCall::Rename, 1},
+        FailureCase{"Sync", OsCall::Sync, 1}, FailureCase{"Rename", OsCall::Rename, 1},
         FailureCase{"Status", OsCall::Status, 1}, FailureCase{"Access", OsCall::Access, 1},
         FailureCase{"Random", OsCall::Random, 1}, FailureCase{"Link", OsCall::Link, 1},
         FailureCase{"SetPermissions", OsCall::SetPermissions, 1}),

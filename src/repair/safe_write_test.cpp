@@ -70,13 +70,30 @@ TEST_F(SafeWriteTest, ANewOutputIsAsPrivateAsItsInput) {
   }
 }
 
-TEST_F(SafeWriteTest, AnEarlierOutputKeepsItsModeWhateverTheInputHas) {
-  WriteWholeFile(input_, "IN;\r\n");
-  ASSERT_EQ(::chmod(input_.c_str(), 0600), 0);
-  WriteWholeFile(output_, kEarlier);
-  ASSERT_EQ(::chmod(output_.c_str(), 0664), 0);
-  ASSERT_EQ(RepairPlotAt(input_, Uncorrected()), RepairOutcome::Written);
-  EXPECT_EQ(ModeOf(output_), 0664u);
+// A plot made private after an earlier repair takes its repair's next output with it, and
+// one that grants more than its output does leaves the output as narrow as it was.
+TEST_F(SafeWriteTest, AnEarlierOutputKeepsItsModeAsFarAsTheInputGrantsIt) {
+  struct Case {
+    unsigned input;
+    unsigned earlier;
+    unsigned output;
+  };
+  const Case cases[] = {
+      {0600, 0664, 0600}, {0640, 0664, 0640}, {0644, 0664, 0644}, {0640, 0604, 0600},
+      {0666, 0600, 0600}, {0444, 0644, 0644}, {0400, 0660, 0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << std::oct << "input " << c.input << ", earlier " << c.earlier);
+    WriteWholeFile(input_, "IN;\r\n");
+    ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
+    WriteWholeFile(output_, kEarlier);
+    ASSERT_EQ(::chmod(output_.c_str(), c.earlier), 0);
+    ASSERT_EQ(RepairPlotAt(input_, Uncorrected()), RepairOutcome::Written);
+    EXPECT_EQ(ModeOf(output_), c.output);
+    EXPECT_NE(ReadWholeFile(output_), kEarlier);
+    ::chmod(input_.c_str(), 0644);
+  }
 }
 
 // An input of several buffers' length, with an annotation the repair edits.
