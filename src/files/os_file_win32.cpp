@@ -269,13 +269,9 @@ class Win32Files final : public OsFiles {
 
   bool NameStamp(const std::string& name, OsFileStamp* stamp) override {
     if (!Usable(name)) return false;
-    const HANDLE file = CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool got = Stamp(FromNative(file), stamp);
-    CloseHandle(file);
-    return got;
+    return StampOfOpened(CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
+                         stamp);
   }
 
   bool FolderStamp(const std::string& name, OsFileStamp* stamp) override {
@@ -283,9 +279,14 @@ class Win32Files final : public OsFiles {
     // outputs, each of a name short enough.
     const std::string folder = FolderOrCurrent(FolderPart(name));
     if (!Usable(folder)) return false;
-    const HANDLE file = CreateFileW(WideName(folder).c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return StampOfOpened(CreateFileW(WideName(folder).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
+                         stamp);
+  }
+
+  // Opened only to be looked at, shared with everyone, and closed again at once.
+  static constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  bool StampOfOpened(HANDLE file, OsFileStamp* stamp) {
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool got = Stamp(FromNative(file), stamp);
     CloseHandle(file);
