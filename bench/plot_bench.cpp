@@ -3,13 +3,19 @@
 //   kurvolin_bench generate BYTES FILE   writes a plot of about BYTES bytes
 //   kurvolin_bench repair FILE RUNS      repairs FILE RUNS times and prints one line:
 //                                        bytes, median seconds, MB/s, peak resident KiB
+//   kurvolin_bench batch COUNT FOLDER    writes COUNT small plots into the empty FOLDER and
+//                                        repairs them all in this one process, as one batch
+//                                        does; prints one line: count, seconds, seconds per
+//                                        plot
 //
 // bench/run.sh drives it, one process per size so that the memory peaks do not mix.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "repair/repair_plot.hpp"
 #include "timing.hpp"
@@ -46,10 +52,39 @@ int RepairCommand(const char* name, int runs) {
   std::ifstream in(name, std::ios::binary | std::ios::ate);
   const double bytes = static_cast<double>(in.tellg());
   return kurvolin::TimeRuns(bytes, runs, [&] {
-    if (kurvolin::RepairPlotAt(name, 1, "10.5") == kurvolin::RepairOutcome::Written) return true;
+    const kurvolin::RepairSettings settings{true, true, "10.5"};
+    if (kurvolin::RepairPlotAt(name, settings) == kurvolin::RepairOutcome::Written) return true;
     std::fprintf(stderr, "repair of %s failed\n", name);
     return false;
   });
+}
+
+// The plots are small, so that the time per plot is the time of the safe write around
+// the repair (the looks at the folder among it) more than of the repair itself.
+int BatchCommand(long long count, const std::string& folder) {
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(count));
+  for (long long i = 0; i < count; ++i) {
+    char file[32];
+    std::snprintf(file, sizeof file, "/p%06lld.plt", i);
+    names.push_back(folder + file);
+    if (GenerateCommand(600, names.back().c_str()) != 0) {
+      std::fprintf(stderr, "cannot write %s\n", names.back().c_str());
+      return 1;
+    }
+  }
+  const kurvolin::RepairSettings settings{true, true, "10.5"};
+  const auto start = std::chrono::steady_clock::now();
+  for (const std::string& name : names) {
+    if (kurvolin::RepairPlotAt(name, settings) != kurvolin::RepairOutcome::Written) {
+      std::fprintf(stderr, "repair of %s failed\n", name.c_str());
+      return 1;
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%lld %.6f %.9f\n", count, seconds, seconds / static_cast<double>(count));
+  return 0;
 }
 
 }  // namespace
@@ -61,6 +96,11 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "repair") {
     return RepairCommand(argv[2], std::max(1, std::atoi(argv[3])));
   }
-  std::fprintf(stderr, "usage: kurvolin_bench generate BYTES FILE | repair FILE RUNS\n");
+  if (argc == 4 && std::string(argv[1]) == "batch") {
+    return BatchCommand(std::max(1LL, std::atoll(argv[2])), argv[3]);
+  }
+  std::fprintf(stderr,
+               "usage: kurvolin_bench generate BYTES FILE | repair FILE RUNS | "
+               "batch COUNT FOLDER\n");
   return 2;
 }

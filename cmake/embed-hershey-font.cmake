@@ -1,8 +1,13 @@
 # Writes a C++ source that holds a Hershey font file (.jhf) byte for byte, so that the
 # program draws its labels without reading anything at run time (the Windows .exe has no
-# /usr/share). Run at build time:
-#   cmake -DINPUT=/usr/share/hershey-fonts/futural.jhf -DOUTPUT=hershey_font_data.cpp -P embed-hershey-font.cmake
+# /usr/share). Run at build time, once for each font file, SYMBOL naming its array:
+#   cmake -DINPUT=/usr/share/hershey-fonts/futural.jhf -DOUTPUT=hershey_font_data.cpp
+#         -DSYMBOL=kHersheySimplex -P embed-hershey-font.cmake
 cmake_minimum_required(VERSION 3.25)
+
+if(NOT SYMBOL)
+  set(SYMBOL kHersheySimplex)
+endif()
 
 if(NOT EXISTS "${INPUT}")
   message(FATAL_ERROR "no Hershey font at ${INPUT}; tools/install-deps.sh installs hershey-fonts-data")
@@ -26,10 +31,10 @@ file(WRITE "${OUTPUT}.tmp"
 
 namespace kurvolin {
 
-const unsigned char kHersheyFontData[] = {
+const unsigned char ${SYMBOL}[] = {
 ${bytes}
 };
-const std::size_t kHersheyFontSize = ${size};
+const std::size_t ${SYMBOL}Size = ${size};
 
 }  // namespace kurvolin
 ")

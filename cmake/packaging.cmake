@@ -6,10 +6,7 @@
 
 include(GNUInstallDirs)
 
-# The desktop's name for the program: desktop entry, icon and metainfo are named after it.
-# It lies under example.org, a domain reserved for no one, until the project has one of its
-# own.
-set(KURVOLIN_APP_ID org.example.kurvolin)
+# The desktop entry, the icon and the metainfo are named after KURVOLIN_APP_ID.
 # The release's day, 2026-12-22, in seconds since 1970: the metainfo, the Debian changelog
 # and the manual pages all give this date, not the day of the build.
 set(KURVOLIN_RELEASE_EPOCH 1797897600)
@@ -118,7 +115,12 @@ if(WIN32)
                 -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/check-windows-resources.cmake)
     endif()
   endforeach()
-  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
+  # For users, not the developers' README: what the two programs do and where their outputs
+  # go, with Windows' own line ends, so that every editor there shows the lines.
+  foreach(text IN ITEMS README.txt LIESMICH.txt)
+    configure_file(${data}/windows/${text}.in ${generated}/${text} @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${generated}/${text} DESTINATION .)
+  endforeach()
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
   set(CPACK_GENERATOR ZIP)

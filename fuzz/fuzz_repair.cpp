@@ -1,5 +1,6 @@
 // Runs whole repairs over arbitrary plot bytes and attenuation texts. Every input that can
-// be opened must give a written output, and the input must come through unchanged.
+// be opened gives a written output or a refusal that writes nothing, and the input comes
+// through unchanged either way.
 #include <unistd.h>
 
 #include <cstddef>
@@ -38,10 +39,11 @@ const std::string& Folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The first byte picks the correction and the attenuation text's length; the
-  // attenuation comes next, the plot is the rest.
+  // The first byte picks the correction, the attenuation text's length and whether the
+  // markers are kept; the attenuation comes next, the plot is the rest.
   if (size == 0) return 0;
-  const int correction = data[0] & 1;
+  const bool correction = (data[0] & 1) != 0;
+  const bool markers = (data[0] & 0x20) == 0;
   const std::size_t attenuation_length = std::min<std::size_t>((data[0] >> 1) % 16, size - 1);
   std::string attenuation(reinterpret_cast<const char*>(data + 1), attenuation_length);
   attenuation = attenuation.substr(0, attenuation.find('\0'));  // a field cannot hold NUL
@@ -53,10 +55,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(input, std::ios::binary | std::ios::trunc);
     out.write(plot.data(), static_cast<std::streamsize>(plot.size()));
   }
-  if (kurvolin::RepairPlotAt(input, correction, attenuation) != kurvolin::RepairOutcome::Written) {
-    std::abort();
+  // Gone before each run, so that a refusal can be seen to write nothing.
+  const std::string output = Folder() + "trace_neu.plt";
+  unlink(output.c_str());
+  const kurvolin::RepairOutcome outcome =
+      kurvolin::RepairPlotAt(input, kurvolin::RepairSettings{correction, markers, attenuation});
+  // Refusals write nothing; everything else must come out.
+  if (outcome == kurvolin::RepairOutcome::BadAttenuation ||
+      outcome == kurvolin::RepairOutcome::NotAPlot ||
+      outcome == kurvolin::RepairOutcome::AlreadyRepaired) {
+    if (Slurp(input) != plot) std::abort();
+    if (access(output.c_str(), F_OK) == 0) std::abort();
+    return 0;
   }
+  if (outcome != kurvolin::RepairOutcome::Written) std::abort();
   if (Slurp(input) != plot) std::abort();
-  if (Slurp(Folder() + "trace_neu.plt").empty()) std::abort();
+  if (Slurp(output).empty()) std::abort();
   return 0;
 }

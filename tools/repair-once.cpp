@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   const kurvolin::RepairOutcome outcome =
-      kurvolin::RepairPlotAt(argv[1], std::atoi(argv[2]), argv[3]);
+      kurvolin::RepairPlotAt(argv[1], kurvolin::RepairSettings{std::atoi(argv[2]) == 1, true, argv[3]});
   return outcome == kurvolin::RepairOutcome::Written ? 0 : 1;
 }

@@ -51,7 +51,8 @@ write_plots "$windows"
 write_plots "$linux"
 
 # Runs a program in a folder; its status, stdout and stderr land in $scratch/NAME.*. The
-# counters go, and the lines are sorted: wine lists a folder in its own order.
+# counters go (behind the program's name on standard error), and the lines are sorted: wine
+# lists a folder in its own order.
 run_in() {
   local name=$1 folder=$2
   shift 2
@@ -59,7 +60,7 @@ run_in() {
   (cd "$folder" && "$@" </dev/null >"$scratch/$name.out" 2>"$scratch/$name.err") || status=$?
   echo "$status" >"$scratch/$name.status"
   for stream in out err; do
-    tr -d '\r' <"$scratch/$name.$stream" | sed 's/^\[[0-9]*\/[0-9]*\] //' | LC_ALL=C sort \
+    tr -d '\r' <"$scratch/$name.$stream" | sed -E 's/^(kurvolin-cli: )?\[[0-9]+\/[0-9]+\] /\1/' | LC_ALL=C sort \
       >"$scratch/$name.$stream.sorted"
   done
 }

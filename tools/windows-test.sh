@@ -114,14 +114,22 @@ if [ -f "$program" ]; then
     exit 1
   }
   zip=$scratch/zip/$folder.zip
-  expected=("$folder/LICENSE.txt" "$folder/README.txt" "$folder/kurvolin.exe"
-            "$folder/kurvolin-cli.exe")
+  expected=("$folder/LICENSE.txt" "$folder/LIESMICH.txt" "$folder/README.txt"
+            "$folder/kurvolin.exe" "$folder/kurvolin-cli.exe")
   held=$(cd "$scratch/zip" && cmake -E tar tf "$zip" | grep -v '/$' | LC_ALL=C sort)
   if [ "$held" != "$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)" ]; then
     echo "windows-test: $folder.zip holds:" $held >&2
     exit 1
   fi
   (cd "$scratch/zip" && cmake -E tar xf "$zip")
+  # The users' texts end every line with CR LF, and none is left with LF alone.
+  for text in LIESMICH.txt README.txt; do
+    if [ "$(tr -cd '\n' <"$scratch/zip/$folder/$text" | wc -c)" -ne \
+         "$(grep -c $'\r$' "$scratch/zip/$folder/$text")" ]; then
+      echo "windows-test: $text in the zip has lines without CR LF" >&2
+      exit 1
+    fi
+  done
   for exe in "$scratch/zip/$folder"/*.exe; do
     if x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.debug_'; then
       echo "windows-test: $(basename "$exe") in the zip is not stripped" >&2

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "cli/shown_name.hpp"
+#include "repair/attenuation.hpp"
+
 namespace kurvolin {
 
 namespace {
@@ -14,6 +17,15 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 std::size_t SkipDigits(std::string_view text, std::size_t at) {
   while (at < text.size() && IsDigit(text[at])) ++at;
   return at;
+}
+
+// Format names are taken in any case, as the endings they name are on Windows: "PNG" is png.
+std::string InLowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
 }
 
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
@@ -35,8 +47,11 @@ ParsedArguments UsageError(std::string error) {
 }
 
 // Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal put in front of a
-// text with "+".
+// text with "+". A text with control characters (a name a glob brought in, say) is quoted
+// as the program shows such names, so that no escape sequence reaches the terminal.
 std::string Quoted(std::string_view text) {
+  std::string shown = ShownName(text);
+  if (shown != text) return shown;
   std::string quoted = "\"";
   quoted += text;
   quoted += '"';
@@ -71,9 +86,16 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
       value = argument.substr(equals + 1);
       has_value = true;
     }
-    const bool colours = name == "--background" || name == "--pens";
-    const bool takes_value = colours || (repair ? (name == "--attenuation" || name == "--picture")
-                                                : (name == "--format" || name == "--width"));
+    // The one switch: without it the markers are corrected with the levels, as the window's
+    // marker box is ticked at the start.
+    if (repair && name == "--keep-markers") {
+      if (has_value) return UsageError("\"--keep-markers\" takes no value");
+      request.settings.correct_markers = false;
+      continue;
+    }
+    const bool takes_value = name == "--page" || name == "--background" || name == "--pens" ||
+                             (repair ? (name == "--attenuation" || name == "--picture")
+                                     : (name == "--format" || name == "--width"));
     // Without "=value", the name is the whole argument.
     if (!takes_value) return UsageError("unknown option " + Quoted(name));
     if (!has_value) {
@@ -84,15 +106,16 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
     if (name == "--attenuation") {
       if (!IsAttenuationNumber(value)) {
         return UsageError("the attenuation " + Quoted(value) +
-                          " is no number (digits, with an optional sign and decimal part: "
-                          "10, -3.5, 10,5)");
+                          " is no number of dB below 1000 (digits, with an optional sign and "
+                          "decimal part: 10, -3.5, 10,5)");
       }
-      request.correction_state = 1;
-      request.attenuation_text = value;
+      request.settings.correct_levels = true;
+      request.settings.attenuation_text = value;
     } else if (name == "--background") {
-      if (value == "white") {
+      const std::string colour = InLowerCase(value);
+      if (colour == "white") {
         request.background = PictureBackground::White;
-      } else if (value == "black") {
+      } else if (colour == "black") {
         request.background = PictureBackground::Black;
       } else {
         return UsageError("\"--background\" takes white or black, not " + Quoted(value));
@@ -104,10 +127,14 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
                           std::to_string(kMostPens) + ", \"=#\" and six hexadecimal digits)");
       }
     } else if (name == "--picture" || name == "--format") {
-      if (!PictureFormatNamed(value, &request.format)) {
+      if (!PictureFormatNamed(InLowerCase(value), &request.format)) {
         return UsageError(Quoted(name) + " takes png, svg or pdf, not " + Quoted(value));
       }
       request.picture = request.picture || repair;
+    } else if (name == "--page") {
+      if (!PlotterPageNamed(value, &request.page)) {
+        return UsageError("\"--page\" takes a4, a3, a or b, not " + Quoted(value));
+      }
     } else if (!ParseWidth(value, &request.width)) {
       return UsageError("the width " + Quoted(value) + " is no whole number from " +
                         std::to_string(kLeastPictureWidth) + " to " +
@@ -120,20 +147,6 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
 }
 
 }  // namespace
-
-bool IsAttenuationNumber(std::string_view text) {
-  std::size_t at = 0;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-  const std::size_t digits = at;
-  at = SkipDigits(text, at);
-  if (at == digits) return false;
-  if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
-    const std::size_t decimals = ++at;
-    at = SkipDigits(text, at);
-    if (at == decimals) return false;
-  }
-  return at == text.size();
-}
 
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments, FileCheck is_file) {
   // Asking for help or the version is never an error, wherever the option stands.

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "render/hpgl_reader.hpp"
 #include "render/picture.hpp"
+#include "repair/repair_plot.hpp"
 
 namespace kurvolin {
 
@@ -13,10 +15,8 @@ enum class CliCommand { Help, Version, Repair, Render };
 
 struct CliRequest {
   CliCommand command = CliCommand::Help;
-  // repair: the window's two settings. --attenuation ticks the box and fills the field;
-  // without it the box is clear and the field holds what it holds at start.
-  int correction_state = 0;
-  std::string attenuation_text = "0.0";
+  // repair: --attenuation corrects the levels by its value; without it they stay.
+  RepairSettings settings;
   bool picture = false;  // repair --picture
   // The picture's format and width, for render and for repair --picture.
   PictureFormat format = PictureFormat::Png;
@@ -24,6 +24,8 @@ struct CliRequest {
   // --background and --pens, for render and for repair --picture.
   PictureBackground background = PictureBackground::White;
   std::vector<PenSetting> pens;
+  // The plotter's sheet the picture is drawn for (--page), for both as well.
+  PlotterPage page = PlotterPage::Fitted;
   std::vector<std::string> files;
 };
 
@@ -39,9 +41,5 @@ using FileCheck = bool (*)(const std::string& name);
 
 // `arguments` without the program's own name.
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments, FileCheck is_file);
-
-// An attenuation that the command line accepts: an optional "+" or "-", one or more digits,
-// and optionally "." or "," followed by one or more digits. Nothing else, no blanks.
-bool IsAttenuationNumber(std::string_view text);
 
 }  // namespace kurvolin

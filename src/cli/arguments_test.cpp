@@ -19,11 +19,12 @@ struct Accepted {
   Args arguments;
   CliCommand command;
   Args files;
-  int correction_state = 0;
+  bool correct_levels = false;
   std::string attenuation_text = "0.0";
   bool picture = false;
   PictureFormat format = PictureFormat::Png;
   int width = 1600;
+  PlotterPage page = PlotterPage::Fitted;
 };
 
 TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
@@ -37,20 +38,29 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
       {{"render", "--width", "x", "--frobnicate", "--help"}, C::Help, {}},
       {{"--version"}, C::Version, {}},
       {{"repair", "a.plt"}, C::Repair, {"a.plt"}},
-      {{"repair", "--attenuation", "10", "a.plt", "b.plt"}, C::Repair, {"a.plt", "b.plt"}, 1, "10"},
-      {{"repair", "--attenuation=-3.5", "a.plt"}, C::Repair, {"a.plt"}, 1, "-3.5"},
+      {{"repair", "--attenuation", "10", "a.plt", "b.plt"}, C::Repair, {"a.plt", "b.plt"}, true, "10"},
+      {{"repair", "--attenuation=-3.5", "a.plt"}, C::Repair, {"a.plt"}, true, "-3.5"},
       // A value is the next argument even when it begins with "-".
-      {{"repair", "--attenuation", "-3", "a.plt"}, C::Repair, {"a.plt"}, 1, "-3"},
+      {{"repair", "--attenuation", "-3", "a.plt"}, C::Repair, {"a.plt"}, true, "-3"},
       {{"repair", "a.plt", "--attenuation", "10,5", "b.plt"},
        C::Repair,
        {"a.plt", "b.plt"},
-       1,
+       true,
        "10,5"},
-      {{"repair", "--picture", "svg", "a.plt"}, C::Repair, {"a.plt"}, 0, "0.0", true, F::Svg},
+      {{"repair", "--picture", "svg", "a.plt"}, C::Repair, {"a.plt"}, false, "0.0", true, F::Svg},
+      // Format names in any case, as Windows users write endings.
+      {{"repair", "--picture", "PNG", "a.plt"}, C::Repair, {"a.plt"}, false, "0.0", true, F::Png},
+      {{"render", "--format=Svg", "a.plt"}, C::Render, {"a.plt"}, false, "0.0", false, F::Svg},
+      {{"render", "--format", "PDF", "a.plt"}, C::Render, {"a.plt"}, false, "0.0", false, F::Pdf},
+      // Spaces around the number, a sign, and the largest magnitudes below the bound.
+      {{"repair", "--attenuation", " 10 ", "a.plt"}, C::Repair, {"a.plt"}, true, " 10 "},
+      {{"repair", "--attenuation=+5", "a.plt"}, C::Repair, {"a.plt"}, true, "+5"},
+      {{"repair", "--attenuation", "999.99", "a.plt"}, C::Repair, {"a.plt"}, true, "999.99"},
+      {{"repair", "--attenuation", "-999,9", "a.plt"}, C::Repair, {"a.plt"}, true, "-999,9"},
       {{"repair", "--picture=pdf", "--attenuation", "0", "a.plt"},
        C::Repair,
        {"a.plt"},
-       1,
+       true,
        "0",
        true,
        F::Pdf},
@@ -65,7 +75,7 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
       {{"render", "--format", "pdf", "--width", "16", "a.plt"},
        C::Render,
        {"a.plt"},
-       0,
+       false,
        "0.0",
        false,
        F::Pdf,
@@ -73,13 +83,28 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
       {{"render", "--width=10000", "--format=svg", "a.plt"},
        C::Render,
        {"a.plt"},
-       0,
+       false,
        "0.0",
        false,
        F::Svg,
        10000},
-      {{"render", "--width", "00800", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0", false, F::Png, 800},
+      {{"render", "--width", "00800", "a.plt"}, C::Render, {"a.plt"}, false, "0.0", false, F::Png, 800},
       {{"render", "--", "-x.plt"}, C::Render, {"-x.plt"}},
+      {{"render", "--page", "a3", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0", false, F::Png, 1600,
+       PlotterPage::A3},
+      {{"render", "--page=b", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0", false, F::Png, 1600,
+       PlotterPage::B},
+      {{"repair", "--picture", "svg", "--page", "a", "a.plt"},
+       C::Repair,
+       {"a.plt"},
+       0,
+       "0.0",
+       true,
+       F::Svg,
+       1600,
+       PlotterPage::A},
+      {{"repair", "a.plt", "--page=a4"}, C::Repair, {"a.plt"}, 0, "0.0", false, F::Png, 1600,
+       PlotterPage::A4},
       // Dropped onto the program: every argument is a plot, none an option.
       {{"dropped.plt"}, C::Repair, {"dropped.plt"}},
       {{"dropped.plt", "--attenuation", "10", "other.plt"},
@@ -94,11 +119,13 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
     const CliRequest& request = parsed.request;
     EXPECT_EQ(request.command, row.command) << shown;
     EXPECT_EQ(request.files, row.files) << shown;
-    EXPECT_EQ(request.correction_state, row.correction_state) << shown;
-    EXPECT_EQ(request.attenuation_text, row.attenuation_text) << shown;
+    EXPECT_EQ(request.settings.correct_levels, row.correct_levels) << shown;
+    EXPECT_TRUE(request.settings.correct_markers) << shown;
+    EXPECT_EQ(request.settings.attenuation_text, row.attenuation_text) << shown;
     EXPECT_EQ(request.picture, row.picture) << shown;
     EXPECT_EQ(request.format, row.format) << shown;
     EXPECT_EQ(request.width, row.width) << shown;
+    EXPECT_EQ(request.page, row.page) << shown;
   }
 }
 
@@ -109,7 +136,8 @@ struct Refused {
 
 TEST(ArgumentsTest, RefusesEveryUsageError) {
   const std::string kNoNumber =
-      " is no number (digits, with an optional sign and decimal part: 10, -3.5, 10,5)";
+      " is no number of dB below 1000 (digits, with an optional sign and decimal part: 10, -3.5, "
+      "10,5)";
   const std::string kNoWidth = " is no whole number from 16 to 10000";
   const std::vector<Refused> cases = {
       {{}, "no subcommand given (repair or render)"},
@@ -129,18 +157,32 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
       {{"render", "a.plt", "--format"}, "\"--format\" needs a value"},
       {{"repair", "--frobnicate", "a.plt"}, "unknown option \"--frobnicate\""},
       {{"repair", "-x", "a.plt"}, "unknown option \"-x\""},
+      {{"repair", "-\x1b[2J", "a.plt"}, "unknown option '-'$'\\033''[2J'"},
+      {{"a\nb.plt"}, "unknown subcommand 'a'$'\\n''b.plt' (repair or render)"},
       {{"repair", "--version", "a.plt"}, "unknown option \"--version\""},
       {{"repair", "--format", "png", "a.plt"}, "unknown option \"--format\""},
       {{"repair", "--width=800", "a.plt"}, "unknown option \"--width\""},
       {{"render", "--attenuation", "10", "a.plt"}, "unknown option \"--attenuation\""},
       {{"render", "--picture", "png", "a.plt"}, "unknown option \"--picture\""},
       {{"repair", "--picture", "gif", "a.plt"}, "\"--picture\" takes png, svg or pdf, not \"gif\""},
-      {{"repair", "--picture", "PNG", "a.plt"}, "\"--picture\" takes png, svg or pdf, not \"PNG\""},
+      {{"repair", "--picture", "PNGS", "a.plt"}, "\"--picture\" takes png, svg or pdf, not \"PNGS\""},
+      {{"render", "--format", "p\xc3\x9f", "a.plt"}, "\"--format\" takes png, svg or pdf, not \"p\xc3\x9f\""},
       {{"render", "--format=", "a.plt"}, "\"--format\" takes png, svg or pdf, not \"\""},
+      {{"render", "--page", "A3", "a.plt"}, "\"--page\" takes a4, a3, a or b, not \"A3\""},
+      {{"render", "--page=a0", "a.plt"}, "\"--page\" takes a4, a3, a or b, not \"a0\""},
+      {{"render", "a.plt", "--page"}, "\"--page\" needs a value"},
       {{"repair", "--attenuation", "abc", "a.plt"}, "the attenuation \"abc\"" + kNoNumber},
       {{"repair", "--attenuation=", "a.plt"}, "the attenuation \"\"" + kNoNumber},
       {{"repair", "--attenuation", "10dB", "a.plt"}, "the attenuation \"10dB\"" + kNoNumber},
       {{"repair", "--attenuation=10=5", "a.plt"}, "the attenuation \"10=5\"" + kNoNumber},
+      {{"repair", "--attenuation", "10.5.3", "a.plt"}, "the attenuation \"10.5.3\"" + kNoNumber},
+      {{"repair", "--attenuation", "10;5", "a.plt"}, "the attenuation \"10;5\"" + kNoNumber},
+      {{"repair", "--attenuation", "1 0", "a.plt"}, "the attenuation \"1 0\"" + kNoNumber},
+      {{"repair", "--attenuation", "- 5", "a.plt"}, "the attenuation \"- 5\"" + kNoNumber},
+      {{"repair", "--attenuation", "1000", "a.plt"}, "the attenuation \"1000\"" + kNoNumber},
+      {{"repair", "--attenuation", "-1000,0", "a.plt"}, "the attenuation \"-1000,0\"" + kNoNumber},
+      {{"repair", "--attenuation", "99999999999999999999", "a.plt"},
+       "the attenuation \"99999999999999999999\"" + kNoNumber},
       {{"render", "--width", "15", "a.plt"}, "the width \"15\"" + kNoWidth},
       {{"render", "--width", "10001", "a.plt"}, "the width \"10001\"" + kNoWidth},
       {{"render", "--width", "0", "a.plt"}, "the width \"0\"" + kNoWidth},
@@ -153,8 +195,7 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
        "the width \"99999999999999999999\"" + kNoWidth},
       {{"render", "--background", "grey", "a.plt"},
        "\"--background\" takes white or black, not \"grey\""},
-      {{"repair", "--background=Black", "a.plt"},
-       "\"--background\" takes white or black, not \"Black\""},
+      {{"repair", "--background=", "a.plt"}, "\"--background\" takes white or black, not \"\""},
       {{"render", "a.plt", "--pens"}, "\"--pens\" needs a value"},
   };
   for (const Refused& row : cases) {
@@ -176,6 +217,7 @@ TEST(ArgumentsTest, ColoursForEitherPicture) {
   const std::vector<Case> cases = {
       {{"render", "a.plt"}, PictureBackground::White, {}},
       {{"render", "--background", "black", "a.plt"}, PictureBackground::Black, {}},
+      {{"repair", "--background=Black", "a.plt"}, PictureBackground::Black, {}},
       {{"repair", "--picture", "png", "--background=white", "a.plt"}, PictureBackground::White, {}},
       {{"repair", "--pens", "2=#C00000,12=#00ff00", "a.plt"}, PictureBackground::White, {2, 12}},
       {{"render", "--pens=1=#ffffff", "--background", "black", "a.plt"},
@@ -207,15 +249,26 @@ TEST(ArgumentsTest, ColoursForEitherPicture) {
   }
 }
 
-TEST(ArgumentsTest, AnAttenuationIsDigitsWithSignAndDecimalsAtMost) {
-  for (const char* number : {"0", "10", "-3.5", "+0,5", "007", "10,5", "-0.0", "1.25",
-                             "123456789012345678901234567890"}) {
-    EXPECT_TRUE(IsAttenuationNumber(number)) << number;
-  }
-  for (const char* other :
-       {"",  "abc",   "10dB",  ".5",    ",5",  "5.",  "5,",  "1e3",  "--5",    "+-5",         "+",
-        "-", "1.2.3", "1,2,3", "1.2,3", " 10", "10 ", "1 0", "0x10", "10.5\n", "\xEF\xBC\x91"}) {
-    EXPECT_FALSE(IsAttenuationNumber(other)) << ::testing::PrintToString(std::string(other));
+// The one switch, which only the repair knows; without it the markers go with the levels.
+TEST(ArgumentsTest, KeepMarkersIsASwitchOfTheRepair) {
+  const ParsedArguments kept =
+      ParseArguments({"repair", "a.plt", "--keep-markers", "--attenuation", "10"}, KnownFile);
+  ASSERT_TRUE(kept.usable) << kept.error;
+  EXPECT_TRUE(kept.request.settings.correct_levels);
+  EXPECT_FALSE(kept.request.settings.correct_markers);
+  EXPECT_EQ(kept.request.files, Args{"a.plt"});
+  const ParsedArguments corrected = ParseArguments({"repair", "--attenuation", "10", "a.plt"},
+                                                   KnownFile);
+  ASSERT_TRUE(corrected.usable) << corrected.error;
+  EXPECT_TRUE(corrected.request.settings.correct_markers);
+  const std::vector<Refused> refused = {
+      {{"repair", "--keep-markers=yes", "a.plt"}, "\"--keep-markers\" takes no value"},
+      {{"render", "--keep-markers", "a.plt"}, "unknown option \"--keep-markers\""},
+  };
+  for (const Refused& row : refused) {
+    const ParsedArguments parsed = ParseArguments(row.arguments, KnownFile);
+    EXPECT_FALSE(parsed.usable);
+    EXPECT_EQ(parsed.error, row.error);
   }
 }
 

@@ -23,7 +23,7 @@ if(NOT VERSION MATCHES "^[0-9]+\\.[0-9]+")
 endif()
 
 run(0 --help)
-if(NOT out MATCHES "^Usage: kurvolin-cli repair \\[--attenuation DB\\]" OR NOT err STREQUAL "")
+if(NOT out MATCHES "^Usage: kurvolin-cli repair \\[--attenuation DB " OR NOT err STREQUAL "")
   message(FATAL_ERROR "--help printed:\n${out}\nand on stderr:\n${err}")
 endif()
 

@@ -12,4 +12,8 @@ bool ConsoleClosesWithProgram();
 // Waits until the user presses Enter (or the input ends).
 void WaitForEnter();
 
+// Makes a closed pipe on standard output or error a failed write, which the program
+// reports once at the end, instead of a signal that ends it in the middle of a batch.
+void KeepGoingOnClosedPipes();
+
 }  // namespace kurvolin

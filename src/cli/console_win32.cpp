@@ -24,4 +24,7 @@ void WaitForEnter() {
   } while (c != EOF && c != '\n');
 }
 
+// Windows has no SIGPIPE: a write into a closed pipe fails and returns.
+void KeepGoingOnClosedPipes() {}
+
 }  // namespace kurvolin

@@ -1,5 +1,6 @@
 // kurvolin-cli: the repair of many plots at once, and pictures of them.
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -7,8 +8,18 @@
 #include "cli/run_cli.hpp"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const int status = kurvolin::RunCli(arguments, std::cout, std::cerr);
+  kurvolin::KeepGoingOnClosedPipes();
+  int status = kurvolin::kExitFileFailed;
+  // Each file's failures stay its own inside RunCli; this is for memory that runs out
+  // before the first file or after the last, which must not abort the process either.
+  try {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    status = kurvolin::RunCli(arguments, std::cout, std::cerr);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kurvolin-cli: out of memory\n";
+  } catch (...) {
+    std::cerr << "kurvolin-cli: an unexpected failure\n";
+  }
   if (kurvolin::ConsoleClosesWithProgram()) {
     std::cerr << "\nPress Enter to close this window.\n";
     kurvolin::WaitForEnter();

@@ -4,12 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <map>
+#include <new>
 #include <set>
+#include <stdexcept>
+#include <streambuf>
+#include <system_error>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "files/file_table.hpp"
+#include "files/replacement.hpp"
+#include "files/text_format.hpp"
 #include "repair/output_name.hpp"
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
@@ -22,6 +32,9 @@ namespace kurvolin {
 namespace {
 
 using Args = std::vector<std::string>;
+
+// What every line about a file on standard error begins with.
+const std::string kSaid = "kurvolin-cli: ";
 
 struct CliRun {
   int status = -1;
@@ -46,30 +59,27 @@ std::string SmallPlot() { return RepairFixtures().front().input; }
 
 // What the window's path writes for the plot and the settings: RepairPlotAt itself, on a
 // copy in a folder of its own.
-std::string WindowOutput(const std::string& plot, int correction_state,
-                         const std::string& AttenuationText) {
+std::string WindowOutput(const std::string& plot, const RepairSettings& settings) {
   TempFolder folder;
   WriteWholeFile(folder / "plot.plt", plot);
-  EXPECT_EQ(RepairPlotAt(folder / "plot.plt", correction_state, AttenuationText),
+  EXPECT_EQ(RepairPlotAt(folder / "plot.plt", settings),
             RepairOutcome::Written);
   return ReadWholeFile(folder / "plot_neu.plt");
 }
 
-// The settings the command line can give: the box clear with the field as at start, or
-// ticked with a number.
+// The settings the command line can give: the levels left alone, or corrected by a number.
 struct Settings {
   Args options;
-  int correction_state;
-  std::string attenuation_text;
+  RepairSettings settings;
 };
 
 TEST(RunCliTest, RepairsEveryFixtureAsTheWindowDoes) {
   const auto& fixtures = RepairFixtures();
   const std::vector<Settings> settings = {
-      {{}, 0, "0.0"},
-      {{"--attenuation", "10"}, 1, "10"},
-      {{"--attenuation", "-3.5"}, 1, "-3.5"},
-      {{"--attenuation=10,5"}, 1, "10,5"},
+      {{}, Uncorrected()},
+      {{"--attenuation", "10"}, CorrectedBy("10")},
+      {{"--attenuation", "-3.5"}, CorrectedBy("-3.5")},
+      {{"--attenuation=10,5"}, CorrectedBy("10,5")},
   };
   int held_against_expected = 0;
   std::vector<std::string> first_outputs;
@@ -92,12 +102,12 @@ TEST(RunCliTest, RepairsEveryFixtureAsTheWindowDoes) {
     EXPECT_EQ(run.out, expected_out);
     for (const RepairFixture& fixture : fixtures) {
       const std::string output = ReadWholeFile(folder / OutputNameFor(fixture.name + ".plt"));
-      EXPECT_EQ(output,
-                WindowOutput(fixture.input, setting.correction_state, setting.attenuation_text))
-          << fixture.name << " " << setting.attenuation_text;
+      EXPECT_EQ(output, WindowOutput(fixture.input, setting.settings))
+          << fixture.name << " " << setting.settings.attenuation_text;
       if (&fixture == &fixtures.front()) first_outputs.push_back(output);
-      if (fixture.correction_state == setting.correction_state &&
-          fixture.AttenuationText == setting.attenuation_text) {
+      if (fixture.settings.correct_levels == setting.settings.correct_levels &&
+          (!fixture.settings.correct_levels ||
+           fixture.settings.attenuation_text == setting.settings.attenuation_text)) {
         EXPECT_EQ(output, fixture.expected) << fixture.name;
         ++held_against_expected;
       }
@@ -124,14 +134,14 @@ TEST(RunCliTest, AFileThatFailsFailsAloneAndSaysWhy) {
   EXPECT_EQ(run.status, kExitFileFailed);
   EXPECT_EQ(run.out, "[1/6] " + (folder / "a.plt") + " -> " + (folder / "a_neu.plt") + "\n" +
                          "[4/6] " + (folder / "b.plt") + " -> " + (folder / "b_neu.plt") + "\n");
-  EXPECT_EQ(run.err, "[2/6] " + (folder / "missing.plt") + ": cannot be opened: no such file\n" +
-                         "[3/6] " + (folder / "folder.plt") +
-                         ": cannot be opened: it is a folder\n" + "[5/6] " + (folder / "c.plt") +
-                         ": " + (folder / "c_neu.plt") +
-                         " cannot be created: it is a folder; nothing was changed\n" + "[6/6] " +
-                         (folder / "d.plt") + ": " + (folder / "d_neu.plt") +
+  EXPECT_EQ(run.err, kSaid + "[2/6] " + (folder / "missing.plt") +
+                         ": cannot be opened: no such file\n" + kSaid + "[3/6] " +
+                         (folder / "folder.plt") + ": cannot be opened: it is a folder\n" + kSaid +
+                         "[5/6] " + (folder / "c.plt") + ": " + (folder / "c_neu.plt") +
+                         " cannot be created: it is a folder; nothing was changed\n" + kSaid +
+                         "[6/6] " + (folder / "d.plt") + ": " + (folder / "d_neu.plt") +
                          " cannot be created: it is read-only; nothing was changed\n");
-  const std::string expected = WindowOutput(plot, 0, "0.0");
+  const std::string expected = WindowOutput(plot, Uncorrected());
   EXPECT_EQ(ReadWholeFile(folder / "a_neu.plt"), expected);
   EXPECT_EQ(ReadWholeFile(folder / "b_neu.plt"), expected);
   EXPECT_EQ(ReadWholeFile(folder / "d_neu.plt"), "earlier");
@@ -150,8 +160,8 @@ TEST(RunCliTest, AReadThatBreaksOffWritesNothingForThatFile) {
   ScopedOsFiles scoped(faulty);
   const CliRun run = RunWith({"repair", folder / "a.plt", folder / "b.plt"});
   EXPECT_EQ(run.status, kExitFileFailed);
-  EXPECT_EQ(run.err,
-            "[1/2] " + (folder / "a.plt") + ": reading it failed part-way; nothing was written\n");
+  EXPECT_EQ(run.err, kSaid + "[1/2] " + (folder / "a.plt") +
+                         ": reading it failed part-way; nothing was written\n");
   EXPECT_EQ(run.out, "[2/2] " + (folder / "b.plt") + " -> " + (folder / "b_neu.plt") + "\n");
   EXPECT_FALSE(Exists(folder / "a_neu.plt"));
   EXPECT_TRUE(Exists(folder / "b_neu.plt"));
@@ -174,8 +184,8 @@ TEST(RunCliTest, AThousandPlotsInOneCall) {
 
   const CliRun run = RunWith(arguments);
   EXPECT_EQ(run.status, kExitFileFailed);
-  EXPECT_EQ(run.err,
-            "[501/1000] " + (folder / "plot0500.plt") + ": cannot be opened: it is a folder\n");
+  EXPECT_EQ(run.err, kSaid + "[501/1000] " + (folder / "plot0500.plt") +
+                         ": cannot be opened: it is a folder\n");
   std::istringstream lines(run.out);
   std::string line;
   std::string last;
@@ -187,7 +197,7 @@ TEST(RunCliTest, AThousandPlotsInOneCall) {
   EXPECT_EQ(count, kPlots - 1);
   EXPECT_EQ(last,
             "[1000/1000] " + (folder / "plot0999.plt") + " -> " + (folder / "plot0999_neu.plt"));
-  const std::string expected = WindowOutput(plot, 1, "10");
+  const std::string expected = WindowOutput(plot, CorrectedBy("10"));
   ASSERT_NE(expected, plot);
   int written = 0;
   for (int i = 0; i < kPlots; ++i) {
@@ -204,7 +214,7 @@ TEST(RunCliTest, AThousandPlotsInOneCall) {
 }
 
 TEST(RunCliTest, AnAttenuationThatIsNoNumberTouchesNoFile) {
-  for (const char* attenuation : {"abc", "", "10dB", ".5", "1e3"}) {
+  for (const char* attenuation : {"abc", "", "10dB", ".5", "1e3", "10.5.3", "1000"}) {
     TempFolder folder;
     WriteWholeFile(folder / "a.plt", SmallPlot());
     WriteWholeFile(folder / "b.plt", SmallPlot());
@@ -213,8 +223,8 @@ TEST(RunCliTest, AnAttenuationThatIsNoNumberTouchesNoFile) {
     EXPECT_EQ(run.status, kExitUsage) << attenuation;
     EXPECT_EQ(run.out, "") << attenuation;
     EXPECT_EQ(run.err, "kurvolin-cli: the attenuation \"" + std::string(attenuation) +
-                           "\" is no number (digits, with an optional sign and decimal part: "
-                           "10, -3.5, 10,5)\nTry \"kurvolin-cli --help\".\n");
+                           "\" is no number of dB below 1000 (digits, with an optional sign "
+                           "and decimal part: 10, -3.5, 10,5)\nTry \"kurvolin-cli --help\".\n");
     EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"a.plt", "b.plt"})) << attenuation;
   }
 }
@@ -227,7 +237,7 @@ TEST(RunCliTest, OneFileGetsNoCounter) {
   EXPECT_EQ(run.out, (folder / "a.plt") + " -> " + (folder / "a_neu.plt") + "\n");
   run = RunWith({"repair", folder / "missing.plt"});
   EXPECT_EQ(run.status, kExitFileFailed);
-  EXPECT_EQ(run.err, (folder / "missing.plt") + ": cannot be opened: no such file\n");
+  EXPECT_EQ(run.err, kSaid + (folder / "missing.plt") + ": cannot be opened: no such file\n");
 }
 
 TEST(RunCliTest, DroppedPlotsAreRepairedAsWithoutOptions) {
@@ -237,7 +247,7 @@ TEST(RunCliTest, DroppedPlotsAreRepairedAsWithoutOptions) {
   WriteWholeFile(folder / "-b.plt", plot);
   const CliRun run = RunWith({folder / "a.plt", folder / "-b.plt"});
   EXPECT_EQ(run.status, kExitDone) << run.err;
-  const std::string expected = WindowOutput(plot, 0, "0.0");
+  const std::string expected = WindowOutput(plot, Uncorrected());
   EXPECT_EQ(ReadWholeFile(folder / "a_neu.plt"), expected);
   EXPECT_EQ(ReadWholeFile(folder / "-b_neu.plt"), expected);
   // A name that is no file is no plot dropped, and nothing is done.
@@ -311,7 +321,7 @@ TEST_F(PictureTest, RepairDrawsTheRepairedPlotAsWritten) {
   EXPECT_EQ(run.out, (folder_ / "a.plt") + " -> " + (folder_ / "a_neu.plt") + ", " +
                          (folder_ / "a_neu.svg") + "\n");
   const std::string repaired = ReadWholeFile(folder_ / "a_neu.plt");
-  EXPECT_EQ(repaired, WindowOutput(SmallPlot(), 1, "10"));
+  EXPECT_EQ(repaired, WindowOutput(SmallPlot(), CorrectedBy("10")));
   EXPECT_EQ(last_call.calls, 1);
   EXPECT_EQ(last_call.plot, repaired);
   EXPECT_EQ(last_call.options.format, PictureFormat::Svg);
@@ -395,15 +405,15 @@ TEST_F(PictureTest, APictureNotMadeIsAFailedFileAndLeavesAnEarlierOne) {
   EXPECT_EQ(run.status, kExitFileFailed);
   // The repair itself was done, and says so.
   EXPECT_EQ(run.out, (folder_ / "a.plt") + " -> " + (folder_ / "a_neu.plt") + "\n");
-  EXPECT_EQ(run.err,
-            (folder_ / "a.plt") + ": no picture " + (folder_ / "a_neu.png") + ": out of ink\n");
+  EXPECT_EQ(run.err, kSaid + (folder_ / "a.plt") + ": no picture " + (folder_ / "a_neu.png") +
+                         ": out of ink\n");
   EXPECT_EQ(ReadWholeFile(folder_ / "a_neu.png"), "earlier");
 
   run = RunWith({"render", folder_ / "a.plt"});
   EXPECT_EQ(run.status, kExitFileFailed);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            (folder_ / "a.plt") + ": no picture " + (folder_ / "a.png") + ": out of ink\n");
+            kSaid + (folder_ / "a.plt") + ": no picture " + (folder_ / "a.png") + ": out of ink\n");
   EXPECT_EQ(ReadWholeFile(folder_ / "a.png"), "earlier");
 }
 
@@ -415,12 +425,13 @@ TEST_F(PictureTest, PicturesThatCannotBeWrittenOrWouldReplaceTheirPlot) {
       RunWith({"render", "--format", "svg", folder_ / "a.plt", folder_ / "missing.plt"});
   EXPECT_EQ(run.status, kExitFileFailed);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "[1/2] " + (folder_ / "a.plt") + ": " + (folder_ / "a.svg") +
-                         " cannot be created: it is a folder\n" + "[2/2] " +
+  EXPECT_EQ(run.err, kSaid + "[1/2] " + (folder_ / "a.plt") + ": " + (folder_ / "a.svg") +
+                         " cannot be created: it is a folder\n" + kSaid + "[2/2] " +
                          (folder_ / "missing.plt") + ": cannot be opened: no such file\n");
   const CliRun same = RunWith({"render", folder_ / "b.png"});
   EXPECT_EQ(same.status, kExitFileFailed);
-  EXPECT_EQ(same.err, (folder_ / "b.png") + ": the picture would replace the plot itself\n");
+  EXPECT_EQ(same.err,
+            kSaid + (folder_ / "b.png") + ": the picture would replace the plot itself\n");
   EXPECT_EQ(ReadWholeFile(folder_ / "b.png"), "not a plot");
   EXPECT_EQ(last_call.calls, 1);
 }
@@ -433,7 +444,8 @@ TEST_F(PictureTest, APlotIsNotReplacedByItsPictureUnderAnotherSpelling) {
   const CliRun run = RunWith({"render", folder_ / "c.PNG"});
   if (case_ignored) {
     EXPECT_EQ(run.status, kExitFileFailed);
-    EXPECT_EQ(run.err, (folder_ / "c.PNG") + ": the picture would replace the plot itself\n");
+    EXPECT_EQ(run.err,
+              kSaid + (folder_ / "c.PNG") + ": the picture would replace the plot itself\n");
     EXPECT_EQ(ReadWholeFile(folder_ / "c.PNG"), "a plot");
     EXPECT_EQ(last_call.calls, 0);
   } else {
@@ -453,6 +465,505 @@ TEST_F(PictureTest, TheBuiltInRendererIsUsedUnlessReplaced) {
   ASSERT_TRUE(direct.made) << direct.error;
   EXPECT_EQ(run.status, kExitDone) << run.err;
   EXPECT_EQ(ReadWholeFile(folder_ / "a.png"), direct.bytes);
+}
+
+
+// Runs in a folder of its own as its current folder, so that names and messages read as a
+// user in that folder sees them.
+class InFolder {
+ public:
+  InFolder() : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder_.Name());
+  }
+  ~InFolder() { std::filesystem::current_path(before_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  TempFolder folder_;
+  std::filesystem::path before_;
+};
+
+// Two different plots of the analyser's shape, their repairs, and pictures that show which
+// plot they were drawn from.
+std::string PlotA() { return RepairFixtures().at(0).input; }
+std::string PlotB() { return RepairFixtures().at(1).input; }
+
+Picture EchoRenderer(std::string_view plot, const PictureOptions&) {
+  Picture picture;
+  picture.made = true;
+  picture.bytes = "drawn from " + std::string(plot);
+  return picture;
+}
+
+// A folder's content by token: "A" and "B" the plots, "A'" and "B'" their repairs, "A'*"
+// and "B'*" the pictures of the repairs, "A*" and "B*" those of the plots.
+std::string Content(const std::string& token) {
+  std::string plot = token.front() == 'A' ? PlotA() : PlotB();
+  if (token.find('\'') != std::string::npos) plot = WindowOutput(plot, Uncorrected());
+  if (token.back() == '*') return std::string(EchoRenderer(plot, {}).bytes);
+  return plot;
+}
+
+// The folder holds exactly these files with these contents.
+void ExpectFolder(const std::map<std::string, std::string>& files, const std::string& shown) {
+  std::set<std::string> names;
+  for (const auto& [name, token] : files) {
+    names.insert(name);
+    EXPECT_EQ(ReadWholeFile(name), Content(token)) << shown << ": " << name;
+  }
+  EXPECT_EQ(Entries("."), names) << shown;
+}
+
+struct Batch {
+  std::map<std::string, std::string> before;  // name and content token
+  Args arguments;
+  std::string out;
+  std::string err;
+  int status;
+  std::map<std::string, std::string> after;
+};
+
+void RunBatches(const std::vector<Batch>& batches) {
+  SetPictureRenderer(EchoRenderer);
+  for (const Batch& row : batches) {
+    const std::string shown = ::testing::PrintToString(row.arguments);
+    InFolder folder;
+    for (const auto& [name, token] : row.before) WriteWholeFile(name, Content(token));
+    const CliRun run = RunWith(row.arguments);
+    EXPECT_EQ(run.status, row.status) << shown;
+    EXPECT_EQ(run.out, row.out) << shown;
+    EXPECT_EQ(run.err, row.err) << shown;
+    ExpectFolder(row.after, shown);
+  }
+  SetPictureRenderer(nullptr);
+}
+
+TEST(RunCliTest, NoOutputIsWrittenTwiceInOneRun) {
+  const std::string skipped = " in this run; skipped\n";
+  RunBatches({
+      {{{"capture.hpg", "A"}, {"capture.hpgl", "B"}},
+       {"repair", "capture.hpg", "capture.hpgl"},
+       "[1/2] capture.hpg -> capture.hpg_neu.plt\n",
+       kSaid + "[2/2] capture.hpgl: its output capture.hpg_neu.plt was written from capture.hpg" +
+           skipped,
+       kExitFileFailed,
+       {{"capture.hpg", "A"}, {"capture.hpgl", "B"}, {"capture.hpg_neu.plt", "A'"}}},
+      // One plot named twice, as "*.plt a.plt" does.
+      {{{"a.plt", "A"}},
+       {"repair", "--picture", "png", "a.plt", "a.plt"},
+       "[1/2] a.plt -> a_neu.plt, a_neu.png\n",
+       kSaid + "[2/2] a.plt: its output a_neu.plt was written from a.plt" + skipped,
+       kExitFileFailed,
+       {{"a.plt", "A"}, {"a_neu.plt", "A'"}, {"a_neu.png", "A'*"}}},
+      {{{"a.plt", "A"}, {"a.hpgl", "B"}},
+       {"render", "a.plt", "a.hpgl"},
+       "[1/2] a.plt -> a.png\n",
+       kSaid + "[2/2] a.hpgl: its output a.png was written from a.plt" + skipped,
+       kExitFileFailed,
+       {{"a.plt", "A"}, {"a.hpgl", "B"}, {"a.png", "A*"}}},
+  });
+}
+
+// Two files where the file system tells case apart, one file twice where it does not:
+// either way the first picture stays and the second is refused.
+TEST(RunCliTest, NoPictureIsWrittenTwiceUnderAnotherSpelling) {
+  InFolder folder;
+  WriteWholeFile("a.plt", PlotA());
+  const bool case_ignored = Exists("a.PLT");
+  if (!case_ignored) WriteWholeFile("a.PLT", PlotB());
+  SetPictureRenderer(EchoRenderer);
+  const CliRun run = RunWith({"render", "--format", "svg", "a.plt", "a.PLT"});
+  SetPictureRenderer(nullptr);
+  EXPECT_EQ(run.status, kExitFileFailed);
+  EXPECT_EQ(run.out, "[1/2] a.plt -> a.svg\n");
+  EXPECT_EQ(run.err,
+            kSaid + "[2/2] a.PLT: its output a.svg was written from a.plt in this run; skipped\n");
+  if (case_ignored) {
+    ExpectFolder({{"a.plt", "A"}, {"a.svg", "A*"}}, "case ignored");
+  } else {
+    ExpectFolder({{"a.plt", "A"}, {"a.PLT", "B"}, {"a.svg", "A*"}}, "case told apart");
+  }
+}
+
+TEST(RunCliTest, NoOutputReplacesAnInputOfTheRun) {
+  const std::string skipped = ", an input of this run; skipped\n";
+  RunBatches({
+      // A raw capture that a user named u_neu.plt, after the plot whose output it would be.
+      {{{"u.plt", "A"}, {"u_neu.plt", "B"}},
+       {"repair", "u.plt", "u_neu.plt"},
+       "[2/2] u_neu.plt -> u_neu_neu.plt\n",
+       kSaid + "[1/2] u.plt: its output u_neu.plt would replace u_neu.plt" + skipped,
+       kExitFileFailed,
+       {{"u.plt", "A"}, {"u_neu.plt", "B"}, {"u_neu_neu.plt", "B'"}}},
+      {{{"u.plt", "A"}, {"u_neu.plt", "B"}},
+       {"repair", "u_neu.plt", "u.plt"},
+       "[1/2] u_neu.plt -> u_neu_neu.plt\n",
+       kSaid + "[2/2] u.plt: its output u_neu.plt would replace u_neu.plt" + skipped,
+       kExitFileFailed,
+       {{"u.plt", "A"}, {"u_neu.plt", "B"}, {"u_neu_neu.plt", "B'"}}},
+      // A name is an input even before a file stands under it: no output of the run is
+      // read as an input later.
+      {{{"u.plt", "A"}},
+       {"repair", "u.plt", "u_neu.plt"},
+       "",
+       kSaid + "[1/2] u.plt: its output u_neu.plt would replace u_neu.plt" + skipped + kSaid +
+           "[2/2] u_neu.plt: cannot be opened: no such file\n",
+       kExitFileFailed,
+       {{"u.plt", "A"}}},
+      {{{"a.plt", "A"}, {"a_neu.svg", "B"}},
+       {"repair", "--picture", "svg", "a.plt", "a_neu.svg"},
+       "[2/2] a_neu.svg -> a_neu.svg_neu.plt, a_neu.svg_neu.svg\n",
+       kSaid + "[1/2] a.plt: its picture a_neu.svg would replace a_neu.svg" + skipped,
+       kExitFileFailed,
+       {{"a.plt", "A"},
+        {"a_neu.svg", "B"},
+        {"a_neu.svg_neu.plt", "B'"},
+        {"a_neu.svg_neu.svg", "B'*"}}},
+      {{{"a.plt", "A"}, {"a.png", "B"}},
+       {"render", "a.png", "a.plt"},
+       "",
+       kSaid + "[1/2] a.png: the picture would replace the plot itself\n" + kSaid +
+           "[2/2] a.plt: its output a.png would replace a.png" + skipped,
+       kExitFileFailed,
+       {{"a.plt", "A"}, {"a.png", "B"}}},
+  });
+}
+
+// The same through links: the file behind the name counts, not its spelling.
+TEST(RunCliTest, NoOutputReplacesAnInputOfTheRunThroughALink) {
+  KURVOLIN_SKIP_UNLESS_POSIX("links made by any user");
+  for (const bool symbolic : {true, false}) {
+    InFolder folder;
+    WriteWholeFile("a.plt", PlotA());
+    WriteWholeFile("a_neu.plt", PlotB());
+    if (symbolic) {
+      std::filesystem::create_symlink("a_neu.plt", "link.plt");
+    } else {
+      std::filesystem::create_hard_link("a_neu.plt", "link.plt");
+    }
+    ASSERT_EQ(ReadWholeFile("link.plt"), PlotB());
+    const CliRun run = RunWith({"repair", "link.plt", "a.plt"});
+    EXPECT_EQ(run.status, kExitFileFailed) << symbolic;
+    EXPECT_EQ(run.out, "[1/2] link.plt -> link_neu.plt\n") << symbolic;
+    EXPECT_EQ(run.err, kSaid + "[2/2] a.plt: its output a_neu.plt would replace link.plt, an "
+                               "input of this run; skipped\n")
+        << symbolic;
+    EXPECT_EQ(ReadWholeFile("a_neu.plt"), PlotB()) << symbolic;
+    EXPECT_EQ(ReadWholeFile("link_neu.plt"), Content("B'")) << symbolic;
+  }
+}
+
+// Stands in for the repair where a test needs an outcome of its choice: the file part of
+// the name picks it, any other name is repaired.
+std::map<std::string, RepairOutcome> outcome_for;
+
+RepairOutcome ChosenOutcome(const std::string& name, const RepairSettings& settings) {
+  const auto chosen = outcome_for.find(std::filesystem::path(name).filename().string());
+  if (chosen == outcome_for.end()) return RepairPlotAt(name, settings);
+  return chosen->second;
+}
+
+struct Outcome {
+  RepairOutcome outcome;
+  std::string name;
+  std::string said;  // behind the name
+  bool failed;
+};
+
+const std::vector<Outcome>& Outcomes() {
+  static const std::vector<Outcome> outcomes = {
+      {RepairOutcome::AlreadyRepaired, "trace_neu.plt", "already repaired, skipped", false},
+      {RepairOutcome::NotAPlot, "notes.txt", "no HPGL plot", true},
+      {RepairOutcome::OutputIsInput, "orig.plt",
+       "its output orig_neu.plt is the input itself (under another name or through a link); "
+       "nothing was written",
+       true},
+      {RepairOutcome::OutOfMemory, "huge.plt", "out of memory; nothing was written", true},
+      {RepairOutcome::BadAttenuation, "odd.plt",
+       "the attenuation 10 is no number; nothing was written", true},
+  };
+  return outcomes;
+}
+
+TEST(RunCliTest, EachRefusalOfTheRepairIsSaidAndCountedAsItIs) {
+  SetPlotRepairer(ChosenOutcome);
+  SetPictureRenderer(EchoRenderer);
+  for (const Outcome& row : Outcomes()) {
+    InFolder folder;
+    outcome_for = {{row.name, row.outcome}};
+    WriteWholeFile(row.name, PlotA());
+    WriteWholeFile("good.plt", PlotB());
+    const CliRun run =
+        RunWith({"repair", "--attenuation", "10", "--picture", "png", row.name, "good.plt"});
+    EXPECT_EQ(run.status, row.failed ? kExitFileFailed : kExitDone) << row.name;
+    EXPECT_EQ(run.err, kSaid + "[1/2] " + row.name + ": " + row.said + "\n");
+    EXPECT_EQ(run.out, "[2/2] good.plt -> good_neu.plt, good_neu.png\n") << row.name;
+    EXPECT_EQ(Entries("."),
+              (std::set<std::string>{row.name, "good.plt", "good_neu.plt", "good_neu.png"}));
+  }
+  SetPlotRepairer(nullptr);
+  SetPictureRenderer(nullptr);
+  outcome_for.clear();
+}
+
+// The same inputs on the disk, through the repair itself: an empty file, a text file, and
+// an earlier output under its own name and under another.
+TEST(RunCliTest, InputsThatAreNoPlotOrRepairedAlreadyWriteNothing) {
+  const std::string repaired = WindowOutput(PlotA(), Uncorrected());
+  ASSERT_NE(repaired.find("LBGlimmerstube von Zelk und Morv"), std::string::npos);
+  const std::vector<std::pair<std::string, std::string>> inputs = {
+      {"empty.plt", ""},
+      {"notes.txt", "Messung vom 3. Mai, Kabel 2 m\r\nDaempfungsglied 10 dB\r\n"},
+      {"trace_neu.plt", repaired},
+      {"kopie.plt", repaired},
+  };
+  InFolder folder;
+  Args arguments = {"repair", "--picture", "pdf"};
+  for (const auto& [name, bytes] : inputs) {
+    WriteWholeFile(name, bytes);
+    arguments.push_back(name);
+  }
+  WriteWholeFile("good.plt", PlotA());
+  arguments.push_back("good.plt");
+  const CliRun run = RunWith(arguments);
+  EXPECT_EQ(run.status, kExitFileFailed);
+  EXPECT_EQ(run.err, kSaid + "[1/5] empty.plt: no HPGL plot\n" + kSaid +
+                         "[2/5] notes.txt: no HPGL plot\n" + kSaid +
+                         "[3/5] trace_neu.plt: already repaired, skipped\n" + kSaid +
+                         "[4/5] kopie.plt: already repaired, skipped\n");
+  EXPECT_EQ(run.out, "[5/5] good.plt -> good_neu.plt, good_neu.pdf\n");
+  EXPECT_EQ(Entries("."), (std::set<std::string>{"empty.plt", "notes.txt", "trace_neu.plt",
+                                                 "kopie.plt", "good.plt", "good_neu.plt",
+                                                 "good_neu.pdf"}));
+  // Skipped alone, an already repaired plot is no failure.
+  const CliRun again = RunWith({"repair", "kopie.plt", "trace_neu.plt"});
+  EXPECT_EQ(again.status, kExitDone) << again.err;
+  EXPECT_EQ(again.out, "");
+}
+
+// "repair *.plt" a second time in a folder: each plot goes onto its earlier output, which
+// is an input of the run as well but only a repair of it, and is then skipped as one;
+// either order of the two names.
+TEST(RunCliTest, ARunAgainOverAFolderRepairsEachPlotOntoItsEarlierOutput) {
+  const std::string corrected = WindowOutput(PlotA(), CorrectedBy("10"));
+  const std::string uncorrected = WindowOutput(PlotA(), Uncorrected());
+  ASSERT_NE(corrected, uncorrected);
+  for (const bool plot_first : {true, false}) {
+    SCOPED_TRACE(plot_first ? "plot first" : "earlier output first");
+    InFolder folder;
+    WriteWholeFile("trace.plt", PlotA());
+    const CliRun first = RunWith({"repair", "--attenuation", "10", "trace.plt"});
+    ASSERT_EQ(first.status, kExitDone) << first.err;
+    ASSERT_EQ(ReadWholeFile("trace_neu.plt"), corrected);
+    const Args names = plot_first ? Args{"trace.plt", "trace_neu.plt"}
+                                  : Args{"trace_neu.plt", "trace.plt"};
+    const CliRun again = RunWith({"repair", names[0], names[1]});
+    EXPECT_EQ(again.status, kExitDone) << again.err;
+    const std::string plot_at = plot_first ? "[1/2] " : "[2/2] ";
+    const std::string output_at = plot_first ? "[2/2] " : "[1/2] ";
+    EXPECT_EQ(again.out, plot_at + "trace.plt -> trace_neu.plt\n");
+    EXPECT_EQ(again.err, kSaid + output_at + "trace_neu.plt: already repaired, skipped\n");
+    EXPECT_EQ(ReadWholeFile("trace_neu.plt"), uncorrected);
+    EXPECT_EQ(Entries("."), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
+  }
+}
+
+// With --keep-markers the markers stay as printed, as the window writes with its marker box
+// cleared; the fixtures' expectations are typed out by hand.
+TEST(RunCliTest, KeptMarkersAreWrittenAsTheWindowWritesThem) {
+  for (const RepairFixture& fixture : MarkersKeptFixtures()) {
+    SCOPED_TRACE(fixture.name);
+    ASSERT_TRUE(fixture.settings.correct_levels);
+    ASSERT_FALSE(fixture.settings.correct_markers);
+    InFolder folder;
+    WriteWholeFile("trace.plt", fixture.input);
+    const CliRun run = RunWith({"repair", "--attenuation", fixture.settings.attenuation_text,
+                                "--keep-markers", "trace.plt"});
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(ReadWholeFile("trace_neu.plt"), fixture.expected);
+  }
+}
+
+// Stand-ins for a repair or a drawing that runs out of memory, or fails otherwise, for the
+// second file of a batch only.
+int calls_to_fail = 0;
+
+bool SecondCall() { return ++calls_to_fail == 2; }
+
+RepairOutcome RepairOutOfMemory(const std::string& name, const RepairSettings& settings) {
+  if (SecondCall()) throw std::bad_alloc();
+  return RepairPlotAt(name, settings);
+}
+
+// Out of memory with the output half written: its temporary file must go with it.
+RepairOutcome RepairOutOfMemoryWhileWriting(const std::string& name,
+                                            const RepairSettings& settings) {
+  if (!SecondCall()) return RepairPlotAt(name, settings);
+  if (CreateReplacement(4, OutputPathFor(name)) == 0) return RepairOutcome::CouldNotCreate;
+  WriteText(4, "IN;SP1;", TextFormatAscii);
+  throw std::bad_alloc();
+}
+
+RepairOutcome RepairThatThrows(const std::string& name, const RepairSettings& settings) {
+  if (SecondCall()) throw std::runtime_error("broken");
+  return RepairPlotAt(name, settings);
+}
+
+Picture DrawingOutOfMemory(std::string_view plot, const PictureOptions& options) {
+  if (SecondCall()) throw std::bad_alloc();
+  return EchoRenderer(plot, options);
+}
+
+struct Throwing {
+  PlotRepairer repairer;
+  PictureRenderer renderer;
+  Args arguments;
+  std::string out;
+  std::string err;
+  std::set<std::string> after;
+};
+
+TEST(RunCliTest, AFileThatRunsOutOfMemoryFailsAlone) {
+  const std::set<std::string> plots = {"a.plt", "b.plt", "c.plt"};
+  auto with = [&plots](std::set<std::string> outputs) {
+    outputs.insert(plots.begin(), plots.end());
+    return outputs;
+  };
+  const std::vector<Throwing> cases = {
+      {RepairOutOfMemory, nullptr, {"repair"},
+       "[1/3] a.plt -> a_neu.plt\n[3/3] c.plt -> c_neu.plt\n",
+       "[2/3] b.plt: out of memory; nothing was written", with({"a_neu.plt", "c_neu.plt"})},
+      {RepairOutOfMemoryWhileWriting, nullptr, {"repair"},
+       "[1/3] a.plt -> a_neu.plt\n[3/3] c.plt -> c_neu.plt\n",
+       "[2/3] b.plt: out of memory; nothing was written", with({"a_neu.plt", "c_neu.plt"})},
+      {RepairThatThrows, nullptr, {"repair"},
+       "[1/3] a.plt -> a_neu.plt\n[3/3] c.plt -> c_neu.plt\n",
+       "[2/3] b.plt: an unexpected failure; nothing was written", with({"a_neu.plt", "c_neu.plt"})},
+      {nullptr, DrawingOutOfMemory, {"render"},
+       "[1/3] a.plt -> a.png\n[3/3] c.plt -> c.png\n", "[2/3] b.plt: no picture b.png: out of memory",
+       with({"a.png", "c.png"})},
+      // The repair was done and stays; only its picture is missing.
+      {nullptr, DrawingOutOfMemory, {"repair", "--picture", "png"},
+       "[1/3] a.plt -> a_neu.plt, a_neu.png\n[2/3] b.plt -> b_neu.plt\n"
+       "[3/3] c.plt -> c_neu.plt, c_neu.png\n",
+       "[2/3] b.plt: no picture b_neu.png: out of memory",
+       with({"a_neu.plt", "a_neu.png", "b_neu.plt", "c_neu.plt", "c_neu.png"})},
+  };
+  for (const Throwing& row : cases) {
+    const std::string shown = row.err;
+    InFolder folder;
+    for (const std::string& plot : plots) WriteWholeFile(plot, PlotA());
+    calls_to_fail = 0;
+    SetPlotRepairer(row.repairer);
+    SetPictureRenderer(row.renderer != nullptr ? row.renderer : EchoRenderer);
+    Args arguments = row.arguments;
+    arguments.insert(arguments.end(), plots.begin(), plots.end());
+    const CliRun run = RunWith(arguments);
+    SetPlotRepairer(nullptr);
+    SetPictureRenderer(nullptr);
+    EXPECT_GE(calls_to_fail, 2) << shown;
+    EXPECT_EQ(run.status, kExitFileFailed) << shown;
+    EXPECT_EQ(run.out, row.out) << shown;
+    EXPECT_EQ(run.err, kSaid + row.err + "\n");
+    // No temporary file is left behind by the file that failed.
+    EXPECT_EQ(Entries("."), row.after) << shown;
+  }
+}
+
+// Names as they reach the program from a folder a hostile user filled.
+TEST(RunCliTest, NamesWithControlCharactersAreShownEscaped) {
+  KURVOLIN_SKIP_UNLESS_POSIX("names with control characters");
+  InFolder folder;
+  WriteWholeFile("a\nb.plt", PlotA());
+  WriteWholeFile("\x1b[2Jx.plt", PlotA());
+  const CliRun run = RunWith({"repair", "a\nb.plt", "\x1b[2Jx.plt", "m\x7f.plt"});
+  EXPECT_EQ(run.status, kExitFileFailed);
+  EXPECT_EQ(run.out,
+            "[1/3] 'a'$'\\n''b.plt' -> 'a'$'\\n''b_neu.plt'\n"
+            "[2/3] $'\\033''[2Jx.plt' -> $'\\033''[2Jx_neu.plt'\n");
+  EXPECT_EQ(run.err, kSaid + "[3/3] 'm'$'\\177''.plt': cannot be opened: no such file\n");
+  EXPECT_EQ(ReadWholeFile("a\nb_neu.plt"), Content("A'"));
+  EXPECT_EQ(ReadWholeFile("\x1b[2Jx_neu.plt"), Content("A'"));
+}
+
+// A stream that takes its first `bytes` bytes and then fails every write, as a pipe whose
+// reader has gone or a full disk does.
+class FailingAfter : public std::streambuf {
+ public:
+  explicit FailingAfter(std::size_t bytes, int error) : left_(bytes), error_(error) {}
+  const std::string& Taken() const { return taken_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (!Take(traits_type::to_char_type(c))) return traits_type::eof();
+    return c;
+  }
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    std::streamsize taken = 0;
+    while (taken < count && Take(bytes[taken])) ++taken;
+    return taken;
+  }
+
+ private:
+  // Byte by byte: MinGW's GCC 12 warns falsely (-Wrestrict) about an append of a length
+  // it cannot bound.
+  bool Take(char byte) {
+    if (left_ == 0) {
+      errno = error_;
+      return false;
+    }
+    taken_ += byte;
+    --left_;
+    return true;
+  }
+
+  std::size_t left_;
+  int error_;
+  std::string taken_;
+};
+
+TEST(RunCliTest, AStreamThatCannotBeWrittenFailsTheRunAfterEveryFile) {
+  struct Case {
+    std::size_t out_bytes;
+    std::size_t err_bytes;
+    int error;
+    std::string err;
+  };
+  const std::string missing = kSaid + "[3/4] missing.plt: cannot be opened: no such file\n";
+  const std::vector<Case> cases = {
+      {0, 1000, EPIPE, missing + kSaid + "write error: " +
+                           std::generic_category().message(EPIPE) + "\n"},
+      // Cut in the middle of the first line, on a full disk.
+      {5, 1000, ENOSPC, missing + kSaid + "write error: " +
+                            std::generic_category().message(ENOSPC) + "\n"},
+      // Standard error closed: the run cannot say so, but its status does.
+      {1000, 0, EPIPE, ""},
+      {1000, 10, EPIPE, missing.substr(0, 10)},
+  };
+  for (const Case& row : cases) {
+    InFolder folder;
+    for (const char* name : {"a.plt", "b.plt", "c.plt"}) WriteWholeFile(name, PlotA());
+    FailingAfter out_buffer(row.out_bytes, row.error);
+    FailingAfter err_buffer(row.err_bytes, row.error);
+    std::ostream out(&out_buffer);
+    std::ostream err(&err_buffer);
+    const int status = RunCli({"repair", "a.plt", "b.plt", "missing.plt", "c.plt"}, out, err);
+    EXPECT_EQ(status, kExitFileFailed) << row.out_bytes << " " << row.err_bytes;
+    EXPECT_EQ(err_buffer.Taken(), row.err) << row.out_bytes << " " << row.err_bytes;
+    EXPECT_EQ(Entries("."), (std::set<std::string>{"a.plt", "a_neu.plt", "b.plt", "b_neu.plt",
+                                                   "c.plt", "c_neu.plt"}));
+  }
+  // What --help prints must arrive too.
+  FailingAfter out_buffer(100, EPIPE);
+  FailingAfter err_buffer(1000, EPIPE);
+  std::ostream out(&out_buffer);
+  std::ostream err(&err_buffer);
+  ASSERT_GT(HelpText().size(), 100u);
+  EXPECT_EQ(RunCli({"--help"}, out, err), kExitFileFailed);
+  EXPECT_EQ(err_buffer.Taken(),
+            kSaid + "write error: " + std::generic_category().message(EPIPE) + "\n");
 }
 
 }  // namespace

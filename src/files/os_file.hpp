@@ -31,6 +31,9 @@ struct OsFileStatus {
   OsFileKind kind = OsFileKind::Missing;
   unsigned permissions = 0;  // the 0777 bits
   std::int64_t group = -1;   // the owning group's id, -1 where the platform has none
+  // Whether the file belongs to the user the process runs as; false where the platform
+  // cannot tell. Only such a file may lend its permissions to the one that replaces it.
+  bool own = false;
 };
 
 // What tells whether an open file changed: its identity on the disk, length, permission bits
@@ -80,8 +83,10 @@ class OsFiles {
   virtual OsHandle TruncateForWriting(const std::string& name) = 0;
 
   // A file that did not exist before, with read and write access for its owner alone, never
-  // reached through a link. On failure *exists tells whether the name was already taken
-  // (by anything, a link included), so another may be tried.
+  // reached through a link, and held as Hold holds it (where the system has such holds)
+  // while still under `name`. On failure *exists tells whether the name was taken (by
+  // anything, a link included, or by another process's RemoveUnheld before the hold), so
+  // another may be tried.
   virtual OsHandle CreateNew(const std::string& name, bool* exists) = 0;
 
   // A file without a name in the folder of `name`, with read and write access for its owner
@@ -118,6 +123,10 @@ class OsFiles {
   // The open file's stamp, and that of the file a name stands for now (links followed).
   virtual bool Stamp(OsHandle handle, OsFileStamp* stamp) = 0;
   virtual bool NameStamp(const std::string& name, OsFileStamp* stamp) = 0;
+
+  // The stamp of the folder that holds `name`, whose device and file tell that folder apart
+  // from every other however it is spelt.
+  virtual bool FolderStamp(const std::string& name, OsFileStamp* stamp) = 0;
 
   // Flushes the file's data to the disk.
   virtual bool Sync(OsHandle handle) = 0;

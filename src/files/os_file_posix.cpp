@@ -199,6 +199,30 @@ class PosixFiles final : public OsFiles {
     *exists = fd < 0 && errno == EEXIST;
     if (fd < 0) return kNoOsHandle;
     // The umask can only narrow 0600; the file is as private as asked either way.
+    //
+    // Between the creation and the hold, a clean-up of another run whose process ids mean
+    // nothing here (another process-id namespace) may take the new file for a leftover. One
+    // that holds it is about to remove it, one that let go has done so: either way the
+    // file is lost, and another name is tried. A system without holds at all leaves the
+    // file to the process id in its name.
+    int held;
+    do {
+      held = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (held != 0 && errno == EINTR);
+    bool lost = held != 0 && errno == EWOULDBLOCK;
+    if (!lost) {
+      struct stat opened;
+      struct stat named;
+      lost = ::fstat(fd, &opened) != 0 ||
+             ::fstatat(at.Folder(), at.Leaf(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+             opened.st_dev != named.st_dev || opened.st_ino != named.st_ino;
+    }
+    if (lost) {
+      ::close(fd);
+      *exists = true;
+      errno = EEXIST;
+      return kNoOsHandle;
+    }
     return fd;
   }
 
@@ -316,6 +340,10 @@ class PosixFiles final : public OsFiles {
     return true;
   }
 
+  bool FolderStamp(const std::string& name, OsFileStamp* stamp) override {
+    return NameStamp(FolderOrCurrent(FolderPart(name)), stamp);
+  }
+
   bool Sync(OsHandle handle) override {
     int result;
     do {
@@ -353,6 +381,8 @@ class PosixFiles final : public OsFiles {
     }
     status->permissions = static_cast<unsigned>(info.st_mode & 0777);
     status->group = static_cast<std::int64_t>(info.st_gid);
+    // The effective id, which the files this process creates get.
+    status->own = info.st_uid == ::geteuid();
     if (S_ISREG(info.st_mode)) {
       status->kind = OsFileKind::Regular;
     } else if (S_ISDIR(info.st_mode)) {

@@ -1,6 +1,8 @@
 #include "files/os_file.hpp"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,77 @@ TEST(OsFilePosixTest, LinkStatusTellsWhatTheNameItselfIs) {
   OsFileStatus status;
   ASSERT_TRUE(os.LinkStatus(plain, &status));
   EXPECT_EQ(status.permissions, 0640u);
+  EXPECT_TRUE(status.own);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(plain.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(os.LinkStatus(plain, &status));
+    EXPECT_FALSE(status.own);
+  }
+}
+
+TEST(OsFilePosixTest, AFolderIsKnownByItselfNotItsName) {
+  TempFolder folder;
+  TempFolder other;
+  OsFiles& os = PlatformOsFiles();
+  ASSERT_EQ(::mkdir((folder / "sub").c_str(), 0700), 0);
+  const std::string link = folder / "link";
+  ASSERT_EQ(::symlink(folder.Name().c_str(), link.c_str()), 0);
+  OsFileStamp first;
+  ASSERT_TRUE(os.FolderStamp(folder / "a.plt", &first));
+  for (const std::string& name :
+       {folder.Name() + "//a.plt", folder / "sub/../b.plt", link + "/c.plt", folder / ""}) {
+    OsFileStamp same;
+    ASSERT_TRUE(os.FolderStamp(name, &same)) << name;
+    EXPECT_TRUE(same.device == first.device && same.file == first.file) << name;
+  }
+  for (const std::string& name : {folder / "sub/a.plt", other / "a.plt"}) {
+    OsFileStamp different;
+    ASSERT_TRUE(os.FolderStamp(name, &different)) << name;
+    EXPECT_FALSE(different.device == first.device && different.file == first.file) << name;
+  }
+  OsFileStamp none;
+  EXPECT_FALSE(os.FolderStamp(folder / "missing/a.plt", &none));
+}
+
+// Beside a clean-up of another process that takes every file it finds unheld, flat out: a
+// new file is held from the start, so that none is taken from under its name while open.
+TEST(OsFilePosixTest, ANewFileIsHeldUnderItsNameFromTheStart) {
+  TempFolder folder;
+  OsFiles& os = PlatformOsFiles();
+  const pid_t cleaner = ::fork();
+  ASSERT_GE(cleaner, 0);
+  if (cleaner == 0) {
+    for (;;) {
+      for (const std::string& entry : os.FolderEntries(folder / "x")) {
+        os.RemoveUnheld(folder / entry);
+      }
+    }
+  }
+  constexpr int kFiles = 5000;
+  int lost = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = folder / ("t" + std::to_string(i));
+    bool exists = false;
+    const OsHandle handle = os.CreateNew(name, &exists);
+    // One taken between its creation and its hold is reported as a name taken.
+    if (handle == kNoOsHandle) {
+      EXPECT_TRUE(exists) << name;
+      continue;
+    }
+    OsFileStamp opened;
+    OsFileStamp named;
+    if (!os.Stamp(handle, &opened) || !os.NameStamp(name, &named) ||
+        opened.device != named.device || opened.file != named.file) {
+      ++lost;
+    }
+    os.Close(handle);
+  }
+  // The premise: the clean-up takes what is no longer held.
+  const std::size_t left = Entries(folder.Name()).size();
+  ::kill(cleaner, SIGKILL);
+  ::waitpid(cleaner, nullptr, 0);
+  EXPECT_LT(left, static_cast<std::size_t>(kFiles) / 2);
+  EXPECT_EQ(lost, 0);
 }
 
 }  // namespace

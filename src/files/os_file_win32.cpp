@@ -162,12 +162,14 @@ class Win32Files final : public OsFiles {
   OsHandle CreateNew(const std::string& name, bool* exists) override {
     *exists = false;
     if (!Usable(name)) return kNoOsHandle;
-    // Shared with no one while it is open: the folder's access rules, which a new file takes
-    // on, may let others read, and this is what keeps them out until the file is complete.
-    // CREATE_NEW fails on any name that is taken, a link included.
-    const OsHandle handle =
-        FromNative(CreateFileW(WideName(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Shared with no reader or writer while it is open: the folder's access rules, which a
+    // new file takes on, may let others read, and this is what keeps them out until the
+    // file is complete. Its deletion is shared, so that it can move onto its final name
+    // while still open, and so still held. CREATE_NEW fails on any name that is taken, a
+    // link included.
+    const OsHandle handle = FromNative(
+        CreateFileW(WideName(name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     const DWORD error = GetLastError();
     *exists =
         handle == kNoOsHandle && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
@@ -187,7 +189,8 @@ class Win32Files final : public OsFiles {
     return false;
   }
 
-  // A file that CreateNew made stays unshared while it is open, which no delete gets past.
+  // A file that CreateNew made shares neither reading nor writing while it is open, which
+  // the unshared open of RemoveUnheld does not get past.
   bool Hold(OsHandle) override { return true; }
 
   bool RemoveUnheld(const std::string& name) override {
@@ -266,9 +269,24 @@ class Win32Files final : public OsFiles {
 
   bool NameStamp(const std::string& name, OsFileStamp* stamp) override {
     if (!Usable(name)) return false;
-    const HANDLE file = CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return StampOfOpened(CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
+                         stamp);
+  }
+
+  bool FolderStamp(const std::string& name, OsFileStamp* stamp) override {
+    // By its wide name: a folder whose name is too long for the ANSI calls can still hold
+    // outputs, each of a name short enough.
+    const std::string folder = FolderOrCurrent(FolderPart(name));
+    if (!Usable(folder)) return false;
+    return StampOfOpened(CreateFileW(WideName(folder).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
+                         stamp);
+  }
+
+  // Opened only to be looked at, shared with everyone, and closed again at once.
+  static constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  bool StampOfOpened(HANDLE file, OsFileStamp* stamp) {
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool got = Stamp(FromNative(file), stamp);
     CloseHandle(file);
@@ -313,6 +331,11 @@ class Win32Files final : public OsFiles {
       return true;
     }
     status->permissions = PermissionsOf(attributes);
+    // No file is taken for the user's own, and so none lends its permissions to the one
+    // that replaces it: a new file's access comes from its folder's rules alone, never
+    // from the file it replaces, whoever made that, and the one permission of the kind
+    // here, the read-only flag, is one that a replaced file never had.
+    status->own = false;
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(name)) {
       status->kind = OsFileKind::SymbolicLink;
     } else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -240,18 +241,27 @@ TEST_F(OsFileWin32Test, FolderOfKeepsTheSeparatorAndTheDrive) {
   EXPECT_EQ(os.FolderOf("trace_neu.plt"), "");
 }
 
-TEST_F(OsFileWin32Test, ATemporaryFileIsSharedWithNoOneWhileOpen) {
+// Neither read nor written by anyone else while it is open, nor removed by another run's
+// clean-up; only its own move onto the final name gets past.
+TEST_F(OsFileWin32Test, ATemporaryFileIsSharedWithNoReaderOrWriterWhileOpen) {
   OsFiles& os = PlatformOsFiles();
   const std::string name = folder_ / ".temporary";
   bool exists = true;
   const OsHandle handle = os.CreateNew(name, &exists);
   ASSERT_NE(handle, kNoOsHandle);
-  const HANDLE reader = CreateFileA(name.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-  EXPECT_EQ(reader, INVALID_HANDLE_VALUE);
-  if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+  for (const DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}}) {
+    const HANDLE other =
+        CreateFileA(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(other, INVALID_HANDLE_VALUE) << access;
+    if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+  }
+  EXPECT_FALSE(os.RemoveUnheld(name));
+  const std::string moved = folder_ / "moved";
+  EXPECT_TRUE(os.Rename(name, moved));
   EXPECT_TRUE(os.Close(handle));
+  EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"moved"});
+  EXPECT_TRUE(os.RemoveUnheld(moved));
 }
 
 // The ANSI calls take whole names of fewer than MAX_PATH characters. A temporary beside an
@@ -286,7 +296,8 @@ TEST_F(OsFileWin32Test, AnOutputWhoseWholeNameJustFitsIsReplaced) {
     ASSERT_TRUE(CommitReplacement(kOut));
     EXPECT_EQ(ReadWholeFile(name), "repaired");
   }
-  // A dead run's temporary beside it is cleared away as anywhere else.
+  // A dead run's temporary beside it is cleared away by the next run as anywhere else.
+  ForgetCleanedFoldersForTesting();
   OsFiles& os = PlatformOsFiles();
   bool exists = true;
   const OsHandle leftover = os.CreateNew(

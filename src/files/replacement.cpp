@@ -1,6 +1,7 @@
 #include "files/replacement.hpp"
 
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "files/file_record.hpp"
@@ -43,6 +44,27 @@ void RemoveLeftovers(OsFiles& os, const std::string& name) {
     if (process == own || os.ProcessRuns(process)) continue;
     os.RemoveUnheld(folder + entry);
   }
+}
+
+// The folders this process has cleaned of leftovers, by their device and file: the same
+// folder under another spelling is the same folder.
+std::set<std::pair<std::uint64_t, std::uint64_t>>& CleanedFolders() {
+  static std::set<std::pair<std::uint64_t, std::uint64_t>> folders;
+  return folders;
+}
+
+// Leftovers come only from runs that ended before their commit, and one look per folder
+// finds all that this process could ever remove: later ones would belong to runs that are
+// still going now. Looking again for each output would make a batch over a folder of n
+// plots take time in n squared. A folder that cannot be told apart from others is looked
+// at every time.
+void RemoveLeftoversOnce(OsFiles& os, const std::string& name) {
+  OsFileStamp folder;
+  if (os.FolderStamp(name, &folder) &&
+      !CleanedFolders().emplace(folder.device, folder.file).second) {
+    return;
+  }
+  RemoveLeftovers(os, name);
 }
 
 // Offers fresh random names in the folder of `name` to `take`, which reports whether it
@@ -110,11 +132,12 @@ bool IsTemporaryFileName(std::string_view file, std::uint64_t* process_id) {
   return true;
 }
 
-int CreateReplacement(int number, const std::string& name) {
-  return CreateReplacement(number, name, kUsualPermissions);
-}
+namespace {
 
-int CreateReplacement(int number, const std::string& name, unsigned new_permissions) {
+// `limit` bounds the final permissions whatever else gives them: only what the input grants
+// (and its owner's write), so that no output shows a plot to more readers than the plot does.
+int CreateLimitedReplacement(int number, const std::string& name, unsigned new_permissions,
+                             unsigned limit) {
   CloseFile(number);
   if (number < 0 || name.empty()) return 0;
   OsFiles& os = CurrentOsFiles();
@@ -136,35 +159,40 @@ int CreateReplacement(int number, const std::string& name, unsigned new_permissi
       break;
   }
 
-  RemoveLeftovers(os, name);
+  RemoveLeftoversOnce(os, name);
 
   std::string temporary;
   OsHandle handle = os.CreateUnnamed(name);
-  if (handle == kNoOsHandle) {
+  if (handle != kNoOsHandle) {
+    // Held before it ever has a name that another run could find; where the hold cannot be
+    // had, the process id in that name still keeps the file from other runs' clean-up. A
+    // named file comes held from its creation.
+    os.Hold(handle);
+  } else {
     temporary = TakeTemporaryName(os, name, [&](const std::string& candidate, bool* exists) {
       handle = os.CreateNew(candidate, exists);
       return handle != kNoOsHandle;
     });
     if (temporary.empty()) return 0;
   }
-  // Where the hold cannot be had, the process id in the name still keeps the file from
-  // other runs' clean-up.
-  os.Hold(handle);
 
-  // A replaced file keeps its permissions; a new one, or one that replaces a symbolic
-  // link, has those asked for, as far as the user lets new files have them. Its owner may
-  // always write it, or the next replacement of it would be refused.
+  // An earlier output of the user's own keeps its permissions, as far as the input grants
+  // them; a new one, one in the place of a link, or one in the place of another user's file
+  // has those of a new file. Another user's file is no model: in a folder that others may
+  // write to (as temporary folders are), anyone could plant an output that everyone may
+  // read and write, and a private plot's repair would then be theirs to read and forge.
+  // The owner may always write the output, or the next replacement of it would be refused.
   unsigned final_permissions = os.NewFilePermissions(new_permissions | kOwnerWrite);
-  if (status.kind == OsFileKind::Regular) {
+  if (status.kind == OsFileKind::Regular && status.own) {
     final_permissions = status.permissions;
     // The kept group bits were granted to the earlier file's group, while the new file
     // belongs to the user's own group, which may be another with other members. So it is
     // given the earlier group (while still private to its owner); where the system refuses
     // that, the user not being a member, the group bits go, so that no group reads what it
-    // could not read before. The owner becomes the user either way, as it always did: only
-    // root could keep another.
+    // could not read before.
     if (!os.SetGroup(handle, status.group)) final_permissions &= ~kGroupPermissions;
   }
+  final_permissions &= limit | kOwnerWrite;
 
   auto record = NewFileRecord(handle);
   record->replacement = true;
@@ -173,6 +201,18 @@ int CreateReplacement(int number, const std::string& name, unsigned new_permissi
   record->final_permissions = final_permissions;
   return InstallFileRecord(number, std::move(record));
 }
+
+}  // namespace
+
+int CreateReplacement(int number, const std::string& name) {
+  return CreateLimitedReplacement(number, name, kUsualPermissions, 0777);
+}
+
+int CreateReplacement(int number, const std::string& name, unsigned input_permissions) {
+  return CreateLimitedReplacement(number, name, input_permissions, input_permissions);
+}
+
+void ForgetCleanedFoldersForTesting() { CleanedFolders().clear(); }
 
 void AbandonReplacement(FileRecord& record) {
   OsFiles& os = CurrentOsFiles();
@@ -204,8 +244,12 @@ int CommitReplacement(int number) {
         });
     written = !record->temporary_name.empty();
   }
-  written = os.Close(record->handle) && written;
+  // The move comes before the close: the hold lasts only while the file is open, and a
+  // file under a temporary name that nobody holds is one that another run's clean-up may
+  // take for a leftover, where process ids cannot tell it that the run still goes on.
   written = written && os.Rename(record->temporary_name, record->final_name);
+  // Every byte is on the disk and named by then: a failing close loses nothing more.
+  os.Close(record->handle);
   if (!written) {
     if (!record->temporary_name.empty()) os.Remove(record->temporary_name);
     return 0;

@@ -4,9 +4,10 @@
 // It is written like any numbered file (file_table.hpp) into a file of its own beside the
 // final name: an unnamed file where the system offers one, else one under a random hidden
 // name. The file is private to its owner until every byte is written and flushed; only
-// then does it get its final permissions and move onto the final name in one step. A crash
-// before that leaves the earlier file as it was; a named temporary it leaves behind is
-// removed by a later replacement in that folder once its process has gone.
+// then does it get its final permissions and move onto the final name in one step, still
+// held open, so that no other run's clean-up can take it for a leftover. A crash before
+// that leaves the earlier file as it was; a named temporary it leaves behind is removed by
+// a later run's first replacement in that folder once its process has gone.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +25,13 @@ namespace kurvolin {
 // user may not write) or the temporary file cannot be created. A symbolic link under
 // `name` is replaced itself, never written through.
 //
-// An earlier file's permissions are kept; a new file, or one in the place of a link, gets
-// `new_permissions` and its owner's write permission, less the user's umask.
-int CreateReplacement(int number, const std::string& name, unsigned new_permissions);
+// An earlier file of the user's own keeps its permissions (and its group, where the user
+// may give it that); a new file, or one in the place of a link or of another user's file,
+// gets `input_permissions` and its owner's write permission, less the user's umask. Either
+// way the output grants nothing that its input, whose permissions those are, does not (bar
+// its owner's write). Without an input, a new file gets kUsualPermissions less the umask,
+// and nothing else limits them.
+int CreateReplacement(int number, const std::string& name, unsigned input_permissions);
 int CreateReplacement(int number, const std::string& name);
 
 // Writes the waiting bytes, gives the file its final permissions, flushes it to disk,
@@ -35,6 +40,10 @@ int CreateReplacement(int number, const std::string& name);
 // removed and an earlier file of the final name is unchanged. The number is free
 // afterwards in every case.
 int CommitReplacement(int number);
+
+// A process clears the leftovers of ended runs out of a folder once, when it first writes
+// there. A test that plays several runs in one process makes the next one start afresh.
+void ForgetCleanedFoldersForTesting();
 
 // The hidden name of a temporary file of ours for the process `process_id`, drawn from
 // `random` (at least kTemporaryRandomBytes), or "" when too few bytes are given. At most

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <limits.h>
+#include <sched.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -312,11 +314,242 @@ TEST_F(ReplacementPosixTest, ANamedTemporaryIsCreatedPrivateAndNeverThroughALink
   ASSERT_EQ(::fstat(static_cast<int>(handle), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
   EXPECT_EQ(::fcntl(static_cast<int>(handle), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+  // Held from its creation: another open of it gets no hold, and no clean-up removes it.
+  const int other = ::open((folder_ / ".t").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+  EXPECT_FALSE(os.RemoveUnheld(folder_ / ".t"));
   EXPECT_TRUE(os.Close(handle));
+  EXPECT_TRUE(os.RemoveUnheld(folder_ / ".t"));
   ASSERT_EQ(::symlink("nowhere", (folder_ / ".l").c_str()), 0);
   EXPECT_EQ(os.CreateNew(folder_ / ".l", &exists), kNoOsHandle);
   EXPECT_TRUE(exists);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "nowhere"));
+}
+
+// The mode table once more with outputs that really are another user's, as a folder open
+// to all lets them be: what the system reports decides, no seam.
+TEST_F(ReplacementPosixTest, AnOutputGrantsNoMoreThanItsInputWhoeverMadeTheEarlierOne) {
+  KURVOLIN_SKIP_UNLESS_ROOT(
+      "only root can give a file to another user; the seam test covers "
+      "the rule");
+  FaultyOsFiles os;
+  ExpectModeTable(
+      os, [](const std::string& name) { ASSERT_EQ(::chown(name.c_str(), kNobody, kNogroup), 0); });
+}
+
+// Runs `work` in a child process as nobody; its exit status, or -1 when the switch failed.
+template <typename Work>
+int AsNobody(Work work) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) {
+      ::_exit(100);
+    }
+    ::_exit(work());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
+
+// A folder everyone may write to, sticky as temporary folders are, where another user plants
+// outputs and pictures for everyone to read and write before root repairs a private plot.
+TEST_F(ReplacementPosixTest, PlantedOutputsInASharedFolderLendNothing) {
+  KURVOLIN_SKIP_UNLESS_ROOT("only root can act as a second user");
+  ASSERT_EQ(::chmod(folder_.Name().c_str(), 0755), 0);
+  const std::string shared = folder_ / "shared";
+  ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const std::string planted[] = {shared + "/s2_neu.plt", shared + "/s2_neu.png",
+                                 shared + "/s2.svg"};
+  ASSERT_EQ(AsNobody([&] {
+              ::umask(0);
+              for (const std::string& name : planted) {
+                const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+                if (fd < 0 || ::write(fd, "forged", 6) != 6) return 1;
+                ::close(fd);
+              }
+              return 0;
+            }),
+            0);
+  for (const std::string& name : planted) {
+    const Ownership before = OwnershipOf(name);
+    ASSERT_EQ(before.owner, kNobody) << name;
+    ASSERT_EQ(before.mode, 0666u) << name;
+  }
+
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+    for (const std::string& name : planted) {
+      FaultyOsFiles os;
+      if (named) os.FailFrom(OsCall::Unnamed, 1);
+      ScopedOsFiles scope(os);
+      ASSERT_NE(CreateReplacement(kOut, name, 0600), 0) << name;
+      WriteText(kOut, "root's private plot", TextFormatAscii);
+      ASSERT_TRUE(CommitReplacement(kOut)) << name;
+      EXPECT_EQ(os.Calls(OsCall::SetGroup), 0) << name;
+      const Ownership after = OwnershipOf(name);
+      EXPECT_EQ(after.owner, 0u) << name;
+      EXPECT_EQ(after.group, ::getegid()) << name;
+      EXPECT_EQ(after.mode, 0600u) << name;
+    }
+    // The second user can neither read the outputs nor write into them, and its own
+    // replacement of them the sticky bit refuses.
+    const std::string forged = shared + "/forged";
+    EXPECT_EQ(AsNobody([&] {
+                const int fd = ::open(forged.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+                if (fd < 0) return 4;
+                ::close(fd);
+                for (const std::string& name : planted) {
+                  if (::open(name.c_str(), O_RDONLY) >= 0) return 1;
+                  if (::open(name.c_str(), O_WRONLY) >= 0) return 2;
+                  if (::rename(forged.c_str(), name.c_str()) == 0) return 3;
+                }
+                return 0;
+              }),
+              0)
+        << "1: readable, 2: writable, 3: replaceable by the second user, 4: no file of its own";
+    std::filesystem::remove(forged);
+    for (const std::string& name : planted) {
+      EXPECT_EQ(ReadWholeFile(name), "root's private plot");
+    }
+    // Planted anew for the other kind of temporary file.
+    for (const std::string& name : planted) {
+      ASSERT_EQ(::chown(name.c_str(), kNobody, kNogroup), 0);
+      ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+    }
+  }
+}
+
+// Writes `name` as a run of its own in this process; in the middle of the move onto the
+// final name (the temporary complete, under its temporary name) it says so on `ready` and
+// waits for a byte on `go`, when those are given.
+class PausingMove : public FaultyOsFiles {
+ public:
+  PausingMove(int ready, int go) : ready_(ready), go_(go) {}
+  bool Rename(const std::string& from, const std::string& to) override {
+    char byte = 'r';
+    if (ready_ >= 0 && ::write(ready_, &byte, 1) != 1) return false;
+    if (go_ >= 0 && ::read(go_, &byte, 1) != 1) return false;
+    return FaultyOsFiles::Rename(from, to);
+  }
+
+ private:
+  int ready_;
+  int go_;
+};
+
+// Runs `work` as the nth process (n > 1) of a process-id namespace of its own, so that no
+// other namespace's run can tell by its id whether it runs: the child's exit status, -2
+// where no such namespace can be had.
+template <typename Work>
+int InProcessIdNamespace(int nth, Work work) {
+  const pid_t outer = ::fork();
+  if (outer < 0) return -1;
+  if (outer == 0) {
+    if (::unshare(CLONE_NEWPID) != 0) ::_exit(101);
+    // The first process in the namespace, its id 1, makes those before the nth one.
+    const pid_t first = ::fork();
+    if (first < 0) ::_exit(102);
+    if (first == 0) {
+      for (int id = 2; id < nth; ++id) {
+        const pid_t filler = ::fork();
+        if (filler == 0) ::_exit(0);
+        ::waitpid(filler, nullptr, 0);
+      }
+      const pid_t worker = ::fork();
+      if (worker == 0) ::_exit(::getpid() == nth ? work() : 103);
+      int status = 0;
+      ::waitpid(worker, &status, 0);
+      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 104);
+    }
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 104);
+  }
+  int status = 0;
+  if (::waitpid(outer, &status, 0) != outer || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 101 ? -2 : WEXITSTATUS(status);
+}
+
+// Two runs in separate process-id namespaces share a folder: the second one's clean-up sees
+// the first one's complete temporary, under a process id that does not run where it looks,
+// and must leave it, as it does only while the file is held.
+TEST_F(ReplacementPosixTest, RunsInOtherProcessIdNamespacesLeaveEachOthersTemporaries) {
+  KURVOLIN_SKIP_UNLESS_ROOT("only root can make process-id namespaces");
+  constexpr int kRounds = 300;
+  ASSERT_EQ(::chmod(folder_.Name().c_str(), 0777), 0);
+  int failures = 0;
+  int unseen = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    // Unnamed and named temporaries take turns, two rounds each.
+    const bool named = round % 4 >= 2;
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    // The two swap places every round.
+    const std::string first_name = folder_ / (round % 2 == 0 ? "a_neu.plt" : "b_neu.plt");
+    const std::string second_name = folder_ / (round % 2 == 0 ? "b_neu.plt" : "a_neu.plt");
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+      ::close(ready[0]);
+      ::close(go[1]);
+      ::_exit(InProcessIdNamespace(2,
+                                   [&] {
+                                     ForgetCleanedFoldersForTesting();
+                                     PausingMove os(ready[1], go[0]);
+                                     if (named) os.FailFrom(OsCall::Unnamed, 1);
+                                     SetOsFilesForTesting(&os);
+                                     return Replace(first_name, "first") ? 0 : 1;
+                                   }) &
+              0xff);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char byte = 0;
+    const bool paused = ::read(ready[0], &byte, 1) == 1;
+    const int second = InProcessIdNamespace(3, [&] {
+      ForgetCleanedFoldersForTesting();
+      PausingMove os(-1, -1);
+      if (named) os.FailFrom(OsCall::Unnamed, 1);
+      SetOsFilesForTesting(&os);
+      const bool written = Replace(second_name, "second");
+      // The premise: the first run's temporary was there, and taken for a leftover.
+      if (!written) return 1;
+      return os.Calls(OsCall::RemoveUnheld) > 0 ? 0 : 2;
+    });
+    if (second == -2) {
+      ::kill(first, SIGKILL);
+      ::waitpid(first, nullptr, 0);
+      GTEST_SKIP() << "no process-id namespaces here";
+    }
+    // Without the pause the first run has ended, and nobody would read the byte.
+    if (paused) {
+      EXPECT_EQ(::write(go[1], "g", 1), 1);
+    }
+    ::close(ready[0]);
+    ::close(go[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    ASSERT_TRUE(paused) << "round " << round;
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) != 0 || second == 1) ++failures;
+    if (second == 2) ++unseen;
+    ASSERT_TRUE(WEXITSTATUS(status) <= 1 && second >= 0 && second <= 2)
+        << "round " << round << ": " << WEXITSTATUS(status) << " and " << second;
+  }
+  // The last round's second run wrote "a_neu.plt" (the rounds are even in number).
+  static_assert(kRounds % 2 == 0);
+  EXPECT_EQ(ReadWholeFile(folder_ / "a_neu.plt"), "second");
+  EXPECT_EQ(ReadWholeFile(folder_ / "b_neu.plt"), "first");
+  EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"a_neu.plt", "b_neu.plt"}));
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(unseen, 0) << "rounds in which the second run's clean-up met no temporary";
 }
 
 }  // namespace

@@ -114,14 +114,14 @@ TEST_F(ReplacementTest, TheTemporaryFileIsPrivateUntilComplete) {
   ::umask(0);
   for (const bool named : {false, true}) {
     for (const bool earlier : {false, true}) {
-      SCOPED_TRACE(std::string(named ? "named" : "unnamed") + (earlier ? ", over 0664" : ""));
+      SCOPED_TRACE(std::string(named ? "named" : "unnamed") + (earlier ? ", over 0640" : ""));
       Temporaries os(named);
       ScopedOsFiles scope(os);
       const std::string name = folder_ / "private_neu.plt";
       std::filesystem::remove(name);
       if (earlier) {
         WriteWholeFile(name, "earlier");
-        ASSERT_EQ(::chmod(name.c_str(), 0664), 0);
+        ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
       }
       ASSERT_NE(CreateReplacement(kOut, name, 0644), 0);
       ASSERT_EQ(os.handles.size(), 1u);
@@ -130,7 +130,7 @@ TEST_F(ReplacementTest, TheTemporaryFileIsPrivateUntilComplete) {
       // Written in part, and still private.
       EXPECT_EQ(os.LatestMode(), 0600u);
       ASSERT_TRUE(CommitReplacement(kOut));
-      EXPECT_EQ(ModeOf(name), earlier ? 0664u : 0644u);
+      EXPECT_EQ(ModeOf(name), earlier ? 0640u : 0644u);
     }
   }
 }
@@ -184,6 +184,28 @@ TEST_F(ReplacementTest, AReplacedOutputKeepsItsPermissions) {
     ::chmod(name.c_str(), mode | 0400);
     EXPECT_EQ(ReadWholeFile(name), "new");
   }
+}
+
+// Another user's earlier output, as the system would report one that a folder open to all
+// lets this user replace; the file itself is the writer's.
+class OthersOutputs : public FaultyOsFiles {
+ public:
+  bool LinkStatus(const std::string& name, OsFileStatus* status) override {
+    if (!FaultyOsFiles::LinkStatus(name, status)) return false;
+    if (status->kind == OsFileKind::Regular) {
+      seen_own = seen_own || status->own;
+      status->own = false;
+    }
+    return true;
+  }
+  bool seen_own = false;
+};
+
+TEST_F(ReplacementTest, AnOutputGrantsNoMoreThanItsInput) {
+  KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
+  OthersOutputs others;
+  ExpectModeTable(others, [](const std::string&) {});
+  EXPECT_TRUE(others.seen_own) << "the premise: the system reports the writer's own files";
 }
 
 // Where the earlier output's group cannot be given to the new file, the group bits go, and
@@ -341,8 +363,6 @@ constexpr Fault kFaults[] = {
     {"a later write of a long text", OsCall::Write, 2, 10000, true},
     {"the flush to disk", OsCall::Sync, 1, 100, false},
     {"the flush to disk, named", OsCall::Sync, 1, 100, true},
-    {"the close", OsCall::Close, 1, 100, false},
-    {"the close, named", OsCall::Close, 1, 100, true},
     {"the rename", OsCall::Rename, 1, 100, false},
     {"the rename, named", OsCall::Rename, 1, 100, true},
     {"the final permissions", OsCall::SetPermissions, 1, 100, false},
@@ -386,14 +406,23 @@ TEST_F(ReplacementTest, AnyFaultLeavesTheEarlierOutputAndNoTemporaryFile) {
   }
 }
 
-TEST_F(ReplacementTest, AFailedFolderFlushDoesNotUndoTheOutput) {
-  FaultyOsFiles os;
-  os.FailNth(OsCall::SyncFolder, 1);
-  ScopedOsFiles scope(os);
-  const std::string name = folder_ / "out.plt";
-  EXPECT_TRUE(Replace(name, "complete"));
-  EXPECT_EQ(os.Calls(OsCall::SyncFolder), 1);
-  EXPECT_EQ(ReadWholeFile(name), "complete");
+// Both come once the output is flushed and under its own name.
+TEST_F(ReplacementTest, AFailedFolderFlushOrCloseDoesNotUndoTheOutput) {
+  for (const OsCall call : {OsCall::SyncFolder, OsCall::Close}) {
+    for (const bool named : {false, true}) {
+      SCOPED_TRACE(std::string(call == OsCall::Close ? "close" : "folder flush") +
+                   (named ? ", named" : ""));
+      Temporaries os(named);
+      os.FailNth(call, 1);
+      ScopedOsFiles scope(os);
+      const std::string name = folder_ / "out.plt";
+      WriteWholeFile(name, "earlier output");
+      EXPECT_TRUE(Replace(name, "complete"));
+      EXPECT_EQ(os.Calls(call), 1);
+      EXPECT_EQ(ReadWholeFile(name), "complete");
+      EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"out.plt"});
+    }
+  }
 }
 
 TEST_F(ReplacementTest, TheFileReachesTheDiskBeforeItsName) {
@@ -421,8 +450,9 @@ TEST_F(ReplacementTest, TheFileReachesTheDiskBeforeItsName) {
     }
     std::string calls;
   } os;
-  // An unnamed file gets its name between the flush and the close, which would end it.
-  const std::string expected = UnnamedFilesIn(folder_) ? "SLCRF" : "SCRF";
+  // An unnamed file gets its name after the flush, and the move onto the final name comes
+  // before the close, which ends the hold that keeps other runs' clean-up away.
+  const std::string expected = UnnamedFilesIn(folder_) ? "SLRCF" : "SRCF";
   ScopedOsFiles scope(os);
   EXPECT_TRUE(Replace(folder_ / "out.plt", "complete"));
   EXPECT_EQ(os.calls, expected);
@@ -664,6 +694,7 @@ TEST_F(ReplacementTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
   EXPECT_EQ(os.Calls(OsCall::RemoveUnheld), 4);
   PlatformOsFiles().Close(holder);
   // Once its holder has gone, the next run clears it away.
+  ForgetCleanedFoldersForTesting();
   {
     ScopedOsFiles scope(os);
     ASSERT_TRUE(Replace(folder_ / "out.plt", "again"));
@@ -678,6 +709,7 @@ TEST_F(ReplacementTest, AFailedCleanUpCostsTheRunNothing) {
     KnownProcesses os;
     os.FailFrom(call, 1);
     WriteWholeFile(folder_ / gone, "left");
+    ForgetCleanedFoldersForTesting();
     {
       ScopedOsFiles scope(os);
       ASSERT_TRUE(Replace(folder_ / "out.plt", "mine"));
@@ -686,6 +718,50 @@ TEST_F(ReplacementTest, AFailedCleanUpCostsTheRunNothing) {
     EXPECT_EQ(ReadWholeFile(folder_ / "out.plt"), "mine");
     EXPECT_EQ(ReadWholeFile(folder_ / gone), "left");
   }
+}
+
+// A run looks for leftovers in a folder when it first writes there, and not again however
+// the folder is spelt: each look lists the whole folder. A folder it cannot tell apart from
+// others it looks at each time.
+TEST_F(ReplacementTest, ARunCleansEachFolderOnce) {
+  const TempFolder other;
+  const auto leftover = [](char fill) {
+    return TemporaryFileName(kGone, std::string(kTemporaryRandomBytes, fill));
+  };
+  WriteWholeFile(folder_ / leftover('a'), "left");
+  WriteWholeFile(other / leftover('a'), "left");
+  KnownProcesses os;
+  {
+    ScopedOsFiles scope(os);
+    ASSERT_TRUE(Replace(folder_ / "one.plt", "1"));
+    EXPECT_EQ(os.Calls(OsCall::List), 1);
+    EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"one.plt"});
+    // Left after the look, as by a run that ended meanwhile: the next run's to remove.
+    WriteWholeFile(folder_ / leftover('b'), "left later");
+    ASSERT_TRUE(Replace(folder_ / "two.plt", "2"));
+    ASSERT_TRUE(Replace(folder_.Name() + "/./three.plt", "3"));
+    ASSERT_TRUE(Replace(folder_.Name() + "//four.plt", "4"));
+    EXPECT_EQ(os.Calls(OsCall::List), 1);
+    EXPECT_EQ(os.Calls(OsCall::RemoveUnheld), 1);
+    ASSERT_TRUE(Replace(other / "one.plt", "1"));
+    EXPECT_EQ(os.Calls(OsCall::List), 2);
+    EXPECT_EQ(Entries(other.Name()), std::set<std::string>{"one.plt"});
+    // Every replacement asks which folder it writes in, one call each.
+    EXPECT_EQ(os.Calls(OsCall::FolderStamp), 5);
+  }
+  EXPECT_EQ(Entries(folder_.Name()),
+            (std::set<std::string>{leftover('b'), "one.plt", "two.plt", "three.plt", "four.plt"}));
+  ForgetCleanedFoldersForTesting();
+  KnownProcesses unknown_folders;
+  unknown_folders.FailFrom(OsCall::FolderStamp, 1);
+  {
+    ScopedOsFiles scope(unknown_folders);
+    ASSERT_TRUE(Replace(folder_ / "one.plt", "1 again"));
+    ASSERT_TRUE(Replace(folder_ / "two.plt", "2 again"));
+  }
+  EXPECT_EQ(unknown_folders.Calls(OsCall::List), 2);
+  EXPECT_EQ(Entries(folder_.Name()),
+            (std::set<std::string>{"one.plt", "two.plt", "three.plt", "four.plt"}));
 }
 
 }  // namespace

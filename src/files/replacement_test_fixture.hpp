@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "files/file_table.hpp"
 #include "files/replacement.hpp"
+#include "testing/faulty_os_files.hpp"
+#include "testing/file_helpers.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {
@@ -17,9 +21,65 @@ namespace kurvolin {
 // The number the tests write their replacements under.
 inline constexpr int kOut = 4;
 
+// Whose the file is that an output replaces, if there is one.
+enum class Earlier { Own, Others, None };
+
+// The permissions of an output against those of its input, the umask, and the earlier
+// output it replaces: the writer's own of 0660 (its bits kept, as far as the input grants
+// them), another user's planted for all to read and write (0666, no model at all), or none.
+struct ModeCase {
+  unsigned input;
+  mode_t mask;
+  Earlier earlier;
+  unsigned output;
+};
+inline constexpr unsigned kOwnEarlierMode = 0660;
+inline constexpr unsigned kOthersEarlierMode = 0666;
+
+inline std::vector<ModeCase> ModeCases() {
+  return {
+      {0600, 022, Earlier::Own, 0600},
+      {0600, 022, Earlier::Others, 0600},
+      {0600, 022, Earlier::None, 0600},
+      {0640, 022, Earlier::Own, 0640},
+      {0640, 022, Earlier::Others, 0640},
+      {0640, 022, Earlier::None, 0640},
+      {0644, 022, Earlier::Own, 0640},
+      {0644, 022, Earlier::Others, 0644},
+      {0644, 022, Earlier::None, 0644},
+      {0600, 077, Earlier::Own, 0600},
+      {0600, 077, Earlier::Others, 0600},
+      {0600, 077, Earlier::None, 0600},
+      // A kept mode is the earlier file's, which the umask had its say on when it was new.
+      {0640, 077, Earlier::Own, 0640},
+      {0640, 077, Earlier::Others, 0600},
+      {0640, 077, Earlier::None, 0600},
+      {0644, 077, Earlier::Own, 0640},
+      {0644, 077, Earlier::Others, 0600},
+      {0644, 077, Earlier::None, 0600},
+  };
+}
+
+inline const char* EarlierName(Earlier earlier) {
+  switch (earlier) {
+    case Earlier::Own:
+      return "the writer's own";
+    case Earlier::Others:
+      return "another user's";
+    case Earlier::None:
+      return "none";
+  }
+  return "?";
+}
+
 class ReplacementFixture : public testing::Test {
  protected:
-  void SetUp() override { umask_ = ::umask(022); }
+  // Each test is a run of its own, which cleans its folder of leftovers when it first writes
+  // there.
+  void SetUp() override {
+    umask_ = ::umask(022);
+    ForgetCleanedFoldersForTesting();
+  }
   void TearDown() override {
     CloseAllFiles();
     ::umask(umask_);
@@ -30,6 +90,41 @@ class ReplacementFixture : public testing::Test {
     if (CreateReplacement(kOut, name) == 0) return false;
     WriteText(kOut, text, TextFormatAscii);
     return CommitReplacement(kOut);
+  }
+
+  // The mode table, for plots and pictures alike. `make_others` turns an earlier output into
+  // another user's, and the writes go through `others_os` when it is one: on the disk, or
+  // as the seam reports it.
+  template <typename MakeOthers>
+  void ExpectModeTable(FaultyOsFiles& others_os, MakeOthers make_others) {
+    for (const ModeCase& c : ModeCases()) {
+      for (const char* file : {"trace_neu.plt", "trace_neu.png"}) {
+        SCOPED_TRACE(testing::Message() << file << std::oct << ": input " << c.input << ", umask "
+                                        << c.mask << ", earlier output " << EarlierName(c.earlier));
+        const std::string name = folder_ / file;
+        std::filesystem::remove(name);
+        if (c.earlier != Earlier::None) {
+          WriteWholeFile(name, "earlier");
+          const bool own = c.earlier == Earlier::Own;
+          ASSERT_EQ(::chmod(name.c_str(), own ? kOwnEarlierMode : kOthersEarlierMode), 0);
+          if (!own) make_others(name);
+        }
+        ::umask(c.mask);
+        FaultyOsFiles plain;
+        FaultyOsFiles& os = c.earlier == Earlier::Others ? others_os : plain;
+        const int groups_given = os.Calls(OsCall::SetGroup);
+        {
+          ScopedOsFiles scope(os);
+          ASSERT_NE(CreateReplacement(kOut, name, c.input), 0);
+          WriteText(kOut, "new", TextFormatAscii);
+          ASSERT_TRUE(CommitReplacement(kOut));
+        }
+        EXPECT_EQ(ModeOf(name), c.output);
+        // Only an output of the writer's own lends its group.
+        EXPECT_EQ(os.Calls(OsCall::SetGroup) - groups_given, c.earlier == Earlier::Own ? 1 : 0);
+        EXPECT_EQ(ReadWholeFile(name), "new");
+      }
+    }
   }
 
   TempFolder folder_;

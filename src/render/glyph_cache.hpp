@@ -52,13 +52,14 @@ inline GlyphPlace PlaceGlyph(PagePoint origin) {
 // Compared and hashed as its bytes, which leave no gap between the fields.
 struct GlyphKey {
   float values[6] = {};
+  std::uint32_t color = 0;  // the label's own colour (PC) where the glyph carries it
   unsigned char pen = 0, code = 0, sub_x = 0, sub_y = 0;
 
   bool operator==(const GlyphKey& other) const {
     return std::memcmp(this, &other, sizeof *this) == 0;
   }
 };
-static_assert(sizeof(GlyphKey) == 6 * sizeof(float) + 4);
+static_assert(sizeof(GlyphKey) == 6 * sizeof(float) + sizeof(std::uint32_t) + 4);
 
 struct GlyphKeyHash {
   std::size_t operator()(const GlyphKey& key) const {
@@ -76,6 +77,7 @@ inline GlyphKey KeyOfGlyph(const LabelRun& run, unsigned char code, const GlyphP
   const float values[] = {run.width, run.height, run.dir_x, run.dir_y, run.slant, run.width_mm};
   std::memcpy(key.values, values, sizeof values);
   key.pen = coloured ? run.pen : 0;
+  key.color = coloured ? run.color : 0;
   key.code = code;
   key.sub_x = static_cast<unsigned char>(place.sub_x);
   key.sub_y = static_cast<unsigned char>(place.sub_y);

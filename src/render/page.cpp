@@ -22,15 +22,17 @@ constexpr double kShortestPattern = 3;
 // LT's patterns in percent of one repeat: dash, gap, dash, gap, ...; a dash of 0 is a dot.
 struct Pattern {
   int count;
-  double pieces[6];
+  double pieces[8];
 };
-constexpr Pattern kPatterns[] = {
-    {2, {0, 100}},                  // 1: dots
-    {2, {50, 50}},                  // 2
-    {2, {70, 30}},                  // 3
-    {4, {80, 10, 0, 10}},           // 4: dash and dot
-    {4, {70, 10, 10, 10}},          // 5
-    {6, {50, 10, 10, 10, 10, 10}},  // 6
+constexpr Pattern kPatterns[kLastPattern] = {
+    {2, {0, 100}},                         // 1: dots
+    {2, {50, 50}},                         // 2
+    {2, {70, 30}},                         // 3
+    {4, {80, 10, 0, 10}},                  // 4: dash and dot
+    {4, {70, 10, 10, 10}},                 // 5
+    {6, {50, 10, 10, 10, 10, 10}},         // 6
+    {6, {70, 10, 0, 10, 0, 10}},           // 7: dash and two dots
+    {8, {50, 10, 0, 10, 10, 10, 0, 10}},   // 8
 };
 
 struct Extent {
@@ -77,6 +79,8 @@ double LineWidth(const Page& page, float width_mm) {
 struct Dasher {
   const Pattern& pattern;
   double length;
+  bool adaptive;
+  double nominal;  // the pattern's length before an adaptive line fits it
   PagePath path;
   const PathSink& sink;
   std::vector<PagePoint> dash;
@@ -101,6 +105,12 @@ struct Dasher {
   void LineTo(PagePoint a, PagePoint b) {
     // Not hypot: the C libraries of the two builds round it differently.
     const double d = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+    if (adaptive) {
+      // Each line holds a whole number of patterns, begun afresh at its start.
+      Finish();
+      length = d / std::max(1.0, std::round(d / nominal));
+      Start(a);
+    }
     double t = 0;
     while (d - t > left) {
       t += left;
@@ -120,8 +130,31 @@ struct Dasher {
   }
   void Finish() {
     if (on) Emit();
+    dash.clear();
   }
 };
+
+// A filled area is handed on whole, its rings with it.
+void EmitFill(const Drawing& drawing, const Stroke& stroke, const Page& page,
+              std::vector<PagePoint>& line, const PathSink& sink) {
+  if (stroke.count < 3) return;
+  PagePath path;
+  path.color = ColorOf(page, stroke.pen, stroke.color);
+  path.width = LineWidth(page, stroke.width_mm);
+  path.fill = stroke.fill == ShapeFill::EvenOdd ? PathFill::EvenOdd : PathFill::NonZero;
+  line.clear();
+  for (std::uint32_t i = 0; i < stroke.count; ++i) {
+    const PlotPoint& p = drawing.points[stroke.first + i];
+    line.push_back(ToPage(page, p.x, p.y));
+  }
+  path.points = line.data();
+  path.count = line.size();
+  if (stroke.ring_count > 0) {
+    path.ring_ends = drawing.ring_ends.data() + stroke.ring_first;
+    path.ring_count = stroke.ring_count;
+  }
+  sink(path);
+}
 
 // Strokes are turned into page points a piece at a time, so that a trace of millions of
 // points never stands on the page twice over. A dashed stroke spends the page's dash
@@ -131,16 +164,19 @@ struct Dasher {
 void EmitStroke(const Drawing& drawing, const Stroke& stroke, const Page& page,
                 std::vector<PagePoint>& line, std::int64_t& dashes_left, std::int64_t& dropped,
                 const PathSink& sink) {
+  if (stroke.fill != ShapeFill::None) {
+    EmitFill(drawing, stroke, page, line, sink);
+    return;
+  }
   PagePath path;
-  path.color = PenColor(page, stroke.pen);
+  path.color = ColorOf(page, stroke.pen, stroke.color);
   path.width = LineWidth(page, stroke.width_mm);
-  if (stroke.filled) path.fill = PathFill::NonZero;
   const auto point = [&](std::uint32_t i) {
     const PlotPoint& p = drawing.points[stroke.first + i];
     return ToPage(page, p.x, p.y);
   };
   const double length = stroke.pattern_length * page.scale;
-  bool solid = stroke.filled || stroke.pattern == kSolidLine ||
+  bool solid = stroke.pattern == kSolidLine || stroke.pattern > kLastPattern ||
                (stroke.pattern != 0 && !(length >= kShortestPattern));
   if (!solid) {
     double dashes = 0;
@@ -152,7 +188,9 @@ void EmitStroke(const Drawing& drawing, const Stroke& stroke, const Page& page,
         const PagePoint a = point(i - 1), b = point(i);
         along += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
       }
-      dashes = along / length * (kPatterns[stroke.pattern - 1].count / 2) + 1;
+      // An adaptive pattern may shrink to fit each line: at most one more repeat a line.
+      const double repeats = along / length + (stroke.adaptive ? stroke.count : 0);
+      dashes = repeats * (kPatterns[stroke.pattern - 1].count / 2) + 1;
     }
     if (dashes <= static_cast<double>(dashes_left)) {
       dashes_left -= static_cast<std::int64_t>(dashes);
@@ -189,7 +227,7 @@ void EmitStroke(const Drawing& drawing, const Stroke& stroke, const Page& page,
       sink(path);
     }
   } else {
-    Dasher dasher{kPatterns[stroke.pattern - 1], length, path, sink, {}};
+    Dasher dasher{kPatterns[stroke.pattern - 1], length, stroke.adaptive, length, path, sink, {}};
     PagePoint previous = point(0);
     dasher.Start(previous);
     for (std::uint32_t i = 1; i < stroke.count; ++i) {
@@ -230,7 +268,7 @@ void EmitCharacter(const LabelRun& run, unsigned char code, PagePoint origin, co
 
 PagePath LabelPath(const LabelRun& run, const Page& page) {
   PagePath path;
-  path.color = PenColor(page, run.pen);
+  path.color = ColorOf(page, run.pen, run.color);
   path.width = LineWidth(page, run.width_mm);
   return path;
 }
@@ -252,6 +290,12 @@ Rgb PenColor(int pen) {
   return kPalette[(pen - 1) % 8];
 }
 
+Rgb ColorOf(int pen, std::uint32_t color) {
+  if (color == kPaletteColor) return PenColor(pen);
+  return {static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8),
+          static_cast<std::uint8_t>(color)};
+}
+
 void SetColours(Page& page, const PictureOptions& options) {
   const bool black = options.background == PictureBackground::Black;
   page.background = black ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
@@ -265,17 +309,20 @@ void SetColours(Page& page, const PictureOptions& options) {
   }
 }
 
-void SetBudget(Page& page, std::size_t plot_bytes) {
-  const double bytes = static_cast<double>(plot_bytes);
-  page.dash_budget = kDashAllowance + kDashesPerByte * static_cast<std::int64_t>(
-                                          std::min<std::size_t>(plot_bytes, std::size_t{1} << 40));
-  page.cell_budget = kCellAllowance + kCellsPerByte * bytes;
-}
-
 Rgb PenColor(const Page& page, int pen) {
   if (page.palette.empty()) return PenColor(pen);
   if (pen < 1) pen = 1;
   return page.palette[static_cast<std::size_t>(pen - 1) % page.palette.size()];
+}
+
+Rgb ColorOf(const Page& page, int pen, std::uint32_t color) {
+  return color == kPaletteColor ? PenColor(page, pen) : ColorOf(pen, color);
+}
+
+void SetBudget(Page& page, std::size_t plot_bytes) {
+  page.dash_budget = kDashAllowance + kDashesPerByte * static_cast<std::int64_t>(
+                                          std::min<std::size_t>(plot_bytes, std::size_t{1} << 40));
+  page.cell_budget = kCellAllowance + kCellsPerByte * static_cast<double>(plot_bytes);
 }
 
 Page FitPage(const Drawing& drawing, int width, bool labels) {
@@ -323,22 +370,29 @@ Page FitPage(const Drawing& drawing, int width, bool labels) {
   return page;
 }
 
-std::int64_t WalkStrokes(const Drawing& drawing, const Page& page, const PathSink& sink) {
+std::int64_t WalkPage(const Drawing& drawing, const Page& page, const PathSink& paths,
+                      const CharacterSink& characters) {
   std::vector<PagePoint> line;
   std::int64_t dashes_left = page.dash_budget, dropped = 0;
-  for (const Stroke& stroke : drawing.strokes)
-    EmitStroke(drawing, stroke, page, line, dashes_left, dropped, sink);
-  return dropped;
-}
-
-void WalkCharacters(const Drawing& drawing, const Page& page, const CharacterSink& sink) {
-  if (!page.labels) return;
-  for (const LabelRun& run : drawing.labels) {
-    for (std::uint32_t i = 0; i < run.count; ++i) {
-      const PlacedChar& c = drawing.chars[run.first + i];
-      sink({&run, c.code, ToPage(page, c.x, c.y)});
+  std::size_t next_label = 0;
+  const auto labels_before = [&](std::size_t stroke) {
+    for (; next_label < drawing.labels.size() &&
+           drawing.labels[next_label].strokes_before <= stroke;
+         ++next_label) {
+      if (!page.labels) continue;
+      const LabelRun& run = drawing.labels[next_label];
+      for (std::uint32_t i = 0; i < run.count; ++i) {
+        const PlacedChar& c = drawing.chars[run.first + i];
+        characters({&run, c.code, ToPage(page, c.x, c.y)});
+      }
     }
+  };
+  for (std::size_t i = 0; i < drawing.strokes.size(); ++i) {
+    labels_before(i);
+    EmitStroke(drawing, drawing.strokes[i], page, line, dashes_left, dropped, paths);
   }
+  labels_before(drawing.strokes.size());
+  return dropped;
 }
 
 void WalkCharacter(const LabelRun& run, unsigned char code, PagePoint origin, const Page& page,
@@ -374,12 +428,10 @@ CharacterCell CellOfCharacter(const LabelRun& run, unsigned char code, const Pag
 }
 
 std::int64_t WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink) {
-  const std::int64_t dropped = WalkStrokes(drawing, page, sink);
   std::vector<PagePoint> line;
-  WalkCharacters(drawing, page, [&](const PageCharacter& c) {
+  return WalkPage(drawing, page, sink, [&](const PageCharacter& c) {
     EmitCharacter(*c.run, c.code, c.origin, page, LabelPath(*c.run, page), line, sink);
   });
-  return dropped;
 }
 
 }  // namespace kurvolin

@@ -3,7 +3,7 @@
 // The plot's extent fills the page less a small margin, its aspect kept: the page is as
 // wide as asked and as high as the plot's shape makes it (within bounds). y runs downward
 // on the page. Dash patterns and label characters become plain paths here, so that every
-// painter (PNG, SVG, PDF, with Qt or without) draws exactly the same lines.
+// painter (PNG, SVG, PDF) draws exactly the same lines.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,9 @@ namespace kurvolin {
 // carousel of an eight-pen plotter. Higher pens repeat the eight.
 Rgb PenColor(int pen);
 
+// The colour a stroke or label is drawn in: its pen's, unless the plot gave it one (PC).
+Rgb ColorOf(int pen, std::uint32_t color);
+
 struct Page {
   int width = 0;
   int height = 0;
@@ -37,6 +40,17 @@ struct Page {
   double cell_budget = std::numeric_limits<double>::infinity();
 };
 
+// The page's colours from the picture's options: on black, pen 1 turns white (a black pen
+// would not show, and white is what an instrument's screen draws its text in), unless the
+// options set pen 1 themselves; the options' pens replace the palette's, a pen beyond the
+// eight extends it (the pens between repeat the eight).
+void SetColours(Page& page, const PictureOptions& options);
+
+// Pen `pen`'s colour on the page, and the colour a stroke or label is drawn in there: its
+// pen's, unless the plot gave it one (PC).
+Rgb PenColor(const Page& page, int pen);
+Rgb ColorOf(const Page& page, int pen, std::uint32_t color);
+
 // The page's budget for a plot of `plot_bytes` bytes: a fixed allowance that no instrument's
 // plot comes near, and more for each byte of the plot, so that the work stays in proportion
 // to the input however the plot tries to multiply it (a tiny dash pattern over full-height
@@ -46,15 +60,6 @@ inline constexpr std::int64_t kDashesPerByte = 16;
 inline constexpr double kCellAllowance = 150e6;
 inline constexpr double kCellsPerByte = 4;
 void SetBudget(Page& page, std::size_t plot_bytes);
-
-// The page's colours from the picture's options: on black, pen 1 turns white (a black pen
-// would not show, and white is what an instrument's screen draws its text in), unless the
-// options set pen 1 themselves; the options' pens replace the palette's, a pen beyond the
-// eight extends it (the pens between repeat the eight).
-void SetColours(Page& page, const PictureOptions& options);
-
-// Pen `pen`'s colour on the page.
-Rgb PenColor(const Page& page, int pen);
 
 // Fits the drawing (with its labels or without) onto a page `width` pixels wide, which
 // lies between kLeastPictureWidth and kMostPictureWidth.
@@ -76,8 +81,8 @@ struct PagePath {
   double width = 1;  // pixels; the pen of a stroke, unused by a fill
   // A filled path is one or more closed rings (a polygon and its holes, each closed back
   // to its own first point whether or not its last point repeats it): ring i runs from
-  // points[ring_ends[i - 1]] (0 for the first) to points[ring_ends[i] - 1]. The last end
-  // is `count`. A stroke (PathFill::None) has no rings and is drawn open.
+  // points[ring_ends[i - 1]] (0 for the first) to points[ring_ends[i] - 1]. A stroke
+  // (PathFill::None) has no rings and is drawn open.
   const std::uint32_t* ring_ends = nullptr;  // filled: index in `points` past each ring
   std::size_t ring_count = 0;                //   (null: the whole path is one ring)
   PathFill fill = PathFill::None;
@@ -101,21 +106,23 @@ inline bool IsDot(const PagePath& path) {
 
 using PathSink = std::function<void(const PagePath&)>;
 
-// Hands every path of the drawing, in drawing order (strokes, then labels), to `sink`.
-// Returns how many patterned strokes went solid, the dash budget spent.
+// Hands every path of the drawing to `sink` in the plot's own order: a label drawn after a
+// stroke comes after it, and a fill drawn after a label covers it. Returns how many
+// patterned strokes went solid, the page's dash budget spent.
 std::int64_t WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink);
 
-// The same in two parts, for painters that draw a character as a whole (from a cache): the
-// strokes' paths, then each character of the labels (when the page has labels) with its
-// origin, the left end of its baseline, on the page; WalkCharacter gives its paths.
+// The same for painters that draw a character as a whole (from a cache): the strokes' paths
+// go to `paths`, each character of the labels (when the page has labels) to `characters`
+// with its origin, the left end of its baseline, on the page, still in the plot's order;
+// WalkCharacter gives a character's paths.
 struct PageCharacter {
   const LabelRun* run = nullptr;
   unsigned char code = 0;
   PagePoint origin;
 };
 using CharacterSink = std::function<void(const PageCharacter&)>;
-std::int64_t WalkStrokes(const Drawing& drawing, const Page& page, const PathSink& sink);
-void WalkCharacters(const Drawing& drawing, const Page& page, const CharacterSink& sink);
+std::int64_t WalkPage(const Drawing& drawing, const Page& page, const PathSink& paths,
+                      const CharacterSink& characters);
 void WalkCharacter(const LabelRun& run, unsigned char code, PagePoint origin, const Page& page,
                    const PathSink& sink);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,17 +63,18 @@ TEST(PageTest, DashesFollowThePattern) {
   EXPECT_NEAR(paths[1][0].x, paths[1][1].x, 1e-6);  // on the second leg, which is upright
 }
 
-// A filled rectangle is one ring under the non-zero rule; its outline by EA/ER stays a
-// stroke.
+// A filled rectangle is one ring of its four corners under the non-zero rule; its outline
+// by EA/ER stays a stroke, closed by its fifth point.
 TEST(PageTest, RectanglesFillAsOneNonZeroRing) {
   struct Case {
     const char* plot;
     PathFill fill;
+    std::size_t points;
   };
   const Case cases[] = {
-      {"SP1;PA100,100;RA500,400;", PathFill::NonZero},
-      {"SP1;PA100,100;RR400,300;", PathFill::NonZero},
-      {"SP1;PA100,100;EA500,400;", PathFill::None},
+      {"SP1;PA100,100;RA500,400;", PathFill::NonZero, 4},
+      {"SP1;PA100,100;RR400,300;", PathFill::NonZero, 4},
+      {"SP1;PA100,100;EA500,400;", PathFill::None, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plot);
@@ -81,7 +83,7 @@ TEST(PageTest, RectanglesFillAsOneNonZeroRing) {
     WalkPage(d, FitPage(d, 500, false), [&](const PagePath& path) { paths.push_back(path); });
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_EQ(paths[0].fill, c.fill);
-    EXPECT_EQ(paths[0].count, 5u);
+    EXPECT_EQ(paths[0].count, c.points);
     if (c.fill != PathFill::None) {
       EXPECT_EQ(RingCount(paths[0]), 1u);
       EXPECT_EQ(RingEnd(paths[0], 0), paths[0].count);
@@ -185,6 +187,60 @@ TEST(PageTest, DashesBeyondTheBudgetGoSolid) {
   SetBudget(large, 1000000);
   EXPECT_GT(large.dash_budget, small.dash_budget);
   EXPECT_GT(large.cell_budget, small.cell_budget);
+}
+
+// The walk keeps the plot's order: a label drawn between two strokes comes between their
+// paths, and a fill drawn after a label comes after its characters.
+TEST(PageTest, PathsAndCharactersComeInThePlotsOrder) {
+  const Drawing d = ReadHpgl(
+      "SP1;PA0,0;PD;PA1000,0;PU;PA0,100;LBH\x03"
+      "SP2;PA0,0;RA500,500;SP3;PA0,0;PD;PA0,1000;");
+  const Page page = FitPage(d, 500, true);
+  std::string order;
+  WalkPage(
+      d, page, [&](const PagePath& path) { order += path.fill == PathFill::None ? 'S' : 'F'; },
+      [&](const PageCharacter& c) { order += static_cast<char>(c.code); });
+  EXPECT_EQ(order, "SHFS");
+  std::string colours;
+  WalkPage(d, page, [&](const PagePath& path) {
+    colours += path.color == PenColor(1) ? '1' : path.color == PenColor(2) ? '2' : '3';
+  });
+  EXPECT_EQ(colours, "11112" "3");  // the line, H's three strokes, the fill, the last line
+}
+
+// A filled polygon with a hole reaches the painter whole, with its rings and its rule.
+TEST(PageTest, FilledAreasKeepTheirRings) {
+  const Drawing d = ReadHpgl(
+      "SP1;PA0,0;PM0;PD1000,0,1000,1000,0,1000;PM1;PU200,200;PD800,200,800,800,200,800;PM2;FP;"
+      "PC1,10,20,30;FP1;");
+  const Page page = FitPage(d, 500, false);
+  std::vector<PagePath> paths;
+  std::vector<std::vector<std::uint32_t>> rings;
+  WalkPage(d, page, [&](const PagePath& path) {
+    paths.push_back(path);
+    rings.emplace_back(path.ring_ends, path.ring_ends + path.ring_count);
+  });
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_EQ(paths[0].fill, PathFill::EvenOdd);
+  EXPECT_EQ(paths[1].fill, PathFill::NonZero);
+  EXPECT_EQ(paths[0].count, 8u);
+  EXPECT_EQ(rings[0], (std::vector<std::uint32_t>{4, 8}));
+  EXPECT_EQ(paths[1].color, (Rgb{10, 20, 30}));
+}
+
+// An adaptive line type fits whole patterns into each line: LT-2 over a line of 2.6
+// patterns gives three dashes, each half of a third of the line.
+TEST(PageTest, AdaptiveDashesFitEachLine) {
+  // A P1-P2 diagonal of 5000 units: 4% is a pattern of 200 units.
+  const Drawing d = ReadHpgl("IP0,0,3000,4000;SP1;LT-2;PA0,0;PD;PA520,0;");
+  const Page page = FitPage(d, 1000, false);
+  const auto paths = Paths(d, page);
+  ASSERT_EQ(paths.size(), 3u);
+  for (const auto& dash : paths) {
+    ASSERT_EQ(dash.size(), 2u);
+    EXPECT_NEAR(dash[1].x - dash[0].x, 520.0 / 3 / 2 * page.scale, 1e-6);
+  }
+  EXPECT_NEAR(paths[2][0].x - paths[0][0].x, 2 * 520.0 / 3 * page.scale, 1e-6);
 }
 
 TEST(PageTest, PaletteStartsBlackAndRepeatsAfterEight) {

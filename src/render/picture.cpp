@@ -34,7 +34,7 @@ Picture RenderPicture(std::string_view plot, const PictureOptions& options) {
   // Memory runs out only on plots far beyond any instrument's; the picture says so rather
   // than the process ending.
   try {
-    const Drawing drawing = ReadHpgl(plot);
+    const Drawing drawing = ReadHpgl(plot, options.page);
     picture.skipped = drawing.skipped;
     picture.dropped = drawing.dropped;
     Page page = FitPage(drawing, options.width, options.draw_labels);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "render/hpgl_reader.hpp"
+
 namespace kurvolin {
 
 enum class PictureFormat { Png, Svg, Pdf };
@@ -43,6 +45,8 @@ struct PictureOptions {
   bool draw_labels = true;
   PictureBackground background = PictureBackground::White;
   std::vector<PenSetting> pens;  // in the order given; a later one for the same pen wins
+  // The plotter's sheet, which sets P1 and P2 for plots that give no IP.
+  PlotterPage page = PlotterPage::Fitted;
 };
 
 struct Picture {

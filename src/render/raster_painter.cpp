@@ -217,26 +217,26 @@ void PaintBand(const Drawing& drawing, const Page& page, Pixels& pixels, int top
                std::int64_t* dropped) {
   Canvas canvas(pixels, top, bottom);
   canvas.budget = page.cell_budget;
-  WalkStrokes(drawing, page, [&](const PagePath& path) { canvas.Add(path); });
-  canvas.Flush();
   GlyphCache<GlyphMask> cache;
-  WalkCharacters(drawing, page, [&](const PageCharacter& c) {
+  const auto path = [&](const PagePath& p) { canvas.Add(p); };
+  const std::int64_t went_solid = WalkPage(drawing, page, path, [&](const PageCharacter& c) {
     const GlyphPlace place = PlaceGlyph(c.origin);
     const GlyphMask* mask = FindOrMakeGlyph(cache, KeyOfGlyph(*c.run, c.code, place, false), [&] {
       return MaskOf(*c.run, c.code, place.FractionX(), place.FractionY(), page);
     });
     if (mask != nullptr && mask->width > 0) {
       if (place.NearPage()) {
-        canvas.Flush();
+        canvas.Flush();  // what was drawn before the character lies under it
         Stamp(canvas, *mask, static_cast<int>(place.pixel_x) - mask->base_x,
-              static_cast<int>(place.pixel_y) - mask->base_y, PenColor(page, c.run->pen));
+              static_cast<int>(place.pixel_y) - mask->base_y,
+              ColorOf(page, c.run->pen, c.run->color));
       }
       return;
     }
-    WalkCharacter(*c.run, c.code, c.origin, page, [&](const PagePath& path) { canvas.Add(path); });
+    WalkCharacter(*c.run, c.code, c.origin, page, path);
   });
   canvas.Flush();
-  *dropped = canvas.dropped;
+  *dropped = canvas.dropped + went_solid;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "render/stroke_font.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 
@@ -9,7 +10,7 @@
 namespace kurvolin {
 namespace {
 
-constexpr unsigned char kFirstCode = 32;  // the file's glyphs are ASCII from the space on
+constexpr unsigned char kFirstCode = 32;  // each file's glyphs stand on ASCII from the space on
 constexpr std::size_t kGlyphs = 95;
 
 using Font = std::array<Glyph, kGlyphs>;
@@ -55,13 +56,54 @@ Font ParseFont(std::string_view file) {
   return font;
 }
 
+Font ParseFont(const unsigned char* data, std::size_t size) {
+  return ParseFont({reinterpret_cast<const char*>(data), size});
+}
+
+// A superscript digit: the digit at three fifths of its size, its top at a capital's.
+Glyph Superscript(const Glyph& digit) {
+  constexpr double kShare = 0.6;
+  constexpr int kCapTop = kFontBaseline - kFontCapHeight;
+  Glyph small;
+  small.left = static_cast<int>(std::lround(digit.left * kShare));
+  small.right = static_cast<int>(std::lround(digit.right * kShare));
+  for (const GlyphPoint& p : digit.points) {
+    small.points.push_back({static_cast<std::int8_t>(std::lround(p.x * kShare)),
+                            static_cast<std::int8_t>(std::lround((p.y - kCapTop) * kShare) + kCapTop),
+                            p.pen_up});
+  }
+  return small;
+}
+
+using Table = std::array<Glyph, 256>;
+
+Table MakeTable() {
+  const Font simplex = ParseFont(kHersheySimplex, kHersheySimplexSize);
+  const Font greek = ParseFont(kHersheyGreek, kHersheyGreekSize);
+  const Font math = ParseFont(kHersheyMath, kHersheyMathSize);
+  const Font symbols = ParseFont(kHersheySymbols, kHersheySymbolsSize);
+  const auto at = [](const Font& font, char c) -> const Glyph& { return font[c - kFirstCode]; };
+  Table table;
+  for (std::size_t i = 0; i < kGlyphs; ++i) table[kFirstCode + i] = simplex[i];
+  // Where each set keeps them, as their glyphs show.
+  table[0xb0] = at(math, '`');    // degree
+  table[0xb1] = at(math, '!');    // plus-minus
+  table[0xb5] = at(greek, 'l');   // micro: the Greek mu
+  table[kOhmCode] = at(greek, 'X');
+  table[0xa7] = at(symbols, 'i');  // section
+  table[0xb9] = Superscript(at(simplex, '1'));
+  table[0xb2] = Superscript(at(simplex, '2'));
+  table[0xb3] = Superscript(at(simplex, '3'));
+  return table;
+}
+
 }  // namespace
 
 const Glyph* GlyphOf(unsigned char code) {
-  static const Font font =
-      ParseFont({reinterpret_cast<const char*>(kHersheyFontData), kHersheyFontSize});
-  if (code < kFirstCode || code >= kFirstCode + kGlyphs) return nullptr;
-  return &font[code - kFirstCode];
+  static const Table table = MakeTable();
+  const Glyph& glyph = table[code];
+  if (code != ' ' && glyph.points.empty()) return nullptr;
+  return &glyph;
 }
 
 }  // namespace kurvolin

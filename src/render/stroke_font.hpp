@@ -1,5 +1,6 @@
 // The stroke font labels are drawn in: Hershey's simplex roman, the classic pen-plotter
-// lettering, read from the font file compiled into the program.
+// lettering, read from the font files compiled into the program, with the few characters
+// of the upper half that instruments print taken from Hershey's Greek, math and symbol sets.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,13 @@ struct Glyph {
   std::vector<GlyphPoint> points;
 };
 
-// The glyph of a printable ASCII character, or nullptr for any other byte.
+// A drawing's character codes are Latin-1, where the label's character set put them; the
+// C1 range, which Latin-1 leaves to control codes, holds what Latin-1 lacks.
+inline constexpr unsigned char kOhmCode = 0x80;
+
+// The glyph of a printable ASCII character or of one of the upper-half characters that
+// instruments print (degree, micro, plus-minus, ohm, section, superscript one to three),
+// or nullptr for any other code.
 const Glyph* GlyphOf(unsigned char code);
 
 }  // namespace kurvolin

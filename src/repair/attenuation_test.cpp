@@ -35,5 +35,22 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// Hand-typed: what the window and the command line take as an attenuation, and what they
+// refuse before any file is touched.
+TEST(IsAttenuationNumberTest, TakesSignedDecimalsBelowAThousand) {
+  for (const char* number :
+       {"0", "10", "-3.5", "+0,5", "007", "10,5", "-0.0", "1.25", " 10", "10 ", "  -3,5  ",
+        "999", "-999.99", "0999.5", "000000000000000000001", "2.5555555555555555555555555"}) {
+    EXPECT_TRUE(IsAttenuationNumber(number)) << number;
+  }
+  for (const char* other :
+       {"",      "abc",   "10dB",  ".5",    ",5",    "5.",     "5,",   "1e3",  "--5",
+        "+-5",   "+",     "-",     "1.2.3", "1,2,3", "1.2,3",  "1 0",  "0x10", "10.5\n",
+        "10;5",  "- 5",   "1000",  "-1000", "1000.0", "123456789012345678901234567890",
+        "\t10", "10\t", " ",     "nan",   "inf",   "\xEF\xBC\x91"}) {
+    EXPECT_FALSE(IsAttenuationNumber(other)) << ::testing::PrintToString(std::string(other));
+  }
+}
+
 }  // namespace
 }  // namespace kurvolin

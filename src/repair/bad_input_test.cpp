@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "repair/attenuation.hpp"
 #include "repair/repair_plot.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/plot_fixtures.hpp"
@@ -19,6 +21,8 @@
 
 namespace kurvolin {
 namespace {
+
+namespace fs = std::filesystem;
 
 // One text of the attenuation field and what the repair makes of it.
 struct Attenuation {
@@ -72,9 +76,12 @@ std::string Bytes(unsigned first, unsigned last) {
 struct BadInput {
   const char* name;
   std::string input;
-  // The output for one attenuation, without (false) or with the correction.
+  // The output for one attenuation, without (false) or with the correction; none for a
+  // file that holds no plotter command as read, which is refused whatever the settings.
   std::function<std::string(const Attenuation&, bool)> expected;
 };
+
+const std::function<std::string(const Attenuation&, bool)> kNoPlot = nullptr;
 
 void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
 
@@ -92,72 +99,78 @@ const std::string kScale = "LBLOG 10 dB/\x03PU;";
 std::vector<BadInput> BadInputs() {
   std::vector<BadInput> inputs;
 
+  // Files in which no plotter command stands as they are read: nothing comes out of them.
+  inputs.push_back({"AllBytesAlone", Bytes(0x00, 0xFF), kNoPlot});
+  inputs.push_back({"Empty", "", kNoPlot});
+  inputs.push_back({"NulsOnly", std::string(5000, '\0'), kNoPlot});
+  inputs.push_back({"Utf16MarkOnly", "\xFF\xFE", kNoPlot});
+
+  // The files below show what the reader makes of odd bytes; each opens with "IN;" (in its
+  // own encoding), so that it counts as a plot and the bytes reach the output.
+
   // All 256 byte values in order: NUL, LF and CR end lines, and no mark stands in front.
-  inputs.push_back({"AllBytes", Bytes(0x00, 0xFF),
-                    Unannotated("\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) + "\r\n" +
-                                Bytes(0x0E, 0xFF) + "\r\n")});
+  inputs.push_back({"AllBytes", "IN;" + Bytes(0x00, 0xFF),
+                    Unannotated("IN;\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) +
+                                "\r\n" + Bytes(0x0E, 0xFF) + "\r\n")});
 
   // All 256 backwards begin FF FE, so the rest is read as 127 units FCFD, FAFB, ... 0203,
-  // 0001. Only 2021 (the double dagger, 87 in the code page) and 0001 have a byte; the
-  // others, surrogates among them, become "?".
+  // 0001 (behind the "IN;" put between the mark and them). Only 2021 (the double dagger, 87 in the
+  // code page) and 0001 have a byte; the others, surrogates among them, become "?".
   {
     std::string backwards;
-    for (int b = 0xFF; b >= 0; --b) backwards += static_cast<char>(b);
-    inputs.push_back(
-        {"AllBytesBackwardsAsUtf16", backwards,
-         Unannotated(std::string(110, '?') + "\x87" + std::string(15, '?') + "\x01" + "\r\n")});
+    for (int b = 0xFD; b >= 0; --b) backwards += static_cast<char>(b);
+    inputs.push_back({"AllBytesBackwardsAsUtf16", "\xFF\xFE" + Utf16("IN;") + backwards,
+                      Unannotated("IN;" + std::string(110, '?') + "\x87" + std::string(15, '?') +
+                                  "\x01" + "\r\n")});
   }
 
   // Behind a UTF-8 mark: 80 to BF stand alone and go, each lead byte from C0 to F7 is
   // followed by no continuation and becomes one "?", F8 to FF go.
-  inputs.push_back({"AllBytesAsUtf8", "\xEF\xBB\xBF" + Bytes(0x00, 0xFF),
-                    Unannotated("\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) + "\r\n" +
-                                Bytes(0x0E, 0x7F) + std::string(56, '?') + "\r\n")});
-
-  inputs.push_back({"Empty", "", Unannotated("")});
+  inputs.push_back({"AllBytesAsUtf8", "\xEF\xBB\xBFIN;" + Bytes(0x00, 0xFF),
+                    Unannotated("IN;\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) +
+                                "\r\n" + Bytes(0x0E, 0x7F) + std::string(56, '?') + "\r\n")});
 
   // Every NUL ends a line of its own; no mark is four zeros.
-  inputs.push_back({"NulsOnly", std::string(5000, '\0'), Unannotated([] {
-                      std::string lines;
+  inputs.push_back({"NulsBehindCommand", "IN;" + std::string(5000, '\0'), Unannotated([] {
+                      std::string lines = "IN;";
                       for (int i = 0; i < 5000; ++i) lines += "\r\n";
                       return lines;
                     }())});
 
   // Broken UTF-8, a line for each kind of fault. The adjacent literals keep a hex digit
   // from joining the escape in front of it.
-  inputs.push_back({"InvalidUtf8",
-                    "\xEF\xBB\xBF"
-                    "A\x80\xBF"
-                    "B\n"  // continuations out of place
-                    "C\xC3"
-                    "D\n"                               // a lead byte without its continuation
-                    "x\xC1\xBFy\n"                      // an overlong form keeps its value
-                    "\xD0\x80|\n"                       // beyond Latin-1
-                    "\xE2\x82\xAC|\xE2\x41\x42\n"       // three bytes, and a lead of three alone
-                    "\xF0\x9F\x98\x80|\xED\xA0\x80\n"   // four bytes, and a surrogate
-                    "\xF8\x88\x80\x80\x80|\xFF\xFE|\n"  // bytes that lead nothing
-                    "e\xE2\x82\n"                       // sequences cut by the end of a line
-                    "f\xF0\x9F\x98\n"
-                    "g\xC3\n"
-                    "h\xE2\n\x82\xACi\n"  // and by a line end inside them
-                    "\xC3\xA4",
-                    Unannotated("AB\r\nC?D\r\nx\x7Fy\r\n?|\r\n?|?AB\r\n?|?\r\n||\r\ne\r\nf\r\ng\r\n"
-                                "h\r\ni\r\n\xE4\r\n")});
+  inputs.push_back(
+      {"InvalidUtf8",
+       "\xEF\xBB\xBF"
+       "IN;A\x80\xBF"
+       "B\n"  // continuations out of place
+       "C\xC3"
+       "D\n"                               // a lead byte without its continuation
+       "x\xC1\xBFy\n"                      // an overlong form keeps its value
+       "\xD0\x80|\n"                       // beyond Latin-1
+       "\xE2\x82\xAC|\xE2\x41\x42\n"       // three bytes, and a lead of three alone
+       "\xF0\x9F\x98\x80|\xED\xA0\x80\n"   // four bytes, and a surrogate
+       "\xF8\x88\x80\x80\x80|\xFF\xFE|\n"  // bytes that lead nothing
+       "e\xE2\x82\n"                       // sequences cut by the end of a line
+       "f\xF0\x9F\x98\n"
+       "g\xC3\n"
+       "h\xE2\n\x82\xACi\n"  // and by a line end inside them
+       "\xC3\xA4",
+       Unannotated("IN;AB\r\nC?D\r\nx\x7Fy\r\n?|\r\n?|?AB\r\n?|?\r\n||\r\ne\r\nf\r\ng\r\n"
+                   "h\r\ni\r\n\xE4\r\n")});
 
   // Broken UTF-16: lone surrogates, a pair, units whose high byte is a line end's, a NUL
   // unit, and a single byte at the end of a file of odd length, which goes.
   inputs.push_back({"InvalidUtf16",
                     "\xFF\xFE" +
-                        Utf16(u"A\xD800"
+                        Utf16(u"IN;A\xD800"
                               u"B\r\n\xDC00\r\n\xD83D\xDE00\n\xD800\r\n"
                               u"\xDBFF\xDBFF\xDC00") +
                         std::string(2, '\0') + Utf16(u"\x0D00\x0A00\x20AC\x00E4\r") + "Z",
-                    Unannotated("A?B\r\n?\r\n?\r\n?\r\n??\r\n??\x80\xE4\r\n")});
-  inputs.push_back({"Utf16MarkAndOneByte",
-                    "\xFF\xFE"
-                    "A",
-                    Unannotated("\r\n")});
-  inputs.push_back({"Utf16OddLength", "\xFF\xFE" + Utf16(u"A") + "B", Unannotated("A\r\n")});
+                    Unannotated("IN;A?B\r\n?\r\n?\r\n?\r\n??\r\n??\x80\xE4\r\n")});
+  inputs.push_back(
+      {"Utf16MarkAndOneByte", "\xFF\xFE" + Utf16(u"IN;") + "A", Unannotated("IN;\r\n")});
+  inputs.push_back({"Utf16OddLength", "\xFF\xFE" + Utf16(u"IN;A") + "B", Unannotated("IN;A\r\n")});
 
   // A plot without any of the annotations: no "REF", "dBm", "LOG" or "dB".
   {
@@ -280,11 +293,24 @@ TEST_P(BadInputTest, GivesTheOutputTheRulesDefine) {
   const Attenuation& none = attenuations.front();
   ASSERT_EQ(none.text, "0.0");
   for (const Attenuation& a : attenuations) {
-    for (int state : {0, 1}) {
-      SCOPED_TRACE(std::string("attenuation ") + a.name + (state == 1 ? ", corrected" : ""));
-      ASSERT_EQ(RepairPlotAt(input, state, a.text), RepairOutcome::Written);
+    for (bool correct : {false, true}) {
+      SCOPED_TRACE(std::string("attenuation ") + a.name + (correct ? ", corrected" : ""));
+      const RepairSettings settings{correct, true, a.text};
+      // A text that is no number corrects nothing: the run is refused before it reads.
+      if (correct && !IsAttenuationNumber(a.text)) {
+        fs::remove(folder / "trace_neu.plt");
+        EXPECT_EQ(RepairPlotAt(input, settings), RepairOutcome::BadAttenuation);
+        EXPECT_FALSE(fs::exists(folder / "trace_neu.plt"));
+        continue;
+      }
+      if (!c.expected) {
+        EXPECT_EQ(RepairPlotAt(input, settings), RepairOutcome::NotAPlot);
+        EXPECT_FALSE(fs::exists(folder / "trace_neu.plt"));
+        continue;
+      }
+      ASSERT_EQ(RepairPlotAt(input, settings), RepairOutcome::Written);
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"),
-                state == 1 ? c.expected(a, true) : c.expected(none, false));
+                correct ? c.expected(a, true) : c.expected(none, false));
     }
   }
   EXPECT_EQ(ReadWholeFile(input), c.input);
@@ -369,7 +395,7 @@ TEST(HugeLineTest, OneLineOf100MiBComesThroughWhole) {
   WriteHugeInput(input);
   ASSERT_GE(kHugeHead.size() + HugeUnits() * kHugeUnit.size() + kHugeTail.size(), kHugeSize);
 
-  ASSERT_EQ(RepairPlotAt(input, 0, "0.0"), RepairOutcome::Written);
+  ASSERT_EQ(RepairPlotAt(input, Uncorrected()), RepairOutcome::Written);
   ExpectHugeOutput(folder / "trace_neu.plt",
                    "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;",
                    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;"
@@ -377,7 +403,7 @@ TEST(HugeLineTest, OneLineOf100MiBComesThroughWhole) {
                    "PA1480,3950;LBMKR\x03PU;\r\n" +
                        ExpectedOverlay("-20", "-60", "-100"));
 
-  ASSERT_EQ(RepairPlotAt(input, 1, "10"), RepairOutcome::Written);
+  ASSERT_EQ(RepairPlotAt(input, CorrectedBy("10")), RepairOutcome::Written);
   ExpectHugeOutput(folder / "trace_neu.plt",
                    "IN;PA1270,6650;LBREF -10.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;",
                    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;"

@@ -70,7 +70,7 @@ void CorrectReference(std::string& PlotText, const ReferenceLevel& level) {
 }  // namespace
 
 void CorrectLevels(std::string& PlotText, std::string_view AttenuationText,
-                   const ReferenceLevel& level) {
+                   const ReferenceLevel& level, bool correct_markers) {
   const float attenuation = AttenuationValue(AttenuationText);
   auto shifted_by = [attenuation](std::int32_t decimals) {
     return [attenuation, decimals](std::string_view ValueText) {
@@ -87,7 +87,9 @@ void CorrectLevels(std::string& PlotText, std::string_view AttenuationText,
     ReplaceLabelValue(PlotText, value_label, kStackedPrefix, shifted_by(kSoftkeyDecimals));
   }
 
-  if (FindText(PlotText, kDeltaMarkerSymbol, 1) == 0) {
+  // A user who measured the marker through the attenuator already, or wants the analyser's
+  // own readout on record, keeps both marker values as they are.
+  if (correct_markers && FindText(PlotText, kDeltaMarkerSymbol, 1) == 0) {
     std::optional<std::string> readout_value;
     const TextPos readout = FindText(PlotText, kMarkerReadout, 1);
     if (readout != 0) {

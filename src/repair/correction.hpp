@@ -8,9 +8,9 @@
 
 namespace kurvolin {
 
-// Corrects the reference annotation, the softkey value, the marker readout and the marker
-// label, and appends the note that the levels were corrected.
+// Corrects the reference annotation, the softkey value and, with `correct_markers`, the
+// marker readout and the marker label, and appends the note that the levels were corrected.
 void CorrectLevels(std::string& PlotText, std::string_view AttenuationText,
-                   const ReferenceLevel& level);
+                   const ReferenceLevel& level, bool correct_markers);
 
 }  // namespace kurvolin

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "testing/plot_fixtures.hpp"
 
@@ -28,7 +29,7 @@ class CorrectionTest : public ::testing::TestWithParam<CorrectionCase> {};
 TEST_P(CorrectionTest, CorrectsLevelsAndAppendsNote) {
   const CorrectionCase& c = GetParam();
   std::string PlotText = c.body + kTail;
-  CorrectLevels(PlotText, c.AttenuationText, c.level);
+  CorrectLevels(PlotText, c.AttenuationText, c.level, true);
   EXPECT_EQ(PlotText, c.expected_body + kTail + std::string(kExpectedNote));
 }
 
@@ -247,12 +248,47 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// With the markers kept, the readout and the marker label stay exactly as the plot has
+// them, whichever of the two it holds; the reference, the softkey and the note are those
+// of a full correction.
+TEST(CorrectionKeepingMarkersTest, LeavesReadoutAndMarkerLabel) {
+  const std::string reference10 = "IN;PA0,7000;LBREF -10.0 dBm\x03PU;";
+  const std::string softkey10 = "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n-10.0 dBm\x03PU;";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string expected_body;
+  };
+  const Case cases[] = {
+      {"AllFour", kReference + kSoftkey + kReadout + kMarker,
+       reference10 + softkey10 + kReadout + kMarker},
+      {"MarkerLabelWithoutReadout", kReference + kSoftkey + kMarker,
+       reference10 + softkey10 + kMarker},
+      {"ReadoutWithoutMarkerLabel", kReference + kReadout, reference10 + kReadout},
+      {"DeltaMarker", kReference + kSoftkey + kReadout + kDelta + kMarker,
+       reference10 + softkey10 + kReadout + kDelta + kMarker},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The premise: a full correction changes the marker values of every case but the delta
+    // marker's.
+    std::string corrected = c.body + kTail;
+    CorrectLevels(corrected, "10", kMinus20By10, true);
+    if (std::string_view(c.name) != "DeltaMarker") {
+      EXPECT_NE(corrected, c.expected_body + kTail + std::string(kExpectedNote));
+    }
+    std::string PlotText = c.body + kTail;
+    CorrectLevels(PlotText, "10", kMinus20By10, false);
+    EXPECT_EQ(PlotText, c.expected_body + kTail + std::string(kExpectedNote));
+  }
+}
+
 // The note goes onto the frame that the overlay found, like the overlay itself.
 TEST(CorrectionOnFrameTest, PlacesNoteOnPlotsFrame) {
   ReferenceLevel level = kMinus20By10;
   level.Frame = GraticuleFrame{1315, 1025, 14466, 10343};
   std::string PlotText = kReference + kTail;
-  CorrectLevels(PlotText, "10", level);
+  CorrectLevels(PlotText, "10", level, true);
   EXPECT_EQ(PlotText,
             "IN;PA0,7000;LBREF -10.0 dBm\x03PU;" + kTail + std::string(kExpectedNoteOnLargeFrame));
 }

@@ -24,6 +24,7 @@
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
+#include "testing/plot_fixtures.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {
@@ -55,7 +56,7 @@ pid_t StartRepair(const std::string& input, bool named) {
   FaultyOsFiles os;
   if (named) os.FailFrom(OsCall::Unnamed, 1);
   ScopedOsFiles scope(os);
-  const RepairOutcome outcome = RepairPlotAt(input, 1, "10");
+  const RepairOutcome outcome = RepairPlotAt(input, CorrectedBy("10"));
   ::_exit(outcome == RepairOutcome::Written ? 0 : 1);
 }
 

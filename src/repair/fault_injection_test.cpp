@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/replacement.hpp"
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
@@ -41,11 +42,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr OsCall kAllCalls[] = {
-    OsCall::Open,   OsCall::Create,       OsCall::Read,           OsCall::Write,    OsCall::Seek,
-    OsCall::Sync,   OsCall::Close,        OsCall::SetPermissions, OsCall::SetGroup, OsCall::Status,
-    OsCall::Rename, OsCall::Remove,       OsCall::SyncFolder,     OsCall::Unnamed,  OsCall::Link,
-    OsCall::Hold,   OsCall::RemoveUnheld, OsCall::Stamp,          OsCall::Access,   OsCall::List,
-    OsCall::Random, OsCall::ProcessRuns,
+    OsCall::Open,         OsCall::Create,  OsCall::Read,        OsCall::Write,
+    OsCall::Seek,         OsCall::Sync,    OsCall::Close,       OsCall::SetPermissions,
+    OsCall::SetGroup,     OsCall::Status,  OsCall::Rename,      OsCall::Remove,
+    OsCall::SyncFolder,   OsCall::Unnamed, OsCall::Link,        OsCall::Hold,
+    OsCall::RemoveUnheld, OsCall::Stamp,   OsCall::Access,      OsCall::List,
+    OsCall::FolderStamp,  OsCall::Random,  OsCall::ProcessRuns,
 };
 
 const char* CallName(OsCall call) {
@@ -90,6 +92,8 @@ const char* CallName(OsCall call) {
       return "Access";
     case OsCall::List:
       return "List";
+    case OsCall::FolderStamp:
+      return "FolderStamp";
     case OsCall::Random:
       return "Random";
     case OsCall::ProcessRuns:
@@ -108,6 +112,16 @@ const char* OutcomeName(RepairOutcome outcome) {
       return "InputReadFailed";
     case RepairOutcome::CouldNotCreate:
       return "CouldNotCreate";
+    case RepairOutcome::BadAttenuation:
+      return "BadAttenuation";
+    case RepairOutcome::NotAPlot:
+      return "NotAPlot";
+    case RepairOutcome::AlreadyRepaired:
+      return "AlreadyRepaired";
+    case RepairOutcome::OutputIsInput:
+      return "OutputIsInput";
+    case RepairOutcome::OutOfMemory:
+      return "OutOfMemory";
   }
   return "?";
 }
@@ -128,8 +142,7 @@ int At(const CallCounts& counts, OsCall call) { return counts[static_cast<std::s
 
 // Every run of the sweep corrects with 10 dB, so that the output differs from the input in
 // more than the overlay.
-constexpr int kCorrection = 1;
-constexpr const char* kAttenuation = "10";
+const RepairSettings kSettings{true, true, "10"};
 
 const std::string kReferenceIn =
     "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;";
@@ -189,37 +202,45 @@ constexpr unsigned kEarlierMode = 0640;
 constexpr unsigned kInputMode = 0644;
 constexpr mode_t kUmask = 022;
 
-// The input is closed first, the output second.
-constexpr int kInputClose = 1;
-
-// What a run must give when only the nth call of `call` fails.
+// What a run must give when any call of `call` fails, or that one and every later one.
 //
 // Some failures cost nothing, since every byte of the output is already certain when they
 // happen, and telling the user that the file could not be made would be false:
-// - the close of the input, which was read to its end and found unchanged;
+// - a close: the input's, which was read to its end and found unchanged, and the
+//   output's, which comes once it is flushed and under its final name;
 // - the flush of the folder after the output was moved onto its name: the output stands
 //   complete and flushed, only the move might not survive a crash of the whole system;
 // - an unnamed file refused: a named temporary takes its place;
 // - the earlier output's group refused to the new file, which then grants its group nothing;
-// - the hold on the temporary file and the look for files that earlier runs left behind,
-//   which only keep the folder tidy.
-// A failed open is an input that cannot be opened; a stamp that cannot be taken leaves the
-// input unproven, as a failed read does. Every other failure, while reading or while
-// writing, is one the user must be told of.
-RepairOutcome OutcomeOfFailing(OsCall call, int nth) {
+// - the hold on the temporary file and the look for files that earlier runs left behind
+//   (the folder's identity included), which only keep the folder tidy.
+// A failed open is an input that cannot be opened; a stamp of the input that cannot be
+// taken leaves the input unproven, as a failed read does, while one of the output's name
+// finds it leading nowhere, as a missing output does. Every other failure, while reading
+// or while writing, is one the user must be told of.
+struct Stamps {
+  std::vector<int> of_output;  // which calls of Stamp look at the output's name
+};
+
+RepairOutcome OutcomeOfFailing(OsCall call, int nth, const Stamps& stamps) {
   switch (call) {
     case OsCall::Open:
       return RepairOutcome::NoInput;
+    case OsCall::Stamp:
+      if (std::find(stamps.of_output.begin(), stamps.of_output.end(), nth) !=
+          stamps.of_output.end()) {
+        return RepairOutcome::Written;
+      }
+      return RepairOutcome::InputReadFailed;
     case OsCall::Read:
     case OsCall::Seek:
-    case OsCall::Stamp:
       return RepairOutcome::InputReadFailed;
     case OsCall::Close:
-      return nth == kInputClose ? RepairOutcome::Written : RepairOutcome::CouldNotCreate;
     case OsCall::SyncFolder:
     case OsCall::Unnamed:
     case OsCall::Hold:
     case OsCall::List:
+    case OsCall::FolderStamp:
     case OsCall::RemoveUnheld:
     case OsCall::ProcessRuns:
     case OsCall::SetGroup:
@@ -231,9 +252,10 @@ RepairOutcome OutcomeOfFailing(OsCall call, int nth) {
 
 // When the nth call and every later one fail, the first of them that costs the output
 // decides.
-RepairOutcome OutcomeOfFailingFrom(OsCall call, int nth, const CallCounts& clean) {
+RepairOutcome OutcomeOfFailingFrom(OsCall call, int nth, const CallCounts& clean,
+                                   const Stamps& stamps) {
   for (int m = nth; m <= At(clean, call); ++m) {
-    const RepairOutcome outcome = OutcomeOfFailing(call, m);
+    const RepairOutcome outcome = OutcomeOfFailing(call, m, stamps);
     if (outcome != RepairOutcome::Written) return outcome;
   }
   return RepairOutcome::Written;
@@ -249,9 +271,20 @@ class SweepOsFiles : public FaultyOsFiles {
     Fails(OsCall::Unnamed);
     return kNoOsHandle;
   }
+  bool NameStamp(const std::string& name, OsFileStamp* stamp) override {
+    const bool taken = FaultyOsFiles::NameStamp(name, stamp);
+    const std::string output = "trace_neu.plt";
+    if (name.size() >= output.size() &&
+        name.compare(name.size() - output.size(), output.size(), output) == 0) {
+      stamps_.of_output.push_back(Calls(OsCall::Stamp));
+    }
+    return taken;
+  }
+  const Stamps& stamps() const { return stamps_; }
 
  private:
   bool unnamed_;
+  Stamps stamps_;
 };
 
 class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
@@ -269,9 +302,11 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
     }
   }
 
+  // Each run is one of its own, which looks for leftovers in a folder the first time.
   static RepairOutcome Run(const TempFolder& folder, FaultyOsFiles& faulty) {
+    ForgetCleanedFoldersForTesting();
     ScopedOsFiles scope(faulty);
-    return RepairPlotAt(folder / "trace.plt", kCorrection, kAttenuation);
+    return RepairPlotAt(folder / "trace.plt", kSettings);
   }
 
   // The folder after a run: the input as it was, and either the complete output or the
@@ -312,14 +347,19 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
 
   // A run without faults tells how many calls of each kind a repair makes.
   CallCounts clean{};
+  bool earlier_own = false;
+  Stamps stamps;
   {
     TempFolder folder;
     Prepare(folder);
+    OsFileStatus status;
+    earlier_own = PlatformOsFiles().LinkStatus(folder / "trace_neu.plt", &status) && status.own;
     SweepOsFiles counting(s.unnamed);
     const RepairOutcome outcome = Run(folder, counting);
     ASSERT_EQ(outcome, RepairOutcome::Written);
     ExpectNothingLost(folder, outcome);
     for (OsCall call : kAllCalls) At(clean, call) = counting.Calls(call);
+    stamps = counting.stamps();
   }
   // Shown with any failure below: the calls a run makes are what the sweep walks through.
   std::string counts = "calls of a clean run:";
@@ -333,18 +373,22 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
     GTEST_SKIP() << "this file system makes no unnamed files; the named scenarios cover it";
   }
   // Each kind of call the sweep below makes fail must be made; how often is the writer's
-  // business. Only where the outcomes depend on it is a count pinned: which close is the
-  // input's, which calls the scenario rules out, and that a clean run removes nothing.
+  // business. Only where the outcomes depend on it is a count pinned: the two closes (the
+  // input's and the output's, neither of which costs the output), which calls the scenario
+  // rules out, and that a clean run removes nothing.
   for (OsCall call :
-       {OsCall::Open, OsCall::Status, OsCall::Unnamed, OsCall::Random, OsCall::Hold, OsCall::List,
-        OsCall::Stamp, OsCall::SetPermissions, OsCall::Write, OsCall::Read, OsCall::Seek,
-        OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
+       {OsCall::Open, OsCall::Status, OsCall::Unnamed, OsCall::Random, OsCall::List,
+        OsCall::FolderStamp, OsCall::Stamp, OsCall::SetPermissions, OsCall::Write, OsCall::Read,
+        OsCall::Seek, OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
     EXPECT_GE(At(clean, call), 1) << CallName(call) << " is never made";
   }
   EXPECT_EQ(At(clean, OsCall::Access) > 0, s.earlier_output);
-  EXPECT_EQ(At(clean, OsCall::SetGroup) > 0, s.earlier_output);
+  // Only an earlier output that the system reports as the writer's own lends its group.
+  EXPECT_EQ(At(clean, OsCall::SetGroup) > 0, s.earlier_output && earlier_own);
   EXPECT_EQ(At(clean, OsCall::Create) > 0, !s.unnamed);
   EXPECT_EQ(At(clean, OsCall::Link) > 0, s.unnamed);
+  // A named temporary comes held from its creation; an unnamed one is held at once.
+  EXPECT_EQ(At(clean, OsCall::Hold) > 0, s.unnamed);
   // The input's close comes first, then the temporary's.
   EXPECT_EQ(At(clean, OsCall::Close), 2);
   // Only a failure removes anything; the cases below make Remove fail. No earlier run left
@@ -352,6 +396,9 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   EXPECT_EQ(At(clean, OsCall::Remove), 0);
   EXPECT_EQ(At(clean, OsCall::RemoveUnheld), 0);
   EXPECT_EQ(At(clean, OsCall::ProcessRuns), 0);
+  // The output's name is looked at before the output is made and again before it takes
+  // the name; both looks are among the stamps swept.
+  EXPECT_EQ(stamps.of_output.size(), 2u);
   ASSERT_FALSE(HasFailure());
 
   for (OsCall call : kAllCalls) {
@@ -371,8 +418,8 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
         // The premise: the run came as far as the call chosen to fail, as the clean run did;
         // a run that never made it tested nothing.
         EXPECT_GE(faulty.Calls(call), nth) << "the failing call was never made";
-        EXPECT_EQ(outcome,
-                  from ? OutcomeOfFailingFrom(call, nth, clean) : OutcomeOfFailing(call, nth));
+        EXPECT_EQ(outcome, from ? OutcomeOfFailingFrom(call, nth, clean, stamps)
+                                : OutcomeOfFailing(call, nth, stamps));
         ExpectNothingLost(folder, outcome, call == OsCall::SetGroup);
       }
     }
@@ -400,7 +447,7 @@ TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
   const Fault faults[] = {
       {OsCall::Write, 1, !s.unnamed}, {OsCall::SetPermissions, 1, !s.unnamed},
       {OsCall::Sync, 1, !s.unnamed},  {OsCall::Link, 1, false},
-      {OsCall::Close, 2, true},       {OsCall::Rename, 1, true},
+      {OsCall::Rename, 1, true},
   };
   for (const Fault& fault : faults) {
     if (fault.call == OsCall::Link && !s.unnamed) continue;
@@ -514,7 +561,7 @@ TEST_P(UnopenableInputTest, EndsTheRunWithoutWritingOrMessage) {
     std::unique_ptr<FifoWriter> writer;
     if (c.fifo) writer = std::make_unique<FifoWriter>(input);
     ScopedOsFiles scope(counting);
-    outcome = RepairPlotAt(input, 1, "10");
+    outcome = RepairPlotAt(input, CorrectedBy("10"));
   }
   ::sigaction(SIGPIPE, &previous, nullptr);
 

@@ -48,6 +48,8 @@ constexpr std::string_view kGraticuleStrokes[] = {
 };
 
 constexpr std::string_view kDedicationLabel = "PA4800,7253;LBGlimmerstube von Zelk und Morv\r";
+// What tells an earlier output from a plot to repair.
+static_assert(kDedicationLabel.find(kDedicationMark) != std::string_view::npos);
 constexpr std::string_view kModelLabel = "\x03PU;PA860,7050;LB8594Q";
 
 // The three level labels stand beside the rightmost interior line, just below the top

@@ -17,4 +17,8 @@ inline constexpr std::string_view kReferenceWord = "REF";
 inline constexpr std::string_view kReferenceUnit = "dBm";
 inline constexpr TextPos kAnnotationValueOffset = 4;
 
+// The dedication that the overlay adds, with the "LB" of its label: no analyser prints it,
+// so a plot that holds it is one the repair wrote.
+inline constexpr std::string_view kDedicationMark = "LBGlimmerstube von Zelk und Morv";
+
 }  // namespace kurvolin

@@ -10,14 +10,18 @@
 
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "files/file_table.hpp"
+#include "files/os_file.hpp"
 #include "files/replacement.hpp"
 #include "files/text_format.hpp"
+#include "repair/attenuation.hpp"
 #include "repair/correction.hpp"
 #include "repair/output_name.hpp"
 #include "repair/overlay.hpp"
+#include "repair/plot_kind.hpp"
 #include "text/text_ops.hpp"
 
 namespace kurvolin {
@@ -27,9 +31,8 @@ namespace {
 constexpr int kInputFile = 1;
 constexpr int kOutputFile = 4;
 
-// Only a checked box corrects; the box's other states leave the levels alone, those of the
-// level labels included, whatever the disabled field still holds.
-constexpr int kCorrectionChecked = 1;
+// Without the correction the levels stay the plot's own, those of the level labels
+// included, whatever the attenuation text holds.
 constexpr std::string_view kNoAttenuation = "0";
 
 // Whatever line ends the input has, every line stands in the plot followed by CR LF.
@@ -46,8 +49,21 @@ constexpr std::string_view kPlainZero = "0";
 // large plot to a bigger buffer once more.
 constexpr std::string::size_type kAddedRoom = 4096;
 
-RepairOutcome Repair(const std::string& InputName, int correction_state,
-                     const std::string& AttenuationText) {
+// Whether `name` leads now to the file of `identity`. A name that cannot be looked at
+// leads nowhere: the file the repair has just read could always be looked at, and a
+// missing output is the usual case.
+bool LeadsTo(const std::string& name, const OsFileStamp& identity) {
+  OsFileStamp stamp;
+  return CurrentOsFiles().NameStamp(name, &stamp) && stamp.device == identity.device &&
+         stamp.file == identity.file;
+}
+
+RepairOutcome Repair(const std::string& InputName, const RepairSettings& settings) {
+  // A text that is no number would shift the levels by whatever its first digits say, and
+  // the plot would still carry the note that they were corrected.
+  if (settings.correct_levels && !IsAttenuationNumber(settings.attenuation_text)) {
+    return RepairOutcome::BadAttenuation;
+  }
   // A cancelled dialog gives no name, and an output derived from an empty or unreadable
   // name would not stand beside any input: the run ends without writing anything.
   if (InputName.empty()) return RepairOutcome::NoInput;
@@ -57,12 +73,15 @@ RepairOutcome Repair(const std::string& InputName, int correction_state,
   // otherwise be moved again at every growth. Only LF line ends, which each become two
   // bytes, can make the text longer than the file; it then simply grows as usual.
   std::string PlotText;
+  bool memory_short = false;
   const std::int64_t input_length = FileLength(kInputFile);
   if (input_length > 0 && static_cast<std::uint64_t>(input_length) < PlotText.max_size() / 2) {
     try {
       PlotText.reserve(static_cast<std::string::size_type>(input_length) + kAddedRoom);
     } catch (const std::bad_alloc&) {
-      // Reading shows whether the plot fits after all.
+      // Reading shows whether the plot fits after all: a file of 16-bit units needs half
+      // its length.
+      memory_short = true;
     }
   }
   const TextFormat InputFormat = DetectTextFormat(kInputFile);
@@ -70,24 +89,54 @@ RepairOutcome Repair(const std::string& InputName, int correction_state,
     AppendLine(kInputFile, InputFormat, PlotText);
     PlotText += kLineEnd;
   }
+  // What the output must never replace, however its name is spelled or linked: the file
+  // that was read. The name's identity is taken first; the check below then finds the
+  // name still leading to the open file, so that a name moved to another file in between
+  // cannot give a wrong identity.
+  OsFileStamp input_identity;
+  const bool input_known = CurrentOsFiles().NameStamp(InputName, &input_identity);
   // A failed read ends the lines as the end of the file does; only the file can tell. It
   // also tells whether the input changed while it was read, which would make the lines a
-  // mix of two files.
+  // mix of two files. A line that finds no memory fails the read too, and the file cannot
+  // say which it was: memory is short when the plot's size could not be had at the start,
+  // or when the most that the rest of the file could have needed cannot be had now.
   if (ReadFailed(kInputFile)) {
     CloseFile(kInputFile);
+    if (memory_short) return RepairOutcome::OutOfMemory;
+    const std::uint64_t most = static_cast<std::uint64_t>(input_length > 0 ? input_length : 0);
+    if (most < PlotText.max_size() - PlotText.capacity()) {
+      try {
+        PlotText.reserve(PlotText.capacity() + static_cast<std::string::size_type>(most));
+      } catch (const std::bad_alloc&) {
+        return RepairOutcome::OutOfMemory;
+      }
+    }
     return RepairOutcome::InputReadFailed;
   }
   // A repaired copy is as private as its plot.
   const unsigned input_permissions = FilePermissions(kInputFile);
   CloseFile(kInputFile);
+  if (!input_known) return RepairOutcome::InputReadFailed;
+
+  // An empty file, a text file or one of wide units read as bytes would come out as a
+  // grid with invented levels that looks like a record; an earlier output would get a
+  // second overlay and its levels shifted twice. Both are refused as the file was read.
+  if (!HoldsPlotCommand(PlotText)) return RepairOutcome::NotAPlot;
+  if (IsEarlierOutput(PlotText)) return RepairOutcome::AlreadyRepaired;
+
+  // A link from the input to its own output name, or a second name of the same file,
+  // would have the repair put its output in the place of the plot it was made from.
+  const std::string output_path = OutputPathFor(InputName);
+  if (LeadsTo(output_path, input_identity)) return RepairOutcome::OutputIsInput;
 
   PlotText = ReplaceText(std::move(PlotText), kSlashedZero, kPlainZero);
-  const bool correcting = correction_state == kCorrectionChecked;
-  const ReferenceLevel level =
-      AppendOverlay(PlotText, correcting ? std::string_view(AttenuationText) : kNoAttenuation);
-  if (correcting) CorrectLevels(PlotText, AttenuationText, level);
+  const std::string& AttenuationText = settings.attenuation_text;
+  const ReferenceLevel level = AppendOverlay(
+      PlotText, settings.correct_levels ? std::string_view(AttenuationText) : kNoAttenuation);
+  if (settings.correct_levels) {
+    CorrectLevels(PlotText, AttenuationText, level, settings.correct_markers);
+  }
 
-  const std::string output_path = OutputPathFor(InputName);
   if (CreateReplacement(kOutputFile, output_path, input_permissions) == 0) {
     return RepairOutcome::CouldNotCreate;
   }
@@ -97,23 +146,41 @@ RepairOutcome Repair(const std::string& InputName, int correction_state,
     CloseFile(kOutputFile);
     return RepairOutcome::CouldNotCreate;
   }
+  // The commit moves the output onto whatever its name leads to now; a link to the input
+  // put there while the plot was edited and written is the last chance to refuse.
+  if (LeadsTo(output_path, input_identity)) {
+    CloseFile(kOutputFile);
+    return RepairOutcome::OutputIsInput;
+  }
   if (!CommitReplacement(kOutputFile)) return RepairOutcome::CouldNotCreate;
   return RepairOutcome::Written;
 }
 
 }  // namespace
 
-RepairOutcome RepairPlotAt(const std::string& InputName, int correction_state,
-                           const std::string& AttenuationText) {
+RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& settings) {
   // A plot larger than the memory left is a run that cannot be done, not a crash: both
-  // files are closed, the unfinished output with its temporary file removed.
+  // files are closed, the unfinished output with its temporary file removed. A text too
+  // long for a string is the same case. No exception of any other kind is expected; one
+  // that comes all the same ends the run as a failure to write, never the program.
+  RepairOutcome outcome;
   try {
-    return Repair(InputName, correction_state, AttenuationText);
+    return Repair(InputName, settings);
   } catch (const std::bad_alloc&) {
+    outcome = RepairOutcome::OutOfMemory;
+  } catch (const std::length_error&) {
+    outcome = RepairOutcome::OutOfMemory;
+  } catch (...) {
+    outcome = RepairOutcome::CouldNotCreate;
+  }
+  // Closing may need memory too, for a name to remove; a file that cannot be closed then
+  // is left to the end of the process rather than ending it.
+  try {
     CloseFile(kInputFile);
     CloseFile(kOutputFile);
-    return RepairOutcome::CouldNotCreate;
+  } catch (...) {
   }
+  return outcome;
 }
 
 }  // namespace kurvolin

@@ -5,16 +5,29 @@
 
 namespace kurvolin {
 
+// What one run is asked to do, whoever asks: the window maps its boxes and its field onto
+// this, the command line its options. The repair never sees a check box's state.
+struct RepairSettings {
+  bool correct_levels = false;  // shift the printed levels by the attenuation
+  bool correct_markers = true;  // with correct_levels: the marker readout and label too
+  // The attenuator's loss in dB as the user typed it; read only when correct_levels is set,
+  // and then it must be a number (IsAttenuationNumber).
+  std::string attenuation_text = "0.0";
+};
+
 enum class RepairOutcome {
   NoInput,          // the input could not be opened (or no name was given): nothing written
   Written,          // the repaired copy stands beside the input
   InputReadFailed,  // reading the input failed part-way: nothing written
   CouldNotCreate,   // the output could not be created or written: nothing changed on disk
+  BadAttenuation,   // the levels were to be corrected by a text that is no number
+  NotAPlot,         // the input holds no HPGL command at all: nothing written
+  AlreadyRepaired,  // the input is an earlier output of the repair: nothing written
+  OutputIsInput,    // the output's name leads to the input itself: nothing written
+  OutOfMemory,      // the plot does not fit into the memory left: nothing written
 };
 
-// Reads `InputName`, repairs it and writes `<name>_neu.plt` beside it. `correction_state`
-// is the correction box's check state (only 1 corrects); `AttenuationText` the field's text.
-RepairOutcome RepairPlotAt(const std::string& InputName, int correction_state,
-                           const std::string& AttenuationText);
+// Reads `InputName`, repairs it as `settings` ask and writes `<name>_neu.plt` beside it.
+RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& settings);
 
 }  // namespace kurvolin

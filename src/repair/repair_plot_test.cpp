@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "repair/output_name.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/platform_skips.hpp"
@@ -33,14 +35,17 @@ TEST_P(RepairFixtureTest, WritesExpectedBytesBesideInput) {
   const RepairFixture& f = GetParam();
   TempFolder folder;
   WriteWholeFile(folder / "trace.plt", f.input);
-  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.correction_state, f.AttenuationText),
-            RepairOutcome::Written);
+  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.settings), RepairOutcome::Written);
   EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), f.expected);
   EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), f.input);
   EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RepairFixtureTest, ::testing::ValuesIn(RepairFixtures()),
+                         [](const ::testing::TestParamInfo<RepairFixture>& info) {
+                           return info.param.name;
+                         });
+INSTANTIATE_TEST_SUITE_P(MarkersKept, RepairFixtureTest, ::testing::ValuesIn(MarkersKeptFixtures()),
                          [](const ::testing::TestParamInfo<RepairFixture>& info) {
                            return info.param.name;
                          });
@@ -75,7 +80,7 @@ TEST(RepairPlotTest, CaptureInLargerFrameGetsOverlayOnItsGrid) {
   }
   TempFolder folder;
   WriteWholeFile(folder / "trace.plt", f.input);
-  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", 1, "10"), RepairOutcome::Written);
+  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", CorrectedBy("10")), RepairOutcome::Written);
   const std::string output = ReadWholeFile(folder / "trace_neu.plt");
 
   EXPECT_NE(output.find("\x03PA13151,10100;LB-20dBm\x03PU;\r"), std::string::npos);
@@ -110,7 +115,7 @@ TEST(RepairPlotTest, CaptureInLargerFrameGetsOverlayOnItsGrid) {
 std::string RepairedBody(const std::string& input) {
   TempFolder folder;
   WriteWholeFile(folder / "trace.plt", input);
-  EXPECT_EQ(RepairPlotAt(folder / "trace.plt", 0, "0.0"), RepairOutcome::Written);
+  EXPECT_EQ(RepairPlotAt(folder / "trace.plt", Uncorrected()), RepairOutcome::Written);
   const std::string output = ReadWholeFile(folder / "trace_neu.plt");
   const std::string overlay = ExpectedOverlay("0", "0", "0");
   if (output.size() < overlay.size() ||
@@ -148,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"LfInsideLabel", "PA30,30;LBa\nb\x03\r\n", "PA30,30;LBa\r\nb\x03\r\n"},
         BytesCase{"LfCr", "IN;\n\rPU;\r\n", "IN;\r\n\r\nPU;\r\n"},
         BytesCase{"NulEndsLine", std::string("IN;PU;\0SP1;\r\n", 13), "IN;PU;\r\nSP1;\r\n"},
-        BytesCase{"EmptyLines", "\r\n\r\n", "\r\n\r\n"}, BytesCase{"Empty", "", ""}),
+        BytesCase{"EmptyLinesBehindCommand", "IN;\r\n\r\n", "IN;\r\n\r\n"}),
     [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"Utf32Mark", std::string("\xFF\xFE\0\0IN;\r\nPU;\r\n", 14), "IN;\r\nPU;\r\n"},
         BytesCase{"Utf32BigEndianMark", std::string("\0\0\xFE\xFFIN;\r\nPU;\r\n", 14),
                   "IN;\r\nPU;\r\n"},
-        BytesCase{"MarkOnly", "\xEF\xBB\xBF", ""}),
+        BytesCase{"MarkAndCommand", "\xEF\xBB\xBFIN;", "IN;\r\n"}),
     [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
 
 // The slashed zeros are replaced before anything searches the plot, every one of them.
@@ -184,8 +189,8 @@ TEST(RepairPlotTest, NamesOutputAfterInput) {
   TempFolder folder;
   WriteWholeFile(folder / "TRACE.PLT", "IN;\r\n");
   WriteWholeFile(folder / "halt", "IN;\r\n");
-  EXPECT_EQ(RepairPlotAt(folder / "TRACE.PLT", 0, "0.0"), RepairOutcome::Written);
-  EXPECT_EQ(RepairPlotAt(folder / "halt", 0, "0.0"), RepairOutcome::Written);
+  EXPECT_EQ(RepairPlotAt(folder / "TRACE.PLT", Uncorrected()), RepairOutcome::Written);
+  EXPECT_EQ(RepairPlotAt(folder / "halt", Uncorrected()), RepairOutcome::Written);
   EXPECT_EQ(Entries(folder.Name()),
             (std::set<std::string>{"TRACE.PLT", "TRACE.PLT_neu.plt", "ha_neu.plt", "halt"}));
 }
@@ -209,13 +214,13 @@ TEST(RepairPlotTest, NoInputWritesNothing) {
   {
     // An output named from the empty name would be "_neu.plt" in the current folder.
     CurrentFolder here(folder.Name());
-    EXPECT_EQ(RepairPlotAt("", 1, "10"), RepairOutcome::NoInput);
+    EXPECT_EQ(RepairPlotAt("", CorrectedBy("10")), RepairOutcome::NoInput);
   }
   EXPECT_EQ(Entries(folder.Name()), std::set<std::string>{});
   fs::create_directory(folder / "trace.plt");
-  EXPECT_EQ(RepairPlotAt(folder / "missing.plt", 1, "10"), RepairOutcome::NoInput);
-  EXPECT_EQ(RepairPlotAt(folder / "trace.plt", 1, "10"), RepairOutcome::NoInput);
-  EXPECT_EQ(RepairPlotAt(folder.Name() + "/", 1, "10"), RepairOutcome::NoInput);
+  EXPECT_EQ(RepairPlotAt(folder / "missing.plt", CorrectedBy("10")), RepairOutcome::NoInput);
+  EXPECT_EQ(RepairPlotAt(folder / "trace.plt", CorrectedBy("10")), RepairOutcome::NoInput);
+  EXPECT_EQ(RepairPlotAt(folder.Name() + "/", CorrectedBy("10")), RepairOutcome::NoInput);
   EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt"}));
 }
 
@@ -228,7 +233,7 @@ class ReplaceOutputTest : public ::testing::Test {
  protected:
   void SetUp() override { WriteWholeFile(input, kInput); }
 
-  RepairOutcome Repair() { return RepairPlotAt(input, 0, "0.0"); }
+  RepairOutcome Repair() { return RepairPlotAt(input, Uncorrected()); }
 
   // After a refused or failed run: the input and the earlier output as they were, and no
   // temporary file left behind.
@@ -282,18 +287,10 @@ TEST_F(ReplaceOutputTest, RefusesFolderOfOutputName) {
   EXPECT_EQ(ReadWholeFile(input), kInput);
 }
 
-// A link under the output's name, even one to the input, is replaced and never written
-// through.
+// A link under the output's name is replaced and never written through.
 TEST_F(ReplaceOutputTest, ReplacesSymbolicLinkNotItsTarget) {
   KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
-  fs::create_symlink("trace.plt", output);
-  ASSERT_EQ(Repair(), RepairOutcome::Written);
-  EXPECT_FALSE(fs::is_symlink(output));
-  EXPECT_EQ(ReadWholeFile(output), kOutput);
-  EXPECT_EQ(ReadWholeFile(input), kInput);
-
   WriteWholeFile(folder / "other.plt", "other");
-  fs::remove(output);
   fs::create_symlink(folder / "other.plt", output);
   ASSERT_EQ(Repair(), RepairOutcome::Written);
   EXPECT_FALSE(fs::is_symlink(output));
@@ -348,13 +345,213 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, OutputFailureTest,
     ::testing::Values(
         FailureCase{"Create", OsCall::Create, 1}, FailureCase{"Write", OsCall::Write, 1},
-        FailureCase{"Sync", OsCall::Sync, 1},
-        // The input's close comes first; its failure costs nothing.
-        FailureCase{"Close", OsCall::Close, 1}, FailureCase{"Rename", OsCall::Rename, 1},
+        FailureCase{"Sync", OsCall::Sync, 1}, FailureCase{"Rename", OsCall::Rename, 1},
         FailureCase{"Status", OsCall::Status, 1}, FailureCase{"Access", OsCall::Access, 1},
         FailureCase{"Random", OsCall::Random, 1}, FailureCase{"Link", OsCall::Link, 1},
         FailureCase{"SetPermissions", OsCall::SetPermissions, 1}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// --- Never the input ---------------------------------------------------------------------
+
+// Two names of one file: the output's name leads to the input, so the output would take the
+// place of the plot it was made from (or of its second name). Refused with nothing changed,
+// however the two names are linked.
+struct SameFileCase {
+  const char* name;
+  bool needs_symbolic_links;
+  // Makes `input` and `output` two names of one plot, `plot`.
+  std::function<void(const TempFolder&, const std::string& input, const std::string& output,
+                     const std::string& plot)>
+      link;
+};
+
+void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SameFileTest : public ::testing::TestWithParam<SameFileCase> {};
+
+TEST_P(SameFileTest, RefusesToReplaceTheInput) {
+  const SameFileCase& c = GetParam();
+  if (c.needs_symbolic_links) {
+    KURVOLIN_SKIP_UNLESS_POSIX(
+        "symbolic links, which a Windows user without privilege cannot make");
+  }
+  TempFolder folder;
+  const std::string input = folder / "orig.plt";
+  const std::string output = folder / "orig_neu.plt";
+  const std::string& plot = Fixture("CaptureCorrected").input;
+  c.link(folder, input, output, plot);
+  // The premise: both names lead to the plot, and it is one to repair.
+  ASSERT_EQ(ReadWholeFile(input), plot);
+  ASSERT_EQ(ReadWholeFile(output), plot);
+  const std::set<std::string> before = Entries(folder.Name());
+  for (const RepairSettings& settings : {Uncorrected(), CorrectedBy("10")}) {
+    EXPECT_EQ(RepairPlotAt(input, settings), RepairOutcome::OutputIsInput);
+    EXPECT_EQ(ReadWholeFile(input), plot);
+    EXPECT_EQ(ReadWholeFile(output), plot);
+    EXPECT_EQ(Entries(folder.Name()), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SameFileTest,
+                         ::testing::Values(
+                             // The plot under the output's name, the input a link to it.
+                             SameFileCase{"InputLinksToOutput", true,
+                                          [](const TempFolder&, const std::string& input,
+                                             const std::string& output, const std::string& plot) {
+                                            WriteWholeFile(output, plot);
+                                            fs::create_symlink("orig_neu.plt", input);
+                                          }},
+                             SameFileCase{"OutputLinksToInput", true,
+                                          [](const TempFolder&, const std::string& input,
+                                             const std::string& output, const std::string& plot) {
+                                            WriteWholeFile(input, plot);
+                                            fs::create_symlink("orig.plt", output);
+                                          }},
+                             // Both names links, to one plot elsewhere.
+                             SameFileCase{"BothLinksToOnePlot", true,
+                                          [](const TempFolder& folder, const std::string& input,
+                                             const std::string& output, const std::string& plot) {
+                                            fs::create_directory(folder / "real");
+                                            WriteWholeFile(folder / "real/orig_neu.plt", plot);
+                                            fs::create_symlink("real/orig_neu.plt", input);
+                                            fs::create_symlink("real/orig_neu.plt", output);
+                                          }},
+                             SameFileCase{"HardLink", false,
+                                          [](const TempFolder&, const std::string& input,
+                                             const std::string& output, const std::string& plot) {
+                                            WriteWholeFile(input, plot);
+                                            fs::create_hard_link(input, output);
+                                          }}),
+                         [](const ::testing::TestParamInfo<SameFileCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The output is compared with the file that was read, whenever its name comes to lead
+// there: a link to the input put under the output's name while the plot is read, or while
+// the output is written, is found all the same. (A hard link would change the input's
+// stamp, which the reading itself finds.)
+class LinkDuring : public FaultyOsFiles {
+ public:
+  LinkDuring(OsCall call, std::string target, std::string link)
+      : call_(call), target_(std::move(target)), link_(std::move(link)) {}
+  std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) override {
+    if (call_ == OsCall::Read) Link();
+    return FaultyOsFiles::Read(handle, bytes, size);
+  }
+  std::int64_t Write(OsHandle handle, const char* bytes, std::size_t size) override {
+    if (call_ == OsCall::Write) Link();
+    return FaultyOsFiles::Write(handle, bytes, size);
+  }
+  bool linked() const { return linked_; }
+
+ private:
+  void Link() {
+    if (linked_) return;
+    fs::create_symlink(target_, link_);
+    linked_ = true;
+  }
+
+  OsCall call_;
+
+ private:
+  std::string target_;
+  std::string link_;
+  bool linked_ = false;
+};
+
+TEST(SameFileRaceTest, OutputLinkedToInputDuringTheRunIsRefused) {
+  KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
+  for (OsCall call : {OsCall::Read, OsCall::Write}) {
+    SCOPED_TRACE(call == OsCall::Read ? "linked while reading" : "linked while writing");
+    TempFolder folder;
+    const std::string input = folder / "orig.plt";
+    // Long enough that the output is written before it is committed, not in the commit.
+    const std::string plot =
+        Fixture("CaptureCorrected").input + Repeated("PA1270,1100;PD;PA1342,1133;PU;\r\n", 200);
+    WriteWholeFile(input, plot);
+    LinkDuring racing(call, "orig.plt", folder / "orig_neu.plt");
+    {
+      ScopedOsFiles scope(racing);
+      EXPECT_EQ(RepairPlotAt(input, CorrectedBy("10")), RepairOutcome::OutputIsInput);
+    }
+    ASSERT_TRUE(racing.linked());
+    EXPECT_EQ(ReadWholeFile(input), plot);
+    EXPECT_TRUE(fs::is_symlink(folder / "orig_neu.plt"));
+    EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"orig.plt", "orig_neu.plt"}));
+  }
+}
+
+// A second name that is a copy, not a link, is an ordinary earlier output.
+TEST(SameFileRaceTest, CopyUnderOutputNameIsReplaced) {
+  TempFolder folder;
+  const RepairFixture& f = Fixture("CaptureCorrected");
+  WriteWholeFile(folder / "orig.plt", f.input);
+  WriteWholeFile(folder / "orig_neu.plt", f.input);
+  ASSERT_EQ(RepairPlotAt(folder / "orig.plt", f.settings), RepairOutcome::Written);
+  EXPECT_EQ(ReadWholeFile(folder / "orig_neu.plt"), f.expected);
+  EXPECT_EQ(ReadWholeFile(folder / "orig.plt"), f.input);
+}
+
+// --- Files refused ---------------------------------------------------------------------
+
+class RefusedFixtureTest : public ::testing::TestWithParam<RefusedFixture> {};
+
+// Nothing is written, and an earlier file under the output's name stays as it was.
+TEST_P(RefusedFixtureTest, WritesNothing) {
+  const RefusedFixture& f = GetParam();
+  TempFolder folder;
+  const std::string input = folder / f.file_name;
+  WriteWholeFile(input, f.input);
+  WriteWholeFile(folder / OutputNameFor(f.file_name), "earlier output");
+  const std::set<std::string> before = Entries(folder.Name());
+  ASSERT_EQ(before.size(), 2u);
+  EXPECT_EQ(RepairPlotAt(input, f.settings), f.outcome);
+  EXPECT_EQ(Entries(folder.Name()), before);
+  EXPECT_EQ(ReadWholeFile(input), f.input);
+  EXPECT_EQ(ReadWholeFile(folder / OutputNameFor(f.file_name)), "earlier output");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RefusedFixtureTest, ::testing::ValuesIn(RefusedFixtures()),
+                         [](const ::testing::TestParamInfo<RefusedFixture>& info) {
+                           return info.param.name;
+                         });
+
+// What makes an earlier output is what it holds, not its name: a raw capture that a user
+// named like an output is repaired as usual, and a repaired one under any name is not.
+TEST(RepairPlotTest, EarlierOutputIsKnownByItsContentNotItsName) {
+  TempFolder folder;
+  const RepairFixture& f = Fixture("CaptureCorrected");
+  WriteWholeFile(folder / "trace_neu.plt", f.input);
+  ASSERT_EQ(RepairPlotAt(folder / "trace_neu.plt", f.settings), RepairOutcome::Written);
+  EXPECT_EQ(ReadWholeFile(folder / "trace_neu_neu.plt"), f.expected);
+  // Its output in turn is refused, as is a copy of it under a name of the user's.
+  EXPECT_EQ(RepairPlotAt(folder / "trace_neu_neu.plt", f.settings), RepairOutcome::AlreadyRepaired);
+  WriteWholeFile(folder / "messung.PLT", f.expected);
+  EXPECT_EQ(RepairPlotAt(folder / "messung.PLT", Uncorrected()), RepairOutcome::AlreadyRepaired);
+  EXPECT_EQ(Entries(folder.Name()),
+            (std::set<std::string>{"messung.PLT", "trace_neu.plt", "trace_neu_neu.plt"}));
+}
+
+// The refusals come in a fixed order: a bad attenuation before the file is read, then a
+// file that is no plot, then an earlier output, then an output that is the input.
+TEST(RepairPlotTest, RefusalsComeInTheirOrder) {
+  KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
+  TempFolder folder;
+  const std::string repaired = Fixture("CaptureCorrected").expected;
+  // An earlier output under the output's name, the input a link to it.
+  WriteWholeFile(folder / "orig_neu.plt", repaired);
+  fs::create_symlink("orig_neu.plt", folder / "orig.plt");
+  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("abc")), RepairOutcome::BadAttenuation);
+  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")), RepairOutcome::AlreadyRepaired);
+  WriteWholeFile(folder / "orig_neu.plt", "just words\r\n");
+  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")), RepairOutcome::NotAPlot);
+  WriteWholeFile(folder / "orig_neu.plt", Fixture("CaptureCorrected").input);
+  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")), RepairOutcome::OutputIsInput);
+  // A missing input is told before a text that is no plot can be.
+  EXPECT_EQ(RepairPlotAt(folder / "missing.plt", CorrectedBy("10")), RepairOutcome::NoInput);
+  EXPECT_EQ(RepairPlotAt(folder / "missing.plt", CorrectedBy("1000")),
+            RepairOutcome::BadAttenuation);
+}
 
 // --- Reading ----------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
+#include "testing/plot_fixtures.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {
@@ -63,19 +64,36 @@ TEST_F(SafeWriteTest, ANewOutputIsAsPrivateAsItsInput) {
     WriteWholeFile(input_, "IN;PA0,0;\r\n");
     ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
     ::umask(c.mask);
-    ASSERT_EQ(RepairPlotAt(input_, 0, "0"), RepairOutcome::Written);
+    ASSERT_EQ(RepairPlotAt(input_, Uncorrected()), RepairOutcome::Written);
     EXPECT_EQ(ModeOf(output_), c.output);
     ::chmod(input_.c_str(), 0644);
   }
 }
 
-TEST_F(SafeWriteTest, AnEarlierOutputKeepsItsModeWhateverTheInputHas) {
-  WriteWholeFile(input_, "IN;\r\n");
-  ASSERT_EQ(::chmod(input_.c_str(), 0600), 0);
-  WriteWholeFile(output_, kEarlier);
-  ASSERT_EQ(::chmod(output_.c_str(), 0664), 0);
-  ASSERT_EQ(RepairPlotAt(input_, 0, "0"), RepairOutcome::Written);
-  EXPECT_EQ(ModeOf(output_), 0664u);
+// A plot made private after an earlier repair takes its repair's next output with it, and
+// one that grants more than its output does leaves the output as narrow as it was.
+TEST_F(SafeWriteTest, AnEarlierOutputKeepsItsModeAsFarAsTheInputGrantsIt) {
+  struct Case {
+    unsigned input;
+    unsigned earlier;
+    unsigned output;
+  };
+  const Case cases[] = {
+      {0600, 0664, 0600}, {0640, 0664, 0640}, {0644, 0664, 0644}, {0640, 0604, 0600},
+      {0666, 0600, 0600}, {0444, 0644, 0644}, {0400, 0660, 0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << std::oct << "input " << c.input << ", earlier " << c.earlier);
+    WriteWholeFile(input_, "IN;\r\n");
+    ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
+    WriteWholeFile(output_, kEarlier);
+    ASSERT_EQ(::chmod(output_.c_str(), c.earlier), 0);
+    ASSERT_EQ(RepairPlotAt(input_, Uncorrected()), RepairOutcome::Written);
+    EXPECT_EQ(ModeOf(output_), c.output);
+    EXPECT_NE(ReadWholeFile(output_), kEarlier);
+    ::chmod(input_.c_str(), 0644);
+  }
 }
 
 // An input of several buffers' length, with an annotation the repair edits.
@@ -158,7 +176,7 @@ TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
     RepairOutcome outcome;
     {
       ScopedOsFiles scope(os);
-      outcome = RepairPlotAt(input_, 1, "10");
+      outcome = RepairPlotAt(input_, CorrectedBy("10"));
     }
     ASSERT_GE(os.reads, c.before_read);
     EXPECT_EQ(outcome, RepairOutcome::InputReadFailed);
@@ -170,7 +188,7 @@ TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
   ChangingInput os(0, nullptr);
   {
     ScopedOsFiles scope(os);
-    EXPECT_EQ(RepairPlotAt(input_, 1, "10"), RepairOutcome::Written);
+    EXPECT_EQ(RepairPlotAt(input_, CorrectedBy("10")), RepairOutcome::Written);
   }
   EXPECT_EQ(os.reads, 6);
   EXPECT_NE(ReadWholeFile(output_), kEarlier);
@@ -190,7 +208,7 @@ TEST_F(SafeWriteTest, AnInputWithoutEndIsReadOneByteBeyondItsLength) {
   WriteWholeFile(output_, kEarlier);
   {
     ScopedOsFiles scope(os);
-    EXPECT_EQ(RepairPlotAt(input_, 0, "0"), RepairOutcome::InputReadFailed);
+    EXPECT_EQ(RepairPlotAt(input_, Uncorrected()), RepairOutcome::InputReadFailed);
   }
   // The look for a mark takes one buffer and goes back to the start; from there the file
   // yields its length and one byte more, which shows that it did not end.

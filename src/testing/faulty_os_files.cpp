@@ -58,6 +58,10 @@ bool FaultyOsFiles::NameStamp(const std::string& name, OsFileStamp* stamp) {
   return !Fails(OsCall::Stamp) && real_.NameStamp(name, stamp);
 }
 
+bool FaultyOsFiles::FolderStamp(const std::string& name, OsFileStamp* stamp) {
+  return !Fails(OsCall::FolderStamp) && real_.FolderStamp(name, stamp);
+}
+
 bool FaultyOsFiles::MayWrite(const std::string& name) {
   return !Fails(OsCall::Access) && real_.MayWrite(name);
 }

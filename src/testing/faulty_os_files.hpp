@@ -12,8 +12,8 @@ namespace kurvolin {
 
 // The kinds of call that can be made to fail. Create covers every way a named file comes
 // into being (CreateReadWrite, TruncateForWriting, CreateNew); Open is OpenForReading;
-// Stamp both ways of taking a stamp. A failing List finds the folder empty, a failing
-// ProcessRuns cannot tell and says the process runs.
+// Stamp both ways of taking a file's stamp, FolderStamp that of a folder. A failing List finds the
+// folder empty, a failing ProcessRuns cannot tell and says the process runs.
 enum class OsCall {
   Open,
   Create,
@@ -35,6 +35,7 @@ enum class OsCall {
   Stamp,
   Access,
   List,
+  FolderStamp,
   Random,
   ProcessRuns,
 };
@@ -68,6 +69,7 @@ class FaultyOsFiles : public OsFiles {
   bool RemoveUnheld(const std::string& name) override;
   bool Stamp(OsHandle handle, OsFileStamp* stamp) override;
   bool NameStamp(const std::string& name, OsFileStamp* stamp) override;
+  bool FolderStamp(const std::string& name, OsFileStamp* stamp) override;
   bool MayWrite(const std::string& name) override;
   unsigned NewFilePermissions(unsigned permissions) override;
   std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) override;

@@ -152,12 +152,22 @@ constexpr std::string_view kLargeMarker46 =
 constexpr std::string_view kLargeMarker45 =
     "PA11300,10600;LB   -45.98 dBm\x03PU;PA11050,11040;LBMKR 88.50 MHz\x03PU;";
 
-std::vector<RepairFixture> MakeFixtures() {
-  const std::string plot = WithSlashedZeros(
+// The analyser's plot, a capture of it, and the plot with a delta marker, as written.
+std::string AnalyserPlot() {
+  return WithSlashedZeros(
       Cat({kFrame, kReferenceIn, kSoftkeyIn, kReadoutIn, kTrace, kMarkerIn, kEnd}));
+}
+std::string CapturePlot() { return WithSlashedZeros(Cat({kCaptureHead, kCaptureTail})); }
+std::string DeltaMarkerPlot() {
+  return WithSlashedZeros(
+      Cat({kFrame, kReferenceIn, kSoftkeyIn, kReadoutIn, kTrace, kDeltaMarkerIn, kEnd}));
+}
+
+std::vector<RepairFixture> MakeFixtures() {
+  const std::string plot = AnalyserPlot();
   const std::string plain =
       Cat({kFrame, kReference20, kSoftkey20, kReadout45, kTrace, kMarker45, kEnd});
-  const std::string capture = WithSlashedZeros(Cat({kCaptureHead, kCaptureTail}));
+  const std::string capture = CapturePlot();
   const std::string large = WithSlashedZeros(Cat({kLargeHead, "PA60,10600;LBREF -3@.@ dBm\x03PU;",
                                                   kLargeScaleIn, kLargeMarkerIn, kLargeTail}));
   const std::string large_decimal_corrected =
@@ -165,20 +175,18 @@ std::vector<RepairFixture> MakeFixtures() {
       ExpectedOverlayOnLargeFrame("-19", "-59", "-99") + std::string(kExpectedNoteOnLargeFrame);
 
   return {
-      {"PlotCorrectionOff", plot, 0, "0.0", plain + ExpectedOverlay("-20", "-60", "-100")},
+      {"PlotCorrectionOff", plot, Uncorrected(), plain + ExpectedOverlay("-20", "-60", "-100")},
       // With the box clear the levels stay the plot's own, the labels' included, whatever
       // the disabled field still holds.
-      {"PlotAttenuationWithoutCorrection", plot, 0, "10",
+      {"PlotAttenuationWithoutCorrection", plot, RepairSettings{false, true, "10"},
        plain + ExpectedOverlay("-20", "-60", "-100")},
-      // Only a checked box corrects.
-      {"PlotCorrectionStateTwo", plot, 2, "10", plain + ExpectedOverlay("-20", "-60", "-100")},
       // The softkey stands behind the "REF" annotation here.
-      {"PlotCorrected", plot, 1, "10",
+      {"PlotCorrected", plot, CorrectedBy("10"),
        Cat({kFrame, kReference10, kSoftkey10, kReadout35, kTrace, kMarker35, kEnd}) +
            ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
       // The numbers stay, but each softkey and readout value is reformatted behind a line
       // break.
-      {"PlotCorrectedByZero", plot, 1, "0.0",
+      {"PlotCorrectedByZero", plot, CorrectedBy("0.0"),
        Cat({kFrame, kReference20, kSoftkey20, kReadout45Stacked, kTrace, kMarker45, kEnd}) +
            ExpectedOverlay("-20", "-60", "-100") + std::string(kExpectedNote)},
       // The softkey's "REF" is the first one: the reference reads as 0 and the annotation,
@@ -186,54 +194,125 @@ std::vector<RepairFixture> MakeFixtures() {
       {"SoftkeyBeforeReference",
        WithSlashedZeros(
            Cat({kFrame, kSoftkeyIn, kReferenceIn, kReadoutIn, kTrace, kMarkerIn, kEnd})),
-       1, "10",
+       CorrectedBy("10"),
        Cat({kFrame, kSoftkey10, kReference20, kReadout35, kTrace, kMarker35, kEnd}) +
            ExpectedOverlay("10", "-30", "-70") + std::string(kExpectedNote)},
       // The readout and the marker label show a level difference, which stays.
       {"DeltaMarker",
-       WithSlashedZeros(
-           Cat({kFrame, kReferenceIn, kSoftkeyIn, kReadoutIn, kTrace, kDeltaMarkerIn, kEnd})),
-       1, "10",
+       DeltaMarkerPlot(),
+       CorrectedBy("10"),
        Cat({kFrame, kReference10, kSoftkey10, kReadout45, kTrace, kDeltaMarker45, kEnd}) +
            ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
       // Nothing to correct in front of the readout's "dBm"; the reference reads as 0.
       {"NoReference",
-       WithSlashedZeros(Cat({kFrame, kScaleOnlyIn, kReadoutIn, kTrace, kMarkerIn, kEnd})), 1, "10",
+       WithSlashedZeros(Cat({kFrame, kScaleOnlyIn, kReadoutIn, kTrace, kMarkerIn, kEnd})),
+       CorrectedBy("10"),
        Cat({kFrame, kScaleOnly, kReadout35, kTrace, kMarker35, kEnd}) +
            ExpectedOverlay("10", "-30", "-70") + std::string(kExpectedNote)},
       // The fraction is kept in the annotation; the labels drop it toward zero.
       {"ReferenceWithFraction",
        WithSlashedZeros(Cat({kFrame, kFractionReferenceIn, kFractionSoftkeyIn, kReadoutIn, kTrace,
                              kMarkerIn, kEnd})),
-       1, "10",
+       CorrectedBy("10"),
        Cat({kFrame, kFractionReference15, kFractionSoftkey15, kReadout35, kTrace, kMarker35,
             kEnd}) +
            ExpectedOverlay("-15", "-55", "-95") + std::string(kExpectedNote)},
       // The scale stands in the label behind the lone "LOG", past its line break.
-      {"CaptureCorrectionOff", capture, 0, "0.0",
+      {"CaptureCorrectionOff", capture, Uncorrected(),
        Cat({kCaptureHead30, kCaptureTail56}) + ExpectedOverlay("-30", "-70", "-110")},
-      {"CaptureCorrected", capture, 1, "10",
+      {"CaptureCorrected", capture, CorrectedBy("10"),
        Cat({kCaptureHead20, kCaptureTail46}) + ExpectedOverlay("-20", "-60", "-100") +
            std::string(kExpectedNote)},
       // The marker label keeps a marker level, not the softkey's reference level.
       {"CaptureWithSoftkeyCorrected",
-       WithSlashedZeros(Cat({kCaptureHead, kCaptureSoftkeyIn, kCaptureTail})), 1, "10",
+       WithSlashedZeros(Cat({kCaptureHead, kCaptureSoftkeyIn, kCaptureTail})), CorrectedBy("10"),
        Cat({kCaptureHead20, kCaptureSoftkey20, kCaptureTail46}) +
            ExpectedOverlay("-20", "-60", "-100") + std::string(kExpectedNote)},
       // The overlay and the note moved onto the plot's own frame.
-      {"LargeFrameCorrected", large, 1, "10",
+      {"LargeFrameCorrected", large, CorrectedBy("10"),
        Cat({kLargeHead, kLargeReference20, kLargeScale, kLargeMarker46, kLargeTail}) +
            ExpectedOverlayOnLargeFrame("-20", "-60", "-100") +
            std::string(kExpectedNoteOnLargeFrame)},
-      {"LargeFrameCorrectionOff", large, 0, "10",
+      {"LargeFrameCorrectionOff", large, RepairSettings{false, true, "10"},
        Cat({kLargeHead, kLargeReference30, kLargeScale, kLargeMarker56, kLargeTail}) +
            ExpectedOverlayOnLargeFrame("-30", "-70", "-110")},
       // A decimal comma counts as the point.
-      {"LargeFrameDecimalComma", large, 1, "10,5", large_decimal_corrected},
-      {"LargeFrameDecimalPoint", large, 1, "10.5", large_decimal_corrected},
-      {"EmptyInput", "", 0, "0.0", ExpectedOverlay("0", "0", "0")},
-      {"EmptyInputCorrected", "", 1, "10",
-       ExpectedOverlay("10", "10", "10") + std::string(kExpectedNote)},
+      {"LargeFrameDecimalComma", large, CorrectedBy("10,5"), large_decimal_corrected},
+      {"LargeFrameDecimalPoint", large, CorrectedBy("10.5"), large_decimal_corrected},
+  };
+}
+
+// Runs with the markers kept, which the command line and the window ask for apart from the
+// settings above.
+std::vector<RepairFixture> MakeMarkersKeptFixtures() {
+  const std::string capture = CapturePlot();
+  const std::string plot = AnalyserPlot();
+  return {
+      // The markers kept: the reference, the softkey and the note as with them corrected,
+      // the readout and the marker label as the analyser printed them.
+      {"PlotCorrectedMarkersKept", plot, RepairSettings{true, false, "10"},
+       Cat({kFrame, kReference10, kSoftkey10, kReadout45, kTrace, kMarker45, kEnd}) +
+           ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
+      {"CaptureCorrectedMarkersKept", capture, RepairSettings{true, false, "10"},
+       Cat({kCaptureHead20, kCaptureTail56}) + ExpectedOverlay("-20", "-60", "-100") +
+           std::string(kExpectedNote)},
+      // A delta marker's values stay anyway: keeping the markers changes nothing.
+      {"DeltaMarkerMarkersKept",
+       DeltaMarkerPlot(),
+       RepairSettings{true, false, "10"},
+       Cat({kFrame, kReference10, kSoftkey10, kReadout45, kTrace, kDeltaMarker45, kEnd}) +
+           ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
+  };
+}
+
+// The plot's text in units of `width` bytes, high byte first or last, behind its mark.
+std::string WideUnits(std::string_view mark, std::string_view text, int width, bool big_endian) {
+  std::string units(mark);
+  for (char c : text) {
+    std::string unit(static_cast<std::size_t>(width), '\0');
+    unit[big_endian ? unit.size() - 1 : 0] = c;
+    units += unit;
+  }
+  return units;
+}
+
+std::vector<RefusedFixture> MakeRefusedFixtures() {
+  const std::string plot = AnalyserPlot();
+  const std::string capture = CapturePlot();
+  const RepairFixture* repaired_capture = FixtureNamed("CaptureCorrected");
+  const RepairFixture* repaired_plot = FixtureNamed("PlotCorrectionOff");
+  // A user's notes kept beside the plots, in plain sentences.
+  const std::string notes =
+      "Messplatz 3, Analysator 8594Q\r\n"
+      "Vor dem Eingang 10 dB Daempfungsglied, Kabel 2 m.\r\n"
+      "Die Aufnahmen liegen im Ordner plots, benannt nach dem Datum.\r\n";
+  return {
+      {"EmptyInput", "trace.plt", "", Uncorrected(), RepairOutcome::NotAPlot},
+      {"EmptyInputCorrected", "trace.plt", "", CorrectedBy("10"), RepairOutcome::NotAPlot},
+      {"Notes", "notes.txt", notes, Uncorrected(), RepairOutcome::NotAPlot},
+      {"NotesCorrected", "notes.txt", notes, CorrectedBy("10"), RepairOutcome::NotAPlot},
+      // Saved by a program that writes wide units: the reader takes only the marks of
+      // UTF-8 and little-endian UTF-16 as encodings, and sees one character a line here.
+      {"Utf16BigEndian", "trace.plt", WideUnits("\xFE\xFF", plot, 2, true), Uncorrected(),
+       RepairOutcome::NotAPlot},
+      {"Utf32", "trace.plt", WideUnits(std::string_view("\xFF\xFE\0\0", 4), plot, 4, false),
+       Uncorrected(), RepairOutcome::NotAPlot},
+      {"Utf32BigEndian", "trace.plt",
+       WideUnits(std::string_view("\0\0\xFE\xFF", 4), plot, 4, true), CorrectedBy("10"),
+       RepairOutcome::NotAPlot},
+      // A capture repaired once, given again under the name the repair gave it and under one
+      // the user chose: either way a second overlay would land on the first.
+      {"RepairedCaptureAgain", "capture_neu.plt", repaired_capture->expected, CorrectedBy("10"),
+       RepairOutcome::AlreadyRepaired},
+      {"RepairedCaptureRenamed", "messung.plt", repaired_capture->expected, Uncorrected(),
+       RepairOutcome::AlreadyRepaired},
+      {"RepairedPlotAgain", "trace_neu.plt", repaired_plot->expected, Uncorrected(),
+       RepairOutcome::AlreadyRepaired},
+      // Refused before the file is read: a text that is no number.
+      {"AttenuationNoNumber", "trace.plt", capture, CorrectedBy("10;5"),
+       RepairOutcome::BadAttenuation},
+      {"AttenuationNoNumberOnEmptyInput", "trace.plt", "", CorrectedBy("abc"),
+       RepairOutcome::BadAttenuation},
   };
 }
 
@@ -329,6 +408,16 @@ std::string WithSlashedZeros(std::string_view text) {
 
 const std::vector<RepairFixture>& RepairFixtures() {
   static const std::vector<RepairFixture> fixtures = MakeFixtures();
+  return fixtures;
+}
+
+const std::vector<RepairFixture>& MarkersKeptFixtures() {
+  static const std::vector<RepairFixture> fixtures = MakeMarkersKeptFixtures();
+  return fixtures;
+}
+
+const std::vector<RefusedFixture>& RefusedFixtures() {
+  static const std::vector<RefusedFixture> fixtures = MakeRefusedFixtures();
   return fixtures;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "repair/graticule_frame.hpp"
+#include "repair/repair_plot.hpp"
 
 namespace kurvolin {
 
@@ -34,10 +35,16 @@ std::string WithSlashedZeros(std::string_view text);
 struct RepairFixture {
   std::string name;  // a test name: letters, digits and "_"
   std::string input;
-  int correction_state = 0;
-  std::string AttenuationText;
+  RepairSettings settings;
   std::string expected;
 };
+
+// The settings of a run with the levels left alone, and of one that corrects them (markers
+// included) by `attenuation`.
+inline RepairSettings Uncorrected() { return RepairSettings{}; }
+inline RepairSettings CorrectedBy(std::string attenuation) {
+  return RepairSettings{true, true, std::move(attenuation)};
+}
 
 // A frame in test output as its two corners.
 inline void PrintTo(const GraticuleFrame& f, std::ostream* os) {
@@ -48,6 +55,23 @@ inline void PrintTo(const GraticuleFrame& f, std::ostream* os) {
 inline void PrintTo(const RepairFixture& fixture, std::ostream* os) { *os << fixture.name; }
 
 const std::vector<RepairFixture>& RepairFixtures();
+
+// Plots repaired with the levels corrected and the markers kept.
+const std::vector<RepairFixture>& MarkersKeptFixtures();
+
+// A file that the repair refuses, with nothing written: one no plot should be, an earlier
+// output, or settings that cannot be right.
+struct RefusedFixture {
+  std::string name;       // a test name: letters, digits and "_"
+  std::string file_name;  // what the user called the file, without a folder
+  std::string input;
+  RepairSettings settings;
+  RepairOutcome outcome;
+};
+
+inline void PrintTo(const RefusedFixture& fixture, std::ostream* os) { *os << fixture.name; }
+
+const std::vector<RefusedFixture>& RefusedFixtures();
 
 // The fixture of that name, or nullptr.
 const RepairFixture* FixtureNamed(std::string_view name);

@@ -64,8 +64,8 @@ TEST_P(DispatchTest, RunsTheRuleAndTheRepairOnly) {
   for (const RepairCall& call : recorded.repairs) {
     EXPECT_EQ(call.name, recorded.dialog_answer);
     // The action reads the box itself, whatever the rule made of it.
-    EXPECT_EQ(call.correction, row.mark);
-    EXPECT_EQ(call.attenuation, "0.0");
+    EXPECT_EQ(call.settings.correct_levels, row.mark == 1);
+    EXPECT_EQ(call.settings.attenuation_text, "0.0");
   }
   EXPECT_TRUE(recorded.boxes.empty());
   EXPECT_EQ(GetCheckState(CheckMarkers), 1);

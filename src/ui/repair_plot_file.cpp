@@ -1,6 +1,11 @@
 #include "ui/repair_plot_file.hpp"
 
+#include "files/file_problem.hpp"
+#include "files/path_parts.hpp"
+#include "repair/attenuation.hpp"
+#include "repair/output_name.hpp"
 #include "ui/main_window.hpp"
+#include "ui/run_report.hpp"
 #include "ui/window_layer.hpp"
 
 namespace kurvolin {
@@ -8,15 +13,22 @@ namespace kurvolin {
 namespace {
 
 constexpr char kDialogTitle[] = "Open File";
-// One filter; the index past its end is what the program has always asked for, and the
-// dialog then shows the only filter there is.
-constexpr char kDialogFilter[] = "plt|*.plt";
-constexpr int kDialogFilterIndex = 1;
+// The analyser's plots first, shown at the start as they always were; then the names the
+// common plotter emulators give their captures, and every file.
+constexpr char kDialogFilter[] = "plt|*.plt|HPGL|*.plt;*.hpgl;*.hpg|Alle Dateien|*.*";
+constexpr int kDialogFilterIndex = 0;
 
-constexpr char kFailureCaption[] = "Information";
-constexpr char kFailureText[] = "Konnte Datei nicht erstellen!";
+constexpr char kBoxCaption[] = "Information";
 
 RepairAction current_action = RepairPlotAt;
+
+// The box first, since the user must close it before anything else; the footer keeps the
+// outcome after that.
+void Tell(const RunReport& report) {
+  if (!report.box_text.empty()) ShowMessageBox(kBoxCaption, report.box_text);
+  const auto width = [](const std::string& text) { return ControlTextWidth(TextFooter, text); };
+  SetControlText(TextFooter, FooterLine(report, ControlTextRoom(TextFooter), width));
+}
 
 }  // namespace
 
@@ -27,23 +39,30 @@ RepairAction SetRepairAction(RepairAction action) {
 }
 
 void RepairPlotFile() {
+  // Only a ticked box counts; the field is read only when it is.
+  RepairSettings settings;
+  settings.correct_levels = GetCheckState(CheckCorrectLevels) == 1;
+  settings.correct_markers = GetCheckState(CheckMarkers) == 1;
+  if (settings.correct_levels) {
+    settings.attenuation_text = GetControlText(FieldAttenuation);
+    // Refused before the user picks a file, which could not be repaired with it anyway.
+    if (!IsAttenuationNumber(settings.attenuation_text)) {
+      Tell(AttenuationRefusal());
+      return;
+    }
+  }
   const std::string InputName = ShowOpenFileDialog(kDialogTitle, kDialogFilter, kDialogFilterIndex);
   // A cancel gives no name, and an output named from no name would land in whatever folder
   // the process happens to be in.
   if (InputName.empty()) return;
-  const int correction_state = GetCheckState(CheckCorrectLevels);
-  const std::string AttenuationText = GetControlText(FieldAttenuation);
-  switch (current_action(InputName, correction_state, AttenuationText)) {
-    case RepairOutcome::NoInput:
-    case RepairOutcome::Written:
-      break;
-    // A read that broke off would give a truncated plot, so nothing was written; to the
-    // user that is the same as an output that could not be made.
-    case RepairOutcome::InputReadFailed:
-    case RepairOutcome::CouldNotCreate:
-      ShowMessageBox(kFailureCaption, kFailureText);
-      break;
-  }
+  const RepairOutcome outcome = current_action(InputName, settings);
+  // The file layer tells why only when asked again, and only while the cause lasts: asked
+  // at once.
+  const OsProblem why_not_created = outcome == RepairOutcome::CouldNotCreate
+                                        ? WhyNotCreatable(OutputPathFor(InputName))
+                                        : OsProblem::None;
+  Tell(ReportFor(outcome, FileNameAsText(FilePart(InputName)),
+                 FileNameAsText(OutputNameFor(InputName)), why_not_created));
 }
 
 }  // namespace kurvolin

@@ -12,8 +12,8 @@ void RepairPlotFile();
 
 // The repair that RepairPlotFile hands the chosen name and the settings to. Tests put one
 // in that records its arguments; null restores RepairPlotAt. Returns the one before.
-using RepairAction = RepairOutcome (*)(const std::string& InputName, int correction_state,
-                                       const std::string& AttenuationText);
+using RepairAction = RepairOutcome (*)(const std::string& InputName,
+                                       const RepairSettings& settings);
 RepairAction SetRepairAction(RepairAction action);
 
 }  // namespace kurvolin

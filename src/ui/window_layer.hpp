@@ -47,6 +47,17 @@ int GetCheckState(int control);
 // What the control shows now; for a field whatever the user has typed.
 std::string GetControlText(int control);
 
+// Replaces the text the control shows. Raises no event.
+void SetControlText(int control, const std::string& text);
+
+// How wide `text` is drawn in the control's font, and how wide one line of text may be
+// inside the control, in pixels; both 0 when no such control exists.
+int ControlTextWidth(int control, const std::string& text);
+int ControlTextRoom(int control);
+
+// A file name as the file system gives it, turned into the 8-bit text the controls show.
+std::string FileNameAsText(const std::string& name);
+
 // 1 disables the control (greyed, no input, no focus), 0 enables it.
 void SetControlDisabled(int control, int flag);
 

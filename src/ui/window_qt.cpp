@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -258,13 +260,20 @@ void Register(int control, ControlKind kind, QWidget* widget, int x, int y, int 
   FitNewestWindowFont();
 }
 
-// The pairs of display name and pattern in Qt's form, "plt (*.plt)".
+// The pairs of display name and pattern in Qt's form, "plt (*.plt)", "HPGL (*.plt *.hpgl)":
+// Qt separates patterns by spaces, and its "*" is every file, where "*.*" would pass over
+// the names without a dot.
 QStringList NameFilters(const std::string& filter) {
   const QStringList parts = FromText(filter).split(QLatin1Char('|'));
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     if (parts[i].isEmpty() && parts[i + 1].isEmpty()) break;
-    filters.append(parts[i] + QStringLiteral(" (") + parts[i + 1] + QStringLiteral(")"));
+    QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) {
+      if (pattern == QStringLiteral("*.*")) pattern = QStringLiteral("*");
+    }
+    filters.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                   QStringLiteral(")"));
   }
   return filters;
 }
@@ -310,6 +319,10 @@ bool InitWindowLayer() {
   toolkit.app = new QApplication(qt_argc, qt_argv);
   qInstallMessageHandler(previous);
   QApplication::setQuitOnLastWindowClosed(false);
+  // Docks and task bars find the program's entry, and with it its name and icon, by this
+  // name; the window's own icon comes from the icon theme the entry's icon is installed in.
+  QGuiApplication::setDesktopFileName(QStringLiteral(KURVOLIN_APP_ID));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KURVOLIN_APP_ID)));
   UseDialogLanguage(QLocale::system());
   return true;
 }
@@ -331,6 +344,17 @@ bool UseDialogLanguage(const QLocale& locale) {
 }
 
 void ShutDownWindowLayer() {
+  // Text selected in the field (a Tab into it selects it all) makes the program the owner of
+  // the X11 selection. As Qt closes its connection it hands what it owns to the desktop's
+  // clipboard manager and waits for the manager's answer, up to seconds, while the window
+  // is long gone. A mouse selection ends with the program that holds it anyway, so it is
+  // given up first; a copy the user asked for (the clipboard) is still handed over.
+  if (toolkit.app != nullptr) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && clipboard->ownsSelection()) {
+      clipboard->clear(QClipboard::Selection);
+    }
+  }
   CloseAllWindows();
   toolkit.last_folder.clear();
   if (toolkit.translator != nullptr) {
@@ -451,6 +475,44 @@ std::string GetControlText(int control) {
   const ControlEntry* found = FindControlEntry(control);
   if (found == nullptr) return {};
   return ToText(ControlText(found->kind, WidgetOf(found)));
+}
+
+void SetControlText(int control, const std::string& text) {
+  const ControlEntry* found = FindControlEntry(control);
+  if (found == nullptr) return;
+  QWidget* widget = WidgetOf(found);
+  const QString shown = FromText(text);
+  switch (found->kind) {
+    case ControlKind::Frame:
+      static_cast<QGroupBox*>(widget)->setTitle(shown);
+      break;
+    case ControlKind::CheckBox:
+    case ControlKind::Button:
+      static_cast<QAbstractButton*>(widget)->setText(shown);
+      break;
+    case ControlKind::Label:
+      static_cast<QLabel*>(widget)->setText(shown);
+      break;
+    case ControlKind::Field:
+      static_cast<QLineEdit*>(widget)->setText(shown);
+      break;
+  }
+}
+
+int ControlTextWidth(int control, const std::string& text) {
+  const QWidget* widget = WidgetOf(FindControlEntry(control));
+  return widget == nullptr ? 0 : widget->fontMetrics().horizontalAdvance(FromText(text));
+}
+
+int ControlTextRoom(int control) {
+  const QWidget* widget = WidgetOf(FindControlEntry(control));
+  return widget == nullptr ? 0 : widget->contentsRect().width();
+}
+
+// The file system's bytes as Qt reads them (UTF-8 on a usual desktop), in the controls'
+// Latin-1, where a character beyond it becomes "?".
+std::string FileNameAsText(const std::string& name) {
+  return ToText(QFile::decodeName(QByteArray::fromStdString(name)));
 }
 
 void SetControlDisabled(int control, int flag) {

@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -269,8 +270,38 @@ class WindowTest : public QObject {
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
-    // The desktop shows the installed icon for the program; the window has none of its own.
-    QVERIFY(window->windowIcon().isNull());
+  }
+
+  // The window carries the icon installed in the icon theme under the desktop entry's name,
+  // and tells the desktop that name, so that a dock finds the entry. The icon is installed
+  // here into a theme of the test's own, as the package installs it into hicolor.
+  void WindowCarriesTheInstalledIcon() {
+    QCOMPARE(QStringLiteral(KURVOLIN_APP_ID), QStringLiteral("org.example.kurvolin"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(KURVOLIN_APP_ID));
+    QTemporaryDir themes;
+    QVERIFY(themes.isValid());
+    QVERIFY(QDir(themes.path()).mkpath(QStringLiteral("hicolor/48x48/apps")));
+    QFile index(themes.filePath(QStringLiteral("hicolor/index.theme")));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write(
+        "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n"
+        "[48x48/apps]\nSize=48\nContext=Applications\nType=Fixed\n");
+    index.close();
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(
+        themes.filePath(QStringLiteral("hicolor/48x48/apps/" KURVOLIN_APP_ID ".png"))));
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    const QIcon icon = Window()->windowIcon();
+    const QString name = icon.name();
+    const bool found = !icon.isNull() && icon.availableSizes().contains(QSize(48, 48));
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(theme);
+    QCOMPARE(name, QStringLiteral(KURVOLIN_APP_ID));
+    QVERIFY(found);
   }
 
   void ControlsStartAsDrawn() {
@@ -363,6 +394,32 @@ class WindowTest : public QObject {
   // "<Name>" in the footer is shown as it is, not taken for markup.
   void FooterIsPlainText() {
     QCOMPARE(qobject_cast<QLabel*>(ControlWidget(TextFooter))->textFormat(), Qt::PlainText);
+  }
+
+  // The dialog gives a name in the file system's bytes, UTF-8 on a usual desktop; the footer
+  // shows its characters, one line whatever the name holds.
+  void FooterShowsTheNameAsTheFileSystemSpellsIt_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << QStringLiteral("trace.plt")
+                           << QStringLiteral("Gespeichert: trace_neu.plt");
+    QTest::newRow("umlaut") << QStringLiteral("D\u00e4mpfung.plt")
+                            << QStringLiteral("Gespeichert: D\u00e4mpfung_neu.plt");
+    QTest::newRow("beyond Latin-1")
+        << QStringLiteral("\u0394f.plt") << QStringLiteral("Gespeichert: ?f_neu.plt");
+    QTest::newRow("a newline") << QStringLiteral("a\nb.plt")
+                               << QStringLiteral("Gespeichert: a?b_neu.plt");
+  }
+
+  void FooterShowsTheNameAsTheFileSystemSpellsIt() {
+    QFETCH(QString, file);
+    QFETCH(QString, shown);
+    recorded.dialog_answer =
+        QFile::encodeName(QStringLiteral("/some/folder/") + file).toStdString();
+    RepairPlotFile();
+    const auto* footer = qobject_cast<QLabel*>(ControlWidget(TextFooter));
+    QCOMPARE(footer->text(), shown);
+    QVERIFY(!footer->wordWrap());
   }
 
   // Drawn enabled, since disabled text is too light to tell from a frame.
@@ -643,19 +700,22 @@ class WindowTest : public QObject {
     QCOMPARE(recorded.dialogs.size(), size_t{1});
     QCOMPARE(recorded.repairs.size(), size_t{1});
     QCOMPARE(recorded.repairs[0].name, recorded.dialog_answer);
-    QCOMPARE(recorded.repairs[0].correction, 1);
-    QCOMPARE(recorded.repairs[0].attenuation, std::string("12.5"));
+    QCOMPARE(recorded.repairs[0].settings.correct_levels, true);
+    QCOMPARE(recorded.repairs[0].settings.attenuation_text, std::string("12.5"));
+    // The marker box was cleared before the button, and the repair is told so.
     QCOMPARE(GetCheckState(CheckMarkers), 0);
+    QCOMPARE(recorded.repairs[0].settings.correct_markers, false);
     QVERIFY(ControlWidget(FieldAttenuation)->isEnabled());
     QVERIFY(recorded.boxes.empty());
 
-    // With the box clear the button still runs the repair, which reads the box itself.
+    // With the box clear the button still runs the repair, which is told to leave the
+    // levels alone; the greyed field with its text is not read.
     ClickThroughWindow(CheckCorrectLevels);
     ClickThroughWindow(ButtonRepair);
     DispatchQueuedEvents();
     QCOMPARE(recorded.repairs.size(), size_t{2});
-    QCOMPARE(recorded.repairs[1].correction, 0);
-    QCOMPARE(recorded.repairs[1].attenuation, std::string("12.5"));
+    QCOMPARE(recorded.repairs[1].settings.correct_levels, false);
+    QCOMPARE(recorded.repairs[1].settings.attenuation_text, std::string("0.0"));
     QVERIFY(!ControlWidget(FieldAttenuation)->isEnabled());
   }
 
@@ -705,7 +765,8 @@ class WindowTest : public QObject {
     RepairPlotFile();
     QVERIFY(seen);
     QCOMPARE(title, QStringLiteral("Information"));
-    QCOMPARE(text, QStringLiteral("Konnte Datei nicht erstellen!"));
+    // The recorders' dialog picks a file in a folder that does not exist.
+    QCOMPARE(text, QStringLiteral("Konnte Datei nicht erstellen!\nDer Ordner existiert nicht."));
     QCOMPARE(icon, QMessageBox::NoIcon);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(button_count, 1);
@@ -749,7 +810,10 @@ class WindowTest : public QObject {
     RepairPlotFile();
     QVERIFY(seen);
     QCOMPARE(title, QStringLiteral("Open File"));
-    QCOMPARE(filters, QStringList{QStringLiteral("plt (*.plt)")});
+    // Qt's notation: patterns apart by spaces, and "*" for every file, dot or not.
+    QCOMPARE(filters, (QStringList{QStringLiteral("plt (*.plt)"),
+                                   QStringLiteral("HPGL (*.plt *.hpgl *.hpg)"),
+                                   QStringLiteral("Alle Dateien (*)")}));
     QCOMPARE(filter, QStringLiteral("plt (*.plt)"));
     QCOMPARE(accept_mode, QFileDialog::AcceptOpen);
     QCOMPARE(file_mode, QFileDialog::AnyFile);

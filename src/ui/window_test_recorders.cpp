@@ -9,9 +9,8 @@ Recorded recorded;
 
 namespace {
 
-RepairOutcome RecordRepair(const std::string& name, int correction,
-                           const std::string& attenuation) {
-  recorded.repairs.push_back(RepairCall{name, correction, attenuation});
+RepairOutcome RecordRepair(const std::string& name, const RepairSettings& settings) {
+  recorded.repairs.push_back(RepairCall{name, settings});
   return recorded.repair_answer;
 }
 

@@ -14,8 +14,7 @@ inline constexpr int kOtherWindowId = 1;
 
 struct RepairCall {
   std::string name;
-  int correction;
-  std::string attenuation;
+  RepairSettings settings;
 };
 
 struct DialogCall {

@@ -11,6 +11,7 @@
 #include <commdlg.h>
 #include <objbase.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,11 +40,19 @@ constexpr int kFirstWin32ControlId = 1000;
 // dialog fail, and the program then gets no name, as after a cancel.
 constexpr DWORD kFileNameBufferSize = 260;
 
+// The layout's texts were measured for an 8-point font. Wine, without the fonts of
+// Windows, draws the default face in a stand-in so wide that the long check box texts
+// fit only at 6 points; below that they would no longer be readable, clipped or not.
+constexpr int kSmallestPointSize = 6;
+
 struct Toolkit {
   bool ready = false;
   bool com_initialised = false;
   HINSTANCE instance = nullptr;
   std::map<HWND, HWND> remembered_focus;  // per window, while it is inactive
+  // Per window, the font that the fitting rule made for its controls; a window whose texts
+  // fit the default GUI font has none, and its controls use the stock font.
+  std::map<HWND, HFONT> fitted_fonts;
   int next_win32_id = kFirstWin32ControlId;
 };
 
@@ -86,10 +95,123 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w_param, LPAR
     case WM_DESTROY:
       toolkit.remembered_focus.erase(window);
       return 0;
+    case WM_NCDESTROY:
+      // The controls are gone by now, and with them every use of the window's font.
+      if (const auto found = toolkit.fitted_fonts.find(window);
+          found != toolkit.fitted_fonts.end()) {
+        DeleteObject(found->second);
+        toolkit.fitted_fonts.erase(found);
+      }
+      break;
     default:
       break;
   }
   return DefWindowProcA(window, message, w_param, l_param);
+}
+
+std::string WindowText(HWND handle) {
+  const int length = GetWindowTextLengthA(handle);
+  if (length <= 0) return {};
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  const int got = GetWindowTextA(handle, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+  return text;
+}
+
+// The room one line of text has inside a control of the kind, in pixels, with `dc` holding
+// the font it is drawn in: what the system's control leaves beside its box, its frame or
+// its margins.
+SIZE TextRoom(ControlKind kind, HWND handle, HDC dc) {
+  RECT client{};
+  GetClientRect(handle, &client);
+  SIZE room{client.right - client.left, client.bottom - client.top};
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  switch (kind) {
+    case ControlKind::Frame:
+      // The caption is set into the top edge, a character's width in from either corner.
+      room.cx -= 2 * metrics.tmAveCharWidth;
+      break;
+    case ControlKind::CheckBox:
+      // The box, then a gap of about half a character before the text.
+      room.cx -= GetSystemMetrics(SM_CXMENUCHECK) + (metrics.tmAveCharWidth + 1) / 2 + 1;
+      break;
+    case ControlKind::Button:
+      // The raised edge and the focus rectangle inside it.
+      room.cx -= 2 * (GetSystemMetrics(SM_CXEDGE) + 2);
+      room.cy -= 2 * (GetSystemMetrics(SM_CYEDGE) + 1);
+      break;
+    case ControlKind::Label:
+      break;
+    case ControlKind::Field: {
+      const LRESULT margins = SendMessageA(handle, EM_GETMARGINS, 0, 0);
+      room.cx -= LOWORD(margins) + HIWORD(margins);
+      break;
+    }
+  }
+  return room;
+}
+
+bool TextFits(ControlKind kind, HWND handle, HDC dc) {
+  const std::string text = WindowText(handle);
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  const SIZE room = TextRoom(kind, handle, dc);
+  return extent.cx <= room.cx && metrics.tmHeight <= room.cy;
+}
+
+bool AllTextsFit(HWND window, HFONT font) {
+  const HDC dc = GetDC(window);
+  const HGDIOBJ before = SelectObject(dc, font);
+  const int number = WindowNumberOf(window);
+  bool fit = true;
+  for (const auto& [id, control] : ControlEntries()) {
+    if (control.window == number && !TextFits(control.kind, HandleOf(&control), dc)) fit = false;
+  }
+  SelectObject(dc, before);
+  ReleaseDC(window, dc);
+  return fit;
+}
+
+// One font for all controls of a window: the default GUI font where every text fits its
+// control in it, else the largest size of its face at which every text does. The layout
+// was drawn for a font that the default no longer is everywhere (wine's, a wider
+// stand-in), and the long check box texts would be cut, the short labels wrapped.
+void FitWindowFont(HWND window) {
+  const HFONT stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  HFONT chosen = stock;
+  if (!AllTextsFit(window, stock)) {
+    LOGFONTA face{};
+    GetObjectA(stock, sizeof face, &face);
+    const HDC screen = GetDC(nullptr);
+    const int smallest = MulDiv(kSmallestPointSize, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    // Character heights in whole pixels, as the stock font gives its own; never below the
+    // smallest readable one, fitting or not.
+    const int default_height = face.lfHeight < 0 ? -face.lfHeight : face.lfHeight;
+    const int lowest = std::min(smallest, default_height);
+    for (int height = default_height - 1; height >= lowest; --height) {
+      face.lfHeight = -height;
+      const HFONT candidate = CreateFontIndirectA(&face);
+      if (candidate == nullptr) break;
+      if (chosen != stock) DeleteObject(chosen);
+      chosen = candidate;
+      if (AllTextsFit(window, candidate)) break;
+    }
+  }
+  for (const auto& [number, control] : ControlEntries()) {
+    if (control.window == WindowNumberOf(window)) {
+      SendMessageA(HandleOf(&control), WM_SETFONT, reinterpret_cast<WPARAM>(chosen), TRUE);
+    }
+  }
+  const auto found = toolkit.fitted_fonts.find(window);
+  if (found != toolkit.fitted_fonts.end()) {
+    if (found->second != chosen) DeleteObject(found->second);
+    toolkit.fitted_fonts.erase(found);
+  }
+  if (chosen != stock) toolkit.fitted_fonts[window] = chosen;
 }
 
 // Puts a new control under its number in the newest window; a control that held the number
@@ -110,6 +232,7 @@ void Register(int control, ControlKind kind, const char* class_name, DWORD style
   SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
                FALSE);
   AddControlEntry(control, kind, handle);
+  FitWindowFont(parent);
 }
 
 bool IsKey(const MSG& message, WPARAM key) {
@@ -271,8 +394,9 @@ void AddButton(int control, int x, int y, int width, int height, const std::stri
 
 void AddLabel(int control, int x, int y, int width, int height, const std::string& text,
               bool centred) {
-  Register(control, ControlKind::Label, "Static", centred ? SS_CENTER : SS_LEFT, 0, x, y, width,
-           height, text);
+  // A "&" in a file name shown in the footer is a character, not a mnemonic mark.
+  Register(control, ControlKind::Label, "Static", (centred ? SS_CENTER : SS_LEFT) | SS_NOPREFIX, 0,
+           x, y, width, height, text);
 }
 
 void AddField(int control, int x, int y, int width, int height, const std::string& text,
@@ -295,14 +419,46 @@ int GetCheckState(int control) {
 
 std::string GetControlText(int control) {
   const HWND handle = HandleOf(FindControlEntry(control));
-  if (handle == nullptr) return {};
-  const int length = GetWindowTextLengthA(handle);
-  if (length <= 0) return {};
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  const int got = GetWindowTextA(handle, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-  return text;
+  return handle == nullptr ? std::string() : WindowText(handle);
 }
+
+void SetControlText(int control, const std::string& text) {
+  if (const HWND handle = HandleOf(FindControlEntry(control))) {
+    SetWindowTextA(handle, text.c_str());
+  }
+}
+
+// Measured in a DC of the control's own, with the font the control was given.
+template <typename Measure>
+int InControlFont(int control, Measure measure) {
+  const ControlEntry* found = FindControlEntry(control);
+  const HWND handle = HandleOf(found);
+  if (handle == nullptr) return 0;
+  const HDC dc = GetDC(handle);
+  const HGDIOBJ before =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(handle, WM_GETFONT, 0, 0)));
+  const int pixels = measure(*found, handle, dc);
+  SelectObject(dc, before);
+  ReleaseDC(handle, dc);
+  return pixels;
+}
+
+int ControlTextWidth(int control, const std::string& text) {
+  return InControlFont(control, [&text](const ControlEntry&, HWND, HDC dc) {
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    return static_cast<int>(extent.cx);
+  });
+}
+
+int ControlTextRoom(int control) {
+  return InControlFont(control, [](const ControlEntry& entry, HWND handle, HDC dc) {
+    return static_cast<int>(TextRoom(entry.kind, handle, dc).cx);
+  });
+}
+
+// The dialog returns names in the ANSI code page, which is what the controls show.
+std::string FileNameAsText(const std::string& name) { return name; }
 
 void SetControlDisabled(int control, int flag) {
   if (const HWND handle = HandleOf(FindControlEntry(control))) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,7 +131,9 @@ TEST_F(Win32WindowTest, EachControlHasItsClassStyleGeometryAndFont) {
       {CheckShowFileName, "Button", BS_TYPEMASK | BS_NOTIFY, BS_AUTOCHECKBOX, true, 10, 110, 270,
        20},
   };
-  const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  // One font for every control; which one is the fitting rule's, tested on its own.
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageA(Handle(FramePresets), WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
   std::set<int> ids;
   for (const Expected& e : controls) {
     const HWND control = Handle(e.control);
@@ -158,6 +161,78 @@ TEST_F(Win32WindowTest, EachControlHasItsClassStyleGeometryAndFont) {
     ids.insert(id);
   }
   EXPECT_EQ(ids.size(), std::size(controls));
+}
+
+LOGFONTA FaceOf(HFONT font) {
+  LOGFONTA face{};
+  GetObjectA(font, sizeof face, &face);
+  return face;
+}
+
+HFONT FontOf(HWND control) {
+  return reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+}
+
+// Whether the control's text, drawn in the control's font, lies within the room the
+// control has for it, in width and in height: a wider text is cut (a check box) or wrapped
+// (a label), a taller one loses its lower part.
+bool TextFitsItsControl(int control, std::string* why) {
+  const HWND handle = Handle(control);
+  const std::string text = GetControlText(control);
+  const HDC dc = GetDC(handle);
+  const HGDIOBJ before = SelectObject(dc, FontOf(handle));
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, before);
+  ReleaseDC(handle, dc);
+  RECT client{};
+  GetClientRect(handle, &client);
+  const int room = ControlTextRoom(control);
+  *why = "\"" + text + "\" is " + std::to_string(extent.cx) + "x" +
+         std::to_string(metrics.tmHeight) + " in a room " + std::to_string(room) + " wide and " +
+         std::to_string(client.bottom) + " high";
+  return extent.cx <= room && metrics.tmHeight <= client.bottom;
+}
+
+// The default GUI font's face, at its own size where every text fits, else at the largest
+// whole-pixel size where they all do: one pixel larger, one of them would not.
+TEST_F(Win32WindowTest, EveryTextFitsItsControlInTheLargestSizeOfTheDefaultFace) {
+  const HFONT stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  const LOGFONTA standard = FaceOf(stock);
+  const HFONT font = FontOf(Handle(FramePresets));
+  const LOGFONTA chosen = FaceOf(font);
+  EXPECT_STREQ(chosen.lfFaceName, standard.lfFaceName);
+  EXPECT_LE(std::abs(chosen.lfHeight), std::abs(standard.lfHeight));
+  for (int control = FramePresets; control <= CheckShowFileName; ++control) {
+    EXPECT_EQ(FontOf(Handle(control)), font) << control;
+    std::string why;
+    EXPECT_TRUE(TextFitsItsControl(control, &why)) << control << ": " << why;
+  }
+  // The room of a check box's text leaves out its box.
+  RECT box{};
+  GetClientRect(Handle(CheckMarkers), &box);
+  EXPECT_LE(ControlTextRoom(CheckMarkers), box.right - GetSystemMetrics(SM_CXMENUCHECK));
+  if (font == stock) return;
+
+  LOGFONTA larger = chosen;
+  larger.lfHeight = chosen.lfHeight < 0 ? chosen.lfHeight - 1 : chosen.lfHeight + 1;
+  const HFONT next = CreateFontIndirectA(&larger);
+  ASSERT_NE(next, nullptr);
+  for (int control = FramePresets; control <= CheckShowFileName; ++control) {
+    SendMessageA(Handle(control), WM_SETFONT, reinterpret_cast<WPARAM>(next), FALSE);
+  }
+  bool any_does_not_fit = false;
+  for (int control = FramePresets; control <= CheckShowFileName; ++control) {
+    std::string why;
+    if (!TextFitsItsControl(control, &why)) any_does_not_fit = true;
+  }
+  for (int control = FramePresets; control <= CheckShowFileName; ++control) {
+    SendMessageA(Handle(control), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  DeleteObject(next);
+  EXPECT_TRUE(any_does_not_fit);
 }
 
 TEST_F(Win32WindowTest, AClickRaisesOneEventAndSettingAMarkNone) {

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Runs kurvolin-cli on a folder of plots as a shell user would, with its standard output
+# where it cannot be written: a pipe whose reader leaves after the first line, and a full
+# disk. Every plot must still be repaired, and the run must end with status 1 and say why
+# once. Names with control characters must come out as one line that the shell reads back
+# as the name.
+#
+#   check_streams.sh PROGRAM
+set -euo pipefail
+# shellcheck source=tools/lib.sh
+source "$(dirname "$0")/../../tools/lib.sh"
+
+program=$(realpath "$1")
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-streams.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+  echo "check_streams: $*" >&2
+  exit 1
+}
+
+# More lines than a pipe holds, so that the program writes into the closed pipe whatever
+# the timing: 1000 lines of about 100 bytes against the 64 KiB of a Linux pipe.
+plots=1000
+write_trace_plot "$scratch/trace.plt"
+for i in $(seq -w 1 "$plots"); do cp "$scratch/trace.plt" "$scratch/plot-of-the-bench-$i.plt"; done
+rm "$scratch/trace.plt"
+
+# The repairs a run with a stream that works writes, to compare against.
+mkdir "$scratch/reference"
+cp "$scratch/plot-of-the-bench-0001.plt" "$scratch/reference/"
+"$program" repair "$scratch/reference/plot-of-the-bench-0001.plt" >/dev/null
+
+count_outputs() { find "$scratch" -maxdepth 1 -name '*_neu.plt' | wc -l; }
+check_outputs() {
+  [ "$(count_outputs)" -eq "$plots" ] || fail "$1: $(count_outputs) of $plots plots repaired"
+  for output in "$scratch"/*_neu.plt; do
+    cmp -s "$output" "$scratch/reference/plot-of-the-bench-0001_neu.plt" ||
+      fail "$1: $output is not the repair"
+  done
+  rm "$scratch"/*_neu.plt
+}
+
+(
+  set +e
+  cd "$scratch"
+  "$program" repair ./*.plt 2>"$scratch/err" | head -1 >"$scratch/first"
+  echo "${PIPESTATUS[0]}" >"$scratch/status"
+)
+status=$(cat "$scratch/status")
+first=$(cat "$scratch/first")
+[ "$first" = "[1/$plots] ./plot-of-the-bench-0001.plt -> ./plot-of-the-bench-0001_neu.plt" ] ||
+  fail "| head -1 printed \"$first\""
+[ "$status" = 1 ] || fail "| head -1: exit status $status, not 1; stderr: $(head -3 "$scratch/err")"
+[ "$(cat "$scratch/err")" = "kurvolin-cli: write error: Broken pipe" ] ||
+  fail "| head -1: stderr holds \"$(head -3 "$scratch/err")\""
+check_outputs "| head -1"
+
+if [ -w /dev/full ]; then
+  status=0
+  (cd "$scratch" && "$program" repair ./*.plt >/dev/full 2>"$scratch/err") || status=$?
+  [ "$status" = 1 ] || fail ">/dev/full: exit status $status, not 1"
+  [ "$(cat "$scratch/err")" = "kurvolin-cli: write error: No space left on device" ] ||
+    fail ">/dev/full: stderr holds \"$(head -3 "$scratch/err")\""
+  check_outputs ">/dev/full"
+fi
+
+# A name with a newline and an escape sequence in it.
+rm "$scratch"/*.plt
+name=$'bad\n\e[2J.plt'
+write_trace_plot "$scratch/$name"
+status=0
+(cd "$scratch" && "$program" render "$name" "missing"$'\x7f'".plt" >"$scratch/out" 2>"$scratch/err") ||
+  status=$?
+[ "$status" = 1 ] || fail "hostile names: exit status $status, not 1"
+[ "$(wc -l <"$scratch/out")" = 1 ] && [ "$(wc -l <"$scratch/err")" = 1 ] ||
+  fail "hostile names: not one line each: $(cat -A "$scratch/out" "$scratch/err")"
+if LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$scratch/out" "$scratch/err"; then
+  fail "hostile names: a control character reached the terminal: $(cat -A "$scratch/out")"
+fi
+line=$(cat "$scratch/out")
+shown=${line#"[1/2] "}
+shown=${shown%% -> *}
+eval "back=$shown"
+[ "$back" = "$name" ] || fail "hostile names: \"$shown\" does not read back as the name"
+[ -f "$scratch/${name%.plt}.png" ] || fail "hostile names: no picture"

@@ -1,0 +1,230 @@
+// Memory that runs out in the middle of a repair, and exceptions from below it.
+//
+// This program replaces the allocator, so that a test can make chosen allocations fail as
+// a machine without memory would; it runs on its own for that reason. Only allocations of
+// at least kLarge bytes count: the plot's own text and its copies, which are what a large
+// plot makes too large, and not the small names and buffers around it.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "files/file_table.hpp"
+#include "repair/repair_plot.hpp"
+#include "testing/faulty_os_files.hpp"
+#include "testing/file_helpers.hpp"
+#include "testing/plot_fixtures.hpp"
+#include "testing/repair_test_helpers.hpp"
+#include "testing/temp_folder.hpp"
+
+namespace {
+
+constexpr std::size_t kLarge = 64 * 1024;
+
+// One thread allocates while these are set; nothing else runs during a repair.
+bool armed = false;
+long large_allocations = 0;
+long fail_at = 0;  // 0: none
+bool fail_later_too = false;
+
+void* Allocate(std::size_t size) {
+  if (armed && size >= kLarge) {
+    ++large_allocations;
+    if (fail_at != 0 &&
+        (large_allocations == fail_at || (fail_later_too && large_allocations > fail_at))) {
+      throw std::bad_alloc();
+    }
+  }
+  void* memory = std::malloc(size == 0 ? 1 : size);
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
+}
+
+void* AllocateOrNull(std::size_t size) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(size);
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+
+namespace kurvolin {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The large allocations of one repair, counted, with the chosen ones made to fail.
+RepairOutcome RepairFailing(const std::string& input, const RepairSettings& settings, long at,
+                            bool later_too, long* counted = nullptr) {
+  large_allocations = 0;
+  fail_at = at;
+  fail_later_too = later_too;
+  armed = true;
+  const RepairOutcome outcome = RepairPlotAt(input, settings);
+  armed = false;
+  if (counted != nullptr) *counted = large_allocations;
+  return outcome;
+}
+
+// A capture with a long trace and a long label at its end, some hundred KiB: several
+// times kLarge. With CR LF line ends the text fits the size taken from the file; with LF
+// alone, each of which becomes CR LF, it outgrows that size while the last line is read.
+std::string LongPlot(const std::string& line_end) {
+  std::string plot = Fixture("CaptureCorrected").input;
+  plot += Repeated("PA1270,1100;PD;PA1342,1133,1414,1098;PU;" + line_end, 5000);
+  plot += "PA1270,700;LB" + std::string(100000, 'A') + "\x03PU;";
+  return plot;
+}
+
+class OutOfMemoryTest : public ::testing::Test {
+ protected:
+  void Prepare(const std::string& text) {
+    plot = text;
+    WriteWholeFile(input, plot);
+    WriteWholeFile(output, "earlier output");
+  }
+
+  // Nothing written, the earlier output as it was, and both files closed.
+  void ExpectNothingWritten() {
+    EXPECT_EQ(ReadWholeFile(input), plot);
+    EXPECT_EQ(ReadWholeFile(output), "earlier output");
+    EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
+    ExpectFilesClosed();
+  }
+
+  static void ExpectFilesClosed() {
+    // The repair reads file number 1 and writes number 4; a number that holds no file has
+    // no length.
+    EXPECT_EQ(FileLength(1), -1);
+    EXPECT_EQ(FileLength(4), -1);
+  }
+
+  const RepairSettings settings = CorrectedBy("10");
+  TempFolder folder;
+  const std::string input = folder / "trace.plt";
+  const std::string output = folder / "trace_neu.plt";
+  std::string plot;
+};
+
+// Memory that runs short at any of the plot's large allocations and stays short: the run
+// says so and writes nothing. Only the first allocation, which sizes the text from the file
+// at the start, may fail alone without cost: the text then grows as it is read. Memory
+// that comes back at once, as no machine's does, may also leave a failed read, which is
+// then what it looks like.
+TEST_F(OutOfMemoryTest, EveryLargeAllocationThatFailsIsReported) {
+  for (const char* line_end : {"\r\n", "\n"}) {
+    SCOPED_TRACE(std::string(line_end) == "\n" ? "LF line ends" : "CR LF line ends");
+    Prepare(LongPlot(line_end));
+    long clean = 0;
+    ASSERT_EQ(RepairFailing(input, settings, 0, false, &clean), RepairOutcome::Written);
+    const std::string expected = ReadWholeFile(output);
+    // The premise: the plot is large enough to count, and LF line ends make the text grow.
+    ASSERT_GE(clean, std::string(line_end) == "\n" ? 2 : 1);
+    ASSERT_GT(expected.size(), plot.size());
+    for (bool later_too : {true, false}) {
+      for (long at = 1; at <= clean; ++at) {
+        SCOPED_TRACE(std::string(later_too ? "from " : "only ") + "large allocation " +
+                     std::to_string(at) + " of " + std::to_string(clean));
+        WriteWholeFile(output, "earlier output");
+        const RepairOutcome outcome = RepairFailing(input, settings, at, later_too);
+        if (at == 1 && !later_too) {
+          EXPECT_EQ(outcome, RepairOutcome::Written);
+          EXPECT_EQ(ReadWholeFile(output), expected);
+          ExpectFilesClosed();
+          continue;
+        }
+        if (later_too) {
+          EXPECT_EQ(outcome, RepairOutcome::OutOfMemory);
+        } else {
+          EXPECT_TRUE(outcome == RepairOutcome::OutOfMemory ||
+                      outcome == RepairOutcome::InputReadFailed);
+        }
+        ExpectNothingWritten();
+      }
+    }
+    // Memory enough again, the same run succeeds.
+    EXPECT_EQ(RepairFailing(input, settings, 0, false), RepairOutcome::Written);
+    EXPECT_EQ(ReadWholeFile(output), expected);
+  }
+}
+
+// An exception from the file calls themselves ends the run as its failure, with both files
+// closed and the temporary output gone: memory as OutOfMemory, anything else as an
+// output that could not be made.
+class ThrowingOsFiles : public FaultyOsFiles {
+ public:
+  ThrowingOsFiles(OsCall call, bool memory) : call_(call), memory_(memory) {}
+  std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) override {
+    if (call_ == OsCall::Read) Throw();
+    return FaultyOsFiles::Read(handle, bytes, size);
+  }
+  std::int64_t Write(OsHandle handle, const char* bytes, std::size_t size) override {
+    if (call_ == OsCall::Write) Throw();
+    return FaultyOsFiles::Write(handle, bytes, size);
+  }
+  bool thrown() const { return thrown_; }
+
+ private:
+  void Throw() {
+    thrown_ = true;
+    if (memory_) throw std::bad_alloc();
+    throw std::runtime_error("a failure no file call reports this way");
+  }
+
+  OsCall call_;
+  bool memory_;
+  bool thrown_ = false;
+};
+
+TEST_F(OutOfMemoryTest, ExceptionsFromBelowEndTheRunOnly) {
+  Prepare(LongPlot("\r\n"));
+  struct Case {
+    const char* name;
+    OsCall call;
+    bool memory;
+    RepairOutcome outcome;
+  };
+  const Case cases[] = {
+      {"memory while reading", OsCall::Read, true, RepairOutcome::OutOfMemory},
+      {"memory while writing", OsCall::Write, true, RepairOutcome::OutOfMemory},
+      {"another while reading", OsCall::Read, false, RepairOutcome::CouldNotCreate},
+      {"another while writing", OsCall::Write, false, RepairOutcome::CouldNotCreate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThrowingOsFiles throwing(c.call, c.memory);
+    RepairOutcome outcome;
+    {
+      ScopedOsFiles scope(throwing);
+      outcome = RepairPlotAt(input, settings);
+    }
+    ASSERT_TRUE(throwing.thrown());
+    EXPECT_EQ(outcome, c.outcome);
+    ExpectNothingWritten();
+  }
+}
+
+}  // namespace
+}  // namespace kurvolin

@@ -1,0 +1,116 @@
+#include "ui/run_report.hpp"
+
+namespace kurvolin {
+
+namespace {
+
+constexpr char kSaved[] = "Gespeichert: ";
+constexpr char kNotSaved[] = "Nicht gespeichert: ";
+
+constexpr char kCannotCreate[] = "Konnte Datei nicht erstellen!";
+constexpr char kCannotRead[] = "Konnte Datei nicht lesen!";
+
+// Stands in the name for the characters left out of its middle.
+constexpr char kLeftOut[] = "...";
+
+// The second line of the box for an output that could not be made: the causes the command
+// line tells apart, in the words a user of the window reads.
+std::string CreationReason(OsProblem problem) {
+  switch (problem) {
+    case OsProblem::FolderMissing:
+      return "Der Ordner existiert nicht.";
+    case OsProblem::Folder:
+      return "Ein Ordner dieses Namens ist vorhanden.";
+    case OsProblem::ReadOnly:
+      return "Die Datei ist schreibgeschuetzt.";
+    case OsProblem::AccessDenied:
+      return "Keine Berechtigung.";
+    case OsProblem::DiskFull:
+      return "Der Datentraeger ist voll.";
+    case OsProblem::ReadOnlyDisk:
+      return "Der Datentraeger ist schreibgeschuetzt.";
+    case OsProblem::InUse:
+      return "Ein anderes Programm verwendet die Datei.";
+    case OsProblem::NotRegular:
+      return "Es ist keine gewoehnliche Datei.";
+    // Nothing stands in the way now: the write itself failed.
+    case OsProblem::Missing:
+    case OsProblem::None:
+    case OsProblem::Unknown:
+      break;
+  }
+  return "Das Schreiben ist fehlgeschlagen.";
+}
+
+RunReport NotSaved(std::string box, const std::string& name, std::string tail) {
+  return RunReport{std::move(box), kNotSaved, name, std::move(tail)};
+}
+
+// The name with only `kept` of its characters, half from its start and half from its end.
+std::string Shortened(const std::string& name, std::size_t kept) {
+  const std::size_t head = (kept + 1) / 2;
+  const std::size_t tail = kept - head;
+  return name.substr(0, head) + kLeftOut + name.substr(name.size() - tail);
+}
+
+}  // namespace
+
+RunReport ReportFor(RepairOutcome outcome, const std::string& input_text,
+                    const std::string& output_text, OsProblem why_not_created) {
+  switch (outcome) {
+    case RepairOutcome::Written:
+      return RunReport{"", kSaved, output_text, ""};
+    case RepairOutcome::AlreadyRepaired:
+      return NotSaved("Die Datei ist bereits repariert!", input_text, " ist bereits repariert");
+    case RepairOutcome::NotAPlot:
+      return NotSaved("Die Datei ist keine Plotdatei!", input_text, " ist keine Plotdatei");
+    // A read that broke off would give a truncated plot, so nothing was written: to the
+    // user the file could not be read, as one that could not be opened.
+    case RepairOutcome::NoInput:
+    case RepairOutcome::InputReadFailed:
+      return NotSaved(kCannotRead, input_text, " konnte nicht gelesen werden");
+    case RepairOutcome::CouldNotCreate:
+      return NotSaved(std::string(kCannotCreate) + "\n" + CreationReason(why_not_created),
+                      output_text, " konnte nicht erstellt werden");
+    case RepairOutcome::OutOfMemory:
+      return NotSaved(std::string(kCannotCreate) + "\nDer Arbeitsspeicher reicht nicht aus.",
+                      input_text, " passt nicht in den Speicher");
+    case RepairOutcome::OutputIsInput:
+      return NotSaved("Die Ausgabe wuerde die Eingabedatei selbst ersetzen!", output_text,
+                      " ist die Eingabedatei selbst");
+    case RepairOutcome::BadAttenuation:
+      break;
+  }
+  return AttenuationRefusal();
+}
+
+RunReport AttenuationRefusal() {
+  return NotSaved("Die Daempfung ist keine Zahl!", "", "die Daempfung ist keine Zahl");
+}
+
+std::string FooterLine(const RunReport& report, int room, const TextWidth& width) {
+  std::string name = report.footer_name;
+  for (char& c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) c = '?';
+  }
+  const auto line = [&report](const std::string& shown) {
+    return report.footer_lead + shown + report.footer_tail;
+  };
+  if (name.empty() || width(line(name)) <= room) return line(name);
+  // The widest shortening that fits: the width grows with every character kept, so the
+  // first count that does not fit bounds the search.
+  std::size_t fits = 0;
+  std::size_t too_wide = name.size();
+  while (too_wide - fits > 1) {
+    const std::size_t kept = fits + (too_wide - fits) / 2;
+    if (width(line(Shortened(name, kept))) <= room) {
+      fits = kept;
+    } else {
+      too_wide = kept;
+    }
+  }
+  return line(Shortened(name, fits));
+}
+
+}  // namespace kurvolin
