@@ -77,6 +77,10 @@ struct Canvas {
   // Draws what is gathered; before the pixels are read, and before anything is drawn
   // over them by other means.
   void Flush();
+
+ private:
+  void Sweep(Rgb c, int first_row, int end_row);
+  void DrawAlone(const PagePath& path, double cost);
 };
 
 }  // namespace kurvolin

@@ -166,6 +166,32 @@ TEST(RasterCanvasTest, FarAndBrokenPointsDrawNothingWrong) {
   EXPECT_EQ(InkAt(pixels, 20, 30), 0);
 }
 
+// A path that crosses more cells than AGG holds at once is drawn in strips, whole: a ring
+// that runs ten thousand times around a square winds that often around every pixel inside,
+// which the non-zero rule fills and the even-odd rule (an even count) leaves empty.
+TEST(RasterCanvasTest, APathLargerThanTheRasterizerHoldsIsDrawnWhole) {
+  std::vector<PagePoint> points;
+  for (int i = 0; i < 10000; ++i) {
+    points.insert(points.end(), {{10.5, 10.5}, {289.5, 10.5}, {289.5, 289.5}, {10.5, 289.5}});
+  }
+  for (const PathFill fill : {PathFill::NonZero, PathFill::EvenOdd}) {
+    SCOPED_TRACE(static_cast<int>(fill));
+    PagePath path;
+    path.points = points.data();
+    path.count = points.size();
+    path.color = kBlack;
+    path.fill = fill;
+    Pixels pixels(300, 300, kWhite);
+    Canvas canvas(pixels, 0, 300);
+    canvas.Add(path);
+    canvas.Flush();
+    long wrong = 0;
+    for (int y = 12; y < 288; ++y)
+      for (int x = 12; x < 288; ++x) wrong += InkAt(pixels, x, y) != (fill == PathFill::NonZero ? 255 : 0);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // The page painted in bands gives the picture painted whole, but for a grey level or two
 // along the edges a band's clipping cut; and when the budget runs out, every band leaves
 // out the same paths, so none is drawn in part.

@@ -55,7 +55,8 @@ bool Reaches(const PagePath& path, double width, double top, double bottom) {
 }
 
 // About how many cells the path's outline crosses on the page: its edges' lengths with the
-// points held to the page, twice for a stroke's two sides, and its caps and joins.
+// points held to the page, twice for a stroke's two sides, and the round caps and joins,
+// each about twice the pen's width along its arc.
 double OutlineCost(const PagePath& path, double width, double height) {
   const auto held = [&](PagePoint p) {
     return PagePoint{std::clamp(p.x, -kClipSlack, width + kClipSlack),
@@ -68,9 +69,10 @@ double OutlineCost(const PagePath& path, double width, double height) {
     length += std::fabs(p.x - previous.x) + std::fabs(p.y - previous.y);
     previous = p;
   }
-  if (path.fill != PathFill::None) return length + static_cast<double>(path.count);
+  const double points = static_cast<double>(path.count);
+  if (path.fill != PathFill::None) return length + points;
   const double pen = std::min(path.width, width + height);
-  return 2 * length + 4 * pen + 4 * static_cast<double>(path.count) + 8;
+  return 2 * length + (points + 2) * (2 * pen + 4);
 }
 
 void AddFill(Rasterizer& rasterizer, const PagePath& path) {
@@ -108,18 +110,45 @@ Canvas::Canvas(Pixels& pixels, int band_top, int band_bottom)
 }
 
 void Canvas::Flush() {
-  if (gathered && rasterizer.rewind_scanlines()) {
-    const int first = std::max(top, rasterizer.min_y());
-    if (first < bottom && rasterizer.navigate_scanline(first)) {
-      const agg::rgba8 ink(color.r, color.g, color.b, 255);
-      scanline.reset(rasterizer.min_x(), rasterizer.max_x());
-      while (rasterizer.sweep_scanline(scanline) && scanline.y() < bottom)
-        agg::render_scanline_aa_solid(scanline, base, ink);
-    }
-  }
+  if (gathered) Sweep(color, top, bottom);
   rasterizer.reset();
   gathered = false;
   cells = 0;
+}
+
+void Canvas::Sweep(Rgb c, int first_row, int end_row) {
+  if (!rasterizer.rewind_scanlines()) return;
+  const int first = std::max(first_row, rasterizer.min_y());
+  if (first >= end_row || !rasterizer.navigate_scanline(first)) return;
+  const agg::rgba8 ink(c.r, c.g, c.b, 255);
+  scanline.reset(rasterizer.min_x(), rasterizer.max_x());
+  while (rasterizer.sweep_scanline(scanline) && scanline.y() < end_row)
+    agg::render_scanline_aa_solid(scanline, base, ink);
+}
+
+void Canvas::DrawAlone(const PagePath& path, double cost) {
+  Flush();
+  // AGG holds a few million cells at most and drops the rest: a path that crosses more is
+  // drawn in strips of the band's rows, each clipped to its own, as the bands are.
+  const int rows = bottom - top;
+  const int strips =
+      static_cast<int>(std::clamp(std::ceil(cost / kMostCellsAtOnce), 1.0, static_cast<double>(rows)));
+  if (path.fill == PathFill::EvenOdd) rasterizer.filling_rule(agg::fill_even_odd);
+  for (int strip = 0; strip < strips; ++strip) {
+    const int first = top + rows * strip / strips, end = top + rows * (strip + 1) / strips;
+    if (first >= end) continue;
+    rasterizer.clip_box(-kClipSlack, first, width + kClipSlack, end);
+    if (path.fill != PathFill::None) {
+      AddFill(rasterizer, path);
+    } else {
+      RasterSink sink{rasterizer};
+      StrokeOutline(path.points, path.count, path.width, sink);
+    }
+    Sweep(path.color, first, end);
+    rasterizer.reset();
+  }
+  rasterizer.filling_rule(agg::fill_non_zero);
+  rasterizer.clip_box(-kClipSlack, top, width + kClipSlack, bottom);
 }
 
 void Canvas::Add(const PagePath& path) {
@@ -131,16 +160,10 @@ void Canvas::Add(const PagePath& path) {
   }
   budget -= cost;
   const bool here = Reaches(path, width, top, bottom);
-  if (path.fill != PathFill::None) {
+  // A fill goes alone, by its own rule; so does a stroke too large to gather.
+  if (path.fill != PathFill::None || cost > kMostCellsAtOnce) {
     Flush();
-    if (!here) return;
-    rasterizer.filling_rule(path.fill == PathFill::EvenOdd ? agg::fill_even_odd
-                                                           : agg::fill_non_zero);
-    AddFill(rasterizer, path);
-    color = path.color;
-    gathered = true;
-    Flush();
-    rasterizer.filling_rule(agg::fill_non_zero);
+    if (here) DrawAlone(path, cost);
     return;
   }
   if (gathered && (path.color != color || cells > kMostCellsAtOnce)) Flush();
