@@ -155,7 +155,7 @@ TEST(RasterCanvasTest, LaterPathsCoverEarlierOnesOnTheBackground) {
 // wrapped around.
 TEST(RasterCanvasTest, FarAndBrokenPointsDrawNothingWrong) {
   const std::vector<PagePoint> far = {{-1e30, 20}, {1e30, 20}};
-  const std::vector<PagePoint> broken = {{NAN, 5}, {30, 5}};
+  const std::vector<PagePoint> broken = {{2, 5}, {NAN, 5}, {30, 5}};
   Pixels pixels(40, 40, kWhite);
     Canvas canvas(pixels, 0, 40);
   canvas.Add(Stroke(far, 2));

@@ -40,18 +40,21 @@ struct RasterSink {
 };
 
 // Whether any of the path, widened by its pen, can reach rows top to bottom of a page
-// `width` pixels wide.
+// `width` pixels wide. A path with a point that is no finite number reaches nothing: AGG
+// would turn it into an integer, which no NaN has.
 bool Reaches(const PagePath& path, double width, double top, double bottom) {
   double x0 = path.points[0].x, x1 = x0, y0 = path.points[0].y, y1 = y0;
-  for (std::size_t i = 1; i < path.count; ++i) {
-    x0 = std::min(x0, path.points[i].x);
-    x1 = std::max(x1, path.points[i].x);
-    y0 = std::min(y0, path.points[i].y);
-    y1 = std::max(y1, path.points[i].y);
+  for (std::size_t i = 0; i < path.count; ++i) {
+    const PagePoint p = path.points[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
   }
   const double reach = (path.fill == PathFill::None ? path.width / 2 : 0) + kClipSlack;
-  // Written so that a NaN anywhere reaches nothing.
-  return x1 >= -reach && x0 <= width + reach && y1 >= top - reach && y0 <= bottom + reach;
+  return x1 >= -reach && x0 <= width + reach && y1 >= top - reach && y0 <= bottom + reach &&
+         std::isfinite(path.width);
 }
 
 // About how many cells the path's outline crosses on the page: its edges' lengths with the
