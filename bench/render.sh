@@ -2,11 +2,13 @@
 # Times pictures beside hp2xx drawing the same plots to PNG in the same run, and prints the
 # ratios (target: below 1 for PNG and SVG). Every program runs as a process of its own from
 # start to end, as a user would run it, the median of RUNS runs (5 unless told otherwise);
-# ours at 1600 pixels across, hp2xx at 200 dots per inch (about 1580 across).
+# hp2xx at 200 dots per inch (about 1580 pixels across a plot of A4's shape), ours at the
+# width hp2xx's picture has.
 #
 #   1. plots shaped like instruments' captures (a spectrum analyser's screen, a network
 #      analyser's polar chart, a logo of long outlines, a drawing of thousands of short
-#      strokes) and generated plots of 1 MiB and 16 MiB, each with 0.1 mm and 0.35 mm pens;
+#      strokes, a narrow strip) and generated plots of 1 MiB and 16 MiB, each with 0.1 mm
+#      and 0.35 mm pens;
 #   2. the PDF of the 16 MiB plot against its SVG (target: within 1.5 times);
 #   3. hostile plots in every format: seconds and peak memory, against max(2 x hp2xx, 10 s)
 #      and 3 x input + 100 MiB (hp2xx is stopped after 120 s). BIG=1 makes the plot of
@@ -36,19 +38,22 @@ with_pen() { sed "s/IN;/IN;PW$2;/g" "$1"; }
 "$gen" generate 16777216 "$work/16MiB.plt"
 
 echo "1. Seconds per picture, whole processes, medians of $runs"
-printf '%-10s %-5s %9s %9s %9s %8s %8s\n' plot pen hp2xx png svg png/hp svg/hp
-for shape in analyser polar logo strokes 1MiB 16MiB; do
+printf '%-10s %-5s %6s %9s %9s %9s %8s %8s\n' plot pen pixels hp2xx png svg png/hp svg/hp
+for shape in analyser polar logo strokes narrow 1MiB 16MiB; do
   for pen in 0.1 0.35; do
     plot=$work/$shape-$pen.plt
     case $shape in
-      polar | logo | strokes) "$bench" shape "$shape" "$pen" "$plot" ;;
+      polar | logo | strokes | narrow) "$bench" shape "$shape" "$pen" "$plot" ;;
       *) with_pen "$work/$shape.plt" "$pen" >"$plot" ;;
     esac
     hp=$(seconds_of hp2xx -q -m png -d 200 -f "$work/h.png" "$plot")
-    png=$(seconds_of "$bench" draw "$plot" png "$work/o.png")
-    svg=$(seconds_of "$bench" draw "$plot" svg "$work/o.svg")
-    printf '%-10s %-5s %9.3f %9.3f %9.3f %8.2f %8.2f\n' "$shape" "$pen" "$hp" "$png" "$svg" \
-      "$(ratio "$png" "$hp")" "$(ratio "$svg" "$hp")"
+    # The PNG's width, from its header: bytes 16 to 19, big-endian.
+    pixels=$(od -An -tu1 -j16 -N4 "$work/h.png" |
+      awk '{print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4}')
+    png=$(seconds_of "$bench" draw "$plot" png "$work/o.png" "$pixels")
+    svg=$(seconds_of "$bench" draw "$plot" svg "$work/o.svg" "$pixels")
+    printf '%-10s %-5s %6d %9.3f %9.3f %9.3f %8.2f %8.2f\n' "$shape" "$pen" "$pixels" "$hp" \
+      "$png" "$svg" "$(ratio "$png" "$hp")" "$(ratio "$svg" "$hp")"
   done
 done
 

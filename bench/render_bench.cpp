@@ -8,7 +8,8 @@
 //                                        writes a plot shaped like an instrument's: polar
 //                                        (a network analyser's chart and trace), logo (long
 //                                        outlines), strokes (thousands of short strokes),
-//                                        drawn with pens PEN_MM wide
+//                                        narrow (a tall strip of trace and labels), drawn
+//                                        with pens PEN_MM wide
 //   kurvolin_render_bench hostile KIND BYTES FILE
 //                                        writes a plot of about BYTES bytes that tries the
 //                                        painter's budget: dashes (LT6,0.2 full-height
@@ -147,6 +148,18 @@ int ShapeCommand(const std::string& kind, const std::string& pen_mm, const char*
       plot += ";PD;PR" + std::to_string(40 + static_cast<int>(state % 120)) + "," +
               std::to_string(static_cast<int>(state % 80) - 40) + ";";
     }
+  } else if (kind == "narrow") {
+    // A strip eight times as tall as it is wide: a trace down a recorder's chart, labelled
+    // every few divisions.
+    plot += "PA0,0;PD;PA1000,0,1000,8000,0,8000,0,0;PU;PA500,0;PD;PA";
+    for (int i = 0; i < 4000; ++i) {
+      if (i > 0) plot += ",";
+      point(500 + 400 * std::sin(i / 50.0), 2 * i);
+    }
+    plot += ";PU;";
+    for (int j = 0; j < 40; ++j) {
+      plot += "PA100," + std::to_string(200 * j + 50) + ";LBROW " + std::to_string(j) + "\x03";
+    }
   } else {
     return 2;
   }
@@ -209,7 +222,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: kurvolin_render_bench draw FILE png|svg|pdf OUT [WIDTH] [--no-labels]\n"
                "       kurvolin_render_bench line BYTES FILE\n"
-               "       kurvolin_render_bench shape polar|logo|strokes PEN_MM FILE\n"
+               "       kurvolin_render_bench shape polar|logo|strokes|narrow PEN_MM FILE\n"
                "       kurvolin_render_bench hostile dashes|zigzag|strokes|label|bigarcs BYTES FILE\n"
                "       kurvolin_render_bench time FILE png|svg|pdf RUNS [WIDTH]\n");
   return 2;
