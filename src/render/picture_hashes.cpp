@@ -45,12 +45,14 @@ std::vector<Plot> Plots() {
   plots.push_back({"fills_and_pens",
                    "IN;SP2;PA1000,1000;RA3000,2500;SP3;PA2000,2000;RR2000,1500;SP1;PW1.5;"
                    "PA500,500;EA6000,4500;SP4;PW0.35;PA500,4800;PD;PA6000,4800;PU;"});
-  plots.push_back({"dashes", "IN;SP1;LT1;PA0,0;PD;PA8000,0;PU;LT2,3;PA0,400;PD;PA8000,400;PU;"
-                             "LT4;PA0,800;PD;PA4000,2800,8000,800;PU;LT0;PA0,1200;PD;"
-                             "PA2000,1200,4000,1300;PU;LT6,0.5;PA0,1600;PD;PA8000,3600;PU;"});
-  plots.push_back({"labels", "IN;SP1;SI0.4,0.6;PA500,500;LBHorizontal 0123\x03"
-                             "DI0,1;PA6000,500;LBUpright\x03DI1,1;SL0.5;PA500,2000;"
-                             "LBSlanted at 45\x03SP5;SR2,3;DI1,0;SL;PA500,4000;LBRELATIVE\x03"});
+  plots.push_back({"dashes",
+                   "IN;SP1;LT1;PA0,0;PD;PA8000,0;PU;LT2,3;PA0,400;PD;PA8000,400;PU;"
+                   "LT4;PA0,800;PD;PA4000,2800,8000,800;PU;LT0;PA0,1200;PD;"
+                   "PA2000,1200,4000,1300;PU;LT6,0.5;PA0,1600;PD;PA8000,3600;PU;"});
+  plots.push_back({"labels",
+                   "IN;SP1;SI0.4,0.6;PA500,500;LBHorizontal 0123\x03"
+                   "DI0,1;PA6000,500;LBUpright\x03DI1,1;SL0.5;PA500,2000;"
+                   "LBSlanted at 45\x03SP5;SR2,3;DI1,0;SL;PA500,4000;LBRELATIVE\x03"});
   plots.push_back({"polygons_with_holes",
                    "IN;SP2;PA1000,1000;PM0;PD4000,1000,4000,4000,1000,4000;PM1;PU2000,2000;"
                    "PD3000,2000,3000,3000,2000,3000;PM2;FP;SP3;FP1;SP1;EP;"
@@ -63,11 +65,13 @@ std::vector<Plot> Plots() {
                    "IN;RO90;IP;SP1;PA0,0;PD;PA5000,3000;PU;IW1000,1000,4000,2500;SP2;"
                    "PA0,3000;PD;PA6000,0;PU;IW;PC3,255,128,0;SP3;PA500,500;"
                    "LBTurned \xb0 \xb5 \xb1\x03"});
-  plots.push_back({"adaptive_dashes", "IN;SP1;LT-2,3;PA0,0;PD;PA3000,0,3000,2000,500,2500;PU;"
-                                      "LT-5;PA0,3000;PD;PA6000,3100;PU;"});
-  plots.push_back({"arcs_and_dots", "IN;SP6;PW0.7;PA4000,3000;CI1500;PA1000,1000;PD;"
-                                    "AA1000,3000,270;PU;PA5000,500;PD;PA5000,500;PU;"
-                                    "PA5200,500;PD;PR0,0;PU;"});
+  plots.push_back({"adaptive_dashes",
+                   "IN;SP1;LT-2,3;PA0,0;PD;PA3000,0,3000,2000,500,2500;PU;"
+                   "LT-5;PA0,3000;PD;PA6000,3100;PU;"});
+  plots.push_back({"arcs_and_dots",
+                   "IN;SP6;PW0.7;PA4000,3000;CI1500;PA1000,1000;PD;"
+                   "AA1000,3000,270;PU;PA5000,500;PD;PA5000,500;PU;"
+                   "PA5200,500;PD;PR0,0;PU;"});
   return plots;
 }
 

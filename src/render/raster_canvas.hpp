@@ -42,9 +42,9 @@ struct Pixels {
   Pixels(int w, int h, Rgb background)
       : width(w),
         height(h),
-        data(static_cast<std::size_t>(w) * h,
-             0xff000000u | std::uint32_t{background.r} << 16 | std::uint32_t{background.g} << 8 |
-                 background.b) {}
+        data(static_cast<std::size_t>(w) * h, 0xff000000u | std::uint32_t{background.r} << 16 |
+                                                  std::uint32_t{background.g} << 8 | background.b) {
+  }
   std::uint32_t At(int x, int y) const { return data[static_cast<std::size_t>(y) * width + x]; }
 };
 

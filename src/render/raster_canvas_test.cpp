@@ -81,7 +81,7 @@ TEST(RasterCanvasTest, InkAlongAStraightStrokeIsEven) {
 TEST(RasterCanvasTest, ADotIsADisc) {
   const std::vector<PagePoint> dot = {{50.5, 40.5}, {50.5, 40.5}};
   Pixels pixels(100, 80, kWhite);
-    Canvas canvas(pixels, 0, 80);
+  Canvas canvas(pixels, 0, 80);
   canvas.Add(Stroke(dot, 12));
   canvas.Flush();
   long ink = 0;
@@ -138,7 +138,7 @@ TEST(RasterCanvasTest, LaterPathsCoverEarlierOnesOnTheBackground) {
   const std::vector<PagePoint> across = {{5, 20}, {35, 20}};
   const std::vector<PagePoint> down = {{20, 5}, {20, 35}};
   Pixels pixels(40, 40, kBlack);
-    Canvas canvas(pixels, 0, 40);
+  Canvas canvas(pixels, 0, 40);
   PagePath red = Stroke(across, 4);
   red.color = {204, 0, 0};
   PagePath white = Stroke(down, 4);
@@ -157,7 +157,7 @@ TEST(RasterCanvasTest, FarAndBrokenPointsDrawNothingWrong) {
   const std::vector<PagePoint> far = {{-1e30, 20}, {1e30, 20}};
   const std::vector<PagePoint> broken = {{2, 5}, {NAN, 5}, {30, 5}};
   Pixels pixels(40, 40, kWhite);
-    Canvas canvas(pixels, 0, 40);
+  Canvas canvas(pixels, 0, 40);
   canvas.Add(Stroke(far, 2));
   canvas.Add(Stroke(broken, 2));
   canvas.Flush();
@@ -187,7 +187,8 @@ TEST(RasterCanvasTest, APathLargerThanTheRasterizerHoldsIsDrawnWhole) {
     canvas.Flush();
     long wrong = 0;
     for (int y = 12; y < 288; ++y)
-      for (int x = 12; x < 288; ++x) wrong += InkAt(pixels, x, y) != (fill == PathFill::NonZero ? 255 : 0);
+      for (int x = 12; x < 288; ++x)
+        wrong += InkAt(pixels, x, y) != (fill == PathFill::NonZero ? 255 : 0);
     EXPECT_EQ(wrong, 0);
   }
 }
@@ -199,7 +200,8 @@ TEST(RasterCanvasTest, BandsAgreeWithTheWholePage) {
   std::vector<std::vector<PagePoint>> lines;
   for (int i = 0; i < 60; ++i) {
     const double a = i * 0.105;
-    lines.push_back({{100, 100}, {100 + 95 * std::cos(a), 100 + 95 * std::sin(a)},
+    lines.push_back({{100, 100},
+                     {100 + 95 * std::cos(a), 100 + 95 * std::sin(a)},
                      {100 + 40 * std::cos(a + 1), 100 + 40 * std::sin(a + 1)}});
   }
   // Each line costs some 400 cells: no budget, and one for about half of them.

@@ -92,7 +92,6 @@ void AddFill(Rasterizer& rasterizer, const PagePath& path) {
   }
 }
 
-
 }  // namespace
 
 Canvas::Canvas(Pixels& pixels, int band_top, int band_bottom)
@@ -134,8 +133,8 @@ void Canvas::DrawAlone(const PagePath& path, double cost) {
   // AGG holds a few million cells at most and drops the rest: a path that crosses more is
   // drawn in strips of the band's rows, each clipped to its own, as the bands are.
   const int rows = bottom - top;
-  const int strips =
-      static_cast<int>(std::clamp(std::ceil(cost / kMostCellsAtOnce), 1.0, static_cast<double>(rows)));
+  const int strips = static_cast<int>(
+      std::clamp(std::ceil(cost / kMostCellsAtOnce), 1.0, static_cast<double>(rows)));
   if (path.fill == PathFill::EvenOdd) rasterizer.filling_rule(agg::fill_even_odd);
   for (int strip = 0; strip < strips; ++strip) {
     const int first = top + rows * strip / strips, end = top + rows * (strip + 1) / strips;

@@ -106,7 +106,8 @@ struct Batch {
 };
 
 long long GridWidth(const PagePath& path) {
-  return std::max<long long>(1, static_cast<long long>(std::llround(std::min(path.width, 1e6) * kGrid)));
+  return std::max<long long>(
+      1, static_cast<long long>(std::llround(std::min(path.width, 1e6) * kGrid)));
 }
 
 // The rings of a fill, or the line of a stroke, point by point, in grid units and as steps
@@ -135,13 +136,16 @@ void PutRings(const PagePath& path, Put put) {
 bool PaintSvg(const Drawing& drawing, const Page& page, std::string& out, std::string&,
               std::int64_t& dropped) {
   const std::string w = std::to_string(page.width), h = std::to_string(page.height);
-  out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w +
-        "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n<title>HPGL plot</title>\n";
+  out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+      w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+      "\">\n<title>HPGL plot</title>\n";
   out += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"";
   PutHex(out, page.background);
-  out += "\"/>\n<g transform=\"scale(0.1)\" fill=\"none\" stroke-linecap=\"round\" "
-         "stroke-linejoin=\"round\">\n";
+  out +=
+      "\"/>\n<g transform=\"scale(0.1)\" fill=\"none\" stroke-linecap=\"round\" "
+      "stroke-linejoin=\"round\">\n";
   Batch batch;
   const auto close = [&] {
     if (batch.open) out += "\"/>\n";
