@@ -132,7 +132,7 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
       }
       request.picture = request.picture || repair;
     } else if (name == "--page") {
-      if (!PlotterPageNamed(value, &request.page)) {
+      if (!PlotterPageNamed(InLowerCase(value), &request.page)) {
         return UsageError("\"--page\" takes a4, a3, a or b, not " + Quoted(value));
       }
     } else if (!ParseWidth(value, &request.width)) {

@@ -94,6 +94,9 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
        PlotterPage::A3},
       {{"render", "--page=b", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0", false, F::Png, 1600,
        PlotterPage::B},
+      // Sheet names in any case, as the format names.
+      {{"render", "--page", "A3", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0", false, F::Png, 1600,
+       PlotterPage::A3},
       {{"repair", "--picture", "svg", "--page", "a", "a.plt"},
        C::Repair,
        {"a.plt"},
@@ -168,7 +171,6 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
       {{"repair", "--picture", "PNGS", "a.plt"}, "\"--picture\" takes png, svg or pdf, not \"PNGS\""},
       {{"render", "--format", "p\xc3\x9f", "a.plt"}, "\"--format\" takes png, svg or pdf, not \"p\xc3\x9f\""},
       {{"render", "--format=", "a.plt"}, "\"--format\" takes png, svg or pdf, not \"\""},
-      {{"render", "--page", "A3", "a.plt"}, "\"--page\" takes a4, a3, a or b, not \"A3\""},
       {{"render", "--page=a0", "a.plt"}, "\"--page\" takes a4, a3, a or b, not \"a0\""},
       {{"render", "a.plt", "--page"}, "\"--page\" needs a value"},
       {{"repair", "--attenuation", "abc", "a.plt"}, "the attenuation \"abc\"" + kNoNumber},
