@@ -131,6 +131,10 @@ struct Reader {
   bool ring_pending = false;  // the next move starts a ring (after PM1 or a circle)
   std::vector<PolygonPoint> polygon;
   std::vector<std::uint32_t> polygon_rings;  // end of each closed ring in `polygon`
+  // The pen as PM0 found it, where PM2 puts it back.
+  double polygon_x = 0, polygon_y = 0;
+  double polygon_cr_x = 0, polygon_cr_y = 0;
+  bool polygon_pen_down = false;
   // Labels.
   bool size_relative = false;
   double size_w = kDefaultCharWidthCm, size_h = kDefaultCharHeightCm;
@@ -1405,6 +1409,12 @@ void CloseRing(Reader& r) {
 
 // PM0 starts a polygon at the pen, PM1 closes a ring and starts the next, PM2 closes the
 // last and leaves polygon mode; the moves between are kept, not drawn.
+//
+// The moves that build a polygon are never made on paper, so PM2 leaves the pen where PM0
+// found it, up or down as it was then, and not at the polygon's last point with the pen
+// lowered by its last PD: otherwise the next PA after EP or FP would draw a line from the
+// polygon to it. HP's HP-GL/2 references do not say plainly where PM2 leaves the pen;
+// putting back the pen of PM0 is what plotters do.
 void PolygonMode(Reader& r) {
   double v[1];
   const int n = ReadNumbers(r, v, 1);
@@ -1413,6 +1423,13 @@ void PolygonMode(Reader& r) {
   if (mode == 0) {
     r.polygon.clear();
     r.polygon_rings.clear();
+    if (!r.polygon_mode) {
+      r.polygon_x = r.x;
+      r.polygon_y = r.y;
+      r.polygon_cr_x = r.cr_x;
+      r.polygon_cr_y = r.cr_y;
+      r.polygon_pen_down = r.pen_down;
+    }
     r.polygon_mode = true;
     r.ring_pending = false;
     if (Spend(r, sizeof(PolygonPoint))) r.polygon.push_back({r.x, r.y, false});
@@ -1420,6 +1437,13 @@ void PolygonMode(Reader& r) {
     CloseRing(r);
     r.polygon_mode = mode == 1;
     r.ring_pending = true;
+    if (mode == 2) {
+      r.x = r.polygon_x;
+      r.y = r.polygon_y;
+      r.cr_x = r.polygon_cr_x;
+      r.cr_y = r.polygon_cr_y;
+      r.pen_down = r.polygon_pen_down;
+    }
   } else {
     ++r.drawing.skipped;
   }

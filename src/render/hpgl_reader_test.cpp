@@ -242,6 +242,16 @@ const ReaderCase kCommandCases[] = {
      "1E: 0,0 1000,0 1000,1000 0,1000 200,200 800,200 800,800 200,800 rings 4,8 | "
      "1: 0,0 1000,0 1000,1000 0,1000 0,0 | 1: 200,200 800,200 800,800 200,800 200,200",
      "", 0},
+    // A board's outline with its holes as CAD programs send it: the pen, up at PM0, is up
+    // again after PM2, so the move on to the next part draws nothing.
+    {"PolygonLeavesThePenAsPolygonModeFoundIt",
+     "SP1;PU0,0;PM0;PD1000,0,1000,1000,0,1000;PM1;PU200,200;PD800,200,800,800,200,800;PM2;"
+     "EP;PA2000,2000;PD2100,2000;",
+     "1: 0,0 1000,0 1000,1000 0,1000 0,0 | 1: 200,200 800,200 800,800 200,800 200,200 | "
+     "1: 2000,2000 2100,2000",
+     "", 0},
+    {"PolygonLeavesThePenDownWhenItWasDown", "SP1;PA50,50;PD;PM0;PD60,50,60,60;PM2;PA70,50;",
+     "1: 50,50 70,50", "", 0},
     {"PolygonNonZero", "SP3;PA0,0;PM0;PD10,0,10,10;PM2;FP1;", "3F: 0,0 10,0 10,10", "", 0},
     {"PolygonIsNotDrawnWhileBuilt", "SP1;PA0,0;PM0;PD10,0,10,10;PM2;", "", "", 0},
     {"PolygonEdgesKeepPenUpMovesOut", "SP1;PA0,0;PM0;PD10,0;PU10,10;PD0,10;PM2;EP;",
