@@ -1081,15 +1081,69 @@ LabelRun NewRun(const Reader& r, const Cell& cell) {
   return run;
 }
 
-// The characters from `first` on stand in the plot's frame: those outside IW's window
-// go, the rest are put onto the sheet; then the run is kept if anything is left of it (a
-// symbol's joining the symbol run before it when nothing came between).
-void FinishRun(Reader& r, LabelRun run, bool symbol) {
+// A character's glyph point, from font units into the plot's frame, as the painters
+// place it (page.cpp's EmitCharacter) before RO turns it onto the sheet.
+void GlyphPointAt(const Cell& cell, double slant, const Glyph& glyph, const GlyphPoint& g,
+                  const PlacedChar& c, double& x, double& y) {
+  const double sx = cell.w / kFontBodyWidth, sy = cell.h / kFontCapHeight;
+  const double centre = (glyph.left + glyph.right) / 2.0;
+  const double up = (kFontBaseline - g.y) * sy;
+  const double along = (g.x - centre) * sx + cell.w / 2 + up * slant;
+  x = c.x + cell.dx * along + cell.ux * up;
+  y = c.y + cell.dy * along + cell.uy * up;
+}
+
+bool GlyphInWindow(const Reader& r, const Cell& cell, const Glyph& glyph, const PlacedChar& c) {
+  for (const GlyphPoint& g : glyph.points) {
+    double x = 0, y = 0;
+    GlyphPointAt(cell, r.slant, glyph, g, c, x, y);
+    if (!InWindow(r, x, y)) return false;
+  }
+  return true;
+}
+
+// A character that IW's window cuts is drawn as the strokes of its glyph, cut at the
+// window like any other line, in the pen's colour and width and never dashed, as the
+// painters draw labels: a plotter lifts its pen at the window's edge in the middle of a
+// letter as it does in the middle of a line.
+void StrokeGlyph(Reader& r, const Cell& cell, const Glyph& glyph, const PlacedChar& c) {
+  const std::uint8_t pattern = r.pattern;
+  r.pattern = kSolidLine;
+  CloseStroke(r);
+  double px = 0, py = 0;
+  for (std::size_t i = 0; i < glyph.points.size(); ++i) {
+    double x = 0, y = 0;
+    GlyphPointAt(cell, r.slant, glyph, glyph.points[i], c, x, y);
+    if (i > 0 && !glyph.points[i].pen_up) {
+      DrawLine(r, px, py, x, y);
+    } else {
+      CloseStroke(r);
+    }
+    px = x;
+    py = y;
+  }
+  CloseStroke(r);
+  r.pattern = pattern;
+}
+
+// The characters from `first` on stand in the plot's frame: those wholly inside IW's
+// window are put onto the sheet as characters, those it cuts turned into the strokes of
+// what is left of them; then the run is kept if anything is left of it (a symbol's
+// joining the symbol run before it when nothing came between).
+void FinishRun(Reader& r, LabelRun run, const Cell& cell, bool symbol) {
   std::vector<PlacedChar>& chars = r.drawing.chars;
   std::size_t kept = run.first;
   for (std::size_t i = run.first; i < chars.size(); ++i) {
     const PlacedChar c = chars[i];
-    if (!InWindow(r, c.x, c.y)) continue;
+    if (r.clipped) {
+      const Glyph* glyph = GlyphOf(c.code);
+      if (glyph == nullptr) continue;
+      if (!GlyphInWindow(r, cell, *glyph, c)) {
+        r.budget += CharacterCost(c.code);
+        StrokeGlyph(r, cell, *glyph, c);
+        continue;
+      }
+    }
     const PlotPoint p = OnSheet(r, c.x, c.y);
     chars[kept++] = {p.x, p.y, c.code};
   }
@@ -1202,7 +1256,7 @@ void Label(Reader& r) {
     }
   }
   end_line();
-  if (record) FinishRun(r, run, false);
+  if (record) FinishRun(r, run, cell, false);
   // Left-justified labels leave the pen behind their last character, as typing does; the
   // others leave it where they were anchored, so that the next label anchors there too.
   if (r.origin == 1) {
@@ -1224,7 +1278,7 @@ void PlaceSymbol(Reader& r) {
   const double ox = r.x - cell.dx * cell.w / 2 - cell.ux * cell.h / 2;
   const double oy = r.y - cell.dy * cell.w / 2 - cell.uy * cell.h / 2;
   PushChar(r, ox, oy, CharacterCode(r.standard_set, r.symbol));
-  FinishRun(r, run, true);
+  FinishRun(r, run, cell, true);
 }
 
 // CP: moves by characters and lines of the current cell, the carriage-return point

@@ -211,8 +211,13 @@ const ReaderCase kCommandCases[] = {
      "1: 100,150 200,150 | 1: 150,100 150,200", "", 0},
     {"WindowOffAgain", "IW100,100,200,200;IW;SP1;PA0,150;PD;PA300,150;", "1: 0,150 300,150", "",
      0},
-    {"WindowLeavesOutCharactersBeyondIt", "IW0,0,100,100;SP1;SI0.1,0.1;PA0,0;LBABC\x03", "",
-     "A@0,0 B@60,0", 0},
+    // An "I" is one upright stroke along its cell's middle, 40 units high here: the first
+    // two stand inside the window, the third beyond it, and the one above is cut at its top.
+    {"WindowCutsCharactersAsItCutsLines",
+     "IW0,0,100,100;SP1;SI0.1,0.1;PA0,0;LBIII\x03PA0,80;LBI\x03", "1: 20,100 20,80",
+     "I@0,0 I@60,0", 0, "LS"},
+    {"WindowCutsACharacterTurnedWithThePlot",
+     "RO90;IP;IW0,0,100,100;SP1;SI0.1,0.1;PA0,80;LBI\x03", "1: 10400,20 10420,20", "", 0},
     // A quarter turn: the plot's x runs up the sheet, its origin at the right.
     {"RotatedStrokes", "RO90;SP1;PA0,0;PD;PA100,0;", "1: 10500,0 10500,100", "", 0},
     {"RotatedLabels", "RO90;SP1;SI0.1,0.1;PA0,0;LBAB\x03", "", "A@10500,0 B@10500,60", 0},
