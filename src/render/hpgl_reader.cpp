@@ -178,9 +178,10 @@ bool Affords(Reader& r, std::size_t points) {
 // ---- the sheet's frame --------------------------------------------------------------
 
 // From the plot's frame, turned by RO, onto the sheet.
-PlotPoint OnSheet(const Reader& r, double x, double y) {
+void ToSheet(const Reader& r, double x, double y, double& u, double& v) {
   const double w = r.sheet->p1x + r.sheet->p2x, h = r.sheet->p1y + r.sheet->p2y;
-  double u = x, v = y;
+  u = x;
+  v = y;
   switch (r.rotation) {
     case 1:
       u = w - y;
@@ -197,7 +198,35 @@ PlotPoint OnSheet(const Reader& r, double x, double y) {
     default:
       break;
   }
+}
+
+PlotPoint OnSheet(const Reader& r, double x, double y) {
+  double u = 0, v = 0;
+  ToSheet(r, x, y, u, v);
   return {static_cast<float>(Clamp(u)), static_cast<float>(Clamp(v))};
+}
+
+// From the sheet into the plot's frame: OnSheet undone.
+void FromSheet(const Reader& r, double u, double v, double& x, double& y) {
+  const double w = r.sheet->p1x + r.sheet->p2x, h = r.sheet->p1y + r.sheet->p2y;
+  switch (r.rotation) {
+    case 1:
+      x = v;
+      y = w - u;
+      break;
+    case 2:
+      x = w - u;
+      y = h - v;
+      break;
+    case 3:
+      x = h - v;
+      y = u;
+      break;
+    default:
+      x = u;
+      y = v;
+      break;
+  }
 }
 
 void TurnDirection(const Reader& r, double& dx, double& dy) {
@@ -782,6 +811,9 @@ void InputWindow(Reader& r) {
   }
 }
 
+// RO turns the frame the plot is drawn in against the sheet. P1 and P2 turn with it and keep
+// their numbers, wherever that puts them on the sheet, and so does IW's window: a plot that
+// wants them on the turned sheet's corners says IP and IW after RO.
 void Rotate(Reader& r) {
   double v[1];
   const int n = ReadNumbers(r, v, 1);
@@ -791,9 +823,13 @@ void Rotate(Reader& r) {
     return;
   }
   CloseStroke(r);
+  // The pen stays where it is on the sheet; its coordinates are those of the turned frame.
+  double sheet_x = 0, sheet_y = 0;
+  ToSheet(r, r.x, r.y, sheet_x, sheet_y);
   r.rotation = angle / 90;
-  ResetP1P2(r);
-  UpdateScale(r);
+  FromSheet(r, sheet_x, sheet_y, r.x, r.y);
+  r.x = Clamp(r.x);
+  r.y = Clamp(r.y);
   r.cr_x = r.x;
   r.cr_y = r.y;
 }

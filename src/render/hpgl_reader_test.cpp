@@ -222,6 +222,18 @@ const ReaderCase kCommandCases[] = {
     {"RotatedStrokes", "RO90;SP1;PA0,0;PD;PA100,0;", "1: 10500,0 10500,100", "", 0},
     {"RotatedLabels", "RO90;SP1;SI0.1,0.1;PA0,0;LBAB\x03", "", "A@10500,0 B@10500,60", 0},
     {"RotatedHalfTurn", "RO180;SP1;PA0,0;PD;PA100,0;", "1: 10500,7758 10400,7758", "", 0},
+    // P1 and P2 turn with the frame and keep their numbers; IP after RO puts them on the
+    // turned sheet's corners.
+    {"RotationKeepsInputP1P2", "IP1000,1000,2000,2000;SC0,10,0,10;RO90;SP1;PA0,0;PD;PA10,0;",
+     "1: 9500,1000 9500,2000", "", 0},
+    {"RotationKeepsTheDefaultP1P2", "RO90;SP1;SR10,10;PA0,0;LBA\x03", "",
+     "A@10500,0", 0},
+    {"InputP1P2AfterRotationTakesTheTurnedCorners",
+     "IP1000,1000,2000,2000;RO90;IP;SC0,10,0,10;SP1;PA0,0;PD;PA10,0;",
+     "1: 10250,279 10250,7479", "", 0},
+    // The pen stays where it stood on the sheet: a relative move goes on from there.
+    {"RotationLeavesThePenWhereItStands", "SP1;PA100,200;RO90;PD;PR0,-50;",
+     "1: 100,200 150,200", "", 0},
     {"RotationOfAnOddAngleCounted", "RO45;SP1;PA0,0;PD;PA100,0;", "1: 0,0 100,0", "", 1},
     {"FillSolidRectangle", "SP1;FT1;PA0,0;RA300,250;", "1F: 0,0 300,0 300,250 0,250", "", 0},
     {"FillHatched", "SP1;FT3,100,0;PA0,0;RA300,250;",
