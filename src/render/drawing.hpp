@@ -71,7 +71,9 @@ struct Drawing {
   std::vector<std::uint32_t> ring_ends;
   std::vector<LabelRun> labels;
   std::vector<PlacedChar> chars;
-  std::int64_t skipped = 0;  // unknown commands, malformed numbers, junk bytes passed over
+  // Unknown commands, malformed numbers, junk bytes passed over, and label characters the
+  // font has no glyph for (drawn as kMissingCode's box).
+  std::int64_t skipped = 0;
   std::int64_t dropped = 0;  // points and characters left out once the memory budget was spent
 };
 

@@ -23,6 +23,7 @@ constexpr double kDefaultTickPercent = 0.5;
 constexpr unsigned char kEtx = 3;
 constexpr unsigned char kEscape = 27;
 constexpr unsigned char kShiftOut = 14, kShiftIn = 15;
+constexpr unsigned char kNoBreakSpace = 0xa0;  // a blank in every set
 // What a drawing may take beyond the input's own size, for plots that draw much from few
 // bytes (circles, dash patterns stay unexpanded) and for small inputs.
 constexpr std::size_t kBudgetAllowance = std::size_t{32} << 20;
@@ -1039,9 +1040,14 @@ void Tick(Reader& r, bool x_axis) {
 
 // The drawing's code (Latin-1, stroke_font.hpp) of a byte in a character set: ASCII below
 // 128 in every set; above it HP's Roman-8, which instruments print with and HP-GL/2 starts
-// in, unless the set is ISO 8859-1 (14) or ISO 8859-7, the Greek (398). 0: nothing drawn.
+// in, unless the set is ISO 8859-1 (14) or ISO 8859-7, the Greek (398). 0: a character
+// the font has no glyph for.
+//
+// Roman-8 stays the default even for a byte that Latin-1 would make a degree sign (0xb0,
+// Roman-8's macron), a plus-minus (0xb1, Y acute) or a micro sign (0xb5, c cedilla): HP's
+// instruments send Roman-8, and a plot that means Latin-1 says CS14.
 unsigned char CharacterCode(int set, unsigned char byte) {
-  if (byte < 128) return byte;
+  if (byte < 128 || byte == kNoBreakSpace) return byte;
   if (set == 14) return byte >= 0xa0 ? byte : 0;
   if (set == 398) {
     switch (byte) {
@@ -1204,8 +1210,14 @@ void FinishRun(Reader& r, LabelRun run, const Cell& cell, bool symbol) {
   r.drawing.labels.push_back(run);
 }
 
+// A character the set has no glyph for is drawn as a box where it stands and counted as
+// passed over, so that neither the picture nor the output line hides that it is missing.
 void PushChar(Reader& r, double x, double y, unsigned char code) {
-  if (GlyphOf(code) == nullptr || code == ' ') return;
+  if (code == ' ' || code == kNoBreakSpace) return;
+  if (GlyphOf(code) == nullptr) {
+    ++r.drawing.skipped;
+    code = kMissingCode;
+  }
   if (Spend(r, CharacterCost(code))) {
     r.drawing.chars.push_back({static_cast<float>(Clamp(x)), static_cast<float>(Clamp(y)), code});
   }

@@ -302,7 +302,16 @@ const ReaderCase kCommandCases[] = {
      "\xb5@0,0 \xb5@60,0", 0},
     {"AlternateSetSelected", "SP1;SI0.1,0.1;CA398;SA;PA0,0;LB\xd9\x03SS;LB\xfe\x03", "",
      "\x80@0,0 | \xb1@60,0", 0},
-    {"UpperHalfWithoutAGlyphMovesOn", "SP1;SI0.1,0.1;PA0,0;LB\xa1Z\x03", "", "Z@60,0", 0},
+    // Roman-8's A grave has no glyph: a box stands in its place, counted as passed over.
+    {"UpperHalfWithoutAGlyphIsABox", "SP1;SI0.1,0.1;PA0,0;LB\xa1Z\x03", "", "\x81@0,0 Z@60,0",
+     1},
+    // Latin-1's degree, plus-minus and micro signs are Roman-8's macron, Y acute and c
+    // cedilla, which the font lacks.
+    {"LatinOneBytesUnderRomanEightAreBoxes", "SP1;SI0.1,0.1;PA0,0;LB\xb0\xb1\xb5\x03", "",
+     "\x81@0,0 \x81@60,0 \x81@120,0", 3},
+    {"LatinOneWithoutAGlyphIsABox", "SP1;SI0.1,0.1;CS14;PA0,0;LB\xc0\x03", "", "\x81@0,0", 1},
+    {"NoBreakSpaceIsBlank", "SP1;SI0.1,0.1;PA0,0;LBA\xa0" "B\x03", "", "A@0,0 B@120,0", 0},
+    {"SymbolWithoutAGlyphIsABox", "SP1;SI0.1,0.1;SM\xa1;PA100,100;", "", "\x81@80,80", 1},
     {"PenColor", "SP2;PC2,0,128,255;PD;PA10,0;SP1;PA20,0;PC2;SP2;PA30,0;",
      "2: 0,0 10,0 #0080ff | 1: 10,0 20,0 | 2: 20,0 30,0", "", 0},
     {"AdaptiveLineType", "SP1;LT-2,5;PD;PA10,0;LT8;PA20,0;", "1/-2: 0,0 10,0 | 1/8: 10,0 20,0", "",

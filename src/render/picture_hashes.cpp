@@ -64,7 +64,7 @@ std::vector<Plot> Plots() {
   plots.push_back({"turned_and_clipped",
                    "IN;RO90;IP;SP1;PA0,0;PD;PA5000,3000;PU;IW1000,1000,4000,2500;SP2;"
                    "PA0,3000;PD;PA6000,0;PU;IW;PC3,255,128,0;SP3;PA500,500;"
-                   "LBTurned \xb0 \xb5 \xb1\x03"});
+                   "LBTurned \xb3 \xf3 \xfe\x03"});
   plots.push_back({"adaptive_dashes",
                    "IN;SP1;LT-2,3;PA0,0;PD;PA3000,0,3000,2000,500,2500;PU;"
                    "LT-5;PA0,3000;PD;PA6000,3100;PU;"});

@@ -94,6 +94,14 @@ Table MakeTable() {
   table[0xb9] = Superscript(at(simplex, '1'));
   table[0xb2] = Superscript(at(simplex, '2'));
   table[0xb3] = Superscript(at(simplex, '3'));
+  // From the baseline to a capital's top, about as wide as an "H".
+  constexpr auto kTop = static_cast<std::int8_t>(kFontBaseline - kFontCapHeight);
+  constexpr auto kBottom = static_cast<std::int8_t>(kFontBaseline);
+  Glyph& box = table[kMissingCode];
+  box.left = -8;
+  box.right = 8;
+  box.points = {{-6, kBottom, true}, {6, kBottom, false}, {6, kTop, false},
+                {-6, kTop, false}, {-6, kBottom, false}};
   return table;
 }
 

@@ -29,10 +29,13 @@ struct Glyph {
 // A drawing's character codes are Latin-1, where the label's character set put them; the
 // C1 range, which Latin-1 leaves to control codes, holds what Latin-1 lacks.
 inline constexpr unsigned char kOhmCode = 0x80;
+// A character the label's set has no glyph for: an empty box in its cell, so that a label
+// shows where a character went missing rather than closing up around it.
+inline constexpr unsigned char kMissingCode = 0x81;
 
 // The glyph of a printable ASCII character or of one of the upper-half characters that
 // instruments print (degree, micro, plus-minus, ohm, section, superscript one to three),
-// or nullptr for any other code.
+// the box of kMissingCode, or nullptr for any other code.
 const Glyph* GlyphOf(unsigned char code);
 
 }  // namespace kurvolin

@@ -30,7 +30,8 @@ TEST(StrokeFontTest, CapitalHasTheFontsProportions) {
   EXPECT_EQ(lifts, 3);
 }
 
-constexpr unsigned char kUpperHalf[] = {kOhmCode, 0xa7, 0xb0, 0xb1, 0xb2, 0xb3, 0xb5, 0xb9};
+constexpr unsigned char kUpperHalf[] = {kOhmCode, kMissingCode, 0xa7, 0xb0, 0xb1,
+                                        0xb2,     0xb3,         0xb5, 0xb9};
 
 TEST(StrokeFontTest, PrintableAsciiAndTheInstrumentsUpperHalfHaveGlyphsAndNothingElse) {
   for (int c = 0; c < 256; ++c) {
@@ -95,6 +96,7 @@ const PlaceCase kPlaces[] = {
     {"SuperscriptTwoEndsAboveTheBaseline", 0xb2, -12, -12, 2, -2},
     {"SuperscriptOne", 0xb9, -12, -12, 2, -2},
     {"SuperscriptThree", 0xb3, -12, -12, 2, -2},
+    {"MissingCharacterBoxFillsTheCapitalsHeight", kMissingCode, -12, -12, 9, 9},
 };
 
 INSTANTIATE_TEST_SUITE_P(Glyphs, UpperHalfTest, ::testing::ValuesIn(kPlaces),
