@@ -109,6 +109,7 @@ struct Reader {
   int pen = 0;
   int rotation = 0;  // quarter turns counterclockwise
   double p1x = 0, p1y = 0, p2x = 0, p2y = 0;
+  bool p1p2_given = false;  // by IP with numbers, since IN
   // User units: SC's numbers as given, and the plotter units they come to.
   int sc_type = -1;  // -1 off; 0 anisotropic, 1 isotropic, 2 point factor
   double sc[4] = {0, 1, 0, 1};
@@ -741,6 +742,7 @@ void Initialize(Reader& r) {
   Default(r);
   r.pen_down = false;
   r.rotation = 0;
+  r.p1p2_given = false;
   ResetP1P2(r);
   UpdateScale(r);
   std::fill(std::begin(r.pen_width), std::end(r.pen_width), static_cast<float>(kDefaultPenWidthMm));
@@ -751,6 +753,7 @@ void Initialize(Reader& r) {
 void InputP1P2(Reader& r) {
   double v[4];
   const int n = ReadNumbers(r, v, 4);
+  r.p1p2_given = n != 0;
   if (n == 0) {
     ResetP1P2(r);
   } else if (n == 2) {
@@ -766,6 +769,7 @@ void InputP1P2(Reader& r) {
     r.p2y = v[3];
   } else {
     ++r.drawing.skipped;
+    r.p1p2_given = false;
   }
   UpdateScale(r);
 }
@@ -812,9 +816,11 @@ void InputWindow(Reader& r) {
   }
 }
 
-// RO turns the frame the plot is drawn in against the sheet. P1 and P2 turn with it and keep
-// their numbers, wherever that puts them on the sheet, and so does IW's window: a plot that
-// wants them on the turned sheet's corners says IP and IW after RO.
+// RO turns the frame the plot is drawn in against the sheet. P1 and P2 that the plot gave
+// with IP turn with it and keep their numbers, wherever that puts them on the sheet, as
+// HP-GL/2 has it (a plot that wants them on the turned sheet's corners says IP after RO);
+// so does IW's window. P1 and P2 still where the plotter put them follow the sheet, as pen
+// plotters' do, so that a plot that never gave IP stays on the turned sheet.
 void Rotate(Reader& r) {
   double v[1];
   const int n = ReadNumbers(r, v, 1);
@@ -829,6 +835,10 @@ void Rotate(Reader& r) {
   ToSheet(r, r.x, r.y, sheet_x, sheet_y);
   r.rotation = angle / 90;
   FromSheet(r, sheet_x, sheet_y, r.x, r.y);
+  if (!r.p1p2_given) {
+    ResetP1P2(r);
+    UpdateScale(r);
+  }
   r.x = Clamp(r.x);
   r.y = Clamp(r.y);
   r.cr_x = r.x;

@@ -226,8 +226,13 @@ const ReaderCase kCommandCases[] = {
     // turned sheet's corners.
     {"RotationKeepsInputP1P2", "IP1000,1000,2000,2000;SC0,10,0,10;RO90;SP1;PA0,0;PD;PA10,0;",
      "1: 9500,1000 9500,2000", "", 0},
-    {"RotationKeepsTheDefaultP1P2", "RO90;SP1;SR10,10;PA0,0;LBA\x03", "",
-     "A@10500,0", 0},
+    // P1 and P2 never given follow the sheet: the A4 plotter's, 250,279 and 10250,7479,
+    // become 279,250 and 7479,10250 in the turned frame.
+    {"RotationTurnsTheDefaultP1P2", "RO90;SC0,10,0,10;SP1;PA0,0;PD;PA10,10;",
+     "1: 10250,279 250,7479", "", 0},
+    {"RotationAfterInputP1P2WithoutNumbersTurnsThem",
+     "IP1000,1000,2000,2000;IP;RO90;SC0,10,0,10;SP1;PA0,0;PD;PA10,10;",
+     "1: 10250,279 250,7479", "", 0},
     {"InputP1P2AfterRotationTakesTheTurnedCorners",
      "IP1000,1000,2000,2000;RO90;IP;SC0,10,0,10;SP1;PA0,0;PD;PA10,0;",
      "1: 10250,279 10250,7479", "", 0},
