@@ -98,7 +98,7 @@ PictureOptions OptionsOf(const CliRequest& request) {
 std::string SkippedNote(const Picture& picture) {
   std::string note;
   if (picture.skipped > 0) {
-    note = std::to_string(picture.skipped) + " unreadable commands passed over";
+    note = std::to_string(picture.skipped) + " unreadable commands or characters passed over";
   }
   if (picture.dropped > 0) {
     if (!note.empty()) note += ", ";

@@ -336,7 +336,7 @@ TEST_F(PictureTest, RenderDrawsThePlotBesideIt) {
   CliRun run = RunWith({"render", "--format", "pdf", "--width", "800", folder_ / "a.plt"});
   EXPECT_EQ(run.status, kExitDone) << run.err;
   EXPECT_EQ(run.out, (folder_ / "a.plt") + " -> " + (folder_ / "a.pdf") +
-                         " (3 unreadable commands passed over)\n");
+                         " (3 unreadable commands or characters passed over)\n");
   EXPECT_EQ(last_call.plot, SmallPlot());
   EXPECT_EQ(last_call.options.format, PictureFormat::Pdf);
   EXPECT_EQ(last_call.options.width, 800);
@@ -369,7 +369,7 @@ TEST_F(PictureTest, ColoursReachThePainterAndWhatWasLeftOutIsSaid) {
   EXPECT_EQ(run.status, kExitDone) << run.err;
   EXPECT_EQ(run.out, (folder_ / "a.plt") + " -> " + (folder_ / "a_neu.plt") + ", " +
                          (folder_ / "a_neu.png") +
-                         " (2 unreadable commands passed over, 1200 points, characters and dash "
+                         " (2 unreadable commands or characters passed over, 1200 points, characters and dash "
                          "patterns over the budget left out)\n");
   EXPECT_EQ(last_call.options.background, PictureBackground::Black);
   EXPECT_TRUE(last_call.options.pens.empty());

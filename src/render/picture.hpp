@@ -53,7 +53,8 @@ struct Picture {
   bool made = false;
   std::string bytes;         // the picture file's content when made
   std::string error;         // why not, in plain words, when not made
-  std::int64_t skipped = 0;  // unknown commands and malformed numbers passed over
+  // Unknown commands, malformed numbers and characters without a glyph, passed over.
+  std::int64_t skipped = 0;
   // Points and characters beyond the drawing's memory budget, points of paths beyond the
   // raster's work budget, and dash patterns drawn solid beyond the dash budget.
   std::int64_t dropped = 0;
