@@ -189,7 +189,9 @@ int HostileCommand(const std::string& kind, long long bytes, const char* name) {
     });
   } else if (kind == "zigzag") {
     plot += "PW0.35;PA0,0;PD";
-    fill([&](long long) { plot += std::to_string(random(10)) + "," + std::to_string(random(10)) + ","; });
+    fill([&](long long) {
+      plot += std::to_string(random(10)) + "," + std::to_string(random(10)) + ",";
+    });
     plot += "0,0;";
   } else if (kind == "strokes") {
     fill([&](long long i) {
@@ -219,11 +221,12 @@ int main(int argc, char** argv) {
   if (argc >= 5 && std::string(argv[1]) == "draw") return DrawCommand(argc, argv);
   if ((argc == 5 || argc == 6) && std::string(argv[1]) == "time") return TimeCommand(argc, argv);
   if (argc == 4 && std::string(argv[1]) == "line") return LineCommand(std::atoll(argv[2]), argv[3]);
-  std::fprintf(stderr,
-               "usage: kurvolin_render_bench draw FILE png|svg|pdf OUT [WIDTH] [--no-labels]\n"
-               "       kurvolin_render_bench line BYTES FILE\n"
-               "       kurvolin_render_bench shape polar|logo|strokes|narrow PEN_MM FILE\n"
-               "       kurvolin_render_bench hostile dashes|zigzag|strokes|label|bigarcs BYTES FILE\n"
-               "       kurvolin_render_bench time FILE png|svg|pdf RUNS [WIDTH]\n");
+  std::fprintf(
+      stderr,
+      "usage: kurvolin_render_bench draw FILE png|svg|pdf OUT [WIDTH] [--no-labels]\n"
+      "       kurvolin_render_bench line BYTES FILE\n"
+      "       kurvolin_render_bench shape polar|logo|strokes|narrow PEN_MM FILE\n"
+      "       kurvolin_render_bench hostile dashes|zigzag|strokes|label|bigarcs BYTES FILE\n"
+      "       kurvolin_render_bench time FILE png|svg|pdf RUNS [WIDTH]\n");
   return 2;
 }

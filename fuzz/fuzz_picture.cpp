@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kurvolin::PictureOptions options;
     options.format = format;
     options.width = 96;
-    options.background = size % 2 == 0 ? kurvolin::PictureBackground::White
-                                        : kurvolin::PictureBackground::Black;
+    options.background =
+        size % 2 == 0 ? kurvolin::PictureBackground::White : kurvolin::PictureBackground::Black;
     const kurvolin::Picture picture = kurvolin::RenderPicture(plot, options);
     if (!picture.made && picture.error != "out of memory") std::abort();
     if (picture.made && picture.bytes.empty()) std::abort();

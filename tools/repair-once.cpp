@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: repair-once INPUT CORRECTION_STATE ATTENUATION_TEXT\n", stderr);
     return 2;
   }
-  const kurvolin::RepairOutcome outcome =
-      kurvolin::RepairPlotAt(argv[1], kurvolin::RepairSettings{std::atoi(argv[2]) == 1, true, argv[3]});
+  const kurvolin::RepairOutcome outcome = kurvolin::RepairPlotAt(
+      argv[1], kurvolin::RepairSettings{std::atoi(argv[2]) == 1, true, argv[3]});
   return outcome == kurvolin::RepairOutcome::Written ? 0 : 1;
 }

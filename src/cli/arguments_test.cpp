@@ -38,7 +38,11 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
       {{"render", "--width", "x", "--frobnicate", "--help"}, C::Help, {}},
       {{"--version"}, C::Version, {}},
       {{"repair", "a.plt"}, C::Repair, {"a.plt"}},
-      {{"repair", "--attenuation", "10", "a.plt", "b.plt"}, C::Repair, {"a.plt", "b.plt"}, true, "10"},
+      {{"repair", "--attenuation", "10", "a.plt", "b.plt"},
+       C::Repair,
+       {"a.plt", "b.plt"},
+       true,
+       "10"},
       {{"repair", "--attenuation=-3.5", "a.plt"}, C::Repair, {"a.plt"}, true, "-3.5"},
       // A value is the next argument even when it begins with "-".
       {{"repair", "--attenuation", "-3", "a.plt"}, C::Repair, {"a.plt"}, true, "-3"},
@@ -88,14 +92,42 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
        false,
        F::Svg,
        10000},
-      {{"render", "--width", "00800", "a.plt"}, C::Render, {"a.plt"}, false, "0.0", false, F::Png, 800},
+      {{"render", "--width", "00800", "a.plt"},
+       C::Render,
+       {"a.plt"},
+       false,
+       "0.0",
+       false,
+       F::Png,
+       800},
       {{"render", "--", "-x.plt"}, C::Render, {"-x.plt"}},
-      {{"render", "--page", "a3", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0", false, F::Png, 1600,
+      {{"render", "--page", "a3", "a.plt"},
+       C::Render,
+       {"a.plt"},
+       0,
+       "0.0",
+       false,
+       F::Png,
+       1600,
        PlotterPage::A3},
-      {{"render", "--page=b", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0", false, F::Png, 1600,
+      {{"render", "--page=b", "a.plt"},
+       C::Render,
+       {"a.plt"},
+       0,
+       "0.0",
+       false,
+       F::Png,
+       1600,
        PlotterPage::B},
       // Sheet names in any case, as the format names.
-      {{"render", "--page", "A3", "a.plt"}, C::Render, {"a.plt"}, 0, "0.0", false, F::Png, 1600,
+      {{"render", "--page", "A3", "a.plt"},
+       C::Render,
+       {"a.plt"},
+       0,
+       "0.0",
+       false,
+       F::Png,
+       1600,
        PlotterPage::A3},
       {{"repair", "--picture", "svg", "--page", "a", "a.plt"},
        C::Repair,
@@ -106,7 +138,14 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
        F::Svg,
        1600,
        PlotterPage::A},
-      {{"repair", "a.plt", "--page=a4"}, C::Repair, {"a.plt"}, 0, "0.0", false, F::Png, 1600,
+      {{"repair", "a.plt", "--page=a4"},
+       C::Repair,
+       {"a.plt"},
+       0,
+       "0.0",
+       false,
+       F::Png,
+       1600,
        PlotterPage::A4},
       // Dropped onto the program: every argument is a plot, none an option.
       {{"dropped.plt"}, C::Repair, {"dropped.plt"}},
@@ -168,8 +207,10 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
       {{"render", "--attenuation", "10", "a.plt"}, "unknown option \"--attenuation\""},
       {{"render", "--picture", "png", "a.plt"}, "unknown option \"--picture\""},
       {{"repair", "--picture", "gif", "a.plt"}, "\"--picture\" takes png, svg or pdf, not \"gif\""},
-      {{"repair", "--picture", "PNGS", "a.plt"}, "\"--picture\" takes png, svg or pdf, not \"PNGS\""},
-      {{"render", "--format", "p\xc3\x9f", "a.plt"}, "\"--format\" takes png, svg or pdf, not \"p\xc3\x9f\""},
+      {{"repair", "--picture", "PNGS", "a.plt"},
+       "\"--picture\" takes png, svg or pdf, not \"PNGS\""},
+      {{"render", "--format", "p\xc3\x9f", "a.plt"},
+       "\"--format\" takes png, svg or pdf, not \"p\xc3\x9f\""},
       {{"render", "--format=", "a.plt"}, "\"--format\" takes png, svg or pdf, not \"\""},
       {{"render", "--page=a0", "a.plt"}, "\"--page\" takes a4, a3, a or b, not \"a0\""},
       {{"render", "a.plt", "--page"}, "\"--page\" needs a value"},
@@ -242,8 +283,8 @@ TEST(ArgumentsTest, ColoursForEitherPicture) {
   const std::string kForm =
       " are no list of pen colours (1=#000000,2=#c00000: a pen from 1 to 255, \"=#\" and six "
       "hexadecimal digits)";
-  for (const char* bad : {"", "1=#00000", "1=#0000000", "0=#000000", "256=#000000",
-                          "1=000000", "1=#00000g", "1=#000000,", ",1=#000000", "x=#000000",
+  for (const char* bad : {"", "1=#00000", "1=#0000000", "0=#000000", "256=#000000", "1=000000",
+                          "1=#00000g", "1=#000000,", ",1=#000000", "x=#000000",
                           "1=#000000;2=#ffffff", "1 =#000000", "0001=#000000"}) {
     const ParsedArguments parsed = ParseArguments({"render", "--pens", bad, "a.plt"}, KnownFile);
     EXPECT_FALSE(parsed.usable) << bad;
@@ -259,8 +300,8 @@ TEST(ArgumentsTest, KeepMarkersIsASwitchOfTheRepair) {
   EXPECT_TRUE(kept.request.settings.correct_levels);
   EXPECT_FALSE(kept.request.settings.correct_markers);
   EXPECT_EQ(kept.request.files, Args{"a.plt"});
-  const ParsedArguments corrected = ParseArguments({"repair", "--attenuation", "10", "a.plt"},
-                                                   KnownFile);
+  const ParsedArguments corrected =
+      ParseArguments({"repair", "--attenuation", "10", "a.plt"}, KnownFile);
   ASSERT_TRUE(corrected.usable) << corrected.error;
   EXPECT_TRUE(corrected.request.settings.correct_markers);
   const std::vector<Refused> refused = {

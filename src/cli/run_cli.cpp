@@ -213,8 +213,7 @@ std::string Collision(const RunFilesSeen& seen, std::string_view what, const std
   const std::string* written_from = nullptr;
   if (auto named = seen.written_names.find(output); named != seen.written_names.end()) {
     written_from = &(*seen.inputs)[named->second];
-  } else if (auto keyed = seen.written_keys.find(key);
-             exists && keyed != seen.written_keys.end()) {
+  } else if (auto keyed = seen.written_keys.find(key); exists && keyed != seen.written_keys.end()) {
     written_from = &(*seen.inputs)[keyed->second];
   }
   const std::string* input = nullptr;
@@ -369,8 +368,10 @@ FileResult DoOne(const CliRequest& request, const RunFilesSeen& seen, std::size_
   // An output begun and not finished goes with its temporary file.
   CloseAllFiles();
   result.failed = failure;
-  if (!result.written.empty()) result.failed += " after writing " + ShownName(result.written.back());
-  else result.failed += "; nothing was written";
+  if (!result.written.empty())
+    result.failed += " after writing " + ShownName(result.written.back());
+  else
+    result.failed += "; nothing was written";
   return result;
 }
 
@@ -438,8 +439,7 @@ int RunRequest(const std::vector<std::string>& arguments, Streams& streams) {
   const ParsedArguments parsed = ParseArguments(arguments, IsExistingFile);
   if (!parsed.usable) {
     WriteLine(streams.err, std::string(kProgram) + ": " + parsed.error, streams.err_failure);
-    WriteLine(streams.err, std::string("Try \"") + kProgram + " --help\".",
-              streams.err_failure);
+    WriteLine(streams.err, std::string("Try \"") + kProgram + " --help\".", streams.err_failure);
     return kExitUsage;
   }
   switch (parsed.request.command) {

@@ -10,11 +10,11 @@
 #include <map>
 #include <new>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <streambuf>
-#include <system_error>
-#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "files/file_table.hpp"
@@ -62,8 +62,7 @@ std::string SmallPlot() { return RepairFixtures().front().input; }
 std::string WindowOutput(const std::string& plot, const RepairSettings& settings) {
   TempFolder folder;
   WriteWholeFile(folder / "plot.plt", plot);
-  EXPECT_EQ(RepairPlotAt(folder / "plot.plt", settings),
-            RepairOutcome::Written);
+  EXPECT_EQ(RepairPlotAt(folder / "plot.plt", settings), RepairOutcome::Written);
   return ReadWholeFile(folder / "plot_neu.plt");
 }
 
@@ -355,7 +354,8 @@ TEST_F(PictureTest, RenderDrawsThePlotBesideIt) {
 TEST_F(PictureTest, ColoursReachThePainterAndWhatWasLeftOutIsSaid) {
   SetPictureRenderer(RecordingRenderer);
   dropped_to_report = 1200;
-  CliRun run = RunWith({"render", "--background", "black", "--pens", "2=#00ff00", folder_ / "a.plt"});
+  CliRun run =
+      RunWith({"render", "--background", "black", "--pens", "2=#00ff00", folder_ / "a.plt"});
   EXPECT_EQ(run.status, kExitDone) << run.err;
   EXPECT_EQ(run.out, (folder_ / "a.plt") + " -> " + (folder_ / "a.png") +
                          " (1200 points, characters and dash patterns over the budget left out)\n");
@@ -367,10 +367,11 @@ TEST_F(PictureTest, ColoursReachThePainterAndWhatWasLeftOutIsSaid) {
   skipped_to_report = 2;
   run = RunWith({"repair", "--picture", "png", "--background=black", folder_ / "a.plt"});
   EXPECT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.out, (folder_ / "a.plt") + " -> " + (folder_ / "a_neu.plt") + ", " +
-                         (folder_ / "a_neu.png") +
-                         " (2 unreadable commands or characters passed over, 1200 points, characters and dash "
-                         "patterns over the budget left out)\n");
+  EXPECT_EQ(
+      run.out,
+      (folder_ / "a.plt") + " -> " + (folder_ / "a_neu.plt") + ", " + (folder_ / "a_neu.png") +
+          " (2 unreadable commands or characters passed over, 1200 points, characters and dash "
+          "patterns over the budget left out)\n");
   EXPECT_EQ(last_call.options.background, PictureBackground::Black);
   EXPECT_TRUE(last_call.options.pens.empty());
 }
@@ -466,7 +467,6 @@ TEST_F(PictureTest, TheBuiltInRendererIsUsedUnlessReplaced) {
   EXPECT_EQ(run.status, kExitDone) << run.err;
   EXPECT_EQ(ReadWholeFile(folder_ / "a.png"), direct.bytes);
 }
-
 
 // Runs in a folder of its own as its current folder, so that names and messages read as a
 // user in that folder sees them.
@@ -646,8 +646,9 @@ TEST(RunCliTest, NoOutputReplacesAnInputOfTheRunThroughALink) {
     const CliRun run = RunWith({"repair", "link.plt", "a.plt"});
     EXPECT_EQ(run.status, kExitFileFailed) << symbolic;
     EXPECT_EQ(run.out, "[1/2] link.plt -> link_neu.plt\n") << symbolic;
-    EXPECT_EQ(run.err, kSaid + "[2/2] a.plt: its output a_neu.plt would replace link.plt, an "
-                               "input of this run; skipped\n")
+    EXPECT_EQ(run.err, kSaid +
+                           "[2/2] a.plt: its output a_neu.plt would replace link.plt, an "
+                           "input of this run; skipped\n")
         << symbolic;
     EXPECT_EQ(ReadWholeFile("a_neu.plt"), PlotB()) << symbolic;
     EXPECT_EQ(ReadWholeFile("link_neu.plt"), Content("B'")) << symbolic;
@@ -733,9 +734,9 @@ TEST(RunCliTest, InputsThatAreNoPlotOrRepairedAlreadyWriteNothing) {
                          "[3/5] trace_neu.plt: already repaired, skipped\n" + kSaid +
                          "[4/5] kopie.plt: already repaired, skipped\n");
   EXPECT_EQ(run.out, "[5/5] good.plt -> good_neu.plt, good_neu.pdf\n");
-  EXPECT_EQ(Entries("."), (std::set<std::string>{"empty.plt", "notes.txt", "trace_neu.plt",
-                                                 "kopie.plt", "good.plt", "good_neu.plt",
-                                                 "good_neu.pdf"}));
+  EXPECT_EQ(Entries("."),
+            (std::set<std::string>{"empty.plt", "notes.txt", "trace_neu.plt", "kopie.plt",
+                                   "good.plt", "good_neu.plt", "good_neu.pdf"}));
   // Skipped alone, an already repaired plot is no failure.
   const CliRun again = RunWith({"repair", "kopie.plt", "trace_neu.plt"});
   EXPECT_EQ(again.status, kExitDone) << again.err;
@@ -756,8 +757,8 @@ TEST(RunCliTest, ARunAgainOverAFolderRepairsEachPlotOntoItsEarlierOutput) {
     const CliRun first = RunWith({"repair", "--attenuation", "10", "trace.plt"});
     ASSERT_EQ(first.status, kExitDone) << first.err;
     ASSERT_EQ(ReadWholeFile("trace_neu.plt"), corrected);
-    const Args names = plot_first ? Args{"trace.plt", "trace_neu.plt"}
-                                  : Args{"trace_neu.plt", "trace.plt"};
+    const Args names =
+        plot_first ? Args{"trace.plt", "trace_neu.plt"} : Args{"trace_neu.plt", "trace.plt"};
     const CliRun again = RunWith({"repair", names[0], names[1]});
     EXPECT_EQ(again.status, kExitDone) << again.err;
     const std::string plot_at = plot_first ? "[1/2] " : "[2/2] ";
@@ -831,20 +832,34 @@ TEST(RunCliTest, AFileThatRunsOutOfMemoryFailsAlone) {
     return outputs;
   };
   const std::vector<Throwing> cases = {
-      {RepairOutOfMemory, nullptr, {"repair"},
+      {RepairOutOfMemory,
+       nullptr,
+       {"repair"},
        "[1/3] a.plt -> a_neu.plt\n[3/3] c.plt -> c_neu.plt\n",
-       "[2/3] b.plt: out of memory; nothing was written", with({"a_neu.plt", "c_neu.plt"})},
-      {RepairOutOfMemoryWhileWriting, nullptr, {"repair"},
+       "[2/3] b.plt: out of memory; nothing was written",
+       with({"a_neu.plt", "c_neu.plt"})},
+      {RepairOutOfMemoryWhileWriting,
+       nullptr,
+       {"repair"},
        "[1/3] a.plt -> a_neu.plt\n[3/3] c.plt -> c_neu.plt\n",
-       "[2/3] b.plt: out of memory; nothing was written", with({"a_neu.plt", "c_neu.plt"})},
-      {RepairThatThrows, nullptr, {"repair"},
+       "[2/3] b.plt: out of memory; nothing was written",
+       with({"a_neu.plt", "c_neu.plt"})},
+      {RepairThatThrows,
+       nullptr,
+       {"repair"},
        "[1/3] a.plt -> a_neu.plt\n[3/3] c.plt -> c_neu.plt\n",
-       "[2/3] b.plt: an unexpected failure; nothing was written", with({"a_neu.plt", "c_neu.plt"})},
-      {nullptr, DrawingOutOfMemory, {"render"},
-       "[1/3] a.plt -> a.png\n[3/3] c.plt -> c.png\n", "[2/3] b.plt: no picture b.png: out of memory",
+       "[2/3] b.plt: an unexpected failure; nothing was written",
+       with({"a_neu.plt", "c_neu.plt"})},
+      {nullptr,
+       DrawingOutOfMemory,
+       {"render"},
+       "[1/3] a.plt -> a.png\n[3/3] c.plt -> c.png\n",
+       "[2/3] b.plt: no picture b.png: out of memory",
        with({"a.png", "c.png"})},
       // The repair was done and stays; only its picture is missing.
-      {nullptr, DrawingOutOfMemory, {"repair", "--picture", "png"},
+      {nullptr,
+       DrawingOutOfMemory,
+       {"repair", "--picture", "png"},
        "[1/3] a.plt -> a_neu.plt, a_neu.png\n[2/3] b.plt -> b_neu.plt\n"
        "[3/3] c.plt -> c_neu.plt, c_neu.png\n",
        "[2/3] b.plt: no picture b_neu.png: out of memory",
@@ -933,11 +948,11 @@ TEST(RunCliTest, AStreamThatCannotBeWrittenFailsTheRunAfterEveryFile) {
   };
   const std::string missing = kSaid + "[3/4] missing.plt: cannot be opened: no such file\n";
   const std::vector<Case> cases = {
-      {0, 1000, EPIPE, missing + kSaid + "write error: " +
-                           std::generic_category().message(EPIPE) + "\n"},
+      {0, 1000, EPIPE,
+       missing + kSaid + "write error: " + std::generic_category().message(EPIPE) + "\n"},
       // Cut in the middle of the first line, on a full disk.
-      {5, 1000, ENOSPC, missing + kSaid + "write error: " +
-                            std::generic_category().message(ENOSPC) + "\n"},
+      {5, 1000, ENOSPC,
+       missing + kSaid + "write error: " + std::generic_category().message(ENOSPC) + "\n"},
       // Standard error closed: the run cannot say so, but its status does.
       {1000, 0, EPIPE, ""},
       {1000, 10, EPIPE, missing.substr(0, 10)},

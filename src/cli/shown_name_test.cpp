@@ -32,8 +32,12 @@ TEST(ShownNameTest, QuotesOnlyNamesWithControlCharacters) {
       {"'\n'", "\\'$'\\n'\\'"},
       // The C1 controls as UTF-8 holds them: CSI, which starts an escape sequence as ESC "["
       // does, and NEL, a line end. Other characters from the same lead byte are printable.
-      {"\xc2\x9b" "31mred.plt", "$'\\302\\233''31mred.plt'"},
-      {"a\xc2\x85" "b.plt", "'a'$'\\302\\205''b.plt'"},
+      {"\xc2\x9b"
+       "31mred.plt",
+       "$'\\302\\233''31mred.plt'"},
+      {"a\xc2\x85"
+       "b.plt",
+       "'a'$'\\302\\205''b.plt'"},
       {"\xc2\x80\xc2\x9f", "$'\\302\\200\\302\\237'"},
       {"\xc2\xa0\xc2\xb5V\xc2", "\xc2\xa0\xc2\xb5V\xc2"},
   };

@@ -34,10 +34,10 @@ struct Stroke {
   // None: the whole stroke is one ring.
   std::uint32_t ring_first = 0;
   std::uint32_t ring_count = 0;
-  float pattern_length = 0;  // plotter units of one repeat of the dash pattern
-  float width_mm = 0;        // pen width
+  float pattern_length = 0;             // plotter units of one repeat of the dash pattern
+  float width_mm = 0;                   // pen width
   std::uint32_t color = kPaletteColor;  // 0xRRGGBB when set by PC
-  std::uint8_t pen = 1;      // 1 and up; pen 0 draws nothing and is never recorded
+  std::uint8_t pen = 1;                 // 1 and up; pen 0 draws nothing and is never recorded
   std::uint8_t pattern = kSolidLine;
   bool adaptive = false;  // each line of the stroke holds a whole number of patterns
   ShapeFill fill = ShapeFill::None;

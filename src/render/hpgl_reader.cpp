@@ -152,7 +152,7 @@ struct Reader {
   unsigned char symbol = 0;  // SM's character, 0 when off
   double tick_plus = kDefaultTickPercent, tick_minus = kDefaultTickPercent;
 
-  std::int64_t open = -1;  // index of the stroke that pen-down moves extend
+  std::int64_t open = -1;         // index of the stroke that pen-down moves extend
   double open_x = 0, open_y = 0;  // where that stroke ends, in the plot's frame
 };
 
@@ -514,10 +514,14 @@ void ClipRing(const Reader& r, std::vector<double>& xs, std::vector<double>& ys)
   for (int side = 0; side < 4; ++side) {
     const auto inside = [&](double x, double y) {
       switch (side) {
-        case 0: return x >= r.wx0;
-        case 1: return x <= r.wx1;
-        case 2: return y >= r.wy0;
-        default: return y <= r.wy1;
+        case 0:
+          return x >= r.wx0;
+        case 1:
+          return x <= r.wx1;
+        case 2:
+          return y >= r.wy0;
+        default:
+          return y <= r.wy1;
       }
     };
     const auto cross = [&](double ax, double ay, double bx, double by, double& cx, double& cy) {
@@ -574,15 +578,15 @@ void Hatch(Reader& r, const Area& area, bool even_odd, double angle_degrees) {
   // Upright and level lines exactly so: a stray 1e-17 would hatch along an edge.
   const auto exact = [](double v) { return std::fabs(v) < 1e-12 ? 0.0 : v; };
   const double dx = exact(std::cos(a)), dy = exact(std::sin(a));  // along the lines
-  const double nx = -dy, ny = dx;                   // across them
+  const double nx = -dy, ny = dx;                                 // across them
   struct Crossing {
     std::int64_t line;
     double along;
     int winding;
   };
   // Each crossing ends half a line; no more are found than the budget could keep.
-  const std::size_t most = std::min(
-      kMostHatchCrossings, r.budget / ((sizeof(Stroke) + 2 * sizeof(PlotPoint)) / 2) + 2);
+  const std::size_t most =
+      std::min(kMostHatchCrossings, r.budget / ((sizeof(Stroke) + 2 * sizeof(PlotPoint)) / 2) + 2);
   std::vector<Crossing> crossings;
   bool over = false;
   std::uint32_t begin = 0;
@@ -1061,18 +1065,31 @@ unsigned char CharacterCode(int set, unsigned char byte) {
   if (set == 14) return byte >= 0xa0 ? byte : 0;
   if (set == 398) {
     switch (byte) {
-      case 0xa7: case 0xb0: case 0xb1: case 0xb2: case 0xb3: return byte;
-      case 0xd9: return kOhmCode;
-      case 0xec: return 0xb5;  // mu
-      default: return 0;
+      case 0xa7:
+      case 0xb0:
+      case 0xb1:
+      case 0xb2:
+      case 0xb3:
+        return byte;
+      case 0xd9:
+        return kOhmCode;
+      case 0xec:
+        return 0xb5;  // mu
+      default:
+        return 0;
     }
   }
   switch (byte) {
-    case 0xb3: return 0xb0;  // degree
-    case 0xbd: return 0xa7;  // section
-    case 0xf3: return 0xb5;  // micro
-    case 0xfe: return 0xb1;  // plus-minus
-    default: return 0;
+    case 0xb3:
+      return 0xb0;  // degree
+    case 0xbd:
+      return 0xa7;  // section
+    case 0xf3:
+      return 0xb5;  // micro
+    case 0xfe:
+      return 0xb1;  // plus-minus
+    default:
+      return 0;
   }
 }
 
@@ -1729,8 +1746,8 @@ void Escape(Reader& r) {
     return;
   }
   if (kind == '%') {
-    while (r.at < in.size() && (IsDigit(static_cast<unsigned char>(in[r.at])) || in[r.at] == '-' ||
-                                in[r.at] == '+'))
+    while (r.at < in.size() &&
+           (IsDigit(static_cast<unsigned char>(in[r.at])) || in[r.at] == '-' || in[r.at] == '+'))
       ++r.at;
     if (r.at < in.size() && IsLetter(static_cast<unsigned char>(in[r.at]))) ++r.at;
     return;

@@ -166,11 +166,15 @@ const ReaderCase kCases[] = {
     {"CarriageReturnGoesBackToWhereTheMoveLeftIt", "SP1;SI0.1,0.1;PA0,0;LBAB\x03LBC\rD\x03", "",
      "A@0,0 B@60,0 | C@120,0 D@0,0", 0},
     {"CharacterPlotWithoutNumbersIsCarriageReturnAndLineFeed",
-     "SP1;SI0.1,0.1;PA0,100;LBAB\x03" "CP;LBC\x03", "", "A@0,100 B@60,100 | C@0,20", 0},
+     "SP1;SI0.1,0.1;PA0,100;LBAB\x03"
+     "CP;LBC\x03",
+     "", "A@0,100 B@60,100 | C@0,20", 0},
     {"CharacterPlotLinesMoveTheCarriageReturnPoint", "SP1;SI0.1,0.1;PA0,0;CP3,1;LBA\rB\x03", "",
      "A@180,80 B@0,80", 0},
-    {"DirectionSetsTheCarriageReturnPoint", "SP1;SI0.1,0.1;PA0,0;LBA\x03" "DI;LBB\rC\x03", "",
-     "A@0,0 | B@60,0 C@60,0", 0},
+    {"DirectionSetsTheCarriageReturnPoint",
+     "SP1;SI0.1,0.1;PA0,0;LBA\x03"
+     "DI;LBB\rC\x03",
+     "", "A@0,0 | B@60,0 C@60,0", 0},
     {"RelativeSize", "SP1;IP0,0,1000,1000;SR10,10;PA0,0;LBAB\x03", "", "A@0,0 B@150,0", 0},
     {"DefaultSizeOfTheAnalyser", "SP1;PA0,0;LBAB\x03", "", "A@0,0 B@114,0", 0},
     {"InitializeResets", "SP1;SI0.1,0.1;DI0,1;IN;PA0,0;LBAB\x03", "", "A@0,0 B@114,0", 0},
@@ -209,15 +213,14 @@ const ReaderCase kCommandCases[] = {
     {"PolylineEncodedCutShortCounted", "SP1;PE<=\xc1\xc1\xc3", "", "", 1},
     {"WindowClipsStrokes", "IW100,100,200,200;SP1;PA0,150;PD;PA300,150;PU;PA150,0;PD;PA150,300;",
      "1: 100,150 200,150 | 1: 150,100 150,200", "", 0},
-    {"WindowOffAgain", "IW100,100,200,200;IW;SP1;PA0,150;PD;PA300,150;", "1: 0,150 300,150", "",
-     0},
+    {"WindowOffAgain", "IW100,100,200,200;IW;SP1;PA0,150;PD;PA300,150;", "1: 0,150 300,150", "", 0},
     // An "I" is one upright stroke along its cell's middle, 40 units high here: the first
     // two stand inside the window, the third beyond it, and the one above is cut at its top.
     {"WindowCutsCharactersAsItCutsLines",
-     "IW0,0,100,100;SP1;SI0.1,0.1;PA0,0;LBIII\x03PA0,80;LBI\x03", "1: 20,100 20,80",
-     "I@0,0 I@60,0", 0, "LS"},
-    {"WindowCutsACharacterTurnedWithThePlot",
-     "RO90;IP;IW0,0,100,100;SP1;SI0.1,0.1;PA0,80;LBI\x03", "1: 10400,20 10420,20", "", 0},
+     "IW0,0,100,100;SP1;SI0.1,0.1;PA0,0;LBIII\x03PA0,80;LBI\x03", "1: 20,100 20,80", "I@0,0 I@60,0",
+     0, "LS"},
+    {"WindowCutsACharacterTurnedWithThePlot", "RO90;IP;IW0,0,100,100;SP1;SI0.1,0.1;PA0,80;LBI\x03",
+     "1: 10400,20 10420,20", "", 0},
     // A quarter turn: the plot's x runs up the sheet, its origin at the right.
     {"RotatedStrokes", "RO90;SP1;PA0,0;PD;PA100,0;", "1: 10500,0 10500,100", "", 0},
     {"RotatedLabels", "RO90;SP1;SI0.1,0.1;PA0,0;LBAB\x03", "", "A@10500,0 B@10500,60", 0},
@@ -231,14 +234,14 @@ const ReaderCase kCommandCases[] = {
     {"RotationTurnsTheDefaultP1P2", "RO90;SC0,10,0,10;SP1;PA0,0;PD;PA10,10;",
      "1: 10250,279 250,7479", "", 0},
     {"RotationAfterInputP1P2WithoutNumbersTurnsThem",
-     "IP1000,1000,2000,2000;IP;RO90;SC0,10,0,10;SP1;PA0,0;PD;PA10,10;",
-     "1: 10250,279 250,7479", "", 0},
+     "IP1000,1000,2000,2000;IP;RO90;SC0,10,0,10;SP1;PA0,0;PD;PA10,10;", "1: 10250,279 250,7479", "",
+     0},
     {"InputP1P2AfterRotationTakesTheTurnedCorners",
-     "IP1000,1000,2000,2000;RO90;IP;SC0,10,0,10;SP1;PA0,0;PD;PA10,0;",
-     "1: 10250,279 10250,7479", "", 0},
+     "IP1000,1000,2000,2000;RO90;IP;SC0,10,0,10;SP1;PA0,0;PD;PA10,0;", "1: 10250,279 10250,7479",
+     "", 0},
     // The pen stays where it stood on the sheet: a relative move goes on from there.
-    {"RotationLeavesThePenWhereItStands", "SP1;PA100,200;RO90;PD;PR0,-50;",
-     "1: 100,200 150,200", "", 0},
+    {"RotationLeavesThePenWhereItStands", "SP1;PA100,200;RO90;PD;PR0,-50;", "1: 100,200 150,200",
+     "", 0},
     {"RotationOfAnOddAngleCounted", "RO45;SP1;PA0,0;PD;PA100,0;", "1: 0,0 100,0", "", 1},
     {"FillSolidRectangle", "SP1;FT1;PA0,0;RA300,250;", "1F: 0,0 300,0 300,250 0,250", "", 0},
     {"FillHatched", "SP1;FT3,100,0;PA0,0;RA300,250;",
@@ -288,9 +291,8 @@ const ReaderCase kCommandCases[] = {
      "", 0},
     {"LaterFillCoversTheLabel", "SP1;SI0.1,0.1;PA0,0;LBA\x03SP2;PA0,0;RA100,100;",
      "2F: 0,0 100,0 100,100 0,100", "A@0,0", 0, "LS"},
-    {"LabelsInterleaveWithStrokes",
-     "SP1;SI0.1,0.1;PA0,0;PD;PA10,0;PU;LBA\x03PD;PA20,0;PU;LBB\x03", "1: 0,0 10,0 | 1: 70,0 20,0",
-     "A@10,0 | B@20,0", 0, "SLSL"},
+    {"LabelsInterleaveWithStrokes", "SP1;SI0.1,0.1;PA0,0;PD;PA10,0;PU;LBA\x03PD;PA20,0;PU;LBB\x03",
+     "1: 0,0 10,0 | 1: 70,0 20,0", "A@10,0 | B@20,0", 0, "SLSL"},
     {"SymbolOnEveryPoint", "SP1;SI0.1,0.1;SM*;PA100,100;PD;PA200,100;SM;PA300,100;",
      "1: 100,100 200,100 | 1: 200,100 300,100", "*@80,80 | *@180,80", 0, "LSLS"},
     {"ExtraSpaceBetweenCharactersAndLines", "SP1;SI0.1,0.1;ES1,1;PA0,0;LBAB\nC\x03", "",
@@ -308,14 +310,16 @@ const ReaderCase kCommandCases[] = {
     {"AlternateSetSelected", "SP1;SI0.1,0.1;CA398;SA;PA0,0;LB\xd9\x03SS;LB\xfe\x03", "",
      "\x80@0,0 | \xb1@60,0", 0},
     // Roman-8's A grave has no glyph: a box stands in its place, counted as passed over.
-    {"UpperHalfWithoutAGlyphIsABox", "SP1;SI0.1,0.1;PA0,0;LB\xa1Z\x03", "", "\x81@0,0 Z@60,0",
-     1},
+    {"UpperHalfWithoutAGlyphIsABox", "SP1;SI0.1,0.1;PA0,0;LB\xa1Z\x03", "", "\x81@0,0 Z@60,0", 1},
     // Latin-1's degree, plus-minus and micro signs are Roman-8's macron, Y acute and c
     // cedilla, which the font lacks.
     {"LatinOneBytesUnderRomanEightAreBoxes", "SP1;SI0.1,0.1;PA0,0;LB\xb0\xb1\xb5\x03", "",
      "\x81@0,0 \x81@60,0 \x81@120,0", 3},
     {"LatinOneWithoutAGlyphIsABox", "SP1;SI0.1,0.1;CS14;PA0,0;LB\xc0\x03", "", "\x81@0,0", 1},
-    {"NoBreakSpaceIsBlank", "SP1;SI0.1,0.1;PA0,0;LBA\xa0" "B\x03", "", "A@0,0 B@120,0", 0},
+    {"NoBreakSpaceIsBlank",
+     "SP1;SI0.1,0.1;PA0,0;LBA\xa0"
+     "B\x03",
+     "", "A@0,0 B@120,0", 0},
     {"SymbolWithoutAGlyphIsABox", "SP1;SI0.1,0.1;SM\xa1;PA100,100;", "", "\x81@80,80", 1},
     {"PenColor", "SP2;PC2,0,128,255;PD;PA10,0;SP1;PA20,0;PC2;SP2;PA30,0;",
      "2: 0,0 10,0 #0080ff | 1: 10,0 20,0 | 2: 20,0 30,0", "", 0},
@@ -356,8 +360,12 @@ const EscapeCase kEscapes[] = {
     {"OutputModeWithEmptyParameters", "\x1b.M;;;10:"},
     {"IntoHpgl2AtThePenPosition", "\x1b%0B"},
     {"IntoHpgl2AtThePclCursor", "\x1b%1B"},
-    {"Reset", "\x1b" "E"},
-    {"PrinterJob", "\x1b" "E\x1b%-12345X\x1b&l1O\x1b%1B"},
+    {"Reset",
+     "\x1b"
+     "E"},
+    {"PrinterJob",
+     "\x1b"
+     "E\x1b%-12345X\x1b&l1O\x1b%1B"},
     // A raster row whose data would read as a pen change.
     {"RasterData", "\x1b*r1A\x1b*b3WSP9\x1b*rB"},
 };
@@ -454,8 +462,7 @@ TEST(ReaderPageTest, TheSheetIsTheSmallestThatHoldsThePlot) {
     EXPECT_EQ(fitted.strokes.back().pattern_length, expected.strokes.back().pattern_length)
         << c.name;
     if (c.sheet != PlotterPage::A4) {
-      EXPECT_NE(fitted.labels[0].width, ReadHpgl(plot, PlotterPage::A4).labels[0].width)
-          << c.name;
+      EXPECT_NE(fitted.labels[0].width, ReadHpgl(plot, PlotterPage::A4).labels[0].width) << c.name;
     }
   }
 }
@@ -503,23 +510,27 @@ TEST(ReaderBudgetTest, LabelCharactersCostTheStrokesTheyDraw) {
 // dropped and counted, and the drawing stays within it.
 TEST(ReaderBudgetTest, RepeatedAreasAreCutOffAndCounted) {
   std::string polygon = "SP1;PA0,0;PM0;PD";
-  for (int i = 0; i < 2000; ++i) polygon += std::to_string(i % 2 == 0 ? i : 0) + "," + std::to_string(i) + ",";
+  for (int i = 0; i < 2000; ++i)
+    polygon += std::to_string(i % 2 == 0 ? i : 0) + "," + std::to_string(i) + ",";
   polygon += "0,0;PM2;";
   const struct {
     const char* name;
     std::string plot;
   } cases[] = {
-      {"Fills", polygon + [] {
-         std::string fills;
-         for (int i = 0; i < 100000; ++i) fills += "FP;";
-         return fills;
-       }()},
-      {"Edges", polygon + [] {
-         std::string edges;
-         for (int i = 0; i < 100000; ++i) edges += "EP;";
-         return edges;
-       }()},
-      {"FineHatching", [] {
+      {"Fills", polygon +
+                    [] {
+                      std::string fills;
+                      for (int i = 0; i < 100000; ++i) fills += "FP;";
+                      return fills;
+                    }()},
+      {"Edges", polygon +
+                    [] {
+                      std::string edges;
+                      for (int i = 0; i < 100000; ++i) edges += "EP;";
+                      return edges;
+                    }()},
+      {"FineHatching",
+       [] {
          std::string hatches = "SP1;FT3,0.5;";
          for (int i = 0; i < 20000; ++i) hatches += "PA0,0;RA10000,10000;";
          return hatches;

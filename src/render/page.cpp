@@ -25,14 +25,14 @@ struct Pattern {
   double pieces[8];
 };
 constexpr Pattern kPatterns[kLastPattern] = {
-    {2, {0, 100}},                         // 1: dots
-    {2, {50, 50}},                         // 2
-    {2, {70, 30}},                         // 3
-    {4, {80, 10, 0, 10}},                  // 4: dash and dot
-    {4, {70, 10, 10, 10}},                 // 5
-    {6, {50, 10, 10, 10, 10, 10}},         // 6
-    {6, {70, 10, 0, 10, 0, 10}},           // 7: dash and two dots
-    {8, {50, 10, 0, 10, 10, 10, 0, 10}},   // 8
+    {2, {0, 100}},                        // 1: dots
+    {2, {50, 50}},                        // 2
+    {2, {70, 30}},                        // 3
+    {4, {80, 10, 0, 10}},                 // 4: dash and dot
+    {4, {70, 10, 10, 10}},                // 5
+    {6, {50, 10, 10, 10, 10, 10}},        // 6
+    {6, {70, 10, 0, 10, 0, 10}},          // 7: dash and two dots
+    {8, {50, 10, 0, 10, 10, 10, 0, 10}},  // 8
 };
 
 struct Extent {
@@ -320,8 +320,9 @@ Rgb ColorOf(const Page& page, int pen, std::uint32_t color) {
 }
 
 void SetBudget(Page& page, std::size_t plot_bytes) {
-  page.dash_budget = kDashAllowance + kDashesPerByte * static_cast<std::int64_t>(
-                                          std::min<std::size_t>(plot_bytes, std::size_t{1} << 40));
+  page.dash_budget =
+      kDashAllowance + kDashesPerByte * static_cast<std::int64_t>(std::min<std::size_t>(
+                                            plot_bytes, std::size_t{1} << 40));
   page.cell_budget = kCellAllowance + kCellsPerByte * static_cast<double>(plot_bytes);
 }
 
@@ -376,8 +377,8 @@ std::int64_t WalkPage(const Drawing& drawing, const Page& page, const PathSink& 
   std::int64_t dashes_left = page.dash_budget, dropped = 0;
   std::size_t next_label = 0;
   const auto labels_before = [&](std::size_t stroke) {
-    for (; next_label < drawing.labels.size() &&
-           drawing.labels[next_label].strokes_before <= stroke;
+    for (;
+         next_label < drawing.labels.size() && drawing.labels[next_label].strokes_before <= stroke;
          ++next_label) {
       if (!page.labels) continue;
       const LabelRun& run = drawing.labels[next_label];

@@ -140,10 +140,16 @@ TEST(PageTest, ColoursFollowTheOptions) {
   const Case cases[] = {
       {"white", PictureBackground::White, {}, white, {black, red, black, PenColor(4)}},
       {"black", PictureBackground::Black, {}, black, {white, red, white, PenColor(4)}},
-      {"black, pen 1 set", PictureBackground::Black, {{1, {1, 2, 3}}}, black,
+      {"black, pen 1 set",
+       PictureBackground::Black,
+       {{1, {1, 2, 3}}},
+       black,
        {{1, 2, 3}, red, {1, 2, 3}, PenColor(4)}},
       // A pen beyond the eight makes the palette that long: pen 9 is its own, 12 is pen 4.
-      {"pen 10 set", PictureBackground::White, {{10, {9, 9, 9}}, {2, {7, 7, 7}}}, white,
+      {"pen 10 set",
+       PictureBackground::White,
+       {{10, {9, 9, 9}}, {2, {7, 7, 7}}},
+       white,
        {black, {7, 7, 7}, black, {7, 7, 7}}},
   };
   for (const Case& c : cases) {
@@ -205,7 +211,9 @@ TEST(PageTest, PathsAndCharactersComeInThePlotsOrder) {
   WalkPage(d, page, [&](const PagePath& path) {
     colours += path.color == PenColor(1) ? '1' : path.color == PenColor(2) ? '2' : '3';
   });
-  EXPECT_EQ(colours, "11112" "3");  // the line, H's three strokes, the fill, the last line
+  EXPECT_EQ(colours,
+            "11112"
+            "3");  // the line, H's three strokes, the fill, the last line
 }
 
 // A filled polygon with a hole reaches the painter whole, with its rings and its rule.

@@ -40,8 +40,8 @@ Picture RenderPicture(std::string_view plot, const PictureOptions& options) {
     Page page = FitPage(drawing, options.width, options.draw_labels);
     SetColours(page, options);
     SetBudget(page, plot.size());
-    picture.made = PaintPicture(drawing, page, options.format, picture.bytes, picture.error,
-                                picture.dropped);
+    picture.made =
+        PaintPicture(drawing, page, options.format, picture.bytes, picture.error, picture.dropped);
   } catch (const std::bad_alloc&) {
     picture.made = false;
     picture.error = "out of memory";

@@ -51,8 +51,8 @@ struct PictureOptions {
 
 struct Picture {
   bool made = false;
-  std::string bytes;         // the picture file's content when made
-  std::string error;         // why not, in plain words, when not made
+  std::string bytes;  // the picture file's content when made
+  std::string error;  // why not, in plain words, when not made
   // Unknown commands, malformed numbers and characters without a glyph, passed over.
   std::int64_t skipped = 0;
   // Points and characters beyond the drawing's memory budget, points of paths beyond the

@@ -48,7 +48,8 @@ TEST(PictureFormatsTest, BadPlotsAreCountedNotRefused) {
 // Pages of a few rows, fewer than the raster has bands: each still makes its picture.
 TEST(PictureFormatsTest, TheSmallestPagesAreMade) {
   for (const int width : {16, 17, 23, 31}) {
-    for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
+    for (const PictureFormat format :
+         {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
       PictureOptions options;
       options.format = format;
       options.width = width;

@@ -68,9 +68,9 @@ Glyph Superscript(const Glyph& digit) {
   small.left = static_cast<int>(std::lround(digit.left * kShare));
   small.right = static_cast<int>(std::lround(digit.right * kShare));
   for (const GlyphPoint& p : digit.points) {
-    small.points.push_back({static_cast<std::int8_t>(std::lround(p.x * kShare)),
-                            static_cast<std::int8_t>(std::lround((p.y - kCapTop) * kShare) + kCapTop),
-                            p.pen_up});
+    small.points.push_back(
+        {static_cast<std::int8_t>(std::lround(p.x * kShare)),
+         static_cast<std::int8_t>(std::lround((p.y - kCapTop) * kShare) + kCapTop), p.pen_up});
   }
   return small;
 }
@@ -86,9 +86,9 @@ Table MakeTable() {
   Table table;
   for (std::size_t i = 0; i < kGlyphs; ++i) table[kFirstCode + i] = simplex[i];
   // Where each set keeps them, as their glyphs show.
-  table[0xb0] = at(math, '`');    // degree
-  table[0xb1] = at(math, '!');    // plus-minus
-  table[0xb5] = at(greek, 'l');   // micro: the Greek mu
+  table[0xb0] = at(math, '`');   // degree
+  table[0xb1] = at(math, '!');   // plus-minus
+  table[0xb5] = at(greek, 'l');  // micro: the Greek mu
   table[kOhmCode] = at(greek, 'X');
   table[0xa7] = at(symbols, 'i');  // section
   table[0xb9] = Superscript(at(simplex, '1'));
@@ -100,8 +100,11 @@ Table MakeTable() {
   Glyph& box = table[kMissingCode];
   box.left = -8;
   box.right = 8;
-  box.points = {{-6, kBottom, true}, {6, kBottom, false}, {6, kTop, false},
-                {-6, kTop, false}, {-6, kBottom, false}};
+  box.points = {{-6, kBottom, true},
+                {6, kBottom, false},
+                {6, kTop, false},
+                {-6, kTop, false},
+                {-6, kBottom, false}};
   return table;
 }
 

@@ -36,8 +36,8 @@ constexpr unsigned char kUpperHalf[] = {kOhmCode, kMissingCode, 0xa7, 0xb0, 0xb1
 TEST(StrokeFontTest, PrintableAsciiAndTheInstrumentsUpperHalfHaveGlyphsAndNothingElse) {
   for (int c = 0; c < 256; ++c) {
     const Glyph* glyph = GlyphOf(static_cast<unsigned char>(c));
-    const bool upper = std::find(std::begin(kUpperHalf), std::end(kUpperHalf), c) !=
-                       std::end(kUpperHalf);
+    const bool upper =
+        std::find(std::begin(kUpperHalf), std::end(kUpperHalf), c) != std::end(kUpperHalf);
     if ((c >= 32 && c <= 126) || upper) {
       ASSERT_NE(glyph, nullptr) << c;
       EXPECT_LT(glyph->left, glyph->right) << c;

@@ -16,8 +16,8 @@ QImage DecodeImage(const std::string& bytes) {
 QImage SvgImage(const std::string& svg) {
   TempFolder folder;
   WriteWholeFile(folder / "plot.svg", svg);
-  const std::string command = "rsvg-convert -o '" + folder / "page.png" + "' '" +
-                              folder / "plot.svg" + "' >/dev/null 2>&1";
+  const std::string command =
+      "rsvg-convert -o '" + folder / "page.png" + "' '" + folder / "plot.svg" + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return {};
   return DecodeImage(ReadWholeFile(folder / "page.png"));
 }

@@ -198,9 +198,7 @@ std::vector<RepairFixture> MakeFixtures() {
        Cat({kFrame, kSoftkey10, kReference20, kReadout35, kTrace, kMarker35, kEnd}) +
            ExpectedOverlay("10", "-30", "-70") + std::string(kExpectedNote)},
       // The readout and the marker label show a level difference, which stays.
-      {"DeltaMarker",
-       DeltaMarkerPlot(),
-       CorrectedBy("10"),
+      {"DeltaMarker", DeltaMarkerPlot(), CorrectedBy("10"),
        Cat({kFrame, kReference10, kSoftkey10, kReadout45, kTrace, kDeltaMarker45, kEnd}) +
            ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
       // Nothing to correct in front of the readout's "dBm"; the reference reads as 0.
@@ -257,9 +255,7 @@ std::vector<RepairFixture> MakeMarkersKeptFixtures() {
        Cat({kCaptureHead20, kCaptureTail56}) + ExpectedOverlay("-20", "-60", "-100") +
            std::string(kExpectedNote)},
       // A delta marker's values stay anyway: keeping the markers changes nothing.
-      {"DeltaMarkerMarkersKept",
-       DeltaMarkerPlot(),
-       RepairSettings{true, false, "10"},
+      {"DeltaMarkerMarkersKept", DeltaMarkerPlot(), RepairSettings{true, false, "10"},
        Cat({kFrame, kReference10, kSoftkey10, kReadout45, kTrace, kDeltaMarker45, kEnd}) +
            ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
   };
@@ -297,9 +293,8 @@ std::vector<RefusedFixture> MakeRefusedFixtures() {
        RepairOutcome::NotAPlot},
       {"Utf32", "trace.plt", WideUnits(std::string_view("\xFF\xFE\0\0", 4), plot, 4, false),
        Uncorrected(), RepairOutcome::NotAPlot},
-      {"Utf32BigEndian", "trace.plt",
-       WideUnits(std::string_view("\0\0\xFE\xFF", 4), plot, 4, true), CorrectedBy("10"),
-       RepairOutcome::NotAPlot},
+      {"Utf32BigEndian", "trace.plt", WideUnits(std::string_view("\0\0\xFE\xFF", 4), plot, 4, true),
+       CorrectedBy("10"), RepairOutcome::NotAPlot},
       // A capture repaired once, given again under the name the repair gave it and under one
       // the user chose: either way a second overlay would land on the first.
       {"RepairedCaptureAgain", "capture_neu.plt", repaired_capture->expected, CorrectedBy("10"),
