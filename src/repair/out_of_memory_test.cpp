@@ -173,31 +173,6 @@ TEST_F(OutOfMemoryTest, EveryLargeAllocationThatFailsIsReported) {
 // An exception from the file calls themselves ends the run as its failure, with both files
 // closed and the temporary output gone: memory as OutOfMemory, anything else as an
 // output that could not be made.
-class ThrowingOsFiles : public FaultyOsFiles {
- public:
-  ThrowingOsFiles(OsCall call, bool memory) : call_(call), memory_(memory) {}
-  std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) override {
-    if (call_ == OsCall::Read) Throw();
-    return FaultyOsFiles::Read(handle, bytes, size);
-  }
-  std::int64_t Write(OsHandle handle, const char* bytes, std::size_t size) override {
-    if (call_ == OsCall::Write) Throw();
-    return FaultyOsFiles::Write(handle, bytes, size);
-  }
-  bool thrown() const { return thrown_; }
-
- private:
-  void Throw() {
-    thrown_ = true;
-    if (memory_) throw std::bad_alloc();
-    throw std::runtime_error("a failure no file call reports this way");
-  }
-
-  OsCall call_;
-  bool memory_;
-  bool thrown_ = false;
-};
-
 TEST_F(OutOfMemoryTest, ExceptionsFromBelowEndTheRunOnly) {
   Prepare(LongPlot("\r\n"));
   struct Case {
@@ -214,13 +189,16 @@ TEST_F(OutOfMemoryTest, ExceptionsFromBelowEndTheRunOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ThrowingOsFiles throwing(c.call, c.memory);
+    ActingOsFiles throwing(c.call, [memory = c.memory] {
+      if (memory) throw std::bad_alloc();
+      throw std::runtime_error("a failure no file call reports this way");
+    });
     RepairOutcome outcome;
     {
       ScopedOsFiles scope(throwing);
       outcome = RepairPlotAt(input, settings);
     }
-    ASSERT_TRUE(throwing.thrown());
+    ASSERT_TRUE(throwing.acted());
     EXPECT_EQ(outcome, c.outcome);
     ExpectNothingWritten();
   }

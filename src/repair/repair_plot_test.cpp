@@ -430,35 +430,6 @@ INSTANTIATE_TEST_SUITE_P(Links, SameFileTest,
 // there: a link to the input put under the output's name while the plot is read, or while
 // the output is written, is found all the same. (A hard link would change the input's
 // stamp, which the reading itself finds.)
-class LinkDuring : public FaultyOsFiles {
- public:
-  LinkDuring(OsCall call, std::string target, std::string link)
-      : call_(call), target_(std::move(target)), link_(std::move(link)) {}
-  std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) override {
-    if (call_ == OsCall::Read) Link();
-    return FaultyOsFiles::Read(handle, bytes, size);
-  }
-  std::int64_t Write(OsHandle handle, const char* bytes, std::size_t size) override {
-    if (call_ == OsCall::Write) Link();
-    return FaultyOsFiles::Write(handle, bytes, size);
-  }
-  bool linked() const { return linked_; }
-
- private:
-  void Link() {
-    if (linked_) return;
-    fs::create_symlink(target_, link_);
-    linked_ = true;
-  }
-
-  OsCall call_;
-
- private:
-  std::string target_;
-  std::string link_;
-  bool linked_ = false;
-};
-
 TEST(SameFileRaceTest, OutputLinkedToInputDuringTheRunIsRefused) {
   KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
   for (OsCall call : {OsCall::Read, OsCall::Write}) {
@@ -469,12 +440,13 @@ TEST(SameFileRaceTest, OutputLinkedToInputDuringTheRunIsRefused) {
     const std::string plot =
         Fixture("CaptureCorrected").input + Repeated("PA1270,1100;PD;PA1342,1133;PU;\r\n", 200);
     WriteWholeFile(input, plot);
-    LinkDuring racing(call, "orig.plt", folder / "orig_neu.plt");
+    ActingOsFiles racing(call,
+                         [&folder] { fs::create_symlink("orig.plt", folder / "orig_neu.plt"); });
     {
       ScopedOsFiles scope(racing);
       EXPECT_EQ(RepairPlotAt(input, CorrectedBy("10")), RepairOutcome::OutputIsInput);
     }
-    ASSERT_TRUE(racing.linked());
+    ASSERT_TRUE(racing.acted());
     EXPECT_EQ(ReadWholeFile(input), plot);
     EXPECT_TRUE(fs::is_symlink(folder / "orig_neu.plt"));
     EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"orig.plt", "orig_neu.plt"}));

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,35 @@ class FaultyOsFiles : public OsFiles {
   std::array<int, kOsCallKinds> fail_nth_{};   // 0: none
   std::array<int, kOsCallKinds> fail_from_{};  // 0: none
   std::size_t write_limit_ = 0;
+};
+
+// Does `act` at the first read or the first write (whichever `call` names, Read or Write)
+// and then makes the call: for what happens while a plot is read or its output written, a
+// link put in place or an exception from below.
+class ActingOsFiles : public FaultyOsFiles {
+ public:
+  ActingOsFiles(OsCall call, std::function<void()> act) : call_(call), act_(std::move(act)) {}
+  std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) override {
+    if (call_ == OsCall::Read) Act();
+    return FaultyOsFiles::Read(handle, bytes, size);
+  }
+  std::int64_t Write(OsHandle handle, const char* bytes, std::size_t size) override {
+    if (call_ == OsCall::Write) Act();
+    return FaultyOsFiles::Write(handle, bytes, size);
+  }
+  // The premise of a test: the run came as far as the call.
+  bool acted() const { return acted_; }
+
+ private:
+  void Act() {
+    if (acted_) return;
+    acted_ = true;
+    act_();
+  }
+
+  OsCall call_;
+  std::function<void()> act_;
+  bool acted_ = false;
 };
 
 // Puts an OsFiles in force for the life of a scope.
