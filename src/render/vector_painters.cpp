@@ -103,6 +103,13 @@ struct Batch {
     return open && path.fill == PathFill::None && path.color == color && path_width == width &&
            points + path.count <= kBatchPoints;
   }
+  // A stroke that the open batch does not take opens a new one.
+  void Open(const PagePath& path, long long path_width) {
+    open = true;
+    color = path.color;
+    width = path_width;
+    points = 0;
+  }
 };
 
 long long GridWidth(const PagePath& path) {
@@ -166,10 +173,7 @@ bool PaintSvg(const Drawing& drawing, const Page& page, std::string& out, std::s
         PutHex(out, path.color);
         out += "\" stroke-width=\"";
         PutInteger(out, width);
-        batch.open = true;
-        batch.color = path.color;
-        batch.width = width;
-        batch.points = 0;
+        batch.Open(path, width);
       }
       out += "\" d=\"";
     }
@@ -315,10 +319,7 @@ bool PaintPdf(const Drawing& drawing, const Page& page, std::string& out, std::s
           colour(path.color, " RG ");
           PutInteger(c, width);
           c += " w\n";
-          batch.open = true;
-          batch.color = path.color;
-          batch.width = width;
-          batch.points = 0;
+          batch.Open(path, width);
         }
       }
       PutRings(path, [&](bool first, long long x, long long y, long long, long long) {
