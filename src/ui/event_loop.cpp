@@ -8,12 +8,10 @@
 namespace kurvolin {
 
 void SetInitialStates() {
-  SetCheckState(CheckCorrectLevels, 0);
-  SetCheckState(CheckMarkers, 1);
-  SetControlDisabled(FieldAttenuation, 1);
-  SetControlDisabled(CheckMarkers, 1);
-  SetControlDisabled(CheckCleanGrid, 1);
-  SetControlDisabled(CheckShowFileName, 1);
+  for (const ControlDescription& control : kMainWindowControls) {
+    if (control.kind == ControlKind::CheckBox) SetCheckState(control.id, control.start_mark);
+    if (!control.starts_enabled) SetControlDisabled(control.id, 1);
+  }
 }
 
 void RunEventLoop() {

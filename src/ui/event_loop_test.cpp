@@ -5,7 +5,6 @@
 
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ui/event_loop.hpp"
@@ -19,22 +18,16 @@ namespace {
 
 using EventLoopTest = MainWindowTest;
 
-TEST_F(EventLoopTest, TheControlsStartInTheirInitialStates) {
-  const std::pair<int, bool> enabled[] = {
-      {FramePresets, true},       {CheckCorrectLevels, true}, {TextLevelBy, true},
-      {FieldAttenuation, false},  {TextDecibels, true},       {ButtonRepair, true},
-      {TextFooter, true},         {CheckCleanGrid, false},    {CheckMarkers, false},
-      {CheckShowFileName, false},
-  };
-  for (const auto& [control, on] : enabled) EXPECT_EQ(IsControlEnabled(control), on) << control;
-  const std::pair<int, int> marks[] = {
-      {CheckCorrectLevels, 0},
-      {CheckCleanGrid, 0},
-      {CheckMarkers, 1},
-      {CheckShowFileName, 0},
-  };
-  for (const auto& [control, mark] : marks) EXPECT_EQ(GetCheckState(control), mark) << control;
-  EXPECT_EQ(GetControlText(FieldAttenuation), "0.0");
+TEST_F(EventLoopTest, TheControlsStartInTheirDescribedStates) {
+  // Some control must start otherwise than it is made, or this would hold without the
+  // start-up doing anything.
+  ASSERT_FALSE(kMainWindowControls[FieldAttenuation].starts_enabled);
+  ASSERT_EQ(kMainWindowControls[CheckMarkers].start_mark, 1);
+  for (const ControlDescription& control : kMainWindowControls) {
+    EXPECT_EQ(IsControlEnabled(control.id), control.starts_enabled) << control.id;
+    EXPECT_EQ(GetCheckState(control.id), control.start_mark) << control.id;
+    EXPECT_EQ(GetControlText(control.id), control.text) << control.id;
+  }
   EXPECT_TRUE(TakeQueuedEvents().empty());
 }
 

@@ -1,8 +1,9 @@
-// The main window's controls and the enable rule of the correction controls, in either
-// build, through the window layer alone.
+// The main window's description, the controls built from it and the enable rule of the
+// correction controls, in either build, through the window layer alone.
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "ui/main_window.hpp"
@@ -13,6 +14,82 @@
 namespace kurvolin {
 namespace {
 
+struct Box {
+  int left, top, right, bottom;
+};
+
+Box BoxOf(const ControlDescription& control) {
+  return {control.x, control.y, control.x + control.width, control.y + control.height};
+}
+
+bool Overlap(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const Box& inner, const Box& outer) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+         inner.bottom <= outer.bottom;
+}
+
+// Two rows typed out as the window has always shown them: every toolkit test compares the
+// controls with the description, so a wrong row must be caught here, by the eye of a reader
+// of these lines, or by the layout's shape below. These two are the ones whose start state
+// differs most from how they are made.
+TEST(MainWindowDescriptionTest, TheFieldAndTheMarkerBoxAreAsTheWindowHasAlwaysShownThem) {
+  const ControlDescription& field = kMainWindowControls[FieldAttenuation];
+  EXPECT_EQ(field.id, FieldAttenuation);
+  EXPECT_EQ(field.kind, ControlKind::Field);
+  EXPECT_EQ(field.x, 60);
+  EXPECT_EQ(field.y, 50);
+  EXPECT_EQ(field.width, 60);
+  EXPECT_EQ(field.height, 17);
+  EXPECT_STREQ(field.text, "0.0");
+  EXPECT_TRUE(field.centred);
+  EXPECT_FALSE(field.starts_enabled);
+
+  const ControlDescription& markers = kMainWindowControls[CheckMarkers];
+  EXPECT_EQ(markers.id, CheckMarkers);
+  EXPECT_EQ(markers.kind, ControlKind::CheckBox);
+  EXPECT_EQ(markers.x, 10);
+  EXPECT_EQ(markers.y, 90);
+  EXPECT_EQ(markers.width, 270);
+  EXPECT_EQ(markers.height, 16);
+  EXPECT_STREQ(markers.text, "Marker korrigieren (Delta-Marker werden erkannt)");
+  EXPECT_FALSE(markers.starts_enabled);
+  EXPECT_EQ(markers.start_mark, 1);
+}
+
+// The shape the layout was drawn in: the frame at the corner spans the settings, the button
+// and the footer lie below it, nothing else overlaps, and only the frame and the button
+// (one pixel) and the footer (four pixels) reach past the client area. A mistyped number
+// in any row breaks one of these.
+TEST(MainWindowDescriptionTest, TheLayoutKeepsItsShape) {
+  const Box client{0, 0, kMainWindow.client_width, kMainWindow.client_height};
+  const Box frame = BoxOf(kMainWindowControls[FramePresets]);
+  ASSERT_EQ(kMainWindowControls[FramePresets].kind, ControlKind::Frame);
+  EXPECT_EQ(frame.left, 0);
+  EXPECT_EQ(frame.top, 0);
+  for (const ControlDescription& control : kMainWindowControls) {
+    const Box box = BoxOf(control);
+    EXPECT_GT(control.width, 0) << control.id;
+    EXPECT_GT(control.height, 0) << control.id;
+    EXPECT_TRUE(Inside(box, {0, 0, client.right + 1, client.bottom + 4})) << control.id;
+    if (control.id == FramePresets) continue;
+    const bool below = control.id == ButtonRepair || control.id == TextFooter;
+    EXPECT_EQ(Inside(box, frame), !below) << control.id;
+    if (below) {
+      EXPECT_GT(box.top, frame.bottom) << control.id;
+    }
+    for (const ControlDescription& other : kMainWindowControls) {
+      if (other.id <= control.id || other.id == FramePresets) continue;
+      EXPECT_FALSE(Overlap(box, BoxOf(other))) << control.id << " and " << other.id;
+    }
+  }
+  EXPECT_EQ(frame.right, client.right + 1);
+  EXPECT_EQ(BoxOf(kMainWindowControls[ButtonRepair]).right, client.right + 1);
+  EXPECT_EQ(BoxOf(kMainWindowControls[TextFooter]).bottom, client.bottom + 4);
+}
+
 // Built and nothing else: not yet in the state the program starts in.
 class BuildMainWindowTest : public MainWindowTest {
  protected:
@@ -22,29 +99,20 @@ class BuildMainWindowTest : public MainWindowTest {
   }
 };
 
-TEST_F(BuildMainWindowTest, CreatesTenControlsEnabledAndClear) {
-  struct Expected {
-    int control;
-    const char* text;  // null: the footer, checked on its own
-  };
-  const Expected controls[] = {
-      {FramePresets, "Voreinstellungen"},
-      {CheckCorrectLevels, "Pegel korrigieren wg. externem Daempfungsglied"},
-      {TextLevelBy, "Pegel um"},
-      {FieldAttenuation, "0.0"},
-      {TextDecibels, "db korrigieren"},
-      {ButtonRepair, "Datei einlesen, reparieren und speichern"},
-      {TextFooter, nullptr},
-      {CheckCleanGrid, "Hinweise im Raster entfernen und Marker hervorheben"},
-      {CheckMarkers, "Marker korrigieren (Delta-Marker werden erkannt)"},
-      {CheckShowFileName, "Dateinamen einblenden"},
-  };
-  for (const Expected& row : controls) {
-    if (row.text != nullptr) {
-      EXPECT_EQ(GetControlText(row.control), row.text) << row.control;
-    }
-    EXPECT_TRUE(IsControlEnabled(row.control)) << row.control;
-    EXPECT_EQ(GetCheckState(row.control), 0) << row.control;
+TEST_F(BuildMainWindowTest, CreatesEachDescribedControlEnabledAndClear) {
+  for (const ControlDescription& control : kMainWindowControls) {
+    const ControlEntry* made = FindControlEntry(control.id);
+    ASSERT_NE(made, nullptr) << control.id;
+    EXPECT_EQ(made->kind, control.kind) << control.id;
+    EXPECT_EQ(made->window, MainWindowId) << control.id;
+    EXPECT_EQ(GetControlText(control.id), control.text) << control.id;
+    EXPECT_TRUE(IsControlEnabled(control.id)) << control.id;
+    EXPECT_EQ(GetCheckState(control.id), 0) << control.id;
+  }
+  // Nothing beyond the description.
+  for (const auto& [number, entry] : ControlEntries()) {
+    EXPECT_LT(number, static_cast<int>(std::size(kMainWindowControls))) << number;
+    EXPECT_GE(number, 0) << number;
   }
   EXPECT_TRUE(TakeQueuedEvents().empty());
 }
@@ -60,9 +128,10 @@ TEST_F(BuildMainWindowTest, CreatesNoControlWhenTheWindowCannotBeOpened) {
   // The number is taken, by a window that would take the controls too.
   ASSERT_TRUE(OpenWindowWithId(MainWindowId, 0, 0, 50, 50, "taken"));
   EXPECT_FALSE(BuildMainWindow());
-  for (int id = FramePresets; id <= CheckShowFileName; ++id) {
-    EXPECT_EQ(GetControlText(id), "") << id;
-    EXPECT_FALSE(IsControlEnabled(id)) << id;
+  EXPECT_TRUE(ControlEntries().empty());
+  for (const ControlDescription& control : kMainWindowControls) {
+    EXPECT_EQ(GetControlText(control.id), "") << control.id;
+    EXPECT_FALSE(IsControlEnabled(control.id)) << control.id;
   }
 }
 

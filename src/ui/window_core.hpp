@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace kurvolin {
+#include "ui/window_layer.hpp"
 
-enum class ControlKind { Frame, CheckBox, Button, Label, Field };
+namespace kurvolin {
 
 struct ControlEntry {
   ControlKind kind;

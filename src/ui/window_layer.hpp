@@ -16,6 +16,9 @@ namespace kurvolin {
 inline constexpr int EventControl = 13100;   // a control was clicked, toggled or edited
 inline constexpr int EventCloseWindow = 16;  // the user asked to close a window
 
+// The kinds of control the layer makes, one Add call below for each.
+enum class ControlKind { Frame, CheckBox, Button, Label, Field };
+
 // Prepares the toolkit. False when there is nowhere to show a window (no display); nothing
 // else of this header may then be called.
 bool InitWindowLayer();

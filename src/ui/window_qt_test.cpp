@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -71,10 +72,17 @@ void DispatchQueuedEvents() {
 
 int FocusedControl() {
   QWidget* focused = QApplication::focusWidget();
-  for (int id = 0; id <= 9; ++id) {
-    if (focused != nullptr && ControlWidget(id) == focused) return id;
+  for (const ControlDescription& control : kMainWindowControls) {
+    if (focused != nullptr && ControlWidget(control.id) == focused) return control.id;
   }
   return -1;
+}
+
+// Every control drawn enabled, since disabled text is too light to tell from a frame.
+void EnableAllControls() {
+  for (const ControlDescription& control : kMainWindowControls) {
+    SetControlDisabled(control.id, 0);
+  }
 }
 
 int CountControlEvents(const std::vector<QueuedEvent>& events, int control) {
@@ -154,20 +162,23 @@ bool Clipped(QWidget* control, const QFont& font, bool width_only) {
 void CheckFontRule() {
   const QFont base = QApplication::font();
   const QFont font = Window()->font();
-  for (int id = 0; id <= 9; ++id) QCOMPARE(ControlWidget(id)->font(), font);
+  for (const ControlDescription& control : kMainWindowControls) {
+    QCOMPARE(ControlWidget(control.id)->font(), font);
+  }
   QCOMPARE(font.family(), base.family());
   const double size = font.pointSizeF();
   const double default_size = base.pointSizeF();
   QVERIFY(size <= default_size);
   QVERIFY(size >= std::min(7.0, default_size));
   if (size >= default_size) return;
-  // Drawn enabled, since disabled text is too light to tell from a frame.
-  for (int id = 0; id <= 9; ++id) SetControlDisabled(id, 0);
+  EnableAllControls();
   QFont larger = font;
   larger.setPointSizeF(size + 0.5);
   bool any_clipped = false;
-  for (int id = 0; id <= 9; ++id) {
-    if (id != TextFooter && Clipped(ControlWidget(id), larger, false)) any_clipped = true;
+  for (const ControlDescription& control : kMainWindowControls) {
+    if (control.id != TextFooter && Clipped(ControlWidget(control.id), larger, false)) {
+      any_clipped = true;
+    }
   }
   QVERIFY(any_clipped);
 }
@@ -228,9 +239,82 @@ DialogLanguage OpenDialogAndReadItsLanguage() {
 // names of one folder apart.
 QString SameFolder(const QString& folder) { return QFileInfo(folder).canonicalFilePath(); }
 
-// Control numbers that take the keyboard focus by Tab, in creation order.
-const int kTabControls[] = {CheckCorrectLevels, FieldAttenuation, ButtonRepair,
-                            CheckCleanGrid,     CheckMarkers,     CheckShowFileName};
+// The controls of the kinds that take the keyboard focus by Tab, in creation order, enabled
+// or not.
+std::vector<int> TabControls() {
+  std::vector<int> controls;
+  for (const ControlDescription& control : kMainWindowControls) {
+    if (control.kind == ControlKind::CheckBox || control.kind == ControlKind::Field ||
+        control.kind == ControlKind::Button) {
+      controls.push_back(control.id);
+    }
+  }
+  return controls;
+}
+
+// Each control as its widget shows it, against the description in the state a run starts
+// in: the widget's class, place, text, alignment, enabled state and mark.
+void CheckControlsAsDescribed() {
+  for (const ControlDescription& row : kMainWindowControls) {
+    QWidget* control = ControlWidget(row.id);
+    const QByteArray where = "control " + QByteArray::number(row.id);
+    // A failed comparison leaves at once and names only the values.
+    const auto name_the_control = qScopeGuard([&where] {
+      if (QTest::currentTestFailed()) qWarning("%s", where.constData());
+    });
+    QVERIFY2(control != nullptr, where);
+    QVERIFY2(control->parentWidget() == Window(), where);
+    QVERIFY2(control->isVisible(), where);
+    QCOMPARE(control->geometry(), QRect(row.x, row.y, row.width, row.height));
+    QVERIFY2(control->isEnabled() == row.starts_enabled, where);
+    const Qt::Alignment horizontal = row.centred ? Qt::AlignHCenter : Qt::AlignLeft;
+    QString text;
+    int mark = 0;
+    switch (row.kind) {
+      case ControlKind::Frame: {
+        auto* frame = qobject_cast<QGroupBox*>(control);
+        QVERIFY2(frame != nullptr, where);
+        text = frame->title();
+        break;
+      }
+      case ControlKind::CheckBox: {
+        auto* box = qobject_cast<QCheckBox*>(control);
+        QVERIFY2(box != nullptr, where);
+        text = box->text();
+        mark = box->isChecked() ? 1 : 0;
+        break;
+      }
+      case ControlKind::Label: {
+        auto* label = qobject_cast<QLabel*>(control);
+        QVERIFY2(label != nullptr, where);
+        text = label->text();
+        QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, horizontal);
+        break;
+      }
+      case ControlKind::Field: {
+        auto* field = qobject_cast<QLineEdit*>(control);
+        QVERIFY2(field != nullptr, where);
+        text = field->text();
+        QCOMPARE(field->alignment() & Qt::AlignHorizontal_Mask, horizontal);
+        break;
+      }
+      case ControlKind::Button: {
+        auto* button = qobject_cast<QPushButton*>(control);
+        QVERIFY2(button != nullptr, where);
+        text = button->text();
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+        break;
+      }
+    }
+    QCOMPARE(text, QString::fromLatin1(row.text));
+    QVERIFY2(mark == row.start_mark, where);
+    // The frame and the labels stay out of the Tab order and take no focus at all.
+    if (row.kind == ControlKind::Frame || row.kind == ControlKind::Label) {
+      QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+    }
+  }
+}
 
 }  // namespace
 
@@ -304,92 +388,7 @@ class WindowTest : public QObject {
     QVERIFY(found);
   }
 
-  void ControlsStartAsDrawn() {
-    enum KindOf { Frame, Box, Label, Field, Button };
-    struct Expected {
-      int id;
-      KindOf kind;
-      QRect geometry;
-      const char* text;
-      bool enabled;
-      int check;  // -1: not a check box
-      Qt::Alignment horizontal;
-    };
-    const Expected table[] = {
-        {FramePresets, Frame, {0, 0, 290, 132}, "Voreinstellungen", true, -1, {}},
-        {CheckCorrectLevels,
-         Box,
-         {10, 20, 250, 20},
-         "Pegel korrigieren wg. externem Daempfungsglied",
-         true,
-         0,
-         {}},
-        {TextLevelBy, Label, {10, 50, 50, 20}, "Pegel um", true, -1, Qt::AlignLeft},
-        {FieldAttenuation, Field, {60, 50, 60, 17}, "0.0", false, -1, Qt::AlignHCenter},
-        {TextDecibels, Label, {123, 50, 130, 20}, "db korrigieren", true, -1, Qt::AlignLeft},
-        {ButtonRepair,
-         Button,
-         {0, 133, 290, 30},
-         "Datei einlesen, reparieren und speichern",
-         true,
-         -1,
-         {}},
-        {TextFooter, Label, {0, 170, 289, 20}, nullptr, true, -1, Qt::AlignHCenter},
-        {CheckCleanGrid,
-         Box,
-         {10, 70, 278, 16},
-         "Hinweise im Raster entfernen und Marker hervorheben",
-         false,
-         0,
-         {}},
-        {CheckMarkers,
-         Box,
-         {10, 90, 270, 16},
-         "Marker korrigieren (Delta-Marker werden erkannt)",
-         false,
-         1,
-         {}},
-        {CheckShowFileName, Box, {10, 110, 270, 20}, "Dateinamen einblenden", false, 0, {}},
-    };
-    for (const Expected& row : table) {
-      QWidget* control = ControlWidget(row.id);
-      QVERIFY2(control != nullptr, qPrintable(QString::number(row.id)));
-      const QByteArray where = "control " + QByteArray::number(row.id);
-      QVERIFY2(control->parentWidget() == Window(), where);
-      QVERIFY2(control->isVisible(), where);
-      QCOMPARE(control->geometry(), row.geometry);
-      QCOMPARE(control->isEnabled(), row.enabled);
-      switch (row.kind) {
-        case Frame:
-          QVERIFY2(qobject_cast<QGroupBox*>(control) != nullptr, where);
-          break;
-        case Box:
-          QVERIFY2(qobject_cast<QCheckBox*>(control) != nullptr, where);
-          break;
-        case Label:
-          QVERIFY2(qobject_cast<QLabel*>(control) != nullptr, where);
-          QCOMPARE(qobject_cast<QLabel*>(control)->alignment() & Qt::AlignHorizontal_Mask,
-                   row.horizontal);
-          break;
-        case Field:
-          QVERIFY2(qobject_cast<QLineEdit*>(control) != nullptr, where);
-          QCOMPARE(qobject_cast<QLineEdit*>(control)->alignment() & Qt::AlignHorizontal_Mask,
-                   row.horizontal);
-          break;
-        case Button: {
-          auto* button = qobject_cast<QPushButton*>(control);
-          QVERIFY2(button != nullptr, where);
-          QVERIFY(!button->isDefault());
-          QVERIFY(!button->autoDefault());
-          break;
-        }
-      }
-      if (row.text != nullptr) QCOMPARE(GetControlText(row.id), std::string(row.text));
-      QCOMPARE(GetCheckState(row.id), row.check < 0 ? 0 : row.check);
-      // The frame and the labels stay out of the Tab order and take no focus at all.
-      if (row.kind == Frame || row.kind == Label) QCOMPARE(control->focusPolicy(), Qt::NoFocus);
-    }
-  }
+  void ControlsStartAsDescribed() { CheckControlsAsDescribed(); }
 
   // "<Name>" in the footer is shown as it is, not taken for markup.
   void FooterIsPlainText() {
@@ -422,18 +421,17 @@ class WindowTest : public QObject {
     QVERIFY(!footer->wordWrap());
   }
 
-  // Drawn enabled, since disabled text is too light to tell from a frame.
   void NoTextIsClipped() {
-    for (int id = 0; id <= 9; ++id) SetControlDisabled(id, 0);
+    EnableAllControls();
     const QFont font = Window()->font();
-    for (int id = 0; id <= 9; ++id) {
-      QWidget* control = ControlWidget(id);
+    for (const ControlDescription& row : kMainWindowControls) {
+      QWidget* control = ControlWidget(row.id);
       QCOMPARE(control->font(), font);
-      QVERIFY2(!Clipped(control, font, id == TextFooter),
+      QVERIFY2(!Clipped(control, font, row.id == TextFooter),
                qPrintable(QStringLiteral("control %1 at %2 pt: %3")
-                              .arg(id)
+                              .arg(row.id)
                               .arg(QFontInfo(font).pointSizeF())
-                              .arg(QString::fromStdString(GetControlText(id)))));
+                              .arg(QString::fromStdString(GetControlText(row.id)))));
     }
   }
 
@@ -628,7 +626,7 @@ class WindowTest : public QObject {
   void ArrowKeysDoNotMoveTheFocus() {
     SetCheckState(CheckCorrectLevels, 1);
     UpdateCorrectionControls();
-    for (int id : kTabControls) {
+    for (const int id : TabControls()) {
       if (!ControlWidget(id)->isEnabled()) continue;
       ControlWidget(id)->setFocus();
       TakeQueuedEvents();
@@ -645,7 +643,7 @@ class WindowTest : public QObject {
   void EnterAndEscapeDoNothing() {
     SetCheckState(CheckCorrectLevels, 1);
     UpdateCorrectionControls();
-    for (int id : kTabControls) {
+    for (const int id : TabControls()) {
       if (!ControlWidget(id)->isEnabled()) continue;
       ControlWidget(id)->setFocus();
       TakeQueuedEvents();
@@ -937,11 +935,11 @@ class WindowTest : public QObject {
     QCOMPARE(language.direction, direction);
     QVERIFY(recorded.repairs.empty());
     QCOMPARE(Window()->windowTitle(), QStringLiteral("Kurvolin      00.04"));
-    QCOMPARE(GetControlText(ButtonRepair), std::string("Datei einlesen, reparieren und speichern"));
-    QCOMPARE(GetControlText(FieldAttenuation), std::string("0.0"));
     QCOMPARE(Window()->layoutDirection(), Qt::LeftToRight);
-    QCOMPARE(ControlWidget(CheckCorrectLevels)->layoutDirection(), Qt::LeftToRight);
-    QCOMPARE(ControlWidget(CheckCorrectLevels)->geometry(), QRect(10, 20, 250, 20));
+    for (const ControlDescription& row : kMainWindowControls) {
+      QCOMPARE(ControlWidget(row.id)->layoutDirection(), Qt::LeftToRight);
+    }
+    CheckControlsAsDescribed();
   }
 
   // A field that has the focus raises an event as its window goes; after a shut-down and a

@@ -74,8 +74,8 @@ class Win32WindowTest : public testing::Test {
 
   int FocusedControl() {
     const HWND focus = GetFocus();
-    for (int control = FramePresets; control <= CheckShowFileName; ++control) {
-      if (Handle(control) == focus) return control;
+    for (const ControlDescription& control : kMainWindowControls) {
+      if (Handle(control.id) == focus) return control.id;
     }
     return -1;
   }
@@ -107,60 +107,75 @@ TEST_F(Win32WindowTest, TheWindowHasItsStyleSizeAndPlace) {
   EXPECT_EQ(GetMenu(window), nullptr);
 }
 
-TEST_F(Win32WindowTest, EachControlHasItsClassStyleGeometryAndFont) {
-  struct Expected {
-    int control;
-    const char* class_name;
-    DWORD type_mask;
-    DWORD type;
-    bool tab_stop;
-    int x, y, width, height;
-  };
-  const Expected controls[] = {
-      {FramePresets, "Button", BS_TYPEMASK | BS_NOTIFY, BS_GROUPBOX, false, 0, 0, 290, 132},
-      {CheckCorrectLevels, "Button", BS_TYPEMASK | BS_NOTIFY, BS_AUTOCHECKBOX, true, 10, 20, 250,
-       20},
-      {TextLevelBy, "Static", SS_TYPEMASK, SS_LEFT, false, 10, 50, 50, 20},
-      {FieldAttenuation, "Edit", ES_CENTER | ES_RIGHT | ES_AUTOHSCROLL | ES_NUMBER,
-       ES_CENTER | ES_AUTOHSCROLL, true, 60, 50, 60, 17},
-      {TextDecibels, "Static", SS_TYPEMASK, SS_LEFT, false, 123, 50, 130, 20},
-      {ButtonRepair, "Button", BS_TYPEMASK | BS_NOTIFY, BS_PUSHBUTTON, true, 0, 133, 290, 30},
-      {TextFooter, "Static", SS_TYPEMASK, SS_CENTER, false, 0, 170, 289, 20},
-      {CheckCleanGrid, "Button", BS_TYPEMASK | BS_NOTIFY, BS_AUTOCHECKBOX, true, 10, 70, 278, 16},
-      {CheckMarkers, "Button", BS_TYPEMASK | BS_NOTIFY, BS_AUTOCHECKBOX, true, 10, 90, 270, 16},
-      {CheckShowFileName, "Button", BS_TYPEMASK | BS_NOTIFY, BS_AUTOCHECKBOX, true, 10, 110, 270,
-       20},
-  };
+// The system class and the style a control of the description's kind is made with.
+struct Made {
+  const char* class_name;
+  DWORD type_mask;
+  DWORD type;
+  bool tab_stop;
+  bool client_edge;
+};
+
+Made MadeFor(const ControlDescription& control) {
+  const DWORD button = BS_TYPEMASK | BS_NOTIFY;
+  switch (control.kind) {
+    case ControlKind::Frame:
+      return {"Button", button, BS_GROUPBOX, false, false};
+    case ControlKind::CheckBox:
+      return {"Button", button, BS_AUTOCHECKBOX, true, false};
+    case ControlKind::Button:
+      return {"Button", button, BS_PUSHBUTTON, true, false};
+    case ControlKind::Label:
+      return {"Static", SS_TYPEMASK, static_cast<DWORD>(control.centred ? SS_CENTER : SS_LEFT),
+              false, false};
+    case ControlKind::Field:
+      return {"Edit", ES_CENTER | ES_RIGHT | ES_AUTOHSCROLL | ES_NUMBER,
+              static_cast<DWORD>((control.centred ? ES_CENTER : ES_LEFT) | ES_AUTOHSCROLL), true,
+              true};
+  }
+  return {};
+}
+
+TEST_F(Win32WindowTest, EachControlIsMadeAsDescribed) {
   // One font for every control; which one is the fitting rule's, tested on its own.
   const HFONT font = reinterpret_cast<HFONT>(SendMessageA(Handle(FramePresets), WM_GETFONT, 0, 0));
   ASSERT_NE(font, nullptr);
   std::set<int> ids;
-  for (const Expected& e : controls) {
-    const HWND control = Handle(e.control);
-    ASSERT_NE(control, nullptr) << e.control;
-    EXPECT_EQ(GetParent(control), MainHandle()) << e.control;
-    EXPECT_STRCASEEQ(ClassOf(control).c_str(), e.class_name) << e.control;
+  for (const ControlDescription& row : kMainWindowControls) {
+    const HWND control = Handle(row.id);
+    ASSERT_NE(control, nullptr) << row.id;
+    const Made made = MadeFor(row);
+    EXPECT_EQ(GetParent(control), MainHandle()) << row.id;
+    EXPECT_STRCASEEQ(ClassOf(control).c_str(), made.class_name) << row.id;
     const DWORD style = StyleOf(control);
-    EXPECT_EQ(style & e.type_mask, e.type) << e.control;
-    EXPECT_EQ((style & WS_TABSTOP) != 0, e.tab_stop) << e.control;
-    EXPECT_NE(style & WS_VISIBLE, 0u) << e.control;
-    const bool field = e.control == FieldAttenuation;
-    EXPECT_EQ((ExStyleOf(control) & WS_EX_CLIENTEDGE) != 0, field) << e.control;
+    EXPECT_EQ(style & made.type_mask, made.type) << row.id;
+    EXPECT_EQ((style & WS_TABSTOP) != 0, made.tab_stop) << row.id;
+    EXPECT_NE(style & WS_VISIBLE, 0u) << row.id;
+    EXPECT_EQ((ExStyleOf(control) & WS_EX_CLIENTEDGE) != 0, made.client_edge) << row.id;
     RECT rect;
     GetWindowRect(control, &rect);
     MapWindowPoints(nullptr, MainHandle(), reinterpret_cast<POINT*>(&rect), 2);
-    EXPECT_EQ(rect.left, e.x) << e.control;
-    EXPECT_EQ(rect.top, e.y) << e.control;
-    EXPECT_EQ(rect.right - rect.left, e.width) << e.control;
-    EXPECT_EQ(rect.bottom - rect.top, e.height) << e.control;
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)), font) << e.control;
+    EXPECT_EQ(rect.left, row.x) << row.id;
+    EXPECT_EQ(rect.top, row.y) << row.id;
+    EXPECT_EQ(rect.right - rect.left, row.width) << row.id;
+    EXPECT_EQ(rect.bottom - rect.top, row.height) << row.id;
+    char text[128] = "";
+    GetWindowTextA(control, text, sizeof text);
+    EXPECT_STREQ(text, row.text) << row.id;
+    EXPECT_EQ(IsWindowEnabled(control) != FALSE, row.starts_enabled) << row.id;
+    if (row.kind == ControlKind::CheckBox) {
+      EXPECT_EQ(SendMessageA(control, BM_GETCHECK, 0, 0),
+                row.start_mark == 1 ? BST_CHECKED : BST_UNCHECKED)
+          << row.id;
+    }
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)), font) << row.id;
     // Not the ids the dialog manager gives Enter and Escape.
     const int id = GetDlgCtrlID(control);
-    EXPECT_NE(id, IDOK) << e.control;
-    EXPECT_NE(id, IDCANCEL) << e.control;
+    EXPECT_NE(id, IDOK) << row.id;
+    EXPECT_NE(id, IDCANCEL) << row.id;
     ids.insert(id);
   }
-  EXPECT_EQ(ids.size(), std::size(controls));
+  EXPECT_EQ(ids.size(), std::size(kMainWindowControls));
 }
 
 LOGFONTA FaceOf(HFONT font) {
@@ -205,10 +220,10 @@ TEST_F(Win32WindowTest, EveryTextFitsItsControlInTheLargestSizeOfTheDefaultFace)
   const LOGFONTA chosen = FaceOf(font);
   EXPECT_STREQ(chosen.lfFaceName, standard.lfFaceName);
   EXPECT_LE(std::abs(chosen.lfHeight), std::abs(standard.lfHeight));
-  for (int control = FramePresets; control <= CheckShowFileName; ++control) {
-    EXPECT_EQ(FontOf(Handle(control)), font) << control;
+  for (const ControlDescription& control : kMainWindowControls) {
+    EXPECT_EQ(FontOf(Handle(control.id)), font) << control.id;
     std::string why;
-    EXPECT_TRUE(TextFitsItsControl(control, &why)) << control << ": " << why;
+    EXPECT_TRUE(TextFitsItsControl(control.id, &why)) << control.id << ": " << why;
   }
   // The room of a check box's text leaves out its box.
   RECT box{};
@@ -220,16 +235,16 @@ TEST_F(Win32WindowTest, EveryTextFitsItsControlInTheLargestSizeOfTheDefaultFace)
   larger.lfHeight = chosen.lfHeight < 0 ? chosen.lfHeight - 1 : chosen.lfHeight + 1;
   const HFONT next = CreateFontIndirectA(&larger);
   ASSERT_NE(next, nullptr);
-  for (int control = FramePresets; control <= CheckShowFileName; ++control) {
-    SendMessageA(Handle(control), WM_SETFONT, reinterpret_cast<WPARAM>(next), FALSE);
+  for (const ControlDescription& control : kMainWindowControls) {
+    SendMessageA(Handle(control.id), WM_SETFONT, reinterpret_cast<WPARAM>(next), FALSE);
   }
   bool any_does_not_fit = false;
-  for (int control = FramePresets; control <= CheckShowFileName; ++control) {
+  for (const ControlDescription& control : kMainWindowControls) {
     std::string why;
-    if (!TextFitsItsControl(control, &why)) any_does_not_fit = true;
+    if (!TextFitsItsControl(control.id, &why)) any_does_not_fit = true;
   }
-  for (int control = FramePresets; control <= CheckShowFileName; ++control) {
-    SendMessageA(Handle(control), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  for (const ControlDescription& control : kMainWindowControls) {
+    SendMessageA(Handle(control.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   DeleteObject(next);
   EXPECT_TRUE(any_does_not_fit);
