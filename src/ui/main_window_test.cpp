@@ -36,27 +36,24 @@ bool Inside(const Box& inner, const Box& outer) {
 // of these lines, or by the layout's shape below. These two are the ones whose start state
 // differs most from how they are made.
 TEST(MainWindowDescriptionTest, TheFieldAndTheMarkerBoxAreAsTheWindowHasAlwaysShownThem) {
-  const ControlDescription& field = kMainWindowControls[FieldAttenuation];
-  EXPECT_EQ(field.id, FieldAttenuation);
-  EXPECT_EQ(field.kind, ControlKind::Field);
-  EXPECT_EQ(field.x, 60);
-  EXPECT_EQ(field.y, 50);
-  EXPECT_EQ(field.width, 60);
-  EXPECT_EQ(field.height, 17);
-  EXPECT_STREQ(field.text, "0.0");
-  EXPECT_TRUE(field.centred);
-  EXPECT_FALSE(field.starts_enabled);
-
-  const ControlDescription& markers = kMainWindowControls[CheckMarkers];
-  EXPECT_EQ(markers.id, CheckMarkers);
-  EXPECT_EQ(markers.kind, ControlKind::CheckBox);
-  EXPECT_EQ(markers.x, 10);
-  EXPECT_EQ(markers.y, 90);
-  EXPECT_EQ(markers.width, 270);
-  EXPECT_EQ(markers.height, 16);
-  EXPECT_STREQ(markers.text, "Marker korrigieren (Delta-Marker werden erkannt)");
-  EXPECT_FALSE(markers.starts_enabled);
-  EXPECT_EQ(markers.start_mark, 1);
+  const ControlDescription typed[] = {
+      {FieldAttenuation, ControlKind::Field, 60, 50, 60, 17, "0.0", true, false, 0},
+      {CheckMarkers, ControlKind::CheckBox, 10, 90, 270, 16,
+       "Marker korrigieren (Delta-Marker werden erkannt)", false, false, 1},
+  };
+  for (const ControlDescription& expected : typed) {
+    const ControlDescription& row = kMainWindowControls[expected.id];
+    EXPECT_EQ(row.id, expected.id);
+    EXPECT_EQ(row.kind, expected.kind) << expected.id;
+    EXPECT_EQ(row.x, expected.x) << expected.id;
+    EXPECT_EQ(row.y, expected.y) << expected.id;
+    EXPECT_EQ(row.width, expected.width) << expected.id;
+    EXPECT_EQ(row.height, expected.height) << expected.id;
+    EXPECT_STREQ(row.text, expected.text) << expected.id;
+    EXPECT_EQ(row.centred, expected.centred) << expected.id;
+    EXPECT_EQ(row.starts_enabled, expected.starts_enabled) << expected.id;
+    EXPECT_EQ(row.start_mark, expected.start_mark) << expected.id;
+  }
 }
 
 // The shape the layout was drawn in: the frame at the corner spans the settings, the button
