@@ -32,12 +32,13 @@ TEST_F(WindowCoreTest, OperationsOnMissingNumbersDoNothing) {
 
 TEST_F(WindowCoreTest, ClosingAWindowTakesItsControlsAndFreesItsNumber) {
   CloseWindowWithId(MainWindowId);
-  for (int id = FramePresets; id <= CheckShowFileName; ++id) {
-    SetCheckState(id, 1);
-    SetControlDisabled(id, 0);
-    EXPECT_EQ(GetCheckState(id), 0) << id;
-    EXPECT_EQ(GetControlText(id), "") << id;
-    EXPECT_FALSE(IsControlEnabled(id)) << id;
+  EXPECT_TRUE(ControlEntries().empty());
+  for (const ControlDescription& control : kMainWindowControls) {
+    SetCheckState(control.id, 1);
+    SetControlDisabled(control.id, 0);
+    EXPECT_EQ(GetCheckState(control.id), 0) << control.id;
+    EXPECT_EQ(GetControlText(control.id), "") << control.id;
+    EXPECT_FALSE(IsControlEnabled(control.id)) << control.id;
   }
   // With the newest window closed, an added control has nowhere to go.
   AddCheckBox(CheckCorrectLevels, 0, 0, 10, 10, "nowhere");
