@@ -31,10 +31,11 @@ bool Inside(const Box& inner, const Box& outer) {
          inner.bottom <= outer.bottom;
 }
 
-// Two rows typed out as the window has always shown them: every toolkit test compares the
-// controls with the description, so a wrong row must be caught here, by the eye of a reader
-// of these lines, or by the layout's shape below. These two are the ones whose start state
-// differs most from how they are made.
+// The toolkit tests compare the controls with the description, so the description itself
+// is held by what is typed out by hand: these two rows as the window has always shown them,
+// the ones whose start state lies furthest from how they are made; the layout's shape
+// below; the window's place and size, the Tab order and the enable rule in the toolkit
+// tests.
 TEST(MainWindowDescriptionTest, TheFieldAndTheMarkerBoxAreAsTheWindowHasAlwaysShownThem) {
   const ControlDescription typed[] = {
       {FieldAttenuation, ControlKind::Field, 60, 50, 60, 17, "0.0", true, false, 0},
