@@ -64,7 +64,7 @@ TEST_F(SafeWriteTest, ANewOutputIsAsPrivateAsItsInput) {
     WriteWholeFile(input_, "IN;PA0,0;\r\n");
     ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
     ::umask(c.mask);
-    ASSERT_EQ(RepairPlotAt(input_, Uncorrected()), RepairOutcome::Written);
+    ASSERT_EQ(RepairPlotAt(input_, Uncorrected()).status, RepairStatus::Written);
     EXPECT_EQ(ModeOf(output_), c.output);
     ::chmod(input_.c_str(), 0644);
   }
@@ -89,7 +89,7 @@ TEST_F(SafeWriteTest, AnEarlierOutputKeepsItsModeAsFarAsTheInputGrantsIt) {
     ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
     WriteWholeFile(output_, kEarlier);
     ASSERT_EQ(::chmod(output_.c_str(), c.earlier), 0);
-    ASSERT_EQ(RepairPlotAt(input_, Uncorrected()), RepairOutcome::Written);
+    ASSERT_EQ(RepairPlotAt(input_, Uncorrected()).status, RepairStatus::Written);
     EXPECT_EQ(ModeOf(output_), c.output);
     EXPECT_NE(ReadWholeFile(output_), kEarlier);
     ::chmod(input_.c_str(), 0644);
@@ -108,9 +108,9 @@ std::string LongInput() {
 class ChangingInput : public FaultyOsFiles {
  public:
   ChangingInput(int nth, std::function<void()> change) : nth_(nth), change_(std::move(change)) {}
-  std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) override {
+  FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
     if (++reads == nth_ && change_) change_();
-    return FaultyOsFiles::Read(handle, bytes, size);
+    return FaultyOsFiles::Read(handle, bytes, size, got);
   }
   int reads = 0;
 
@@ -179,7 +179,8 @@ TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
       outcome = RepairPlotAt(input_, CorrectedBy("10"));
     }
     ASSERT_GE(os.reads, c.before_read);
-    EXPECT_EQ(outcome, RepairOutcome::InputReadFailed);
+    EXPECT_EQ(outcome.status, RepairStatus::InputReadFailed);
+    EXPECT_EQ(outcome.problem, FileProblem::Changed);
     EXPECT_EQ(ReadWholeFile(output_), kEarlier);
     EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
   }
@@ -188,7 +189,7 @@ TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
   ChangingInput os(0, nullptr);
   {
     ScopedOsFiles scope(os);
-    EXPECT_EQ(RepairPlotAt(input_, CorrectedBy("10")), RepairOutcome::Written);
+    EXPECT_EQ(RepairPlotAt(input_, CorrectedBy("10")).status, RepairStatus::Written);
   }
   EXPECT_EQ(os.reads, 6);
   EXPECT_NE(ReadWholeFile(output_), kEarlier);
@@ -197,10 +198,11 @@ TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
 TEST_F(SafeWriteTest, AnInputWithoutEndIsReadOneByteBeyondItsLength) {
   // A regular file that never ends, as some special file systems offer one.
   struct Endless : FaultyOsFiles {
-    std::int64_t Read(OsHandle, char* bytes, std::size_t size) override {
+    FileProblem Read(OsHandle, char* bytes, std::size_t size, std::size_t* got) override {
       std::fill(bytes, bytes + size, 'x');
       handed += size;
-      return static_cast<std::int64_t>(size);
+      *got = size;
+      return FileProblem::None;
     }
     std::uint64_t handed = 0;
   } os;
@@ -208,7 +210,9 @@ TEST_F(SafeWriteTest, AnInputWithoutEndIsReadOneByteBeyondItsLength) {
   WriteWholeFile(output_, kEarlier);
   {
     ScopedOsFiles scope(os);
-    EXPECT_EQ(RepairPlotAt(input_, Uncorrected()), RepairOutcome::InputReadFailed);
+    const RepairOutcome outcome = RepairPlotAt(input_, Uncorrected());
+    EXPECT_EQ(outcome.status, RepairStatus::InputReadFailed);
+    EXPECT_EQ(outcome.problem, FileProblem::Changed);
   }
   // The look for a mark takes one buffer and goes back to the start; from there the file
   // yields its length and one byte more, which shows that it did not end.

@@ -66,7 +66,7 @@ struct RefusedFixture {
   std::string file_name;  // what the user called the file, without a folder
   std::string input;
   RepairSettings settings;
-  RepairOutcome outcome;
+  RepairStatus outcome;
 };
 
 inline void PrintTo(const RefusedFixture& fixture, std::ostream* os) { *os << fixture.name; }
