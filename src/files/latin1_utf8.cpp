@@ -61,19 +61,4 @@ std::string Utf8LineToLatin1(std::string line) {
   return line;
 }
 
-std::string Latin1ToUtf8(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (const char c : text) {
-    const auto b = static_cast<std::uint8_t>(c);
-    if (b < 0x80) {
-      bytes += c;
-    } else {
-      bytes += static_cast<char>(0xC0 | (b >> 6));
-      bytes += static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
-  return bytes;
-}
-
 }  // namespace kurvolin

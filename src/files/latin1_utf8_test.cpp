@@ -74,21 +74,20 @@ TEST(Latin1Utf8Test, DecodesALineByItsRules) {
   }
 }
 
-TEST(Latin1Utf8Test, EncodesEachByteFrom80AsTwo) {
-  EXPECT_EQ(Latin1ToUtf8("abc"), "abc");
-  EXPECT_EQ(Latin1ToUtf8("\x80"), "\xC2\x80");
-  EXPECT_EQ(Latin1ToUtf8("\xB0"
-                         "C"),
-            "\xC2\xB0"
-            "C");
-  EXPECT_EQ(Latin1ToUtf8("\xE4\xFF"), "\xC3\xA4\xC3\xBF");
-  EXPECT_EQ(Latin1ToUtf8(""), "");
-}
-
-TEST(Latin1Utf8Test, EveryByteSurvivesTheRoundTrip) {
+// Each Latin-1 character written as UTF-8, one or two bytes, comes back as its byte.
+TEST(Latin1Utf8Test, EveryLatin1CharacterComesBack) {
   std::string all;
-  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-  EXPECT_EQ(Utf8LineToLatin1(Latin1ToUtf8(all)), all);
+  std::string utf8;
+  for (unsigned b = 1; b < 256; ++b) {
+    all += static_cast<char>(b);
+    if (b < 0x80) {
+      utf8 += static_cast<char>(b);
+    } else {
+      utf8 += static_cast<char>(0xC0 | (b >> 6));
+      utf8 += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  EXPECT_EQ(Utf8LineToLatin1(utf8), all);
 }
 
 }  // namespace
