@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "files/replacement.hpp"
+#include "files/replace_file.hpp"
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"

@@ -141,37 +141,6 @@ FileProblem CauseOf(OsCall call) {
   return FileProblem::Other;
 }
 
-const char* StatusName(RepairStatus status) {
-  switch (status) {
-    case RepairStatus::NoInput:
-      return "NoInput";
-    case RepairStatus::Written:
-      return "Written";
-    case RepairStatus::InputReadFailed:
-      return "InputReadFailed";
-    case RepairStatus::CouldNotCreate:
-      return "CouldNotCreate";
-    case RepairStatus::BadAttenuation:
-      return "BadAttenuation";
-    case RepairStatus::NotAPlot:
-      return "NotAPlot";
-    case RepairStatus::AlreadyRepaired:
-      return "AlreadyRepaired";
-    case RepairStatus::OutputIsInput:
-      return "OutputIsInput";
-    case RepairStatus::OutOfMemory:
-      return "OutOfMemory";
-  }
-  return "?";
-}
-
-}  // namespace
-
-// Outside the unnamed namespace, so that GoogleTest finds it for RepairStatus.
-void PrintTo(RepairStatus status, std::ostream* os) { *os << StatusName(status); }
-
-namespace {
-
 using CallCounts = std::array<int, kOsCallKinds>;
 
 int& At(CallCounts& counts, OsCall call) { return counts[static_cast<std::size_t>(call)]; }
@@ -467,8 +436,7 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
         const Expected expected = from ? OutcomeOfFailingFrom(call, nth, clean, stamps)
                                        : OutcomeOfFailing(call, nth, stamps);
         EXPECT_EQ(outcome.status, expected.status);
-        EXPECT_EQ(outcome.problem, expected.problem)
-            << "the cause given: " << static_cast<int>(outcome.problem);
+        EXPECT_EQ(outcome.problem, expected.problem);
         ExpectNothingLost(folder, outcome.status, call == OsCall::SetGroup);
       }
     }

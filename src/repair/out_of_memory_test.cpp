@@ -120,7 +120,7 @@ RepairOutcome RepairFailing(OsFiles& files, const std::string& input,
 
 // A capture with a long trace and a long label at its end, some hundred KiB: several
 // times kLarge. With CR LF line ends the text fits the size taken from the file; with LF
-// alone, each of which becomes CR LF, it outgrows that size while the last line is read.
+// alone, each of which becomes CR LF, it outgrows that size as its lines are ended.
 std::string LongPlot(const std::string& line_end) {
   std::string plot = Fixture("CaptureCorrected").input;
   plot += Repeated("PA1270,1100;PD;PA1342,1133,1414,1098;PU;" + line_end, 5000);
@@ -141,10 +141,6 @@ class OutOfMemoryTest : public ::testing::Test {
     EXPECT_EQ(ReadWholeFile(input), plot);
     EXPECT_EQ(ReadWholeFile(output), "earlier output");
     EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
-    ExpectFilesClosed(files);
-  }
-
-  static void ExpectFilesClosed(const OpenFiles& files) {
     EXPECT_TRUE(files.open().empty()) << files.open().size() << " files left open";
   }
 
@@ -155,11 +151,8 @@ class OutOfMemoryTest : public ::testing::Test {
   std::string plot;
 };
 
-// Memory that runs short at any of the plot's large allocations and stays short: the run
-// says so and writes nothing. Only the first allocation, which sizes the text from the file
-// at the start, may fail alone without cost: the text then grows as it is read. Memory
-// that comes back at once, as no machine's does, may also leave a failed read, which is
-// then what it looks like.
+// Memory that runs short at any of the plot's large allocations, once or for good: the run
+// says so and writes nothing.
 TEST_F(OutOfMemoryTest, EveryLargeAllocationThatFailsIsReported) {
   for (const char* line_end : {"\r\n", "\n"}) {
     SCOPED_TRACE(std::string(line_end) == "\n" ? "LF line ends" : "CR LF line ends");
@@ -177,19 +170,9 @@ TEST_F(OutOfMemoryTest, EveryLargeAllocationThatFailsIsReported) {
         SCOPED_TRACE(std::string(later_too ? "from " : "only ") + "large allocation " +
                      std::to_string(at) + " of " + std::to_string(clean));
         WriteWholeFile(output, "earlier output");
-        const RepairStatus outcome = RepairFailing(files, input, settings, at, later_too).status;
-        if (at == 1 && !later_too) {
-          EXPECT_EQ(outcome, RepairStatus::Written);
-          EXPECT_EQ(ReadWholeFile(output), expected);
-          ExpectFilesClosed(files);
-          continue;
-        }
-        if (later_too) {
-          EXPECT_EQ(outcome, RepairStatus::OutOfMemory);
-        } else {
-          EXPECT_TRUE(outcome == RepairStatus::OutOfMemory ||
-                      outcome == RepairStatus::InputReadFailed);
-        }
+        const RepairOutcome outcome = RepairFailing(files, input, settings, at, later_too);
+        EXPECT_EQ(outcome.status, RepairStatus::OutOfMemory);
+        EXPECT_EQ(outcome.problem, FileProblem::None);
         ExpectNothingWritten(files);
       }
     }

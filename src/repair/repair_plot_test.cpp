@@ -541,19 +541,21 @@ TEST(RepairPlotTest, RefusalsComeInTheirOrder) {
 // --- Reading ----------------------------------------------------------------------------
 
 TEST_F(ReplaceOutputTest, ReadFailingMidInputWritesNothing) {
-  // Long enough for several reads of the file's buffer.
+  // Long enough for several reads of 4096 bytes.
   std::string long_input;
   while (long_input.size() < 5 * 4096) long_input += "PA1270,1100;PD;PA1342,1133;PU;\r\n";
   WriteWholeFile(input, long_input);
   WriteWholeFile(output, "earlier");
   {
-    FaultyOsFiles faulty;
+    ReadsInPieces faulty(4096);
     faulty.FailNth(OsCall::Read, 3);
     ScopedOsFiles scope(faulty);
     const RepairOutcome outcome = Repair();
+    EXPECT_EQ(faulty.Calls(OsCall::Read), 3);
     EXPECT_EQ(outcome.status, RepairStatus::InputReadFailed);
     EXPECT_EQ(outcome.problem, FileProblem::Other);
     EXPECT_EQ(faulty.Calls(OsCall::Create), 0);
+    EXPECT_EQ(faulty.Calls(OsCall::Unnamed), 0);
   }
   EXPECT_EQ(ReadWholeFile(input), long_input);
   EXPECT_EQ(ReadWholeFile(output), "earlier");

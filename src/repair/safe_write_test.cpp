@@ -19,6 +19,7 @@
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/plot_fixtures.hpp"
+#include "testing/repair_test_helpers.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {
@@ -104,13 +105,15 @@ std::string LongInput() {
   return text;
 }
 
-// Changes the input just before its nth read, as another program might meanwhile.
-class ChangingInput : public FaultyOsFiles {
+// Changes the input just before its nth read of at most 4096 bytes, as another program
+// might meanwhile.
+class ChangingInput : public ReadsInPieces {
  public:
-  ChangingInput(int nth, std::function<void()> change) : nth_(nth), change_(std::move(change)) {}
+  ChangingInput(int nth, std::function<void()> change)
+      : ReadsInPieces(4096), nth_(nth), change_(std::move(change)) {}
   FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
     if (++reads == nth_ && change_) change_();
-    return FaultyOsFiles::Read(handle, bytes, size, got);
+    return ReadsInPieces::Read(handle, bytes, size, got);
   }
   int reads = 0;
 
@@ -121,8 +124,7 @@ class ChangingInput : public FaultyOsFiles {
 
 struct Change {
   const char* what;
-  // The input of 12388 bytes is read 4096 bytes for the look for a mark at its start, and
-  // then from the start again 4096, 4096, 4096, 100 and 0 bytes.
+  // The input of 12388 bytes is read 4096, 4096, 4096, 100 and 0 bytes.
   int before_read;
   std::function<void(const std::string& input)> change;
 };
@@ -141,28 +143,28 @@ void Append(const std::string& name, const std::string& bytes) {
 TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
   const std::string input = LongInput();
   const Change changes[] = {
-      {"truncated", 2,
+      {"truncated", 1,
        [](const std::string& name) { ASSERT_EQ(::truncate(name.c_str(), 1000), 0); }},
-      {"truncated before the last bytes", 5,
+      {"truncated before the last bytes", 4,
        [](const std::string& name) { ASSERT_EQ(::truncate(name.c_str(), 3 * 4096 + 10), 0); }},
       {"grown", 2, [](const std::string& name) { Append(name, std::string(5000, 'x')); }},
-      {"grown by a mark at the end", 6, [](const std::string& name) { Append(name, "\xFF\xFE"); }},
+      {"grown by a mark at the end", 5, [](const std::string& name) { Append(name, "\xFF\xFE"); }},
       {"grown by one byte before the first read", 1,
        [](const std::string& name) { Append(name, "x"); }},
-      {"replaced by a file of the same bytes", 2,
+      {"replaced by a file of the same bytes", 1,
        [](const std::string& name) {
          const std::string copy = name + ".new";
          fs::copy_file(name, copy);
          fs::rename(copy, name);
        }},
-      {"rewritten in place at the same length", 3,
+      {"rewritten in place at the same length", 2,
        [](const std::string& name) {
          LaterThanATick();
          std::string bytes = ReadWholeFile(name);
          bytes[5] = '#';
          WriteWholeFile(name, bytes);
        }},
-      {"rewritten in place with the same bytes", 2,
+      {"rewritten in place with the same bytes", 1,
        [](const std::string& name) {
          LaterThanATick();
          WriteWholeFile(name, ReadWholeFile(name));
@@ -184,14 +186,14 @@ TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
     EXPECT_EQ(ReadWholeFile(output_), kEarlier);
     EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
   }
-  // The premise: left alone, the same input is read in six reads and written.
+  // The premise: left alone, the same input is read in five reads and written.
   WriteWholeFile(input_, input);
   ChangingInput os(0, nullptr);
   {
     ScopedOsFiles scope(os);
     EXPECT_EQ(RepairPlotAt(input_, CorrectedBy("10")).status, RepairStatus::Written);
   }
-  EXPECT_EQ(os.reads, 6);
+  EXPECT_EQ(os.reads, 5);
   EXPECT_NE(ReadWholeFile(output_), kEarlier);
 }
 
@@ -214,9 +216,8 @@ TEST_F(SafeWriteTest, AnInputWithoutEndIsReadOneByteBeyondItsLength) {
     EXPECT_EQ(outcome.status, RepairStatus::InputReadFailed);
     EXPECT_EQ(outcome.problem, FileProblem::Changed);
   }
-  // The look for a mark takes one buffer and goes back to the start; from there the file
-  // yields its length and one byte more, which shows that it did not end.
-  EXPECT_EQ(os.handed, 4096u + 10001u);
+  // The file yields its length and one byte more, which shows that it did not end.
+  EXPECT_EQ(os.handed, 10001u);
   EXPECT_EQ(ReadWholeFile(output_), kEarlier);
 }
 

@@ -423,4 +423,82 @@ const RepairFixture* FixtureNamed(std::string_view name) {
   return nullptr;
 }
 
+void PrintTo(RepairStatus status, std::ostream* os) {
+  switch (status) {
+    case RepairStatus::NoInput:
+      *os << "NoInput";
+      return;
+    case RepairStatus::Written:
+      *os << "Written";
+      return;
+    case RepairStatus::InputReadFailed:
+      *os << "InputReadFailed";
+      return;
+    case RepairStatus::CouldNotCreate:
+      *os << "CouldNotCreate";
+      return;
+    case RepairStatus::BadAttenuation:
+      *os << "BadAttenuation";
+      return;
+    case RepairStatus::NotAPlot:
+      *os << "NotAPlot";
+      return;
+    case RepairStatus::AlreadyRepaired:
+      *os << "AlreadyRepaired";
+      return;
+    case RepairStatus::OutputIsInput:
+      *os << "OutputIsInput";
+      return;
+    case RepairStatus::OutOfMemory:
+      *os << "OutOfMemory";
+      return;
+  }
+  *os << "RepairStatus " << static_cast<int>(status);
+}
+
+void PrintTo(FileProblem problem, std::ostream* os) {
+  switch (problem) {
+    case FileProblem::None:
+      *os << "None";
+      return;
+    case FileProblem::Missing:
+      *os << "Missing";
+      return;
+    case FileProblem::Folder:
+      *os << "Folder";
+      return;
+    case FileProblem::NotRegular:
+      *os << "NotRegular";
+      return;
+    case FileProblem::AccessDenied:
+      *os << "AccessDenied";
+      return;
+    case FileProblem::ReadOnly:
+      *os << "ReadOnly";
+      return;
+    case FileProblem::ReadOnlyDisk:
+      *os << "ReadOnlyDisk";
+      return;
+    case FileProblem::DiskFull:
+      *os << "DiskFull";
+      return;
+    case FileProblem::InUse:
+      *os << "InUse";
+      return;
+    case FileProblem::Changed:
+      *os << "Changed";
+      return;
+    case FileProblem::Source:
+      *os << "Source";
+      return;
+    case FileProblem::Exists:
+      *os << "Exists";
+      return;
+    case FileProblem::Other:
+      *os << "Other";
+      return;
+  }
+  *os << "FileProblem " << static_cast<int>(problem);
+}
+
 }  // namespace kurvolin
