@@ -66,20 +66,6 @@ std::string CannotOpen(FileProblem problem) {
   return WithReason("cannot be opened", Reason(problem, false));
 }
 
-// The causes that only an open gives; the others come from a read or the end of one.
-bool FailedAtOpen(FileProblem problem) {
-  switch (problem) {
-    case FileProblem::Missing:
-    case FileProblem::Folder:
-    case FileProblem::NotRegular:
-    case FileProblem::AccessDenied:
-    case FileProblem::InUse:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Whatever went wrong after the open leaves no output, whichever output it was read for.
 std::string ReadBrokeOff(FileProblem problem) {
   if (problem == FileProblem::Changed) return "it changed while it was read; nothing was written";
@@ -338,7 +324,8 @@ void RenderOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t 
   FileFacts facts;
   const FileProblem read = ReadWholeFile(name, plot, &facts);
   if (read != FileProblem::None) {
-    result.failed = FailedAtOpen(read) ? CannotOpen(read) : ReadBrokeOff(read);
+    result.failed = ReadFailureStatus(read) == RepairStatus::NoInput ? CannotOpen(read)
+                                                                     : ReadBrokeOff(read);
     return;
   }
   // Names that differ can still lead to one file: "TRACE.PNG" and "TRACE.png" on Windows.

@@ -40,22 +40,6 @@ constexpr std::string_view kPlainZero = "0";
 // large plot to a bigger buffer once more.
 constexpr std::size_t kAddedRoom = 4096;
 
-// The causes that only an open gives: the name leads to no file that can be read. Every
-// other failure of ReadPlotFile came after the open, as its reads went or at the end, when
-// the file had changed.
-bool FailedAtOpen(FileProblem problem) {
-  switch (problem) {
-    case FileProblem::Missing:
-    case FileProblem::Folder:
-    case FileProblem::NotRegular:
-    case FileProblem::AccessDenied:
-    case FileProblem::InUse:
-      return true;
-    default:
-      return false;
-  }
-}
-
 struct Result {
   RepairStatus status = RepairStatus::CouldNotCreate;
   FileProblem problem = FileProblem::None;
@@ -76,7 +60,7 @@ Result Repair(const std::string& InputName, const std::string& OutputName,
   FileFacts input;
   const FileProblem read = ReadPlotFile(InputName, PlotText, &input, kAddedRoom);
   if (read != FileProblem::None) {
-    return {FailedAtOpen(read) ? RepairStatus::NoInput : RepairStatus::InputReadFailed, read};
+    return {ReadFailureStatus(read), read};
   }
 
   // An empty file, a text file or one of wide units read as bytes would come out as a
@@ -104,6 +88,22 @@ Result Repair(const std::string& InputName, const std::string& OutputName,
 }
 
 }  // namespace
+
+RepairStatus ReadFailureStatus(FileProblem problem) {
+  // The causes that only an open gives: the name leads to no file that can be read. Every
+  // other one came after the open, as the reads went or at the end, when the file had
+  // changed.
+  switch (problem) {
+    case FileProblem::Missing:
+    case FileProblem::Folder:
+    case FileProblem::NotRegular:
+    case FileProblem::AccessDenied:
+    case FileProblem::InUse:
+      return RepairStatus::NoInput;
+    default:
+      return RepairStatus::InputReadFailed;
+  }
+}
 
 RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& settings) {
   return RepairPlotInto(InputName, OutputPathFor(InputName), settings);
