@@ -41,6 +41,15 @@ enum class OsCall {
 };
 inline constexpr std::size_t kOsCallKinds = static_cast<std::size_t>(OsCall::ProcessRuns) + 1;
 
+// Every cause that a system call can give, for tests that make a call fail with each: all
+// but those that the file layer finds itself (Changed, Source) and a taken name (Exists),
+// which it answers by trying another.
+inline constexpr FileProblem kSystemProblems[] = {
+    FileProblem::Missing,      FileProblem::Folder,       FileProblem::NotRegular,
+    FileProblem::AccessDenied, FileProblem::ReadOnly,     FileProblem::ReadOnlyDisk,
+    FileProblem::DiskFull,     FileProblem::InUse,        FileProblem::Other,
+};
+
 // Passes every call on to another OsFiles (the platform's unless told otherwise) and
 // counts the calls of each kind from its creation on. A call chosen to fail does not reach
 // the platform and reports the chosen cause (FileProblem::Other unless told), except Close,
