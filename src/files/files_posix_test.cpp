@@ -155,9 +155,10 @@ TEST_F(FilesPosixTest, AnotherUserCannotReplaceARootOwnedOutput) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no switch of user, 11: the file is writable, "
-                                       "12: not refused as denied, 13: own name refused, 14 and 15: "
-                                       "refused in a folder it cannot list";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "10: no switch of user, 11: the file is writable, "
+         "12: not refused as denied, 13: own name refused, 14 and 15: "
+         "refused in a folder it cannot list";
   EXPECT_EQ(ReadWholeFile(output), "root's output");
   EXPECT_EQ(Entries(folder_.Name()),
             (std::set<std::string>{"trace_neu.plt", "own_neu.plt", "drop"}));
@@ -484,8 +485,8 @@ TEST_F(FilesPosixTest, AReadOnlyDiskAndAFullOneAreNamed) {
   }
   const int status = InMountNamespace([&] {
     if (::mount(read_only.c_str(), read_only.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-        ::mount(nullptr, read_only.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
-                nullptr) != 0 ||
+        ::mount(nullptr, read_only.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
+            0 ||
         ::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0) {
       return 101;
     }

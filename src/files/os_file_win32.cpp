@@ -31,9 +31,10 @@ OsHandle FromNative(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoOsHandle : reinterpret_cast<OsHandle>(handle);
 }
 
+// A name with a NUL would reach the system cut short, naming another file.
 bool Usable(const std::string& name) {
   if (!HasNul(name)) return true;
-  SetLastError(ERROR_INVALID_NAME);
+  SetLastError(ERROR_BAD_ARGUMENTS);
   return false;
 }
 
@@ -186,8 +187,8 @@ class Win32Files final : public OsFiles {
  public:
   FileProblem OpenForReading(const std::string& name, OsHandle* handle) override {
     if (!Usable(name)) return Failed();
-    const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, kShareMode, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FailedAt(name, false);
     // A name such as CON, COM1 or a pipe opens a device: reading one could wait for ever.
     if (GetFileType(file) != FILE_TYPE_DISK) {
@@ -250,8 +251,8 @@ class Win32Files final : public OsFiles {
     if (!Usable(name)) return Failed();
     // The access rules, the read-only flag and a program that holds the file against
     // writers all show in one open for writing, which changes nothing in the file.
-    const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FailedAt(name, true);
     CloseHandle(file);
     return FileProblem::None;
@@ -300,8 +301,8 @@ class Win32Files final : public OsFiles {
     if (problem == FileProblem::None) {
       FILE_DISPOSITION_INFO disposition;
       disposition.DeleteFile = TRUE;
-      problem = Succeeded(SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
-                                                     sizeof disposition));
+      problem = Succeeded(
+          SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition));
     }
     CloseHandle(file);
     return problem;
@@ -310,8 +311,8 @@ class Win32Files final : public OsFiles {
   FileProblem Write(OsHandle handle, const char* bytes, std::size_t size,
                     std::size_t* put) override {
     DWORD count = 0;
-    const BOOL written = WriteFile(Native(handle), bytes,
-                                   static_cast<DWORD>(std::min(size, kMostPerCall)), &count, nullptr);
+    const BOOL written = WriteFile(
+        Native(handle), bytes, static_cast<DWORD>(std::min(size, kMostPerCall)), &count, nullptr);
     *put = count;
     return Succeeded(written);
   }
@@ -335,8 +336,7 @@ class Win32Files final : public OsFiles {
     // The times stay as they are too.
     info.CreationTime.QuadPart = info.LastAccessTime.QuadPart = 0;
     info.LastWriteTime.QuadPart = info.ChangeTime.QuadPart = 0;
-    return Succeeded(
-        SetFileInformationByHandle(Native(handle), FileBasicInfo, &info, sizeof info));
+    return Succeeded(SetFileInformationByHandle(Native(handle), FileBasicInfo, &info, sizeof info));
   }
 
   // A file here has no owning group that grants access: a new one takes the folder's

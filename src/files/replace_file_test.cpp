@@ -13,6 +13,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/replace_file_test_fixture.hpp"
@@ -30,7 +31,8 @@ using ReplaceFileTest = ReplacementFixture;
 // `named` is set, each new temporary file's handle noted, and `act` done at the first write.
 class Temporaries : public ActingOsFiles {
  public:
-  explicit Temporaries(bool named, std::function<void()> act = [] {})
+  explicit Temporaries(
+      bool named, std::function<void()> act = [] {})
       : ActingOsFiles(OsCall::Write, std::move(act)), named_(named) {}
   FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) override {
     if (named_) {
@@ -129,46 +131,27 @@ TEST_F(ReplaceFileTest, ANewFileAppearsOnlyWhenComplete) {
 
 TEST_F(ReplaceFileTest, TheFileReachesTheDiskBeforeItsName) {
   // The order of the calls is what makes the new file safe across a crash.
-  struct Order : FaultyOsFiles {
-    FileProblem Write(OsHandle handle, const char* bytes, std::size_t size,
-                      std::size_t* put) override {
-      calls += 'W';
-      return FaultyOsFiles::Write(handle, bytes, size, put);
-    }
-    FileProblem SetPermissions(OsHandle handle, unsigned permissions) override {
-      calls += 'P';
-      return FaultyOsFiles::SetPermissions(handle, permissions);
-    }
-    FileProblem Sync(OsHandle handle) override {
-      calls += 'S';
-      return FaultyOsFiles::Sync(handle);
-    }
-    FileProblem LinkUnnamed(OsHandle handle, const std::string& name) override {
-      calls += 'L';
-      return FaultyOsFiles::LinkUnnamed(handle, name);
-    }
-    FileProblem Rename(const std::string& from, const std::string& to) override {
-      calls += 'R';
-      return FaultyOsFiles::Rename(from, to);
-    }
-    FileProblem Close(OsHandle handle) override {
-      calls += 'C';
-      return FaultyOsFiles::Close(handle);
-    }
-    FileProblem SyncFolder(const std::string& name) override {
-      calls += 'F';
-      return FaultyOsFiles::SyncFolder(name);
-    }
-    std::string calls;
-  } os;
+  const std::pair<OsCall, char> letters[] = {
+      {OsCall::Write, 'W'},      {OsCall::SetPermissions, 'P'}, {OsCall::Sync, 'S'},
+      {OsCall::Link, 'L'},       {OsCall::Rename, 'R'},         {OsCall::Close, 'C'},
+      {OsCall::SyncFolder, 'F'},
+  };
+  FaultyOsFiles os;
   os.LimitWrites(4096);
+  {
+    ScopedOsFiles scope(os);
+    EXPECT_EQ(ReplaceFile(folder_ / "out.plt", std::string(5000, 'x')), FileProblem::None);
+  }
+  std::string calls;
+  for (const OsCall call : os.Trail()) {
+    for (const auto& [kind, letter] : letters) {
+      if (kind == call) calls += letter;
+    }
+  }
   // The permissions come once every byte is written, an unnamed file gets its name after
   // the flush, and the move onto the final name comes before the close, which ends the hold
   // that keeps other runs' clean-up away.
-  const std::string expected = UnnamedFilesIn(folder_) ? "WWPSLRCF" : "WWPSRCF";
-  ScopedOsFiles scope(os);
-  EXPECT_EQ(ReplaceFile(folder_ / "out.plt", std::string(5000, 'x')), FileProblem::None);
-  EXPECT_EQ(os.calls, expected);
+  EXPECT_EQ(calls, UnnamedFilesIn(folder_) ? "WWPSLRCF" : "WWPSRCF");
 }
 
 TEST_F(ReplaceFileTest, ANewFileGetsTheUsualPermissions) {
@@ -299,40 +282,44 @@ TEST_F(ReplaceFileTest, RefusesWhatMayNotBeReplaced) {
   EXPECT_EQ(ReadWholeFile(read_only), "kept");
 }
 
+// What a call needs to be made at all: unnamed files, or an earlier file of the user's own
+// that lends its group.
+enum class Needs { Nothing, Unnamed, OwnFile };
+
 struct Fault {
   const char* what;
   OsCall call;
   int nth;
-  bool named;        // unnamed files refused, as on FAT
-  bool unnamed;      // a fault only where there are unnamed files
-  bool tolerated;    // the new file stands all the same
+  bool named;  // unnamed files refused, as on FAT
+  Needs needs;
+  bool tolerated;  // the new file stands all the same
 };
 
 constexpr Fault kFaults[] = {
-    {"the look at the name", OsCall::Status, 1, false, false, false},
-    {"the access check", OsCall::Access, 1, false, false, false},
-    {"the look at the folder", OsCall::FolderStamp, 1, false, false, true},
-    {"the list of leftovers", OsCall::List, 1, false, false, true},
-    {"the unnamed file", OsCall::Unnamed, 1, false, true, true},
-    {"the hold of the unnamed file", OsCall::Hold, 1, false, true, true},
-    {"the creation", OsCall::Create, 1, true, false, false},
-    {"the random name of the creation", OsCall::Random, 1, true, false, false},
-    {"the earlier group", OsCall::SetGroup, 1, false, false, true},
-    {"the first write", OsCall::Write, 1, false, false, false},
-    {"a later write", OsCall::Write, 2, true, false, false},
-    {"the final permissions", OsCall::SetPermissions, 1, false, false, false},
-    {"the final permissions, named", OsCall::SetPermissions, 1, true, false, false},
-    {"the flush to disk", OsCall::Sync, 1, false, false, false},
-    {"the flush to disk, named", OsCall::Sync, 1, true, false, false},
-    {"the random name of the unnamed file", OsCall::Random, 1, false, true, false},
-    {"the name of the unnamed file", OsCall::Link, 1, false, true, false},
-    {"the look for the source at the start", OsCall::Stamp, 1, false, false, true},
-    {"the look for the source before the move", OsCall::Stamp, 2, false, false, true},
-    {"the move", OsCall::Rename, 1, false, false, false},
-    {"the move, named", OsCall::Rename, 1, true, false, false},
-    {"the close after the move", OsCall::Close, 1, false, false, true},
-    {"the close after the move, named", OsCall::Close, 1, true, false, true},
-    {"the flush of the folder", OsCall::SyncFolder, 1, false, false, true},
+    {"the look at the name", OsCall::Status, 1, false, Needs::Nothing, false},
+    {"the access check", OsCall::Access, 1, false, Needs::Nothing, false},
+    {"the look at the folder", OsCall::FolderStamp, 1, false, Needs::Nothing, true},
+    {"the list of leftovers", OsCall::List, 1, false, Needs::Nothing, true},
+    {"the unnamed file", OsCall::Unnamed, 1, false, Needs::Unnamed, true},
+    {"the hold of the unnamed file", OsCall::Hold, 1, false, Needs::Unnamed, true},
+    {"the creation", OsCall::Create, 1, true, Needs::Nothing, false},
+    {"the random name of the creation", OsCall::Random, 1, true, Needs::Nothing, false},
+    {"the earlier group", OsCall::SetGroup, 1, false, Needs::OwnFile, true},
+    {"the first write", OsCall::Write, 1, false, Needs::Nothing, false},
+    {"a later write", OsCall::Write, 2, true, Needs::Nothing, false},
+    {"the final permissions", OsCall::SetPermissions, 1, false, Needs::Nothing, false},
+    {"the final permissions, named", OsCall::SetPermissions, 1, true, Needs::Nothing, false},
+    {"the flush to disk", OsCall::Sync, 1, false, Needs::Nothing, false},
+    {"the flush to disk, named", OsCall::Sync, 1, true, Needs::Nothing, false},
+    {"the random name of the unnamed file", OsCall::Random, 1, false, Needs::Unnamed, false},
+    {"the name of the unnamed file", OsCall::Link, 1, false, Needs::Unnamed, false},
+    {"the look for the source at the start", OsCall::Stamp, 1, false, Needs::Nothing, true},
+    {"the look for the source before the move", OsCall::Stamp, 2, false, Needs::Nothing, true},
+    {"the move", OsCall::Rename, 1, false, Needs::Nothing, false},
+    {"the move, named", OsCall::Rename, 1, true, Needs::Nothing, false},
+    {"the close after the move", OsCall::Close, 1, false, Needs::Nothing, true},
+    {"the close after the move, named", OsCall::Close, 1, true, Needs::Nothing, true},
+    {"the flush of the folder", OsCall::SyncFolder, 1, false, Needs::Nothing, true},
 };
 
 // Each call made to fail with each cause that a system call can give: the replacement gives
@@ -342,7 +329,9 @@ TEST_F(ReplaceFileTest, EachFailingCallGivesItsOwnCauseAndLeavesNothing) {
   const std::string name = folder_ / "trace_neu.plt";
   const bool unnamed_here = UnnamedFilesIn(folder_);
   for (const Fault& fault : kFaults) {
-    if (fault.unnamed && !unnamed_here) continue;
+    if (fault.needs == Needs::Unnamed && !unnamed_here) continue;
+    // Windows takes no file for the user's own.
+    if (fault.needs == Needs::OwnFile && !HasPosixModes()) continue;
     for (const FileProblem cause : kSystemProblems) {
       SCOPED_TRACE(fault.what);
       WriteWholeFile(name, "earlier output");

@@ -148,8 +148,8 @@ TEST(TextLinesTest, MarksAreMeasuredAndFfFe0000IsUtf32) {
 // every CR LF pair, however it lies, and every missing last line end.
 TEST(TextLinesTest, TheTextIsTheLinesEachEndedInCrLf) {
   const std::string alphabet = "a\r\n\0\xFF\xFE"s;
-  const std::string heads[] = {""s, "\xFE\xFF"s, "\xFF\xFE\0\0"s, "\0\0\xFE\xFF"s,
-                               "\xEF\xBB\xBF"s, "\xFF\xFE"s};
+  const std::string heads[] = {
+      ""s, "\xFE\xFF"s, "\xFF\xFE\0\0"s, "\0\0\xFE\xFF"s, "\xEF\xBB\xBF"s, "\xFF\xFE"s};
   for (const std::string& head : heads) {
     for (std::size_t length = 0; length <= 5; ++length) {
       std::size_t count = 1;
