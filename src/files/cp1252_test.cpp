@@ -37,7 +37,9 @@ TEST(Cp1252Test, EveryByteComesFromOneUnitAlone) {
     if (u == u'?' || (u >= 0xD800 && u <= 0xDFFF)) continue;
     const std::string byte = UnitsToCp1252(std::u16string(1, u));
     ASSERT_EQ(byte.size(), 1u) << unit;
-    if (byte != "?") EXPECT_TRUE(unit_of.emplace(byte[0], u).second) << unit;
+    if (byte != "?") {
+      EXPECT_TRUE(unit_of.emplace(byte[0], u).second) << unit;
+    }
   }
   EXPECT_EQ(unit_of.size(), 255u);
 }

@@ -58,6 +58,9 @@ FileProblem ProblemOf(int error) {
 
 FileProblem Failed() { return ProblemOf(errno); }
 
+// The problem of a call that returns 0 on success and sets errno otherwise.
+FileProblem Result(int result) { return result == 0 ? FileProblem::None : Failed(); }
+
 // A name with a NUL would reach the system cut short, naming another file.
 bool Usable(const std::string& name) {
   if (!HasNul(name)) return true;
@@ -227,7 +230,7 @@ class PosixFiles final : public OsFiles {
   FileProblem Close(OsHandle handle) override {
     // Linux releases the descriptor even when close is interrupted, so it is never retried:
     // a retry could close a descriptor that another open has been given meanwhile.
-    return ::close(Descriptor(handle)) == 0 ? FileProblem::None : Failed();
+    return Result(::close(Descriptor(handle)));
   }
 
   FileProblem LinkStatus(const std::string& name, OsFileStatus* status) override {
@@ -258,8 +261,7 @@ class PosixFiles final : public OsFiles {
     if (at.Problem() != FileProblem::None) return at.Problem();
     // The effective ids, as the open would be judged: a program run set-user-id must not
     // be let past what its real user may do by a check for the other.
-    return ::faccessat(at.Folder(), at.Leaf(), W_OK, AT_EACCESS) == 0 ? FileProblem::None
-                                                                       : Failed();
+    return Result(::faccessat(at.Folder(), at.Leaf(), W_OK, AT_EACCESS));
   }
 
   FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
@@ -267,8 +269,8 @@ class PosixFiles final : public OsFiles {
     if (at.Problem() != FileProblem::None) return at.Problem();
     // O_EXCL alone already refuses a link in the name's place; O_NOFOLLOW says so twice.
     // The umask can only narrow 0600; the file is as private as asked either way.
-    const int fd = OpenRetrying(at.Folder(), at.Leaf(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
-                                kPrivateMode);
+    const int fd =
+        OpenRetrying(at.Folder(), at.Leaf(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kPrivateMode);
     if (fd < 0) return Failed();
     // Between the creation and the hold, a clean-up of another run whose process ids mean
     // nothing here (another process-id namespace) may take the new file for a leftover. One
@@ -324,7 +326,7 @@ class PosixFiles final : public OsFiles {
       result = ::linkat(Descriptor(handle), "", at.Folder(), at.Leaf(), AT_EMPTY_PATH);
     }
 #endif
-    return result == 0 ? FileProblem::None : Failed();
+    return Result(result);
   }
 
   FileProblem Hold(OsHandle handle) override {
@@ -332,7 +334,7 @@ class PosixFiles final : public OsFiles {
     do {
       result = ::flock(Descriptor(handle), LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
-    return result == 0 ? FileProblem::None : Failed();
+    return Result(result);
   }
 
   FileProblem RemoveUnheld(const std::string& name) override {
@@ -352,7 +354,7 @@ class PosixFiles final : public OsFiles {
     if (::fstat(fd, &opened) == 0 && SameFile(opened, named) && Hold(fd) == FileProblem::None &&
         ::fstatat(at.Folder(), at.Leaf(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
         SameFile(again, opened)) {
-      problem = ::unlinkat(at.Folder(), at.Leaf(), 0) == 0 ? FileProblem::None : Failed();
+      problem = Result(::unlinkat(at.Folder(), at.Leaf(), 0));
     }
     ::close(fd);
     return problem;
@@ -374,13 +376,11 @@ class PosixFiles final : public OsFiles {
     do {
       result = ::fsync(Descriptor(handle));
     } while (result != 0 && errno == EINTR);
-    return result == 0 ? FileProblem::None : Failed();
+    return Result(result);
   }
 
   FileProblem SetPermissions(OsHandle handle, unsigned permissions) override {
-    return ::fchmod(Descriptor(handle), static_cast<mode_t>(permissions & 0777)) == 0
-               ? FileProblem::None
-               : Failed();
+    return Result(::fchmod(Descriptor(handle), static_cast<mode_t>(permissions & 0777)));
   }
 
   FileProblem SetGroup(OsHandle handle, std::int64_t group) override {
@@ -389,8 +389,7 @@ class PosixFiles final : public OsFiles {
     if (group < 0 || static_cast<std::int64_t>(id) != group || id == static_cast<gid_t>(-1)) {
       return FileProblem::Other;
     }
-    return ::fchown(Descriptor(handle), static_cast<uid_t>(-1), id) == 0 ? FileProblem::None
-                                                                         : Failed();
+    return Result(::fchown(Descriptor(handle), static_cast<uid_t>(-1), id));
   }
 
   unsigned NewFilePermissions(unsigned permissions) override {
@@ -406,15 +405,13 @@ class PosixFiles final : public OsFiles {
     AtName target(to);
     if (source.Problem() != FileProblem::None) return source.Problem();
     if (target.Problem() != FileProblem::None) return target.Problem();
-    return ::renameat(source.Folder(), source.Leaf(), target.Folder(), target.Leaf()) == 0
-               ? FileProblem::None
-               : Failed();
+    return Result(::renameat(source.Folder(), source.Leaf(), target.Folder(), target.Leaf()));
   }
 
   FileProblem Remove(const std::string& name) override {
     AtName at(name);
     if (at.Problem() != FileProblem::None) return at.Problem();
-    return ::unlinkat(at.Folder(), at.Leaf(), 0) == 0 ? FileProblem::None : Failed();
+    return Result(::unlinkat(at.Folder(), at.Leaf(), 0));
   }
 
   FileProblem SyncFolder(const std::string& name) override {

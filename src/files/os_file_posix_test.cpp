@@ -28,31 +28,30 @@ TEST(OsFilePosixTest, LinkStatusTellsWhatTheNameItselfIs) {
 
   struct Case {
     std::string name;
-    bool ok;
+    FileProblem problem;
     OsFileKind kind;
   };
   const Case cases[] = {
-      {plain, true, OsFileKind::Regular},
-      {link, true, OsFileKind::SymbolicLink},
-      {fifo, true, OsFileKind::Other},
-      {folder.Name(), true, OsFileKind::Directory},
-      {folder / "none", true, OsFileKind::Missing},
-      {plain + "/x", false, OsFileKind::Missing},
+      {plain, FileProblem::None, OsFileKind::Regular},
+      {link, FileProblem::None, OsFileKind::SymbolicLink},
+      {fifo, FileProblem::None, OsFileKind::Other},
+      {folder.Name(), FileProblem::None, OsFileKind::Directory},
+      {folder / "none", FileProblem::None, OsFileKind::Missing},
+      {plain + "/x", FileProblem::None, OsFileKind::Missing},
+      {plain + std::string(1, '\0'), FileProblem::Other, OsFileKind::Missing},
   };
   for (const Case& c : cases) {
     OsFileStatus status;
-    EXPECT_EQ(os.LinkStatus(c.name, &status), c.ok) << c.name;
-    if (c.ok) {
-      EXPECT_EQ(status.kind, c.kind) << c.name;
-    }
+    EXPECT_EQ(os.LinkStatus(c.name, &status), c.problem) << c.name;
+    EXPECT_EQ(status.kind, c.kind) << c.name;
   }
   OsFileStatus status;
-  ASSERT_TRUE(os.LinkStatus(plain, &status));
+  ASSERT_EQ(os.LinkStatus(plain, &status), FileProblem::None);
   EXPECT_EQ(status.permissions, 0640u);
   EXPECT_TRUE(status.own);
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(plain.c_str(), 65534, 65534), 0);
-    ASSERT_TRUE(os.LinkStatus(plain, &status));
+    ASSERT_EQ(os.LinkStatus(plain, &status), FileProblem::None);
     EXPECT_FALSE(status.own);
   }
 }
@@ -65,20 +64,20 @@ TEST(OsFilePosixTest, AFolderIsKnownByItselfNotItsName) {
   const std::string link = folder / "link";
   ASSERT_EQ(::symlink(folder.Name().c_str(), link.c_str()), 0);
   OsFileStamp first;
-  ASSERT_TRUE(os.FolderStamp(folder / "a.plt", &first));
+  ASSERT_EQ(os.FolderStamp(folder / "a.plt", &first), FileProblem::None);
   for (const std::string& name :
        {folder.Name() + "//a.plt", folder / "sub/../b.plt", link + "/c.plt", folder / ""}) {
     OsFileStamp same;
-    ASSERT_TRUE(os.FolderStamp(name, &same)) << name;
+    ASSERT_EQ(os.FolderStamp(name, &same), FileProblem::None) << name;
     EXPECT_TRUE(same.device == first.device && same.file == first.file) << name;
   }
   for (const std::string& name : {folder / "sub/a.plt", other / "a.plt"}) {
     OsFileStamp different;
-    ASSERT_TRUE(os.FolderStamp(name, &different)) << name;
+    ASSERT_EQ(os.FolderStamp(name, &different), FileProblem::None) << name;
     EXPECT_FALSE(different.device == first.device && different.file == first.file) << name;
   }
   OsFileStamp none;
-  EXPECT_FALSE(os.FolderStamp(folder / "missing/a.plt", &none));
+  EXPECT_EQ(os.FolderStamp(folder / "missing/a.plt", &none), FileProblem::Missing);
 }
 
 // Beside a clean-up of another process that takes every file it finds unheld, flat out: a
@@ -99,17 +98,18 @@ TEST(OsFilePosixTest, ANewFileIsHeldUnderItsNameFromTheStart) {
   int lost = 0;
   for (int i = 0; i < kFiles; ++i) {
     const std::string name = folder / ("t" + std::to_string(i));
-    bool exists = false;
-    const OsHandle handle = os.CreateNew(name, &exists);
+    OsHandle handle = kNoOsHandle;
+    const FileProblem created = os.CreateNew(name, &handle);
     // One taken between its creation and its hold is reported as a name taken.
-    if (handle == kNoOsHandle) {
-      EXPECT_TRUE(exists) << name;
+    if (created != FileProblem::None) {
+      EXPECT_EQ(created, FileProblem::Exists) << name;
       continue;
     }
     OsFileStamp opened;
     OsFileStamp named;
-    if (!os.Stamp(handle, &opened) || !os.NameStamp(name, &named) ||
-        opened.device != named.device || opened.file != named.file) {
+    if (os.Stamp(handle, &opened) != FileProblem::None ||
+        os.NameStamp(name, &named) != FileProblem::None || opened.device != named.device ||
+        opened.file != named.file) {
       ++lost;
     }
     os.Close(handle);

@@ -52,10 +52,11 @@ FileProblem ReadOpenFile(OpenFile& file, const std::string& name, std::string& b
   OsFileStamp now;
   problem = os.Stamp(file.handle, &now);
   if (problem != FileProblem::None) return problem;
+  if (now != opened) return FileProblem::Changed;
   OsFileStamp named;
   problem = os.NameStamp(name, &named);
   if (problem != FileProblem::None) return problem;
-  if (now != opened || named != opened) return FileProblem::Changed;
+  if (named != opened) return FileProblem::Changed;
   if (facts != nullptr) *facts = FactsOf(opened);
   return FileProblem::None;
 }

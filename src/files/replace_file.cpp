@@ -66,8 +66,7 @@ void RemoveLeftoversOnce(OsFiles& os, const std::string& name) {
 // that name in `*taken`. A name already there (Exists) is someone else's, passed over for
 // the next; any other problem, the random source's included, ends the search with it.
 template <typename Take>
-FileProblem TakeTemporaryName(OsFiles& os, const std::string& name, std::string* taken,
-                              Take take) {
+FileProblem TakeTemporaryName(OsFiles& os, const std::string& name, std::string* taken, Take take) {
   for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     unsigned char random[kTemporaryRandomBytes];
     const FileProblem drawn = os.RandomBytes(random, sizeof random);

@@ -1,4 +1,7 @@
-// Writing an output under a temporary name and moving it onto its own only when complete.
+// Replacing a file by a text: written beside it under a temporary name, or none, and moved
+// onto its own only when complete.
+#include "files/replace_file.hpp"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,13 +9,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <new>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "files/file_table.hpp"
-#include "files/replacement.hpp"
-#include "files/replacement_test_fixture.hpp"
+#include "files/replace_file_test_fixture.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/platform_skips.hpp"
@@ -21,40 +25,24 @@
 namespace kurvolin {
 namespace {
 
-class ReplacementTest : public ReplacementFixture {
- protected:
-  static bool IsRegular(const std::string& name) {
-    struct stat info;
-    return ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-  }
-
-  // Refuses to replace each of `names`, and leaves the folder as it was.
-  void ExpectRefused(const std::vector<std::string>& names) {
-    const std::set<std::string> before = Entries(folder_.Name());
-    for (const std::string& name : names) {
-      EXPECT_EQ(CreateReplacement(kOut, name), 0) << name;
-      EXPECT_FALSE(CommitReplacement(kOut)) << name;
-    }
-    EXPECT_EQ(Entries(folder_.Name()), before);
-  }
-};
+using ReplaceFileTest = ReplacementFixture;
 
 // The platform's calls, with unnamed files refused as FAT and Windows refuse them when
-// `named` is set, and each new temporary file's handle noted.
-class Temporaries : public FaultyOsFiles {
+// `named` is set, each new temporary file's handle noted, and `act` done at the first write.
+class Temporaries : public ActingOsFiles {
  public:
-  explicit Temporaries(bool named) : named_(named) {}
-  OsHandle CreateUnnamed(const std::string& name) override {
+  explicit Temporaries(
+      bool named, std::function<void()> act = [] {})
+      : ActingOsFiles(OsCall::Write, std::move(act)), named_(named) {}
+  FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) override {
     if (named_) {
       Fails(OsCall::Unnamed);
-      return kNoOsHandle;
+      return FileProblem::Other;
     }
-    const OsHandle handle = Note(FaultyOsFiles::CreateUnnamed(name));
-    if (handle != kNoOsHandle) ++unnamed_made;
-    return handle;
+    return Note(FaultyOsFiles::CreateUnnamed(name, handle), handle);
   }
-  OsHandle CreateNew(const std::string& name, bool* exists) override {
-    return Note(FaultyOsFiles::CreateNew(name, exists));
+  FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
+    return Note(FaultyOsFiles::CreateNew(name, handle), handle);
   }
   // The permission bits of the latest temporary file, through its handle.
   unsigned LatestMode() const {
@@ -63,123 +51,126 @@ class Temporaries : public FaultyOsFiles {
     return info.st_mode & 07777;
   }
   std::vector<OsHandle> handles;
-  int unnamed_made = 0;
 
  private:
-  OsHandle Note(OsHandle handle) {
-    if (handle != kNoOsHandle) handles.push_back(handle);
-    return handle;
+  FileProblem Note(FileProblem problem, const OsHandle* handle) {
+    if (problem == FileProblem::None) handles.push_back(*handle);
+    return problem;
   }
   bool named_;
 };
 
-TEST_F(ReplacementTest, ANewOutputAppearsOnlyWhenCommitted) {
-  for (const bool named : {false, true}) {
-    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
-    Temporaries os(named);
-    ScopedOsFiles scope(os);
-    const std::string name = folder_ / (named ? "named_neu.plt" : "unnamed_neu.plt");
-    const std::set<std::string> before = Entries(folder_.Name());
-    ASSERT_NE(CreateReplacement(kOut, name), 0);
-    EXPECT_EQ(WriteText(kOut, "PU;PA0,0;", TextFormatAscii), 9);
-    std::set<std::string> during = Entries(folder_.Name());
-    for (const std::string& entry : before) during.erase(entry);
-    if (named || os.unnamed_made == 0) {
-      // The temporary file stands beside the output, hidden.
-      ASSERT_EQ(during.size(), 1u);
-      EXPECT_EQ(during.begin()->front(), '.');
-      EXPECT_LE(during.begin()->size(), kLongestTemporaryName);
-      std::uint64_t process = 0;
-      EXPECT_TRUE(IsTemporaryFileName(*during.begin(), &process)) << *during.begin();
-      EXPECT_EQ(process, static_cast<std::uint64_t>(::getpid()));
-    } else {
-      // Nothing in the folder at all: a crash now would leave nothing behind.
-      EXPECT_TRUE(during.empty());
-    }
-    EXPECT_FALSE(std::filesystem::exists(name));
-    EXPECT_TRUE(CommitReplacement(kOut));
-    EXPECT_EQ(ReadWholeFile(name), "PU;PA0,0;");
-    std::set<std::string> after = before;
-    after.insert(std::filesystem::path(name).filename().string());
-    EXPECT_EQ(Entries(folder_.Name()), after);
-    // The number is free again.
-    EXPECT_EQ(WriteText(kOut, "x", TextFormatAscii), 0);
-    EXPECT_FALSE(CommitReplacement(kOut));
+// Whether the file system here makes unnamed files at all (Windows makes none).
+bool UnnamedFilesIn(const TempFolder& folder) {
+  OsHandle handle = kNoOsHandle;
+  if (PlatformOsFiles().CreateUnnamed(folder / "probe", &handle) != FileProblem::None) {
+    return false;
   }
+  PlatformOsFiles().Close(handle);
+  return true;
 }
 
-TEST_F(ReplacementTest, TheTemporaryFileIsPrivateUntilComplete) {
-  KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
-  // No umask to narrow anything: whatever is private is so by the creation itself.
+std::string AllByteValues(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+  return bytes;
+}
+
+// Until the text stands complete under its name, the folder shows the earlier file (or
+// none) and at most one hidden temporary file of this process, private to its owner; after,
+// the new file alone, byte for byte.
+TEST_F(ReplaceFileTest, ANewFileAppearsOnlyWhenComplete) {
+  const std::string text = AllByteValues(70000);
   ::umask(0);
   for (const bool named : {false, true}) {
     for (const bool earlier : {false, true}) {
       SCOPED_TRACE(std::string(named ? "named" : "unnamed") + (earlier ? ", over 0640" : ""));
-      Temporaries os(named);
-      ScopedOsFiles scope(os);
-      const std::string name = folder_ / "private_neu.plt";
+      const std::string name = folder_ / "out_neu.plt";
       std::filesystem::remove(name);
       if (earlier) {
         WriteWholeFile(name, "earlier");
         ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
       }
-      ASSERT_NE(CreateReplacement(kOut, name, 0644), 0);
-      ASSERT_EQ(os.handles.size(), 1u);
-      EXPECT_EQ(os.LatestMode(), 0600u);
-      WriteText(kOut, std::string(10000, 'x'), TextFormatAscii);
-      // Written in part, and still private.
-      EXPECT_EQ(os.LatestMode(), 0600u);
-      ASSERT_TRUE(CommitReplacement(kOut));
-      EXPECT_EQ(ModeOf(name), earlier ? 0640u : 0644u);
+      Temporaries* seen = nullptr;
+      Temporaries os(named, [&] {
+        std::set<std::string> during = Entries(folder_.Name());
+        during.erase("out_neu.plt");
+        if (!seen->handles.empty() && HasPosixModes()) {
+          EXPECT_EQ(seen->LatestMode(), 0600u);
+        }
+        if (!during.empty()) {
+          ASSERT_EQ(during.size(), 1u);
+          std::uint64_t process = 0;
+          EXPECT_TRUE(IsTemporaryFileName(*during.begin(), &process)) << *during.begin();
+          EXPECT_EQ(process, static_cast<std::uint64_t>(::getpid()));
+        } else {
+          // Nothing in the folder at all: a crash now would leave nothing behind.
+          EXPECT_FALSE(named);
+        }
+        EXPECT_EQ(std::filesystem::exists(name), earlier);
+        if (earlier) {
+          EXPECT_EQ(ReadWholeFile(name), "earlier");
+        }
+      });
+      seen = &os;
+      {
+        ScopedOsFiles scope(os);
+        const FileFacts source = Source(0644);
+        ASSERT_EQ(ReplaceFile(name, text, &source), FileProblem::None);
+      }
+      ASSERT_TRUE(os.acted());
+      EXPECT_EQ(os.handles.size(), 1u);
+      EXPECT_TRUE(ReadWholeFile(name) == text);
+      EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"out_neu.plt"});
+      if (HasPosixModes()) {
+        EXPECT_EQ(ModeOf(name), earlier ? 0640u : 0644u);
+      }
     }
   }
 }
 
-TEST_F(ReplacementTest, TheFinalPermissionsComeAfterTheLastByte) {
-  // The permissions are set once, through the handle, with every byte already written.
-  struct Order : Temporaries {
-    Order() : Temporaries(true) {}
-    std::int64_t Write(OsHandle handle, const char* bytes, std::size_t size) override {
-      calls += 'W';
-      return Temporaries::Write(handle, bytes, size);
+TEST_F(ReplaceFileTest, TheFileReachesTheDiskBeforeItsName) {
+  // The order of the calls is what makes the new file safe across a crash.
+  const std::pair<OsCall, char> letters[] = {
+      {OsCall::Write, 'W'},      {OsCall::SetPermissions, 'P'}, {OsCall::Sync, 'S'},
+      {OsCall::Link, 'L'},       {OsCall::Rename, 'R'},         {OsCall::Close, 'C'},
+      {OsCall::SyncFolder, 'F'},
+  };
+  FaultyOsFiles os;
+  os.LimitWrites(4096);
+  {
+    ScopedOsFiles scope(os);
+    EXPECT_EQ(ReplaceFile(folder_ / "out.plt", std::string(5000, 'x')), FileProblem::None);
+  }
+  std::string calls;
+  for (const OsCall call : os.Trail()) {
+    for (const auto& [kind, letter] : letters) {
+      if (kind == call) calls += letter;
     }
-    bool SetPermissions(OsHandle handle, unsigned permissions) override {
-      calls += 'P';
-      return Temporaries::SetPermissions(handle, permissions);
-    }
-    std::string calls;
-  } os;
-  ScopedOsFiles scope(os);
-  ASSERT_NE(CreateReplacement(kOut, folder_ / "out.plt"), 0);
-  WriteText(kOut, std::string(5000, 'a'), TextFormatAscii);
-  WriteText(kOut, "tail", TextFormatAscii);
-  EXPECT_EQ(os.calls, "W");
-  ASSERT_TRUE(CommitReplacement(kOut));
-  EXPECT_EQ(os.calls, "WWP");
+  }
+  // The permissions come once every byte is written, an unnamed file gets its name after
+  // the flush, and the move onto the final name comes before the close, which ends the hold
+  // that keeps other runs' clean-up away.
+  EXPECT_EQ(calls, UnnamedFilesIn(folder_) ? "WWPSLRCF" : "WWPSRCF");
 }
 
-TEST_F(ReplacementTest, ANewOutputGetsTheUsualPermissions) {
+TEST_F(ReplaceFileTest, ANewFileGetsTheUsualPermissions) {
   KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
   for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}, mode_t{0}}) {
     ::umask(mask);
     const std::string name = folder_ / ("new" + std::to_string(mask) + ".plt");
-    ASSERT_TRUE(Replace(name, "x"));
+    ASSERT_EQ(ReplaceFile(name, "x"), FileProblem::None);
     EXPECT_EQ(ModeOf(name), 0666u & ~mask) << std::oct << mask;
   }
 }
 
-TEST_F(ReplacementTest, AReplacedOutputKeepsItsPermissions) {
+TEST_F(ReplaceFileTest, AReplacedFileKeepsItsPermissions) {
   KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
   for (const unsigned mode : {0640u, 0751u, 0600u, 0666u, 0200u}) {
     const std::string name = folder_ / "out.plt";
     WriteWholeFile(name, "earlier output");
     ASSERT_EQ(::chmod(name.c_str(), mode), 0);
-    ASSERT_NE(CreateReplacement(kOut, name), 0) << std::oct << mode;
-    WriteText(kOut, "new", TextFormatAscii);
-    ::chmod(name.c_str(), mode | 0400);
-    EXPECT_EQ(ReadWholeFile(name), "earlier output");
-    ::chmod(name.c_str(), mode);
-    ASSERT_TRUE(CommitReplacement(kOut));
+    ASSERT_EQ(ReplaceFile(name, "new"), FileProblem::None) << std::oct << mode;
     EXPECT_EQ(ModeOf(name), mode) << std::oct << mode;
     ::chmod(name.c_str(), mode | 0400);
     EXPECT_EQ(ReadWholeFile(name), "new");
@@ -190,28 +181,28 @@ TEST_F(ReplacementTest, AReplacedOutputKeepsItsPermissions) {
 // lets this user replace; the file itself is the writer's.
 class OthersOutputs : public FaultyOsFiles {
  public:
-  bool LinkStatus(const std::string& name, OsFileStatus* status) override {
-    if (!FaultyOsFiles::LinkStatus(name, status)) return false;
+  FileProblem LinkStatus(const std::string& name, OsFileStatus* status) override {
+    const FileProblem problem = FaultyOsFiles::LinkStatus(name, status);
     if (status->kind == OsFileKind::Regular) {
       seen_own = seen_own || status->own;
       status->own = false;
     }
-    return true;
+    return problem;
   }
   bool seen_own = false;
 };
 
-TEST_F(ReplacementTest, AnOutputGrantsNoMoreThanItsInput) {
+TEST_F(ReplaceFileTest, AFileGrantsNoMoreThanItsSource) {
   KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
   OthersOutputs others;
   ExpectModeTable(others, [](const std::string&) {});
   EXPECT_TRUE(others.seen_own) << "the premise: the system reports the writer's own files";
 }
 
-// Where the earlier output's group cannot be given to the new file, the group bits go, and
-// only they: the owner's and the others' stay, and the run succeeds. A new output has no
-// earlier group to keep.
-TEST_F(ReplacementTest, AGroupThatCannotBeKeptLosesItsAccess) {
+// Where the earlier file's group cannot be given to the new file, the group bits go, and
+// only they: the owner's and the others' stay, and the replacement succeeds. A new file has
+// no earlier group to keep.
+TEST_F(ReplaceFileTest, AGroupThatCannotBeKeptLosesItsAccess) {
   KURVOLIN_SKIP_UNLESS_POSIX("files here have no owning group");
   struct Case {
     unsigned earlier;
@@ -228,28 +219,26 @@ TEST_F(ReplacementTest, AGroupThatCannotBeKeptLosesItsAccess) {
       SCOPED_TRACE(std::to_string(c.earlier) + (refused ? " refused" : " given"));
       WriteWholeFile(name, "earlier output");
       ASSERT_EQ(::chmod(name.c_str(), c.earlier), 0);
-      Temporaries os(false);
-      if (refused) os.FailNth(OsCall::SetGroup, 1);
+      FaultyOsFiles os;
+      if (refused) os.FailNth(OsCall::SetGroup, 1, FileProblem::AccessDenied);
       ScopedOsFiles scope(os);
-      ASSERT_NE(CreateReplacement(kOut, name), 0);
-      WriteText(kOut, "new", TextFormatAscii);
-      ASSERT_TRUE(CommitReplacement(kOut));
+      ASSERT_EQ(ReplaceFile(name, "new"), FileProblem::None);
       EXPECT_EQ(os.Calls(OsCall::SetGroup), 1);
       EXPECT_EQ(ModeOf(name), refused ? c.cleared : c.kept) << std::oct << ModeOf(name);
-      ::chmod(name.c_str(), 0600);
-      EXPECT_EQ(ReadWholeFile(name), "new");
     }
   }
   std::filesystem::remove(name);
-  Temporaries os(false);
+  FaultyOsFiles os;
   os.FailFrom(OsCall::SetGroup, 1);
   ScopedOsFiles scope(os);
-  ASSERT_TRUE(Replace(name, "new"));
+  ASSERT_EQ(ReplaceFile(name, "new"), FileProblem::None);
   EXPECT_EQ(os.Calls(OsCall::SetGroup), 0);
   EXPECT_EQ(ModeOf(name), 0644u);
 }
 
-TEST_F(ReplacementTest, RefusesWhatMayNotBeReplaced) {
+// A name that may not be replaced is refused with its cause before anything is written, and
+// the folder stays as it was.
+TEST_F(ReplaceFileTest, RefusesWhatMayNotBeReplaced) {
   const std::string sub = folder_ / "sub_neu.plt";
   ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
   // The owner's write bit decides, seen on the name itself, even for a user (root) whom
@@ -257,89 +246,176 @@ TEST_F(ReplacementTest, RefusesWhatMayNotBeReplaced) {
   const std::string read_only = folder_ / "ro_neu.plt";
   WriteWholeFile(read_only, "kept");
   ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
-
-  ExpectRefused(
-      {sub, read_only, sub + "/", folder_ / "missing/out.plt", read_only + "/x", std::string()});
+  struct Case {
+    std::string name;
+    FileProblem problem;
+  };
+  std::vector<Case> cases = {
+      {sub, FileProblem::Folder},
+      {sub + "/", FileProblem::Folder},
+      {read_only, FileProblem::ReadOnly},
+      {folder_ / "missing/out.plt", FileProblem::Missing},
+      {read_only + "/x", FileProblem::Missing},
+      {"", FileProblem::Missing},
+  };
+  if (IsPosixSystem()) {
+    const std::string fifo = folder_ / "fifo_neu.plt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Others' write bits do not count.
+    const std::string others_may = folder_ / "others_neu.plt";
+    WriteWholeFile(others_may, "kept");
+    ASSERT_EQ(::chmod(others_may.c_str(), 0577), 0);
+    cases.push_back({fifo, FileProblem::NotRegular});
+    cases.push_back({others_may, FileProblem::ReadOnly});
+  }
+  const std::set<std::string> before = Entries(folder_.Name());
+  for (const Case& c : cases) {
+    FaultyOsFiles os;
+    ScopedOsFiles scope(os);
+    EXPECT_EQ(ReplaceFile(c.name, "new"), c.problem) << c.name;
+    EXPECT_EQ(os.Calls(OsCall::Write), 0) << c.name;
+  }
+  EXPECT_EQ(Entries(folder_.Name()), before);
   EXPECT_TRUE(std::filesystem::is_directory(sub));
+  EXPECT_TRUE(std::filesystem::is_empty(sub));
   ::chmod(read_only.c_str(), 0644);
   EXPECT_EQ(ReadWholeFile(read_only), "kept");
 }
 
-TEST_F(ReplacementTest, RefusesAFifoAndHeedsOnlyTheOwnersWriteBit) {
-  KURVOLIN_SKIP_UNLESS_POSIX("a FIFO, and write bits for the owner alone");
-  const std::string fifo = folder_ / "fifo_neu.plt";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  // Others' write bits do not count.
-  const std::string others_may = folder_ / "others_neu.plt";
-  WriteWholeFile(others_may, "kept");
-  ASSERT_EQ(::chmod(others_may.c_str(), 0577), 0);
+// What a call needs to be made at all: unnamed files, or an earlier file of the user's own
+// that lends its group.
+enum class Needs { Nothing, Unnamed, OwnFile };
 
-  ExpectRefused({fifo, others_may});
-  EXPECT_EQ(ReadWholeFile(others_may), "kept");
+struct Fault {
+  const char* what;
+  OsCall call;
+  int nth;
+  bool named;  // unnamed files refused, as on FAT
+  Needs needs;
+  bool tolerated;  // the new file stands all the same
+};
+
+constexpr Fault kFaults[] = {
+    {"the look at the name", OsCall::Status, 1, false, Needs::Nothing, false},
+    {"the access check", OsCall::Access, 1, false, Needs::Nothing, false},
+    {"the look at the folder", OsCall::FolderStamp, 1, false, Needs::Nothing, true},
+    {"the list of leftovers", OsCall::List, 1, false, Needs::Nothing, true},
+    {"the unnamed file", OsCall::Unnamed, 1, false, Needs::Unnamed, true},
+    {"the hold of the unnamed file", OsCall::Hold, 1, false, Needs::Unnamed, true},
+    {"the creation", OsCall::Create, 1, true, Needs::Nothing, false},
+    {"the random name of the creation", OsCall::Random, 1, true, Needs::Nothing, false},
+    {"the earlier group", OsCall::SetGroup, 1, false, Needs::OwnFile, true},
+    {"the first write", OsCall::Write, 1, false, Needs::Nothing, false},
+    {"a later write", OsCall::Write, 2, true, Needs::Nothing, false},
+    {"the final permissions", OsCall::SetPermissions, 1, false, Needs::Nothing, false},
+    {"the final permissions, named", OsCall::SetPermissions, 1, true, Needs::Nothing, false},
+    {"the flush to disk", OsCall::Sync, 1, false, Needs::Nothing, false},
+    {"the flush to disk, named", OsCall::Sync, 1, true, Needs::Nothing, false},
+    {"the random name of the unnamed file", OsCall::Random, 1, false, Needs::Unnamed, false},
+    {"the name of the unnamed file", OsCall::Link, 1, false, Needs::Unnamed, false},
+    {"the look for the source at the start", OsCall::Stamp, 1, false, Needs::Nothing, true},
+    {"the look for the source before the move", OsCall::Stamp, 2, false, Needs::Nothing, true},
+    {"the move", OsCall::Rename, 1, false, Needs::Nothing, false},
+    {"the move, named", OsCall::Rename, 1, true, Needs::Nothing, false},
+    {"the close after the move", OsCall::Close, 1, false, Needs::Nothing, true},
+    {"the close after the move, named", OsCall::Close, 1, true, Needs::Nothing, true},
+    {"the flush of the folder", OsCall::SyncFolder, 1, false, Needs::Nothing, true},
+};
+
+// Each call made to fail with each cause that a system call can give: the replacement gives
+// that very cause and leaves the earlier file as it was, or (where the call's failure costs
+// nothing) puts the new file in its place; no temporary file is left either way.
+TEST_F(ReplaceFileTest, EachFailingCallGivesItsOwnCauseAndLeavesNothing) {
+  const std::string name = folder_ / "trace_neu.plt";
+  const bool unnamed_here = UnnamedFilesIn(folder_);
+  for (const Fault& fault : kFaults) {
+    if (fault.needs == Needs::Unnamed && !unnamed_here) continue;
+    // Windows takes no file for the user's own.
+    if (fault.needs == Needs::OwnFile && !HasPosixModes()) continue;
+    for (const FileProblem cause : kSystemProblems) {
+      SCOPED_TRACE(fault.what);
+      WriteWholeFile(name, "earlier output");
+      ForgetCleanedFoldersForTesting();
+      Temporaries os(fault.named);
+      os.LimitWrites(4096);
+      os.FailNth(fault.call, fault.nth, cause);
+      {
+        ScopedOsFiles scope(os);
+        const FileFacts source = Source(0644);
+        EXPECT_EQ(ReplaceFile(name, std::string(10000, 'n'), &source),
+                  fault.tolerated ? FileProblem::None : cause);
+      }
+      EXPECT_GE(os.Calls(fault.call), fault.nth);
+      EXPECT_EQ(ReadWholeFile(name), fault.tolerated ? std::string(10000, 'n') : "earlier output");
+      EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"trace_neu.plt"});
+      EXPECT_EQ(os.Calls(OsCall::Close), static_cast<int>(os.handles.size()));
+    }
+  }
 }
 
-TEST_F(ReplacementTest, AFailedOpenUnderAnOpenNumberFreesIt) {
-  const std::string held = folder_ / "held.plt";
-  ASSERT_NE(CreateForWriting(kOut, held), 0);
-  WriteText(kOut, "waiting", TextFormatAscii);
-  EXPECT_EQ(CreateReplacement(kOut, folder_.Name()), 0);
-  EXPECT_EQ(ReadWholeFile(held), "waiting");
-  EXPECT_EQ(WriteText(kOut, "x", TextFormatAscii), 0);
-}
-
-TEST_F(ReplacementTest, AnUnwritableFolderIsRefused) {
-  // Root may write anywhere, so the seam refuses the creation in its place.
-  FaultyOsFiles os;
-  os.FailFrom(OsCall::Unnamed, 1);
-  os.FailFrom(OsCall::Create, 1);
-  ScopedOsFiles scope(os);
+// Memory that runs out while the file is written ends the replacement as a failure does.
+TEST_F(ReplaceFileTest, BadAllocLeavesNothingBehind) {
   const std::string name = folder_ / "out.plt";
-  WriteWholeFile(name, "earlier");
-  EXPECT_EQ(CreateReplacement(kOut, name), 0);
-  EXPECT_EQ(os.Calls(OsCall::Create), 1);
-  EXPECT_EQ(ReadWholeFile(name), "earlier");
-  EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"out.plt"});
+  for (const bool named : {false, true}) {
+    WriteWholeFile(name, "earlier output");
+    Temporaries os(named, [] { throw std::bad_alloc(); });
+    {
+      ScopedOsFiles scope(os);
+      EXPECT_THROW(ReplaceFile(name, "new"), std::bad_alloc);
+    }
+    ASSERT_TRUE(os.acted());
+    EXPECT_EQ(os.Calls(OsCall::Close), 1);
+    EXPECT_EQ(ReadWholeFile(name), "earlier output");
+    EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"out.plt"});
+  }
 }
 
-TEST_F(ReplacementTest, AnUnwritableFolderIsRefusedByTheSystem) {
-  KURVOLIN_SKIP_UNLESS_PERMISSIONS_BIND("permissions do not bind root; the seam test covers it");
-  const std::string sub = folder_ / "locked";
-  ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
-  WriteWholeFile(sub + "/out.plt", "earlier");
-  ASSERT_EQ(::chmod(sub.c_str(), 0500), 0);
-  EXPECT_EQ(CreateReplacement(kOut, sub + "/out.plt"), 0);
-  EXPECT_EQ(ReadWholeFile(sub + "/out.plt"), "earlier");
+// The file the text was made from is never replaced, however its name is spelt or linked,
+// and whenever a link to it is put in the name's place.
+TEST_F(ReplaceFileTest, TheSourceIsNeverReplaced) {
+  const std::string input = folder_ / "trace.plt";
+  WriteWholeFile(input, "the input");
+  FileFacts source;
+  ASSERT_TRUE(IdentityOf(input, &source));
+  EXPECT_EQ(ReplaceFile(input, "repaired", &source), FileProblem::Source);
+  EXPECT_EQ(ReplaceFile(folder_ / "./trace.plt", "repaired", &source), FileProblem::Source);
+  EXPECT_EQ(ReadWholeFile(input), "the input");
+  EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"trace.plt"});
+  KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
+  const std::string output = folder_ / "trace_neu.plt";
+  for (const bool named : {false, true}) {
+    Temporaries os(named, [&] { ASSERT_EQ(::symlink(input.c_str(), output.c_str()), 0); });
+    {
+      ScopedOsFiles scope(os);
+      EXPECT_EQ(ReplaceFile(output, "repaired", &source), FileProblem::Source);
+    }
+    ASSERT_TRUE(os.acted());
+    EXPECT_EQ(ReadWholeFile(input), "the input");
+    EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
+    std::filesystem::remove(output);
+  }
 }
 
-TEST_F(ReplacementTest, AFailedLookIsARefusal) {
-  FaultyOsFiles os;
-  os.FailNth(OsCall::Status, 1);
-  ScopedOsFiles scope(os);
-  EXPECT_EQ(CreateReplacement(kOut, folder_ / "out.plt"), 0);
-  EXPECT_EQ(os.Calls(OsCall::Create), 0);
-}
-
-TEST_F(ReplacementTest, ASymbolicLinkIsReplacedNotWrittenThrough) {
+TEST_F(ReplaceFileTest, ASymbolicLinkIsReplacedNotWrittenThrough) {
   KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
   const std::string input = folder_ / "trace.plt";
   WriteWholeFile(input, "the input");
   ASSERT_EQ(::chmod(input.c_str(), 0444), 0);
   const std::string sub = folder_ / "sub";
   ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
-  struct Link {
+  const struct {
     const char* name;
     std::string target;
-  };
-  const Link links[] = {
+  } links[] = {
       {"to_input_neu.plt", input},
       {"dangling_neu.plt", folder_ / "nothing.plt"},
       {"to_folder_neu.plt", sub},
   };
-  for (const Link& link : links) {
+  for (const auto& link : links) {
     const std::string name = folder_ / link.name;
     ASSERT_EQ(::symlink(link.target.c_str(), name.c_str()), 0);
-    ASSERT_TRUE(Replace(name, "repaired")) << link.name;
-    EXPECT_TRUE(IsRegular(name)) << link.name;
+    ASSERT_EQ(ReplaceFile(name, "repaired"), FileProblem::None) << link.name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(name)));
     EXPECT_EQ(ModeOf(name), 0644u) << link.name;
     EXPECT_EQ(ReadWholeFile(name), "repaired") << link.name;
   }
@@ -349,159 +425,22 @@ TEST_F(ReplacementTest, ASymbolicLinkIsReplacedNotWrittenThrough) {
   EXPECT_TRUE(std::filesystem::is_empty(sub));
 }
 
-struct Fault {
-  const char* what;
-  OsCall call;
-  int nth;
-  std::size_t text_size;  // from 4096 on the text is written at once, before the commit
-  bool named;             // unnamed files refused, as on FAT
-};
-
-constexpr Fault kFaults[] = {
-    {"the write at the commit", OsCall::Write, 1, 100, false},
-    {"the write of a long text", OsCall::Write, 1, 10000, false},
-    {"a later write of a long text", OsCall::Write, 2, 10000, true},
-    {"the flush to disk", OsCall::Sync, 1, 100, false},
-    {"the flush to disk, named", OsCall::Sync, 1, 100, true},
-    {"the rename", OsCall::Rename, 1, 100, false},
-    {"the rename, named", OsCall::Rename, 1, 100, true},
-    {"the final permissions", OsCall::SetPermissions, 1, 100, false},
-    {"the final permissions, named", OsCall::SetPermissions, 1, 100, true},
-    {"the creation", OsCall::Create, 1, 100, true},
-    {"the name for the unnamed file", OsCall::Link, 1, 100, false},
-    {"the random source, unnamed", OsCall::Random, 1, 100, false},
-    {"the random source, named", OsCall::Random, 1, 100, true},
-    {"the access check", OsCall::Access, 1, 100, false},
-};
-
-// Whether the file system here makes unnamed files at all (Windows makes none).
-bool UnnamedFilesIn(const TempFolder& folder) {
-  const OsHandle handle = PlatformOsFiles().CreateUnnamed(folder / "probe");
-  if (handle == kNoOsHandle) return false;
-  PlatformOsFiles().Close(handle);
-  return true;
-}
-
-TEST_F(ReplacementTest, AnyFaultLeavesTheEarlierOutputAndNoTemporaryFile) {
-  const std::string name = folder_ / "trace_neu.plt";
-  const bool unnamed_here = UnnamedFilesIn(folder_);
-  for (const Fault& fault : kFaults) {
-    // Naming an unnamed file cannot fail where there are none.
-    if (fault.call == OsCall::Link && !unnamed_here) continue;
-    WriteWholeFile(name, "earlier output");
-    Temporaries os(fault.named);
-    os.LimitWrites(4096);
-    os.FailNth(fault.call, fault.nth);
-    ScopedOsFiles scope(os);
-    const bool created = CreateReplacement(kOut, name) != 0;
-    if (created) {
-      WriteText(kOut, std::string(fault.text_size / 2, 'a'), TextFormatAscii);
-      WriteText(kOut, std::string(fault.text_size - fault.text_size / 2, 'b'), TextFormatAscii);
-      EXPECT_FALSE(CommitReplacement(kOut)) << fault.what;
-    }
-    EXPECT_GE(os.Calls(fault.call), fault.nth) << fault.what;
-    EXPECT_EQ(ReadWholeFile(name), "earlier output") << fault.what;
-    EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"trace_neu.plt"}) << fault.what;
-    EXPECT_EQ(WriteText(kOut, "x", TextFormatAscii), 0) << fault.what;
-  }
-}
-
-// Both come once the output is flushed and under its own name.
-TEST_F(ReplacementTest, AFailedFolderFlushOrCloseDoesNotUndoTheOutput) {
-  for (const OsCall call : {OsCall::SyncFolder, OsCall::Close}) {
-    for (const bool named : {false, true}) {
-      SCOPED_TRACE(std::string(call == OsCall::Close ? "close" : "folder flush") +
-                   (named ? ", named" : ""));
-      Temporaries os(named);
-      os.FailNth(call, 1);
-      ScopedOsFiles scope(os);
-      const std::string name = folder_ / "out.plt";
-      WriteWholeFile(name, "earlier output");
-      EXPECT_TRUE(Replace(name, "complete"));
-      EXPECT_EQ(os.Calls(call), 1);
-      EXPECT_EQ(ReadWholeFile(name), "complete");
-      EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"out.plt"});
-    }
-  }
-}
-
-TEST_F(ReplacementTest, TheFileReachesTheDiskBeforeItsName) {
-  // The order of the calls is what makes the output safe across a crash.
-  struct Order : FaultyOsFiles {
-    bool Sync(OsHandle handle) override {
-      calls += 'S';
-      return FaultyOsFiles::Sync(handle);
-    }
-    bool LinkUnnamed(OsHandle handle, const std::string& name, bool* exists) override {
-      calls += 'L';
-      return FaultyOsFiles::LinkUnnamed(handle, name, exists);
-    }
-    bool Close(OsHandle handle) override {
-      calls += 'C';
-      return FaultyOsFiles::Close(handle);
-    }
-    bool Rename(const std::string& from, const std::string& to) override {
-      calls += 'R';
-      return FaultyOsFiles::Rename(from, to);
-    }
-    bool SyncFolder(const std::string& name) override {
-      calls += 'F';
-      return FaultyOsFiles::SyncFolder(name);
-    }
-    std::string calls;
-  } os;
-  // An unnamed file gets its name after the flush, and the move onto the final name comes
-  // before the close, which ends the hold that keeps other runs' clean-up away.
-  const std::string expected = UnnamedFilesIn(folder_) ? "SLRCF" : "SRCF";
-  ScopedOsFiles scope(os);
-  EXPECT_TRUE(Replace(folder_ / "out.plt", "complete"));
-  EXPECT_EQ(os.calls, expected);
-}
-
-TEST_F(ReplacementTest, AnUncommittedReplacementIsAbandoned) {
-  const std::string name = folder_ / "out.plt";
-  WriteWholeFile(name, "earlier");
-  // Closed, closed with all others, or pushed out by a new open under its number.
-  for (int way = 0; way < 3; ++way) {
-    ASSERT_NE(CreateReplacement(kOut, name), 0);
-    WriteText(kOut, std::string(5000, 'x'), TextFormatAscii);
-    if (way == 0) CloseFile(kOut);
-    if (way == 1) CloseAllFiles();
-    if (way == 2) {
-      ASSERT_NE(OpenForReading(kOut, name), 0);
-    }
-    EXPECT_EQ(ReadWholeFile(name), "earlier") << way;
-    EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"out.plt"}) << way;
-    CloseFile(kOut);
-  }
-}
-
-TEST_F(ReplacementTest, CommittingAPlainFileClosesItAndFails) {
-  const std::string name = folder_ / "plain.plt";
-  ASSERT_NE(CreateForWriting(kOut, name), 0);
-  WriteText(kOut, "plain", TextFormatAscii);
-  EXPECT_FALSE(CommitReplacement(kOut));
-  EXPECT_EQ(ReadWholeFile(name), "plain");
-  EXPECT_EQ(WriteText(kOut, "x", TextFormatAscii), 0);
-  EXPECT_FALSE(CommitReplacement(9));
-}
-
-TEST_F(ReplacementTest, TakenTemporaryNamesArePassedOver) {
+TEST_F(ReplaceFileTest, TakenTemporaryNamesArePassedOver) {
   // Files of earlier runs with this process id: really there, and never touched.
   struct Taken : FaultyOsFiles {
     Taken() { FailFrom(OsCall::Unnamed, 1); }
-    OsHandle CreateNew(const std::string& name, bool* exists) override {
+    FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
       if (taken.size() < 3) {
         taken.push_back(name);
         WriteWholeFile(name, "someone else's");
       }
-      return FaultyOsFiles::CreateNew(name, exists);
+      return FaultyOsFiles::CreateNew(name, handle);
     }
     std::vector<std::string> taken;
   } os;
   ScopedOsFiles scope(os);
   const std::string name = folder_ / "out.plt";
-  EXPECT_TRUE(Replace(name, "mine"));
+  EXPECT_EQ(ReplaceFile(name, "mine"), FileProblem::None);
   EXPECT_EQ(os.Calls(OsCall::Create), 4);
   EXPECT_EQ(ReadWholeFile(name), "mine");
   ASSERT_EQ(os.taken.size(), 3u);
@@ -509,29 +448,18 @@ TEST_F(ReplacementTest, TakenTemporaryNamesArePassedOver) {
   EXPECT_EQ(Entries(folder_.Name()).size(), 4u);
 }
 
-TEST_F(ReplacementTest, ALongOutputInSeveralEncodings) {
-  const std::string name = folder_ / "out.plt";
-  std::string text;
-  for (int i = 0; i < 2000; ++i) text += "LB\xB0\x80\x03\r\n";
-  ASSERT_NE(CreateReplacement(kOut, name), 0);
-  EXPECT_EQ(WriteText(kOut, text, TextFormatAscii), static_cast<std::int64_t>(text.size()));
-  EXPECT_EQ(WriteText(kOut, "\xE4", TextFormatUtf8), 2);
-  EXPECT_EQ(WriteText(kOut, "\x80", TextFormatUtf16), 2);
-  ASSERT_TRUE(CommitReplacement(kOut));
-  EXPECT_EQ(ReadWholeFile(name), text + "\xC3\xA4\xAC\x20");
-}
-
 // Random bytes as a test scripts them: the first draws give the names that were planted,
-// later ones come from the system as usual.
+// later ones come from the system as usual, or none at all when `stuck`.
 class ScriptedRandom : public Temporaries {
  public:
-  ScriptedRandom(bool named, int scripted) : Temporaries(named), scripted_(scripted) {}
-  bool RandomBytes(unsigned char* bytes, std::size_t size) override {
-    const int draw = draws_++;
+  ScriptedRandom(bool named, int scripted, bool stuck = false)
+      : Temporaries(named), scripted_(scripted), stuck_(stuck) {}
+  FileProblem RandomBytes(unsigned char* bytes, std::size_t size) override {
+    const int draw = std::min(draws_++, stuck_ ? 0 : scripted_);
     if (draw >= scripted_) return Temporaries::RandomBytes(bytes, size);
     Fails(OsCall::Random);
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(draw);
-    return true;
+    std::fill(bytes, bytes + size, static_cast<unsigned char>(draw));
+    return FileProblem::None;
   }
   // The name the nth scripted draw gives.
   std::string Planted(int draw) {
@@ -541,78 +469,40 @@ class ScriptedRandom : public Temporaries {
 
  private:
   int scripted_;
+  bool stuck_;
   int draws_ = 0;
 };
 
-TEST_F(ReplacementTest, PlantedNamesCannotBlockAReplacement) {
-  for (const bool named : {false, true}) {
-    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
-    constexpr int kPlanted = 5;
-    ScriptedRandom os(named, kPlanted);
-    std::set<std::string> planted;
-    for (int draw = 0; draw < kPlanted; ++draw) {
-      WriteWholeFile(folder_ / os.Planted(draw), "planted");
-      planted.insert(os.Planted(draw));
+// Each planted name is tried and passed over, untouched, for the next draw; only a source
+// that is not random at all keeps hitting one, and fails cleanly.
+TEST_F(ReplaceFileTest, PlantedNamesCannotBlockAReplacement) {
+  for (const bool stuck : {false, true}) {
+    for (const bool named : {false, true}) {
+      SCOPED_TRACE(std::string(named ? "named" : "unnamed") + (stuck ? ", stuck" : ""));
+      constexpr int kPlanted = 5;
+      ScriptedRandom os(named, kPlanted, stuck);
+      std::set<std::string> planted;
+      for (int draw = 0; draw < kPlanted; ++draw) {
+        WriteWholeFile(folder_ / os.Planted(draw), "planted");
+        planted.insert(os.Planted(draw));
+      }
+      const std::string name = folder_ / "out.plt";
+      WriteWholeFile(name, "earlier");
+      {
+        ScopedOsFiles scope(os);
+        EXPECT_EQ(ReplaceFile(name, "mine"), stuck ? FileProblem::Other : FileProblem::None);
+      }
+      EXPECT_EQ(ReadWholeFile(name), stuck ? "earlier" : "mine");
+      if (!stuck) {
+        EXPECT_EQ(os.Calls(OsCall::Random), kPlanted + 1);
+      }
+      for (const std::string& file : planted) {
+        EXPECT_EQ(ReadWholeFile(folder_ / file), "planted");
+        std::filesystem::remove(folder_ / file);
+      }
+      EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"out.plt"});
     }
-    ASSERT_EQ(Entries(folder_.Name()), planted);
-    const std::string name = folder_ / "out.plt";
-    {
-      ScopedOsFiles scope(os);
-      ASSERT_TRUE(Replace(name, "mine"));
-    }
-    EXPECT_EQ(ReadWholeFile(name), "mine");
-    // Each planted name was tried, and passed over untouched, for the next draw.
-    EXPECT_EQ(os.Calls(OsCall::Random), kPlanted + 1);
-    for (const std::string& file : planted) EXPECT_EQ(ReadWholeFile(folder_ / file), "planted");
-    std::set<std::string> expected = planted;
-    expected.insert("out.plt");
-    EXPECT_EQ(Entries(folder_.Name()), expected);
-    for (const std::string& file : planted) std::filesystem::remove(folder_ / file);
-    std::filesystem::remove(name);
   }
-}
-
-TEST_F(ReplacementTest, ARandomSourceThatRepeatsItselfFailsCleanly) {
-  // Only a source that is not random at all can keep hitting planted names.
-  struct Stuck : Temporaries {
-    explicit Stuck(bool named) : Temporaries(named) {}
-    bool RandomBytes(unsigned char* bytes, std::size_t size) override {
-      std::fill(bytes, bytes + size, static_cast<unsigned char>(7));
-      return true;
-    }
-  };
-  for (const bool named : {false, true}) {
-    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
-    Stuck os(named);
-    const std::string planted =
-        TemporaryFileName(os.ProcessId(), std::string(kTemporaryRandomBytes, '\x07'));
-    WriteWholeFile(folder_ / planted, "planted");
-    const std::string name = folder_ / "out.plt";
-    WriteWholeFile(name, "earlier");
-    {
-      ScopedOsFiles scope(os);
-      EXPECT_FALSE(Replace(name, "mine"));
-    }
-    EXPECT_EQ(ReadWholeFile(name), "earlier");
-    EXPECT_EQ(ReadWholeFile(folder_ / planted), "planted");
-    EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{planted, "out.plt"}));
-  }
-}
-
-TEST_F(ReplacementTest, AnOutputTheUserMayNotWriteIsRefused) {
-  // The system's own refusal, as another user meets it, stands in the POSIX tests; here the
-  // seam refuses, which holds for root and for Windows alike.
-  FaultyOsFiles os;
-  os.FailFrom(OsCall::Access, 1);
-  ScopedOsFiles scope(os);
-  const std::string name = folder_ / "theirs_neu.plt";
-  WriteWholeFile(name, "someone else's");
-  ExpectRefused({name});
-  EXPECT_EQ(ReadWholeFile(name), "someone else's");
-  // A name not yet taken asks nothing of the kind.
-  const int before = os.Calls(OsCall::Access);
-  EXPECT_TRUE(Replace(folder_ / "new_neu.plt", "mine"));
-  EXPECT_EQ(os.Calls(OsCall::Access), before);
 }
 
 TEST(TemporaryFileNameTest, NamesAreHiddenShortAndTellTheirProcess) {
@@ -660,34 +550,37 @@ constexpr std::uint64_t kRunning = 4000002;
 
 class KnownProcesses : public FaultyOsFiles {
  public:
-  bool ProcessRuns(std::uint64_t id) override { return Fails(OsCall::ProcessRuns) || id != kGone; }
+  bool ProcessRuns(std::uint64_t id) override {
+    return Fails(OsCall::ProcessRuns) != FileProblem::None || id != kGone;
+  }
 };
 
-TEST_F(ReplacementTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
+std::string Leftover(std::uint64_t process, char fill) {
+  return TemporaryFileName(process, std::string(kTemporaryRandomBytes, fill));
+}
+
+TEST_F(ReplaceFileTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
   KnownProcesses os;
-  const std::string gone = TemporaryFileName(kGone, std::string(kTemporaryRandomBytes, 'a'));
+  const std::string gone = Leftover(kGone, 'a');
   const std::string gone_old = ".4000001-3.kurvolin.tmp";
-  const std::string running = TemporaryFileName(kRunning, std::string(kTemporaryRandomBytes, 'a'));
-  const std::string own =
-      TemporaryFileName(os.ProcessId(), std::string(kTemporaryRandomBytes, 'a'));
-  const std::string held = TemporaryFileName(kGone, std::string(kTemporaryRandomBytes, 'b'));
+  const std::string running = Leftover(kRunning, 'a');
+  const std::string own = Leftover(os.ProcessId(), 'a');
+  const std::string held = Leftover(kGone, 'b');
   const std::string not_ours = "4000001-aaaa.kurvolin.tmp";
   for (const std::string& file : {gone, gone_old, running, own, not_ours}) {
     WriteWholeFile(folder_ / file, std::string(100000, 'x'));
   }
   // Held open by a run whose process id means nothing here (another namespace, say).
-  bool exists = false;
-  const OsHandle holder = PlatformOsFiles().CreateNew(folder_ / held, &exists);
-  ASSERT_NE(holder, kNoOsHandle);
-  ASSERT_TRUE(PlatformOsFiles().Hold(holder));
+  OsHandle holder = kNoOsHandle;
+  ASSERT_EQ(PlatformOsFiles().CreateNew(folder_ / held, &holder), FileProblem::None);
+  ASSERT_EQ(PlatformOsFiles().Hold(holder), FileProblem::None);
   // A folder under such a name is no file of ours either.
-  const std::string folder_named =
-      TemporaryFileName(kGone, std::string(kTemporaryRandomBytes, 'c'));
+  const std::string folder_named = Leftover(kGone, 'c');
   ASSERT_EQ(::mkdir((folder_ / folder_named).c_str(), 0700), 0);
 
   {
     ScopedOsFiles scope(os);
-    ASSERT_TRUE(Replace(folder_ / "out.plt", "mine"));
+    ASSERT_EQ(ReplaceFile(folder_ / "out.plt", "mine"), FileProblem::None);
   }
   EXPECT_EQ(Entries(folder_.Name()),
             (std::set<std::string>{running, own, held, not_ours, folder_named, "out.plt"}));
@@ -697,14 +590,14 @@ TEST_F(ReplacementTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
   ForgetCleanedFoldersForTesting();
   {
     ScopedOsFiles scope(os);
-    ASSERT_TRUE(Replace(folder_ / "out.plt", "again"));
+    ASSERT_EQ(ReplaceFile(folder_ / "out.plt", "again"), FileProblem::None);
   }
   EXPECT_EQ(Entries(folder_.Name()),
             (std::set<std::string>{running, own, not_ours, folder_named, "out.plt"}));
 }
 
-TEST_F(ReplacementTest, AFailedCleanUpCostsTheRunNothing) {
-  const std::string gone = TemporaryFileName(kGone, std::string(kTemporaryRandomBytes, 'a'));
+TEST_F(ReplaceFileTest, AFailedCleanUpCostsTheRunNothing) {
+  const std::string gone = Leftover(kGone, 'a');
   for (const OsCall call : {OsCall::List, OsCall::ProcessRuns, OsCall::RemoveUnheld}) {
     KnownProcesses os;
     os.FailFrom(call, 1);
@@ -712,7 +605,7 @@ TEST_F(ReplacementTest, AFailedCleanUpCostsTheRunNothing) {
     ForgetCleanedFoldersForTesting();
     {
       ScopedOsFiles scope(os);
-      ASSERT_TRUE(Replace(folder_ / "out.plt", "mine"));
+      ASSERT_EQ(ReplaceFile(folder_ / "out.plt", "mine"), FileProblem::None);
     }
     EXPECT_EQ(os.Calls(call), 1);
     EXPECT_EQ(ReadWholeFile(folder_ / "out.plt"), "mine");
@@ -723,41 +616,38 @@ TEST_F(ReplacementTest, AFailedCleanUpCostsTheRunNothing) {
 // A run looks for leftovers in a folder when it first writes there, and not again however
 // the folder is spelt: each look lists the whole folder. A folder it cannot tell apart from
 // others it looks at each time.
-TEST_F(ReplacementTest, ARunCleansEachFolderOnce) {
+TEST_F(ReplaceFileTest, ARunCleansEachFolderOnce) {
   const TempFolder other;
-  const auto leftover = [](char fill) {
-    return TemporaryFileName(kGone, std::string(kTemporaryRandomBytes, fill));
-  };
-  WriteWholeFile(folder_ / leftover('a'), "left");
-  WriteWholeFile(other / leftover('a'), "left");
+  WriteWholeFile(folder_ / Leftover(kGone, 'a'), "left");
+  WriteWholeFile(other / Leftover(kGone, 'a'), "left");
   KnownProcesses os;
   {
     ScopedOsFiles scope(os);
-    ASSERT_TRUE(Replace(folder_ / "one.plt", "1"));
+    ASSERT_EQ(ReplaceFile(folder_ / "one.plt", "1"), FileProblem::None);
     EXPECT_EQ(os.Calls(OsCall::List), 1);
     EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"one.plt"});
     // Left after the look, as by a run that ended meanwhile: the next run's to remove.
-    WriteWholeFile(folder_ / leftover('b'), "left later");
-    ASSERT_TRUE(Replace(folder_ / "two.plt", "2"));
-    ASSERT_TRUE(Replace(folder_.Name() + "/./three.plt", "3"));
-    ASSERT_TRUE(Replace(folder_.Name() + "//four.plt", "4"));
+    WriteWholeFile(folder_ / Leftover(kGone, 'b'), "left later");
+    ASSERT_EQ(ReplaceFile(folder_ / "two.plt", "2"), FileProblem::None);
+    ASSERT_EQ(ReplaceFile(folder_.Name() + "/./three.plt", "3"), FileProblem::None);
+    ASSERT_EQ(ReplaceFile(folder_.Name() + "//four.plt", "4"), FileProblem::None);
     EXPECT_EQ(os.Calls(OsCall::List), 1);
     EXPECT_EQ(os.Calls(OsCall::RemoveUnheld), 1);
-    ASSERT_TRUE(Replace(other / "one.plt", "1"));
+    ASSERT_EQ(ReplaceFile(other / "one.plt", "1"), FileProblem::None);
     EXPECT_EQ(os.Calls(OsCall::List), 2);
     EXPECT_EQ(Entries(other.Name()), std::set<std::string>{"one.plt"});
     // Every replacement asks which folder it writes in, one call each.
     EXPECT_EQ(os.Calls(OsCall::FolderStamp), 5);
   }
-  EXPECT_EQ(Entries(folder_.Name()),
-            (std::set<std::string>{leftover('b'), "one.plt", "two.plt", "three.plt", "four.plt"}));
+  EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{Leftover(kGone, 'b'), "one.plt",
+                                                            "two.plt", "three.plt", "four.plt"}));
   ForgetCleanedFoldersForTesting();
   KnownProcesses unknown_folders;
   unknown_folders.FailFrom(OsCall::FolderStamp, 1);
   {
     ScopedOsFiles scope(unknown_folders);
-    ASSERT_TRUE(Replace(folder_ / "one.plt", "1 again"));
-    ASSERT_TRUE(Replace(folder_ / "two.plt", "2 again"));
+    ASSERT_EQ(ReplaceFile(folder_ / "one.plt", "1 again"), FileProblem::None);
+    ASSERT_EQ(ReplaceFile(folder_ / "two.plt", "2 again"), FileProblem::None);
   }
   EXPECT_EQ(unknown_folders.Calls(OsCall::List), 2);
   EXPECT_EQ(Entries(folder_.Name()),

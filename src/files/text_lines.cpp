@@ -43,8 +43,10 @@ struct ByteOrderMark {
   std::string_view bytes;
 };
 constexpr ByteOrderMark kMarks[] = {
-    {TextFormatUtf32, {"\xFF\xFE\x00\x00", 4}}, {TextFormatUtf16, "\xFF\xFE"},
-    {TextFormatUtf8, "\xEF\xBB\xBF"},           {TextFormatUtf16Be, "\xFE\xFF"},
+    {TextFormatUtf32, {"\xFF\xFE\x00\x00", 4}},
+    {TextFormatUtf16, "\xFF\xFE"},
+    {TextFormatUtf8, "\xEF\xBB\xBF"},
+    {TextFormatUtf16Be, "\xFE\xFF"},
     {TextFormatUtf32Be, {"\x00\x00\xFE\xFF", 4}},
 };
 

@@ -15,6 +15,7 @@ void FaultyOsFiles::FailFrom(OsCall call, int nth, FileProblem problem) {
 FileProblem FaultyOsFiles::Fails(OsCall call) {
   const std::size_t i = Index(call);
   const int n = ++calls_[i];
+  trail_.push_back(call);
   if (n == fail_nth_[i]) return nth_problem_[i];
   if (fail_from_[i] > 0 && n >= fail_from_[i]) return from_problem_[i];
   return FileProblem::None;
@@ -91,7 +92,8 @@ FileProblem FaultyOsFiles::Sync(OsHandle handle) {
 }
 
 FileProblem FaultyOsFiles::SetPermissions(OsHandle handle, unsigned permissions) {
-  return FailOr(Fails(OsCall::SetPermissions), [&] { return real_.SetPermissions(handle, permissions); });
+  return FailOr(Fails(OsCall::SetPermissions),
+                [&] { return real_.SetPermissions(handle, permissions); });
 }
 
 FileProblem FaultyOsFiles::SetGroup(OsHandle handle, std::int64_t group) {

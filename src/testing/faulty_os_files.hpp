@@ -41,6 +41,15 @@ enum class OsCall {
 };
 inline constexpr std::size_t kOsCallKinds = static_cast<std::size_t>(OsCall::ProcessRuns) + 1;
 
+// Every cause that a system call can give, for tests that make a call fail with each: all
+// but those that the file layer finds itself (Changed, Source) and a taken name (Exists),
+// which it answers by trying another.
+inline constexpr FileProblem kSystemProblems[] = {
+    FileProblem::Missing,      FileProblem::Folder,   FileProblem::NotRegular,
+    FileProblem::AccessDenied, FileProblem::ReadOnly, FileProblem::ReadOnlyDisk,
+    FileProblem::DiskFull,     FileProblem::InUse,    FileProblem::Other,
+};
+
 // Passes every call on to another OsFiles (the platform's unless told otherwise) and
 // counts the calls of each kind from its creation on. A call chosen to fail does not reach
 // the platform and reports the chosen cause (FileProblem::Other unless told), except Close,
@@ -58,6 +67,8 @@ class FaultyOsFiles : public OsFiles {
   void LimitWrites(std::size_t most) { write_limit_ = most; }
 
   int Calls(OsCall call) const { return calls_[Index(call)]; }
+  // Every call of the kinds above in the order they were made.
+  const std::vector<OsCall>& Trail() const { return trail_; }
 
   FileProblem OpenForReading(const std::string& name, OsHandle* handle) override;
   FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override;
@@ -97,6 +108,7 @@ class FaultyOsFiles : public OsFiles {
 
   OsFiles& real_;
   std::array<int, kOsCallKinds> calls_{};
+  std::vector<OsCall> trail_;
   std::array<int, kOsCallKinds> fail_nth_{};   // 0: none
   std::array<int, kOsCallKinds> fail_from_{};  // 0: none
   std::array<FileProblem, kOsCallKinds> nth_problem_{};
