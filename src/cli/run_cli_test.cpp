@@ -455,6 +455,30 @@ TEST_F(PictureTest, APlotIsNotReplacedByItsPictureUnderAnotherSpelling) {
   }
 }
 
+// A renderer that, while it draws, puts a link to the plot under the picture's name, as
+// another program might meanwhile: the picture must still not take the plot's place.
+std::string link_while_drawing;
+
+Picture LinkingRenderer(std::string_view plot, const PictureOptions& options) {
+  std::filesystem::create_symlink("a.plt", link_while_drawing);
+  return RecordingRenderer(plot, options);
+}
+
+TEST_F(PictureTest, APlotLinkedUnderThePicturesNameWhileDrawnIsKept) {
+  KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
+  link_while_drawing = folder_ / "a.png";
+  SetPictureRenderer(LinkingRenderer);
+  const CliRun run = RunWith({"render", folder_ / "a.plt"});
+  EXPECT_EQ(last_call.calls, 1);
+  EXPECT_EQ(run.status, kExitFileFailed);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            kSaid + (folder_ / "a.plt") + ": the picture would replace the plot itself\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "a.plt"), SmallPlot());
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "a.png"));
+  EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"a.plt", "a.png"}));
+}
+
 // The renderer built into this program, whatever it can do: its own answer for the same
 // plot decides what the program must have done.
 TEST_F(PictureTest, TheBuiltInRendererIsUsedUnlessReplaced) {
@@ -733,7 +757,8 @@ TEST(RunCliTest, EachCauseOfAFailureIsNamed) {
   SetPictureRenderer(nullptr);
 }
 
-// A plot that changes while it is read is no plot at all; the next file goes on.
+// A plot that changes while it is read is no plot at all; the next file goes on. Where the
+// system lets nobody write a file that is open for reading (Windows), nothing changes it.
 TEST(RunCliTest, APlotThatChangesWhileReadWritesNothing) {
   SetPictureRenderer(EchoRenderer);
   for (const bool repairing : {true, false}) {
@@ -741,8 +766,12 @@ TEST(RunCliTest, APlotThatChangesWhileReadWritesNothing) {
     InFolder folder;
     WriteWholeFile("a.plt", PlotA());
     WriteWholeFile("b.plt", PlotB());
-    ActingOsFiles changing(OsCall::Read, [] {
-      std::ofstream("a.plt", std::ios::binary | std::ios::app) << "PU;SP0;\r\n";
+    bool changed = false;
+    ActingOsFiles changing(OsCall::Read, [&changed] {
+      std::ofstream out("a.plt", std::ios::binary | std::ios::app);
+      out << "PU;SP0;\r\n";
+      out.close();
+      changed = !out.fail();
     });
     CliRun run;
     {
@@ -750,6 +779,11 @@ TEST(RunCliTest, APlotThatChangesWhileReadWritesNothing) {
       run = RunWith({repairing ? "repair" : "render", "a.plt", "b.plt"});
     }
     ASSERT_TRUE(changing.acted());
+    if (!changed) {
+      EXPECT_EQ(run.status, kExitDone) << run.err;
+      SetPictureRenderer(nullptr);
+      GTEST_SKIP() << "no file that is being read can be written here";
+    }
     EXPECT_EQ(run.status, kExitFileFailed);
     EXPECT_EQ(run.err,
               kSaid + "[1/2] a.plt: it changed while it was read; nothing was written\n");
