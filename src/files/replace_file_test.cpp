@@ -113,6 +113,8 @@ TEST_F(ReplaceFileTest, ANewFileAppearsOnlyWhenComplete) {
         }
       });
       seen = &os;
+      // A write may take fewer bytes than offered, as a pipe or a nearly full disk does.
+      os.LimitWrites(1000);
       {
         ScopedOsFiles scope(os);
         const FileFacts source = Source(0644);
@@ -152,6 +154,13 @@ TEST_F(ReplaceFileTest, TheFileReachesTheDiskBeforeItsName) {
   // the flush, and the move onto the final name comes before the close, which ends the hold
   // that keeps other runs' clean-up away.
   EXPECT_EQ(calls, UnnamedFilesIn(folder_) ? "WWPSLRCF" : "WWPSRCF");
+}
+
+TEST_F(ReplaceFileTest, AnEmptyTextLeavesAnEmptyFile) {
+  const std::string name = folder_ / "out.plt";
+  WriteWholeFile(name, "an earlier and longer file");
+  ASSERT_EQ(ReplaceFile(name, ""), FileProblem::None);
+  EXPECT_EQ(ReadWholeFile(name), "");
 }
 
 TEST_F(ReplaceFileTest, ANewFileGetsTheUsualPermissions) {
