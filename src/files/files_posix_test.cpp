@@ -61,11 +61,6 @@ int AsNobody(Work work) {
   return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
 }
 
-std::string Leftover(pid_t process, char fill) {
-  return TemporaryFileName(static_cast<std::uint64_t>(process),
-                           std::string(kTemporaryRandomBytes, fill));
-}
-
 TEST_F(FilesPosixTest, LeftoversOfAnEndedProcessGoThoseOfARunningOneStay) {
   const pid_t ended = EndedProcess();
   ASSERT_GT(ended, 0);

@@ -67,6 +67,11 @@ inline const char* EarlierName(Earlier earlier) {
   return "?";
 }
 
+// The name of a temporary file of the process `process`, its random part all `fill`.
+inline std::string Leftover(std::uint64_t process, char fill) {
+  return TemporaryFileName(process, std::string(kTemporaryRandomBytes, fill));
+}
+
 class ReplacementFixture : public testing::Test {
  protected:
   // Each test is a run of its own, which cleans its folder of leftovers when it first writes
