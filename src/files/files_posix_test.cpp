@@ -45,9 +45,20 @@ pid_t EndedProcess() {
   return child;
 }
 
-std::string Leftover(pid_t process, char fill) {
-  return TemporaryFileName(static_cast<std::uint64_t>(process),
-                           std::string(kTemporaryRandomBytes, fill));
+// Runs `work` in a child process as nobody; its exit status, or -1 when the switch failed.
+template <typename Work>
+int AsNobody(Work work) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) {
+      ::_exit(100);
+    }
+    ::_exit(work());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
 }
 
 TEST_F(FilesPosixTest, LeftoversOfAnEndedProcessGoThoseOfARunningOneStay) {
@@ -135,30 +146,22 @@ TEST_F(FilesPosixTest, AnotherUserCannotReplaceARootOwnedOutput) {
   ASSERT_EQ(::mkdir(drop_box.c_str(), 0700), 0);
   ASSERT_EQ(::chmod(drop_box.c_str(), 0333), 0);
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(10);
-    // The premise: the system refuses this user a write into the file.
-    if (::open(output.c_str(), O_WRONLY) >= 0) ::_exit(11);
-    if (ReplaceFile(output, "nobody's") != FileProblem::AccessDenied) ::_exit(12);
-    // A name of its own in the same folder is no problem.
-    if (!Replace(allowed, "nobody's")) ::_exit(13);
-    // Nor is a folder it cannot list, with either kind of temporary file.
-    if (!Replace(drop_box + "/unnamed_neu.plt", "dropped")) ::_exit(14);
-    FaultyOsFiles named;
-    named.FailFrom(OsCall::Unnamed, 1);
-    SetOsFilesForTesting(&named);
-    if (!Replace(drop_box + "/named_neu.plt", "dropped")) ::_exit(15);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0)
-      << "10: no switch of user, 11: the file is writable, "
-         "12: not refused as denied, 13: own name refused, 14 and 15: "
-         "refused in a folder it cannot list";
+  EXPECT_EQ(AsNobody([&] {
+              // The premise: the system refuses this user a write into the file.
+              if (::open(output.c_str(), O_WRONLY) >= 0) return 11;
+              if (ReplaceFile(output, "nobody's") != FileProblem::AccessDenied) return 12;
+              // A name of its own in the same folder is no problem.
+              if (!Replace(allowed, "nobody's")) return 13;
+              // Nor is a folder it cannot list, with either kind of temporary file.
+              if (!Replace(drop_box + "/unnamed_neu.plt", "dropped")) return 14;
+              FaultyOsFiles named;
+              named.FailFrom(OsCall::Unnamed, 1);
+              ScopedOsFiles scope(named);
+              return Replace(drop_box + "/named_neu.plt", "dropped") ? 0 : 15;
+            }),
+            0)
+      << "11: the file is writable, 12: not refused as denied, 13: own name refused, 14 and "
+         "15: refused in a folder it cannot list";
   EXPECT_EQ(ReadWholeFile(output), "root's output");
   EXPECT_EQ(Entries(folder_.Name()),
             (std::set<std::string>{"trace_neu.plt", "own_neu.plt", "drop"}));
@@ -210,31 +213,22 @@ TEST_F(FilesPosixTest, AReplacedOutputKeepsItsGroupOrGrantsNoGroupAccess) {
     // Nobody's output of root's group, which nobody is no member of.
     ASSERT_EQ(::chown(output.c_str(), kNobody, 0), 0);
     ASSERT_EQ(::chmod(output.c_str(), 0664), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) {
-        ::_exit(10);
-      }
-      // The premise: the system refuses this user's new files the earlier file's group.
-      const std::string probe = folder_ / "probe";
-      const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (fd < 0) ::_exit(11);
-      const bool refused = ::fchown(fd, static_cast<uid_t>(-1), 0) != 0;
-      ::close(fd);
-      ::unlink(probe.c_str());
-      if (!refused) ::_exit(12);
-      FaultyOsFiles os;
-      if (named) os.FailFrom(OsCall::Unnamed, 1);
-      SetOsFilesForTesting(&os);
-      if (!Replace(output, "nobody's")) ::_exit(13);
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no switch of user, 11: no probe, 12: the "
-                                         "group was not refused, 13: the replacement failed";
+    EXPECT_EQ(AsNobody([&] {
+                // The premise: the system refuses this user's new files the earlier group.
+                const std::string probe = folder_ / "probe";
+                const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                if (fd < 0) return 11;
+                const bool refused = ::fchown(fd, static_cast<uid_t>(-1), 0) != 0;
+                ::close(fd);
+                ::unlink(probe.c_str());
+                if (!refused) return 12;
+                FaultyOsFiles os;
+                if (named) os.FailFrom(OsCall::Unnamed, 1);
+                ScopedOsFiles scope(os);
+                return Replace(output, "nobody's") ? 0 : 13;
+              }),
+              0)
+        << "11: no probe, 12: the group was not refused, 13: the replacement failed";
     EXPECT_EQ(ReadWholeFile(output), "nobody's");
     const Ownership cleared = OwnershipOf(output);
     EXPECT_EQ(cleared.owner, kNobody);
@@ -336,22 +330,6 @@ TEST_F(FilesPosixTest, AnOutputGrantsNoMoreThanItsInputWhoeverMadeTheEarlierOne)
   FaultyOsFiles os;
   ExpectModeTable(
       os, [](const std::string& name) { ASSERT_EQ(::chown(name.c_str(), kNobody, kNogroup), 0); });
-}
-
-// Runs `work` in a child process as nobody; its exit status, or -1 when the switch failed.
-template <typename Work>
-int AsNobody(Work work) {
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) {
-      ::_exit(100);
-    }
-    ::_exit(work());
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
 }
 
 // A folder everyone may write to, sticky as temporary folders are, where another user plants

@@ -24,13 +24,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// Every byte value, NUL and the line ends among them.
-std::string AllByteValues(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
-  return bytes;
-}
-
 TEST(ReadFileTest, ReadsEveryByteAsItStandsAndTellsWhoTheFileIs) {
   TempFolder folder;
   const std::string name = folder / "file";

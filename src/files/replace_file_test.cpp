@@ -70,12 +70,6 @@ bool UnnamedFilesIn(const TempFolder& folder) {
   return true;
 }
 
-std::string AllByteValues(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
-  return bytes;
-}
-
 // Until the text stands complete under its name, the folder shows the earlier file (or
 // none) and at most one hidden temporary file of this process, private to its owner; after,
 // the new file alone, byte for byte.
@@ -113,6 +107,8 @@ TEST_F(ReplaceFileTest, ANewFileAppearsOnlyWhenComplete) {
         }
       });
       seen = &os;
+      // A write may take fewer bytes than offered, as a pipe or a nearly full disk does.
+      os.LimitWrites(1000);
       {
         ScopedOsFiles scope(os);
         const FileFacts source = Source(0644);
@@ -152,6 +148,13 @@ TEST_F(ReplaceFileTest, TheFileReachesTheDiskBeforeItsName) {
   // the flush, and the move onto the final name comes before the close, which ends the hold
   // that keeps other runs' clean-up away.
   EXPECT_EQ(calls, UnnamedFilesIn(folder_) ? "WWPSLRCF" : "WWPSRCF");
+}
+
+TEST_F(ReplaceFileTest, AnEmptyTextLeavesAnEmptyFile) {
+  const std::string name = folder_ / "out.plt";
+  WriteWholeFile(name, "an earlier and longer file");
+  ASSERT_EQ(ReplaceFile(name, ""), FileProblem::None);
+  EXPECT_EQ(ReadWholeFile(name), "");
 }
 
 TEST_F(ReplaceFileTest, ANewFileGetsTheUsualPermissions) {
@@ -462,10 +465,7 @@ class ScriptedRandom : public Temporaries {
     return FileProblem::None;
   }
   // The name the nth scripted draw gives.
-  std::string Planted(int draw) {
-    return TemporaryFileName(ProcessId(),
-                             std::string(kTemporaryRandomBytes, static_cast<char>(draw)));
-  }
+  std::string Planted(int draw) { return Leftover(ProcessId(), static_cast<char>(draw)); }
 
  private:
   int scripted_;
@@ -554,10 +554,6 @@ class KnownProcesses : public FaultyOsFiles {
     return Fails(OsCall::ProcessRuns) != FileProblem::None || id != kGone;
   }
 };
-
-std::string Leftover(std::uint64_t process, char fill) {
-  return TemporaryFileName(process, std::string(kTemporaryRandomBytes, fill));
-}
 
 TEST_F(ReplaceFileTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
   KnownProcesses os;

@@ -33,27 +33,26 @@ inline constexpr unsigned kOwnEarlierMode = 0660;
 inline constexpr unsigned kOthersEarlierMode = 0666;
 
 inline std::vector<ModeCase> ModeCases() {
-  return {
-      {0600, 022, Earlier::Own, 0600},
-      {0600, 022, Earlier::Others, 0600},
-      {0600, 022, Earlier::None, 0600},
-      {0640, 022, Earlier::Own, 0640},
-      {0640, 022, Earlier::Others, 0640},
-      {0640, 022, Earlier::None, 0640},
-      {0644, 022, Earlier::Own, 0640},
-      {0644, 022, Earlier::Others, 0644},
-      {0644, 022, Earlier::None, 0644},
-      {0600, 077, Earlier::Own, 0600},
-      {0600, 077, Earlier::Others, 0600},
-      {0600, 077, Earlier::None, 0600},
-      // A kept mode is the earlier file's, which the umask had its say on when it was new.
-      {0640, 077, Earlier::Own, 0640},
-      {0640, 077, Earlier::Others, 0600},
-      {0640, 077, Earlier::None, 0600},
-      {0644, 077, Earlier::Own, 0640},
-      {0644, 077, Earlier::Others, 0600},
-      {0644, 077, Earlier::None, 0600},
-  };
+  using enum Earlier;
+  return {{0600, 022, Own, 0600},
+          {0600, 022, Others, 0600},
+          {0600, 022, None, 0600},
+          {0640, 022, Own, 0640},
+          {0640, 022, Others, 0640},
+          {0640, 022, None, 0640},
+          {0644, 022, Own, 0640},
+          {0644, 022, Others, 0644},
+          {0644, 022, None, 0644},
+          {0600, 077, Own, 0600},
+          {0600, 077, Others, 0600},
+          {0600, 077, None, 0600},
+          // A kept mode is the earlier file's, which the umask had its say on when it was new.
+          {0640, 077, Own, 0640},
+          {0640, 077, Others, 0600},
+          {0640, 077, None, 0600},
+          {0644, 077, Own, 0640},
+          {0644, 077, Others, 0600},
+          {0644, 077, None, 0600}};
 }
 
 inline const char* EarlierName(Earlier earlier) {
@@ -66,6 +65,11 @@ inline const char* EarlierName(Earlier earlier) {
       return "none";
   }
   return "?";
+}
+
+// The name of a temporary file of the process `process`, its random part all `fill`.
+inline std::string Leftover(std::uint64_t process, char fill) {
+  return TemporaryFileName(process, std::string(kTemporaryRandomBytes, fill));
 }
 
 class ReplacementFixture : public testing::Test {
