@@ -53,7 +53,8 @@ int RepairCommand(const char* name, int runs) {
   const double bytes = static_cast<double>(in.tellg());
   return kurvolin::TimeRuns(bytes, runs, [&] {
     const kurvolin::RepairSettings settings{true, true, "10.5"};
-    if (kurvolin::RepairPlotAt(name, settings).status == kurvolin::RepairStatus::Written) return true;
+    if (kurvolin::RepairPlotAt(name, settings).status == kurvolin::RepairStatus::Written)
+      return true;
     std::fprintf(stderr, "repair of %s failed\n", name);
     return false;
   });

@@ -77,8 +77,8 @@ constexpr char kReplacesPlot[] = "the picture would replace the plot itself";
 // A failure without a cause to name came from the system as the file was written.
 std::string CannotCreate(const std::string& name, FileProblem problem) {
   const std::string_view reason = Reason(problem, true);
-  return ShownName(name) + " cannot be created: " +
-         std::string(reason.empty() ? "writing it failed" : reason);
+  return ShownName(name) +
+         " cannot be created: " + std::string(reason.empty() ? "writing it failed" : reason);
 }
 
 PictureOptions OptionsOf(const CliRequest& request) {
@@ -324,8 +324,8 @@ void RenderOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t 
   FileFacts facts;
   const FileProblem read = ReadWholeFile(name, plot, &facts);
   if (read != FileProblem::None) {
-    result.failed = ReadFailureStatus(read) == RepairStatus::NoInput ? CannotOpen(read)
-                                                                     : ReadBrokeOff(read);
+    result.failed =
+        ReadFailureStatus(read) == RepairStatus::NoInput ? CannotOpen(read) : ReadBrokeOff(read);
     return;
   }
   // Names that differ can still lead to one file: "TRACE.PNG" and "TRACE.png" on Windows.

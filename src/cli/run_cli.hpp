@@ -30,7 +30,7 @@ PictureRenderer SetPictureRenderer(PictureRenderer renderer);
 // The repair the program runs on each plot into the output named for it, likewise: null
 // restores RepairPlotInto.
 using PlotRepairer = RepairOutcome (*)(const std::string& name, const std::string& output,
-                                      const RepairSettings& settings);
+                                       const RepairSettings& settings);
 PlotRepairer SetPlotRepairer(PlotRepairer repairer);
 
 // The text of --help.

@@ -472,8 +472,7 @@ TEST_F(PictureTest, APlotLinkedUnderThePicturesNameWhileDrawnIsKept) {
   EXPECT_EQ(last_call.calls, 1);
   EXPECT_EQ(run.status, kExitFileFailed);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            kSaid + (folder_ / "a.plt") + ": the picture would replace the plot itself\n");
+  EXPECT_EQ(run.err, kSaid + (folder_ / "a.plt") + ": the picture would replace the plot itself\n");
   EXPECT_EQ(ReadWholeFile(folder_ / "a.plt"), SmallPlot());
   EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "a.png"));
   EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"a.plt", "a.png"}));
@@ -785,8 +784,7 @@ TEST(RunCliTest, APlotThatChangesWhileReadWritesNothing) {
       GTEST_SKIP() << "no file that is being read can be written here";
     }
     EXPECT_EQ(run.status, kExitFileFailed);
-    EXPECT_EQ(run.err,
-              kSaid + "[1/2] a.plt: it changed while it was read; nothing was written\n");
+    EXPECT_EQ(run.err, kSaid + "[1/2] a.plt: it changed while it was read; nothing was written\n");
     EXPECT_EQ(run.out, repairing ? "[2/2] b.plt -> b_neu.plt\n" : "[2/2] b.plt -> b.png\n");
     EXPECT_EQ(Entries("."),
               (std::set<std::string>{"a.plt", "b.plt", repairing ? "b_neu.plt" : "b.png"}));

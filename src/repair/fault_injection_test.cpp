@@ -43,12 +43,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr OsCall kAllCalls[] = {
-    OsCall::Open,         OsCall::Read,    OsCall::Stamp,          OsCall::Close,
-    OsCall::Status,       OsCall::Access,  OsCall::Create,         OsCall::Unnamed,
-    OsCall::Link,         OsCall::Hold,    OsCall::RemoveUnheld,   OsCall::Write,
-    OsCall::Sync,         OsCall::SetPermissions, OsCall::SetGroup, OsCall::Rename,
-    OsCall::Remove,       OsCall::SyncFolder, OsCall::FolderStamp, OsCall::List,
-    OsCall::Random,       OsCall::ProcessRuns,
+    OsCall::Open,   OsCall::Read,           OsCall::Stamp,        OsCall::Close,
+    OsCall::Status, OsCall::Access,         OsCall::Create,       OsCall::Unnamed,
+    OsCall::Link,   OsCall::Hold,           OsCall::RemoveUnheld, OsCall::Write,
+    OsCall::Sync,   OsCall::SetPermissions, OsCall::SetGroup,     OsCall::Rename,
+    OsCall::Remove, OsCall::SyncFolder,     OsCall::FolderStamp,  OsCall::List,
+    OsCall::Random, OsCall::ProcessRuns,
 };
 
 const char* CallName(OsCall call) {
@@ -364,9 +364,9 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
     TempFolder folder;
     Prepare(folder);
     OsFileStatus status;
-    earlier_own = PlatformOsFiles().LinkStatus(folder / "trace_neu.plt", &status) ==
-                      FileProblem::None &&
-                  status.own;
+    earlier_own =
+        PlatformOsFiles().LinkStatus(folder / "trace_neu.plt", &status) == FileProblem::None &&
+        status.own;
     SweepOsFiles counting(s.unnamed);
     const RepairOutcome outcome = Run(folder, counting);
     ASSERT_EQ(outcome.status, RepairStatus::Written);
@@ -391,10 +391,9 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   // business. Only where the outcomes depend on it is a count pinned: the two closes (the
   // input's and the output's, neither of which costs the output), which calls the scenario
   // rules out, and that a clean run removes nothing.
-  for (OsCall call :
-       {OsCall::Open, OsCall::Status, OsCall::Unnamed, OsCall::Random, OsCall::List,
-        OsCall::FolderStamp, OsCall::Stamp, OsCall::SetPermissions, OsCall::Write, OsCall::Read,
-        OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
+  for (OsCall call : {OsCall::Open, OsCall::Status, OsCall::Unnamed, OsCall::Random, OsCall::List,
+                      OsCall::FolderStamp, OsCall::Stamp, OsCall::SetPermissions, OsCall::Write,
+                      OsCall::Read, OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
     EXPECT_GE(At(clean, call), 1) << CallName(call) << " is never made";
   }
   EXPECT_EQ(At(clean, OsCall::Access) > 0, s.earlier_output);

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <set>
-#include <functional>
 #include <stdexcept>
 #include <string>
 

@@ -510,9 +510,11 @@ TEST(RepairPlotTest, EarlierOutputIsKnownByItsContentNotItsName) {
   ASSERT_EQ(RepairPlotAt(folder / "trace_neu.plt", f.settings).status, RepairStatus::Written);
   EXPECT_EQ(ReadWholeFile(folder / "trace_neu_neu.plt"), f.expected);
   // Its output in turn is refused, as is a copy of it under a name of the user's.
-  EXPECT_EQ(RepairPlotAt(folder / "trace_neu_neu.plt", f.settings).status, RepairStatus::AlreadyRepaired);
+  EXPECT_EQ(RepairPlotAt(folder / "trace_neu_neu.plt", f.settings).status,
+            RepairStatus::AlreadyRepaired);
   WriteWholeFile(folder / "messung.PLT", f.expected);
-  EXPECT_EQ(RepairPlotAt(folder / "messung.PLT", Uncorrected()).status, RepairStatus::AlreadyRepaired);
+  EXPECT_EQ(RepairPlotAt(folder / "messung.PLT", Uncorrected()).status,
+            RepairStatus::AlreadyRepaired);
   EXPECT_EQ(Entries(folder.Name()),
             (std::set<std::string>{"messung.PLT", "trace_neu.plt", "trace_neu_neu.plt"}));
 }
@@ -526,12 +528,15 @@ TEST(RepairPlotTest, RefusalsComeInTheirOrder) {
   // An earlier output under the output's name, the input a link to it.
   WriteWholeFile(folder / "orig_neu.plt", repaired);
   fs::create_symlink("orig_neu.plt", folder / "orig.plt");
-  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("abc")).status, RepairStatus::BadAttenuation);
-  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")).status, RepairStatus::AlreadyRepaired);
+  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("abc")).status,
+            RepairStatus::BadAttenuation);
+  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")).status,
+            RepairStatus::AlreadyRepaired);
   WriteWholeFile(folder / "orig_neu.plt", "just words\r\n");
   EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")).status, RepairStatus::NotAPlot);
   WriteWholeFile(folder / "orig_neu.plt", Fixture("CaptureCorrected").input);
-  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")).status, RepairStatus::OutputIsInput);
+  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")).status,
+            RepairStatus::OutputIsInput);
   // A missing input is told before a text that is no plot can be.
   EXPECT_EQ(RepairPlotAt(folder / "missing.plt", CorrectedBy("10")).status, RepairStatus::NoInput);
   EXPECT_EQ(RepairPlotAt(folder / "missing.plt", CorrectedBy("1000")).status,
