@@ -490,7 +490,10 @@ TEST_P(RefusedFixtureTest, WritesNothing) {
   WriteWholeFile(folder / OutputNameFor(f.file_name), "earlier output");
   const std::set<std::string> before = Entries(folder.Name());
   ASSERT_EQ(before.size(), 2u);
-  EXPECT_EQ(RepairPlotAt(input, f.settings).status, f.outcome);
+  const RepairOutcome outcome = RepairPlotAt(input, f.settings);
+  EXPECT_EQ(outcome.status, f.outcome);
+  // A refusal is no failure of a file call.
+  EXPECT_EQ(outcome.problem, FileProblem::None);
   EXPECT_EQ(Entries(folder.Name()), before);
   EXPECT_EQ(ReadWholeFile(input), f.input);
   EXPECT_EQ(ReadWholeFile(folder / OutputNameFor(f.file_name)), "earlier output");
@@ -571,7 +574,9 @@ TEST_F(ReplaceOutputTest, ReadFailingAtFirstReadWritesNothing) {
   FaultyOsFiles faulty;
   faulty.FailFrom(OsCall::Read, 1);
   ScopedOsFiles scope(faulty);
-  EXPECT_EQ(Repair().status, RepairStatus::InputReadFailed);
+  const RepairOutcome outcome = Repair();
+  EXPECT_EQ(outcome.status, RepairStatus::InputReadFailed);
+  EXPECT_EQ(outcome.problem, FileProblem::Other);
   EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt"}));
 }
 
