@@ -90,9 +90,12 @@ Result Repair(const std::string& InputName, const std::string& OutputName,
 }  // namespace
 
 RepairStatus ReadFailureStatus(FileProblem problem) {
-  // The causes that only an open gives: the name leads to no file that can be read. Every
-  // other one came after the open, as the reads went or at the end, when the file had
-  // changed.
+  // The causes that an open gives: the name leads to no file that this user can read now.
+  // The others come after the open, as the reads go or at the end, when the file has
+  // changed. The reader does not say which call failed, so a cause is taken for the call
+  // that gives it most: Other for a read (an open fails so only for a cause of no name,
+  // such as a loop of links), InUse for the open (a read so only where another program
+  // locked a part of the file).
   switch (problem) {
     case FileProblem::Missing:
     case FileProblem::Folder:
