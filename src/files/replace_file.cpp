@@ -221,7 +221,8 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
 
 }  // namespace
 
-FileProblem ReplaceFile(const std::string& name, std::string_view text, const FileFacts* source) {
+FileProblem ReplaceWholeFile(const std::string& name, std::string_view text,
+                             const FileFacts* source) {
   const FileProblem problem = Replace(CurrentOsFiles(), name, text, source);
   // A taken name means something only where another can be tried.
   return problem == FileProblem::Exists ? FileProblem::Other : problem;
