@@ -57,14 +57,11 @@ class OsFiles {
  public:
   virtual ~OsFiles() = default;
 
-  // --- Reading ---
-
   // An existing regular file, read-only. Anything else gives its cause (a folder Folder, a
   // FIFO or a device NotRegular), and the attempt never blocks.
   virtual FileProblem OpenForReading(const std::string& name, OsHandle* handle) = 0;
 
-  // One read at the file's position: *got bytes, 0 at the end of the file. Interrupted
-  // calls are retried.
+  // *got bytes from the file's position on, 0 at the end of the file.
   virtual FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) = 0;
 
   // The open file's stamp, and that of the file a name stands for now (links followed).
@@ -74,43 +71,31 @@ class OsFiles {
   // The handle is released even when the call fails (the last data may then be lost).
   virtual FileProblem Close(OsHandle handle) = 0;
 
-  // --- Replacing ---
-
   // What the name itself is; a name that does not exist is no failure but
   // OsFileKind::Missing.
   virtual FileProblem LinkStatus(const std::string& name, OsFileStatus* status) = 0;
 
   // Whether this process may write the existing file `name` as the system decides it, for
-  // the user the process runs as (not the one who started it, should they differ): None,
-  // or why not (AccessDenied, ReadOnly, ReadOnlyDisk, InUse, ...).
+  // the user the process runs as (not the one who started it, should they differ).
   virtual FileProblem MayWrite(const std::string& name) = 0;
 
-  // A file that did not exist before, with read and write access for its owner alone, never
-  // reached through a link, and held as Hold holds it (where the system has such holds)
-  // while still under `name`. Exists when the name was taken (by anything, a link
-  // included, or by another process's RemoveUnheld before the hold), so another may be
-  // tried.
+  // A file for a replacement's text beside `name`, with read and write access for its owner
+  // alone, and held (where the system has such holds) for as long as it stays open, so
+  // that RemoveUnheld in another process leaves it alone even where process ids mislead.
+  // CreateNew makes it under `name`, never through a link, and gives Exists when the name
+  // was taken (by anything, a link included, or by another process's RemoveUnheld before
+  // the hold), so that another may be tried. CreateUnnamed makes it without a name, which
+  // LinkUnnamed gives it later (Exists when that name was taken), and fails where the
+  // system or the file system has no such files; a crash before it is named leaves nothing.
   virtual FileProblem CreateNew(const std::string& name, OsHandle* handle) = 0;
-
-  // A file without a name in the folder of `name`, with read and write access for its owner
-  // alone, which LinkUnnamed can name later; a failure where the system or the file system
-  // offers no such file. A crash before it is named leaves nothing behind.
   virtual FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) = 0;
-
-  // Gives a file from CreateUnnamed the new name `name` in the folder it was made in;
-  // Exists when the name was already taken.
   virtual FileProblem LinkUnnamed(OsHandle handle, const std::string& name) = 0;
 
-  // Marks an open file as in use by this process for as long as it stays open, so that
-  // RemoveUnheld in another process leaves it alone even where process ids mislead.
-  virtual FileProblem Hold(OsHandle handle) = 0;
-
   // Removes `name` only if it is a regular file (not a link) of the user's own that no
-  // process holds open as Hold does; a failure, leaving it, otherwise.
+  // process holds; a failure, leaving it, otherwise.
   virtual FileProblem RemoveUnheld(const std::string& name) = 0;
 
-  // One write at the file's position: *put bytes accepted, which may be fewer than asked
-  // for. Interrupted calls are retried.
+  // *put bytes written at the file's position, which may be fewer than asked for.
   virtual FileProblem Write(OsHandle handle, const char* bytes, std::size_t size,
                             std::size_t* put) = 0;
 
@@ -136,10 +121,6 @@ class OsFiles {
   // Flushes the folder that holds `name`, so that a rename into it survives a crash.
   virtual FileProblem SyncFolder(const std::string& name) = 0;
 
-  // The stamp of the folder that holds `name`, whose device and file tell that folder apart
-  // from every other however it is spelt.
-  virtual FileProblem FolderStamp(const std::string& name, OsFileStamp* stamp) = 0;
-
   // The folder part of `name` by this platform's rules, with its separator, or "" for a name
   // in the current folder; folder part and file name together give `name` again.
   virtual std::string FolderOf(const std::string& name) = 0;
@@ -154,8 +135,6 @@ class OsFiles {
 
   // False only when no process of this id runs now; a process of another user counts.
   virtual bool ProcessRuns(std::uint64_t id) = 0;
-
-  // --- Text ---
 
   // The system's 8-bit code page for 16-bit units. A character the code page cannot hold
   // becomes one "?"; a surrogate pair counts as one character, a lone surrogate too.

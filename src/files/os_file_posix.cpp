@@ -61,6 +61,13 @@ FileProblem Failed() { return ProblemOf(errno); }
 // The problem of a call that returns 0 on success and sets errno otherwise.
 FileProblem Result(int result) { return result == 0 ? FileProblem::None : Failed(); }
 
+// The problem of a call that gives a count of bytes, or -1 and errno.
+FileProblem Counted(ssize_t result, std::size_t* count) {
+  if (result < 0) return Failed();
+  *count = static_cast<std::size_t>(result);
+  return FileProblem::None;
+}
+
 // A name with a NUL would reach the system cut short, naming another file.
 bool Usable(const std::string& name) {
   if (!HasNul(name)) return true;
@@ -68,12 +75,22 @@ bool Usable(const std::string& name) {
   return false;
 }
 
+// The call made again for as long as a signal interrupts it.
+template <typename Call>
+auto Retrying(Call call) {
+  auto result = call();
+  while (result < 0 && errno == EINTR) result = call();
+  return result;
+}
+
 int OpenRetrying(int folder, const char* name, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::openat(folder, name, flags | kCommonFlags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return Retrying([&] { return ::openat(folder, name, flags | kCommonFlags, mode); });
+}
+
+// Marks an open file as in use by this process for as long as it stays open, for another
+// process's RemoveUnheld to see.
+FileProblem Hold(int fd) {
+  return Result(Retrying([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }));
 }
 
 // The folder part of a name by this platform's rules, with its "/", or "" for a name in the
@@ -95,41 +112,35 @@ constexpr int kFolderFlags = O_RDONLY;
 // go through the folder, so that only the folder's name and the last part each have to fit
 // the system's limits: a temporary name beside an output whose full name just fits would
 // otherwise be too long as a whole.
-class AtName {
- public:
+struct AtName {
   explicit AtName(const std::string& name) {
     if (!Usable(name)) {
-      problem_ = Failed();
+      problem = Failed();
       return;
     }
     const std::size_t slash = name.rfind('/');
     if (slash == std::string::npos) {
-      leaf_ = name;
-      folder_ = AT_FDCWD;
+      leaf = name;
       return;
     }
-    leaf_ = name.substr(slash + 1);
+    leaf = name.substr(slash + 1);
     // "/name" lies in the root folder, whose name is "/" itself.
-    const std::string folder = slash == 0 ? std::string("/") : name.substr(0, slash);
-    folder_ = OpenRetrying(AT_FDCWD, folder.c_str(), kFolderFlags | O_DIRECTORY);
-    if (folder_ < 0) problem_ = Failed();
+    const std::string path = slash == 0 ? std::string("/") : name.substr(0, slash);
+    folder = OpenRetrying(AT_FDCWD, path.c_str(), kFolderFlags | O_DIRECTORY);
+    if (folder < 0) problem = Failed();
   }
   ~AtName() {
-    if (folder_ >= 0) ::close(folder_);
+    if (folder >= 0) ::close(folder);
   }
   AtName(const AtName&) = delete;
   AtName& operator=(const AtName&) = delete;
 
-  // Why the folder could not be opened, or None.
-  FileProblem Problem() const { return problem_; }
-  int Folder() const { return folder_; }
   // "" stands for the folder itself, as in "dir/".
-  const char* Leaf() const { return leaf_.empty() ? "." : leaf_.c_str(); }
+  const char* Leaf() const { return leaf.empty() ? "." : leaf.c_str(); }
 
- private:
-  int folder_ = -1;
-  std::string leaf_;
-  FileProblem problem_ = FileProblem::None;
+  int folder = AT_FDCWD;
+  std::string leaf;
+  FileProblem problem = FileProblem::None;  // why the folder could not be opened
 };
 
 std::int64_t Nanoseconds(const struct timespec& time) {
@@ -204,13 +215,7 @@ class PosixFiles final : public OsFiles {
   }
 
   FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
-    ssize_t result;
-    do {
-      result = ::read(Descriptor(handle), bytes, size);
-    } while (result < 0 && errno == EINTR);
-    if (result < 0) return Failed();
-    *got = static_cast<std::size_t>(result);
-    return FileProblem::None;
+    return Counted(Retrying([&] { return ::read(Descriptor(handle), bytes, size); }), got);
   }
 
   FileProblem Stamp(OsHandle handle, OsFileStamp* stamp) override {
@@ -258,19 +263,19 @@ class PosixFiles final : public OsFiles {
 
   FileProblem MayWrite(const std::string& name) override {
     AtName at(name);
-    if (at.Problem() != FileProblem::None) return at.Problem();
+    if (at.problem != FileProblem::None) return at.problem;
     // The effective ids, as the open would be judged: a program run set-user-id must not
     // be let past what its real user may do by a check for the other.
-    return Result(::faccessat(at.Folder(), at.Leaf(), W_OK, AT_EACCESS));
+    return Result(::faccessat(at.folder, at.Leaf(), W_OK, AT_EACCESS));
   }
 
   FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
     AtName at(name);
-    if (at.Problem() != FileProblem::None) return at.Problem();
+    if (at.problem != FileProblem::None) return at.problem;
     // O_EXCL alone already refuses a link in the name's place; O_NOFOLLOW says so twice.
     // The umask can only narrow 0600; the file is as private as asked either way.
     const int fd =
-        OpenRetrying(at.Folder(), at.Leaf(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kPrivateMode);
+        OpenRetrying(at.folder, at.Leaf(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kPrivateMode);
     if (fd < 0) return Failed();
     // Between the creation and the hold, a clean-up of another run whose process ids mean
     // nothing here (another process-id namespace) may take the new file for a leftover. One
@@ -282,7 +287,7 @@ class PosixFiles final : public OsFiles {
       struct stat opened;
       struct stat named;
       lost = ::fstat(fd, &opened) != 0 ||
-             ::fstatat(at.Folder(), at.Leaf(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+             ::fstatat(at.folder, at.Leaf(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
              !SameFile(opened, named);
     }
     if (lost) {
@@ -306,6 +311,9 @@ class PosixFiles final : public OsFiles {
       ::close(fd);
       return problem;
     }
+    // Held before it ever has a name that another run could find; where the hold cannot be
+    // had, the process id in that name still keeps the file from other runs' clean-up.
+    Hold(fd);
     *handle = fd;
     return FileProblem::None;
 #else
@@ -317,34 +325,26 @@ class PosixFiles final : public OsFiles {
 
   FileProblem LinkUnnamed(OsHandle handle, const std::string& name) override {
     AtName at(name);
-    if (at.Problem() != FileProblem::None) return at.Problem();
+    if (at.problem != FileProblem::None) return at.problem;
     int result =
-        ::linkat(AT_FDCWD, ProcName(handle).c_str(), at.Folder(), at.Leaf(), AT_SYMLINK_FOLLOW);
+        ::linkat(AT_FDCWD, ProcName(handle).c_str(), at.folder, at.Leaf(), AT_SYMLINK_FOLLOW);
 #ifdef AT_EMPTY_PATH
     // /proc gone since the file was made: the direct way, which needs privilege.
     if (result != 0 && errno == ENOENT) {
-      result = ::linkat(Descriptor(handle), "", at.Folder(), at.Leaf(), AT_EMPTY_PATH);
+      result = ::linkat(Descriptor(handle), "", at.folder, at.Leaf(), AT_EMPTY_PATH);
     }
 #endif
     return Result(result);
   }
 
-  FileProblem Hold(OsHandle handle) override {
-    int result;
-    do {
-      result = ::flock(Descriptor(handle), LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    return Result(result);
-  }
-
   FileProblem RemoveUnheld(const std::string& name) override {
     AtName at(name);
-    if (at.Problem() != FileProblem::None) return at.Problem();
+    if (at.problem != FileProblem::None) return at.problem;
     struct stat named;
-    if (::fstatat(at.Folder(), at.Leaf(), &named, AT_SYMLINK_NOFOLLOW) != 0) return Failed();
+    if (::fstatat(at.folder, at.Leaf(), &named, AT_SYMLINK_NOFOLLOW) != 0) return Failed();
     if (!S_ISREG(named.st_mode)) return NotRegularKind(named);
     if (named.st_uid != ::geteuid()) return FileProblem::AccessDenied;
-    const int fd = OpenRetrying(at.Folder(), at.Leaf(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = OpenRetrying(at.folder, at.Leaf(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return Failed();
     // The lock is kept until the name is gone, so that no run can take the file up between
     // the look and the removal; the name must still be the file that was locked.
@@ -352,9 +352,9 @@ class PosixFiles final : public OsFiles {
     struct stat again;
     FileProblem problem = FileProblem::InUse;
     if (::fstat(fd, &opened) == 0 && SameFile(opened, named) && Hold(fd) == FileProblem::None &&
-        ::fstatat(at.Folder(), at.Leaf(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fstatat(at.folder, at.Leaf(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
         SameFile(again, opened)) {
-      problem = Result(::unlinkat(at.Folder(), at.Leaf(), 0));
+      problem = Result(::unlinkat(at.folder, at.Leaf(), 0));
     }
     ::close(fd);
     return problem;
@@ -362,21 +362,11 @@ class PosixFiles final : public OsFiles {
 
   FileProblem Write(OsHandle handle, const char* bytes, std::size_t size,
                     std::size_t* put) override {
-    ssize_t result;
-    do {
-      result = ::write(Descriptor(handle), bytes, size);
-    } while (result < 0 && errno == EINTR);
-    if (result < 0) return Failed();
-    *put = static_cast<std::size_t>(result);
-    return FileProblem::None;
+    return Counted(Retrying([&] { return ::write(Descriptor(handle), bytes, size); }), put);
   }
 
   FileProblem Sync(OsHandle handle) override {
-    int result;
-    do {
-      result = ::fsync(Descriptor(handle));
-    } while (result != 0 && errno == EINTR);
-    return Result(result);
+    return Result(Retrying([&] { return ::fsync(Descriptor(handle)); }));
   }
 
   FileProblem SetPermissions(OsHandle handle, unsigned permissions) override {
@@ -403,15 +393,15 @@ class PosixFiles final : public OsFiles {
   FileProblem Rename(const std::string& from, const std::string& to) override {
     AtName source(from);
     AtName target(to);
-    if (source.Problem() != FileProblem::None) return source.Problem();
-    if (target.Problem() != FileProblem::None) return target.Problem();
-    return Result(::renameat(source.Folder(), source.Leaf(), target.Folder(), target.Leaf()));
+    if (source.problem != FileProblem::None) return source.problem;
+    if (target.problem != FileProblem::None) return target.problem;
+    return Result(::renameat(source.folder, source.Leaf(), target.folder, target.Leaf()));
   }
 
   FileProblem Remove(const std::string& name) override {
     AtName at(name);
-    if (at.Problem() != FileProblem::None) return at.Problem();
-    return Result(::unlinkat(at.Folder(), at.Leaf(), 0));
+    if (at.problem != FileProblem::None) return at.problem;
+    return Result(::unlinkat(at.folder, at.Leaf(), 0));
   }
 
   FileProblem SyncFolder(const std::string& name) override {
@@ -422,10 +412,6 @@ class PosixFiles final : public OsFiles {
     const FileProblem synced = Sync(fd);
     const FileProblem closed = Close(fd);
     return synced != FileProblem::None ? synced : closed;
-  }
-
-  FileProblem FolderStamp(const std::string& name, OsFileStamp* stamp) override {
-    return NameStamp(FolderOrCurrent(FolderPart(name)), stamp);
   }
 
   std::string FolderOf(const std::string& name) override { return FolderPart(name); }

@@ -175,14 +175,6 @@ FileProblem StampOf(HANDLE file, OsFileStamp* stamp) {
   return FileProblem::None;
 }
 
-// The stamp of a file opened only to be looked at, which is closed again at once.
-FileProblem StampOfOpened(HANDLE file, OsFileStamp* stamp) {
-  if (file == INVALID_HANDLE_VALUE) return Failed();
-  const FileProblem problem = StampOf(file, stamp);
-  CloseHandle(file);
-  return problem;
-}
-
 class Win32Files final : public OsFiles {
  public:
   FileProblem OpenForReading(const std::string& name, OsHandle* handle) override {
@@ -213,9 +205,14 @@ class Win32Files final : public OsFiles {
 
   FileProblem NameStamp(const std::string& name, OsFileStamp* stamp) override {
     if (!Usable(name)) return Failed();
-    return StampOfOpened(CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
-                         stamp);
+    // By the wide name: a folder whose name is too long for the ANSI calls can still hold
+    // outputs, each of a name short enough.
+    const HANDLE file = CreateFileW(WideName(name).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Failed();
+    const FileProblem problem = StampOf(file, stamp);
+    CloseHandle(file);
+    return problem;
   }
 
   FileProblem Close(OsHandle handle) override { return Succeeded(CloseHandle(Native(handle))); }
@@ -262,9 +259,9 @@ class Win32Files final : public OsFiles {
     if (!Usable(name)) return Failed();
     // Shared with no reader or writer while it is open: the folder's access rules, which a
     // new file takes on, may let others read, and this is what keeps them out until the
-    // file is complete. Its deletion is shared, so that it can move onto its final name
-    // while still open, and so still held. CREATE_NEW fails on any name that is taken, a
-    // link included.
+    // file is complete. It is the hold too, which the unshared open of RemoveUnheld does not
+    // get past. Its deletion is shared, so that it can move onto its final name while still
+    // open, and so still held. CREATE_NEW fails on any name that is taken, a link included.
     const HANDLE file =
         CreateFileW(WideName(name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE,
                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -278,10 +275,6 @@ class Win32Files final : public OsFiles {
   FileProblem CreateUnnamed(const std::string&, OsHandle*) override { return FileProblem::Other; }
 
   FileProblem LinkUnnamed(OsHandle, const std::string&) override { return FileProblem::Other; }
-
-  // A file that CreateNew made shares neither reading nor writing while it is open, which
-  // the unshared open of RemoveUnheld does not get past.
-  FileProblem Hold(OsHandle) override { return FileProblem::None; }
 
   FileProblem RemoveUnheld(const std::string& name) override {
     if (!Usable(name)) return Failed();
@@ -373,23 +366,8 @@ class Win32Files final : public OsFiles {
     return Succeeded(DeleteFileW(WideName(name).c_str()));
   }
 
-  FileProblem SyncFolder(const std::string& name) override {
-    // Folders cannot be flushed here, and need not be: Rename moves with write-through. What
-    // is left to tell is whether the folder is there.
-    const DWORD attributes = GetFileAttributesA(FolderOrCurrent(FolderPart(name)).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return Failed();
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileProblem::None : FileProblem::Missing;
-  }
-
-  FileProblem FolderStamp(const std::string& name, OsFileStamp* stamp) override {
-    // By its wide name: a folder whose name is too long for the ANSI calls can still hold
-    // outputs, each of a name short enough.
-    const std::string folder = FolderOrCurrent(FolderPart(name));
-    if (!Usable(folder)) return Failed();
-    return StampOfOpened(CreateFileW(WideName(folder).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
-                         stamp);
-  }
+  // Folders cannot be flushed here, and need not be: Rename moves with write-through.
+  FileProblem SyncFolder(const std::string&) override { return FileProblem::None; }
 
   std::string FolderOf(const std::string& name) override { return FolderPart(name); }
 

@@ -301,10 +301,8 @@ struct Fault {
 constexpr Fault kFaults[] = {
     {"the look at the name", OsCall::Status, 1, false, Needs::Nothing, false},
     {"the access check", OsCall::Access, 1, false, Needs::Nothing, false},
-    {"the look at the folder", OsCall::FolderStamp, 1, false, Needs::Nothing, true},
     {"the list of leftovers", OsCall::List, 1, false, Needs::Nothing, true},
     {"the unnamed file", OsCall::Unnamed, 1, false, Needs::Unnamed, true},
-    {"the hold of the unnamed file", OsCall::Hold, 1, false, Needs::Unnamed, true},
     {"the creation", OsCall::Create, 1, true, Needs::Nothing, false},
     {"the random name of the creation", OsCall::Random, 1, true, Needs::Nothing, false},
     {"the earlier group", OsCall::SetGroup, 1, false, Needs::OwnFile, true},
@@ -317,7 +315,8 @@ constexpr Fault kFaults[] = {
     {"the random name of the unnamed file", OsCall::Random, 1, false, Needs::Unnamed, false},
     {"the name of the unnamed file", OsCall::Link, 1, false, Needs::Unnamed, false},
     {"the look for the source at the start", OsCall::Stamp, 1, false, Needs::Nothing, true},
-    {"the look for the source before the move", OsCall::Stamp, 2, false, Needs::Nothing, true},
+    {"the look at the folder", OsCall::Stamp, 2, false, Needs::Nothing, true},
+    {"the look for the source before the move", OsCall::Stamp, 3, false, Needs::Nothing, true},
     {"the move", OsCall::Rename, 1, false, Needs::Nothing, false},
     {"the move, named", OsCall::Rename, 1, true, Needs::Nothing, false},
     {"the close after the move", OsCall::Close, 1, false, Needs::Nothing, true},
@@ -569,7 +568,6 @@ TEST_F(ReplaceFileTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
   // Held open by a run whose process id means nothing here (another namespace, say).
   OsHandle holder = kNoOsHandle;
   ASSERT_EQ(PlatformOsFiles().CreateNew(folder_ / held, &holder), FileProblem::None);
-  ASSERT_EQ(PlatformOsFiles().Hold(holder), FileProblem::None);
   // A folder under such a name is no file of ours either.
   const std::string folder_named = Leftover(kGone, 'c');
   ASSERT_EQ(::mkdir((folder_ / folder_named).c_str(), 0700), 0);
@@ -632,14 +630,14 @@ TEST_F(ReplaceFileTest, ARunCleansEachFolderOnce) {
     ASSERT_EQ(ReplaceWholeFile(other / "one.plt", "1"), FileProblem::None);
     EXPECT_EQ(os.Calls(OsCall::List), 2);
     EXPECT_EQ(Entries(other.Name()), std::set<std::string>{"one.plt"});
-    // Every replacement asks which folder it writes in, one call each.
-    EXPECT_EQ(os.Calls(OsCall::FolderStamp), 5);
+    // Every replacement asks which folder it writes in, one look each.
+    EXPECT_EQ(os.Calls(OsCall::Stamp), 5);
   }
   EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{Leftover(kGone, 'b'), "one.plt",
                                                             "two.plt", "three.plt", "four.plt"}));
   ForgetCleanedFoldersForTesting();
   KnownProcesses unknown_folders;
-  unknown_folders.FailFrom(OsCall::FolderStamp, 1);
+  unknown_folders.FailFrom(OsCall::Stamp, 1);
   {
     ScopedOsFiles scope(unknown_folders);
     ASSERT_EQ(ReplaceWholeFile(folder_ / "one.plt", "1 again"), FileProblem::None);
