@@ -60,21 +60,17 @@ class OsFiles {
   // An existing regular file, read-only. Anything else gives its cause (a folder Folder, a
   // FIFO or a device NotRegular), and the attempt never blocks.
   virtual FileProblem OpenForReading(const std::string& name, OsHandle* handle) = 0;
-
-  // *got bytes from the file's position on, 0 at the end of the file.
+  // *got is 0 at the end of the file.
   virtual FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) = 0;
-
   // The open file's stamp, and that of the file a name stands for now (links followed).
   virtual FileProblem Stamp(OsHandle handle, OsFileStamp* stamp) = 0;
   virtual FileProblem NameStamp(const std::string& name, OsFileStamp* stamp) = 0;
-
   // The handle is released even when the call fails (the last data may then be lost).
   virtual FileProblem Close(OsHandle handle) = 0;
 
   // What the name itself is; a name that does not exist is no failure but
   // OsFileKind::Missing.
   virtual FileProblem LinkStatus(const std::string& name, OsFileStatus* status) = 0;
-
   // Whether this process may write the existing file `name` as the system decides it, for
   // the user the process runs as (not the one who started it, should they differ).
   virtual FileProblem MayWrite(const std::string& name) = 0;
@@ -90,49 +86,37 @@ class OsFiles {
   virtual FileProblem CreateNew(const std::string& name, OsHandle* handle) = 0;
   virtual FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) = 0;
   virtual FileProblem LinkUnnamed(OsHandle handle, const std::string& name) = 0;
-
   // Removes `name` only if it is a regular file (not a link) of the user's own that no
   // process holds; a failure, leaving it, otherwise.
   virtual FileProblem RemoveUnheld(const std::string& name) = 0;
 
-  // *put bytes written at the file's position, which may be fewer than asked for.
+  // *put may be fewer bytes than asked for.
   virtual FileProblem Write(OsHandle handle, const char* bytes, std::size_t size,
                             std::size_t* put) = 0;
-
   // Flushes the file's data to the disk.
   virtual FileProblem Sync(OsHandle handle) = 0;
-
   virtual FileProblem SetPermissions(OsHandle handle, unsigned permissions) = 0;
-
   // Gives the open file the owning group `group`, an id as OsFileStatus reports it. A
   // failure when the system refuses (the user is not a member of that group); None without
   // a change where files have no owning group.
   virtual FileProblem SetGroup(OsHandle handle, std::int64_t group) = 0;
-
   // `permissions` less those the user takes off every new file (the umask).
   virtual unsigned NewFilePermissions(unsigned permissions) = 0;
-
   // Moves `from` onto `to` in one step, replacing whatever `to` names (a symbolic link
   // itself, not its target).
   virtual FileProblem Rename(const std::string& from, const std::string& to) = 0;
-
   virtual FileProblem Remove(const std::string& name) = 0;
-
   // Flushes the folder that holds `name`, so that a rename into it survives a crash.
   virtual FileProblem SyncFolder(const std::string& name) = 0;
 
   // The folder part of `name` by this platform's rules, with its separator, or "" for a name
   // in the current folder; folder part and file name together give `name` again.
   virtual std::string FolderOf(const std::string& name) = 0;
-
   // The names in the folder of `name`, without the folder; empty when it cannot be read.
   virtual std::vector<std::string> FolderEntries(const std::string& name) = 0;
-
-  // Bytes from the system's source of randomness, which no other process can foresee.
+  // Bytes that no other process can foresee.
   virtual FileProblem RandomBytes(unsigned char* bytes, std::size_t size) = 0;
-
   virtual std::uint64_t ProcessId() = 0;
-
   // False only when no process of this id runs now; a process of another user counts.
   virtual bool ProcessRuns(std::uint64_t id) = 0;
 

@@ -147,15 +147,16 @@ std::int64_t Nanoseconds(const struct timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
-OsFileStamp StampOf(const struct stat& info) {
-  OsFileStamp stamp;
-  stamp.device = static_cast<std::uint64_t>(info.st_dev);
-  stamp.file = static_cast<std::uint64_t>(info.st_ino);
-  stamp.size = static_cast<std::int64_t>(info.st_size);
-  stamp.modified = Nanoseconds(info.st_mtim);
-  stamp.changed = Nanoseconds(info.st_ctim);
-  stamp.permissions = static_cast<unsigned>(info.st_mode & 0777);
-  return stamp;
+// The stamp of what a stat call (its result given) found.
+FileProblem Stamped(int result, const struct stat& info, OsFileStamp* stamp) {
+  if (result != 0) return Failed();
+  stamp->device = static_cast<std::uint64_t>(info.st_dev);
+  stamp->file = static_cast<std::uint64_t>(info.st_ino);
+  stamp->size = static_cast<std::int64_t>(info.st_size);
+  stamp->modified = Nanoseconds(info.st_mtim);
+  stamp->changed = Nanoseconds(info.st_ctim);
+  stamp->permissions = static_cast<unsigned>(info.st_mode & 0777);
+  return FileProblem::None;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -167,23 +168,23 @@ std::string ProcName(OsHandle handle) {
   return "/proc/self/fd/" + std::to_string(Descriptor(handle));
 }
 
-// Where getrandom is missing (an old kernel, a seccomp filter), the same source by name.
+// Where getrandom is refused, as by a sandbox whose list of the calls it allows is older
+// than getrandom, the same source by name.
 FileProblem UrandomBytes(unsigned char* bytes, std::size_t size) {
   const int fd = OpenRetrying(AT_FDCWD, "/dev/urandom", O_RDONLY);
   if (fd < 0) return Failed();
   FileProblem problem = FileProblem::None;
-  for (std::size_t done = 0; done < size && problem == FileProblem::None;) {
-    const ssize_t got = ::read(fd, bytes + done, size - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) problem = got < 0 ? Failed() : FileProblem::Other;
-    done += got > 0 ? static_cast<std::size_t>(got) : 0;
+  for (std::size_t done = 0, got = 0; done < size && problem == FileProblem::None; done += got) {
+    problem = Counted(Retrying([&] { return ::read(fd, bytes + done, size - done); }), &got);
+    if (problem == FileProblem::None && got == 0) problem = FileProblem::Other;
   }
   ::close(fd);
   return problem;
 }
 
-// The kind of a file that is no regular one, for a message.
-FileProblem NotRegularKind(const struct stat& info) {
+// None for a regular file, else what kind of file it is, for a message.
+FileProblem KindProblem(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return FileProblem::None;
   return S_ISDIR(info.st_mode) ? FileProblem::Folder : FileProblem::NotRegular;
 }
 
@@ -195,15 +196,10 @@ class PosixFiles final : public OsFiles {
     // the look and the open, so the open file is checked again.
     struct stat info;
     if (!Usable(name) || ::stat(name.c_str(), &info) != 0) return Failed();
-    if (!S_ISREG(info.st_mode)) return NotRegularKind(info);
+    if (!S_ISREG(info.st_mode)) return KindProblem(info);
     const int fd = OpenRetrying(AT_FDCWD, name.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) return Failed();
-    FileProblem problem = FileProblem::None;
-    if (::fstat(fd, &info) != 0) {
-      problem = Failed();
-    } else if (!S_ISREG(info.st_mode)) {
-      problem = NotRegularKind(info);
-    }
+    const FileProblem problem = ::fstat(fd, &info) != 0 ? Failed() : KindProblem(info);
     if (problem != FileProblem::None) {
       ::close(fd);
       return problem;
@@ -220,16 +216,12 @@ class PosixFiles final : public OsFiles {
 
   FileProblem Stamp(OsHandle handle, OsFileStamp* stamp) override {
     struct stat info;
-    if (::fstat(Descriptor(handle), &info) != 0) return Failed();
-    *stamp = StampOf(info);
-    return FileProblem::None;
+    return Stamped(::fstat(Descriptor(handle), &info), info, stamp);
   }
 
   FileProblem NameStamp(const std::string& name, OsFileStamp* stamp) override {
     struct stat info;
-    if (!Usable(name) || ::stat(name.c_str(), &info) != 0) return Failed();
-    *stamp = StampOf(info);
-    return FileProblem::None;
+    return Stamped(Usable(name) ? ::stat(name.c_str(), &info) : -1, info, stamp);
   }
 
   FileProblem Close(OsHandle handle) override {
@@ -249,15 +241,10 @@ class PosixFiles final : public OsFiles {
     status->group = static_cast<std::int64_t>(info.st_gid);
     // The effective id, which the files this process creates get.
     status->own = info.st_uid == ::geteuid();
-    if (S_ISREG(info.st_mode)) {
-      status->kind = OsFileKind::Regular;
-    } else if (S_ISDIR(info.st_mode)) {
-      status->kind = OsFileKind::Directory;
-    } else if (S_ISLNK(info.st_mode)) {
-      status->kind = OsFileKind::SymbolicLink;
-    } else {
-      status->kind = OsFileKind::Other;
-    }
+    status->kind = S_ISREG(info.st_mode)   ? OsFileKind::Regular
+                   : S_ISDIR(info.st_mode) ? OsFileKind::Directory
+                   : S_ISLNK(info.st_mode) ? OsFileKind::SymbolicLink
+                                           : OsFileKind::Other;
     return FileProblem::None;
   }
 
@@ -342,7 +329,7 @@ class PosixFiles final : public OsFiles {
     if (at.problem != FileProblem::None) return at.problem;
     struct stat named;
     if (::fstatat(at.folder, at.Leaf(), &named, AT_SYMLINK_NOFOLLOW) != 0) return Failed();
-    if (!S_ISREG(named.st_mode)) return NotRegularKind(named);
+    if (!S_ISREG(named.st_mode)) return KindProblem(named);
     if (named.st_uid != ::geteuid()) return FileProblem::AccessDenied;
     const int fd = OpenRetrying(at.folder, at.Leaf(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return Failed();
@@ -431,11 +418,10 @@ class PosixFiles final : public OsFiles {
   }
 
   FileProblem RandomBytes(unsigned char* bytes, std::size_t size) override {
-    for (std::size_t done = 0; done < size;) {
-      const ssize_t got = ::getrandom(bytes + done, size - done, 0);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return UrandomBytes(bytes + done, size - done);
-      done += static_cast<std::size_t>(got);
+    for (std::size_t done = 0, got = 0; done < size; done += got) {
+      const ssize_t result = Retrying([&] { return ::getrandom(bytes + done, size - done, 0); });
+      if (result <= 0) return UrandomBytes(bytes + done, size - done);
+      got = static_cast<std::size_t>(result);
     }
     return FileProblem::None;
   }

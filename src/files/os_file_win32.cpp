@@ -68,6 +68,7 @@ std::wstring WideName(const std::string& name) {
 // The calls take DWORD and int counts: larger requests go in pieces, which every caller
 // handles already (a read or write may take fewer bytes than asked for).
 constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
+DWORD Piece(std::size_t size) { return static_cast<DWORD>(std::min(size, kMostPerCall)); }
 
 // The folder part of a name by this platform's rules, with its separator, or "" for a
 // name in the current folder. "C:name" is in the current folder of drive C.
@@ -193,8 +194,7 @@ class Win32Files final : public OsFiles {
 
   FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
     DWORD count = 0;
-    const BOOL read = ReadFile(Native(handle), bytes,
-                               static_cast<DWORD>(std::min(size, kMostPerCall)), &count, nullptr);
+    const BOOL read = ReadFile(Native(handle), bytes, Piece(size), &count, nullptr);
     *got = count;
     return Succeeded(read);
   }
@@ -232,15 +232,11 @@ class Win32Files final : public OsFiles {
     // from the file it replaces, whoever made that, and the one permission of the kind
     // here, the read-only flag, is one that a replaced file never had.
     status->own = false;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(name)) {
-      status->kind = OsFileKind::SymbolicLink;
-    } else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
-      status->kind = OsFileKind::Other;
-    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      status->kind = OsFileKind::Directory;
-    } else {
-      status->kind = OsFileKind::Regular;
-    }
+    const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(name);
+    status->kind = link                                           ? OsFileKind::SymbolicLink
+                   : (attributes & FILE_ATTRIBUTE_DEVICE) != 0    ? OsFileKind::Other
+                   : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? OsFileKind::Directory
+                                                                  : OsFileKind::Regular;
     return FileProblem::None;
   }
 
@@ -304,8 +300,7 @@ class Win32Files final : public OsFiles {
   FileProblem Write(OsHandle handle, const char* bytes, std::size_t size,
                     std::size_t* put) override {
     DWORD count = 0;
-    const BOOL written = WriteFile(
-        Native(handle), bytes, static_cast<DWORD>(std::min(size, kMostPerCall)), &count, nullptr);
+    const BOOL written = WriteFile(Native(handle), bytes, Piece(size), &count, nullptr);
     *put = count;
     return Succeeded(written);
   }
@@ -318,12 +313,8 @@ class Win32Files final : public OsFiles {
     if (!GetFileInformationByHandleEx(Native(handle), FileBasicInfo, &info, sizeof info)) {
       return Failed();
     }
-    DWORD attributes = info.FileAttributes & ~kNormal;
-    if ((permissions & kOwnerWrite) != 0) {
-      attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-    } else {
-      attributes |= FILE_ATTRIBUTE_READONLY;
-    }
+    DWORD attributes = info.FileAttributes & ~(kNormal | FILE_ATTRIBUTE_READONLY);
+    if ((permissions & kOwnerWrite) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
     // Zero would mean "leave the attributes as they are".
     info.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
     // The times stay as they are too.

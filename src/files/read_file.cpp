@@ -22,6 +22,12 @@ FileFacts FactsOf(const OsFileStamp& stamp) {
   return FileFacts{stamp.device, stamp.file, stamp.permissions};
 }
 
+// The problem of a stamp's call, or Changed where the stamp is not the one at the open.
+FileProblem Unchanged(FileProblem problem, const OsFileStamp& now, const OsFileStamp& opened) {
+  if (problem != FileProblem::None) return problem;
+  return now == opened ? FileProblem::None : FileProblem::Changed;
+}
+
 FileProblem ReadOpenFile(OpenFile& file, const std::string& name, std::string& bytes,
                          FileFacts* facts, std::size_t room) {
   OsFiles& os = file.os;
@@ -50,15 +56,11 @@ FileProblem ReadOpenFile(OpenFile& file, const std::string& name, std::string& b
   // and its name still leads to it: a file moved away and another put in its place would
   // otherwise pass for the one the user chose.
   OsFileStamp now;
-  problem = os.Stamp(file.handle, &now);
-  if (problem != FileProblem::None) return problem;
-  if (now != opened) return FileProblem::Changed;
   OsFileStamp named;
-  problem = os.NameStamp(name, &named);
-  if (problem != FileProblem::None) return problem;
-  if (named != opened) return FileProblem::Changed;
-  if (facts != nullptr) *facts = FactsOf(opened);
-  return FileProblem::None;
+  problem = Unchanged(os.Stamp(file.handle, &now), now, opened);
+  if (problem == FileProblem::None) problem = Unchanged(os.NameStamp(name, &named), named, opened);
+  if (problem == FileProblem::None && facts != nullptr) *facts = FactsOf(opened);
+  return problem;
 }
 
 }  // namespace
@@ -91,13 +93,6 @@ bool IdentityOf(const std::string& name, FileFacts* facts) {
   if (name.empty() || CurrentOsFiles().NameStamp(name, &stamp) != FileProblem::None) return false;
   *facts = FactsOf(stamp);
   return true;
-}
-
-bool IsSameFile(const std::string& a, const std::string& b) {
-  FileFacts first;
-  FileFacts second;
-  return IdentityOf(a, &first) && IdentityOf(b, &second) && first.device == second.device &&
-         first.file == second.file;
 }
 
 }  // namespace kurvolin
