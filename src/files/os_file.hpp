@@ -5,8 +5,10 @@
 // SetOsFilesForTesting.
 //
 // The interface is neutral, so that the POSIX and the Windows backend implement the same
-// one: handles are opaque integers, names are 8-bit texts as the caller has them. A call
-// that fails says why in the result, from the system's error of that very call.
+// one: handles are opaque integers, names are 8-bit texts as the caller has them, though
+// never with a NUL, which would reach the system cut short, naming another file (the
+// operations refuse such a name before it gets here). A call that fails says why in the
+// result, from the system's error of that very call.
 #pragma once
 
 #include <cstddef>

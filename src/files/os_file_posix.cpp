@@ -68,13 +68,6 @@ FileProblem Counted(ssize_t result, std::size_t* count) {
   return FileProblem::None;
 }
 
-// A name with a NUL would reach the system cut short, naming another file.
-bool Usable(const std::string& name) {
-  if (!HasNul(name)) return true;
-  errno = EINVAL;
-  return false;
-}
-
 // The call made again for as long as a signal interrupts it.
 template <typename Call>
 auto Retrying(Call call) {
@@ -114,10 +107,6 @@ constexpr int kFolderFlags = O_RDONLY;
 // otherwise be too long as a whole.
 struct AtName {
   explicit AtName(const std::string& name) {
-    if (!Usable(name)) {
-      problem = Failed();
-      return;
-    }
     const std::size_t slash = name.rfind('/');
     if (slash == std::string::npos) {
       leaf = name;
@@ -195,7 +184,7 @@ class PosixFiles final : public OsFiles {
     // (a tape rewinds): look first, and open without blocking. The name can change between
     // the look and the open, so the open file is checked again.
     struct stat info;
-    if (!Usable(name) || ::stat(name.c_str(), &info) != 0) return Failed();
+    if (::stat(name.c_str(), &info) != 0) return Failed();
     if (!S_ISREG(info.st_mode)) return KindProblem(info);
     const int fd = OpenRetrying(AT_FDCWD, name.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) return Failed();
@@ -221,7 +210,7 @@ class PosixFiles final : public OsFiles {
 
   FileProblem NameStamp(const std::string& name, OsFileStamp* stamp) override {
     struct stat info;
-    return Stamped(Usable(name) ? ::stat(name.c_str(), &info) : -1, info, stamp);
+    return Stamped(::stat(name.c_str(), &info), info, stamp);
   }
 
   FileProblem Close(OsHandle handle) override {
@@ -233,7 +222,6 @@ class PosixFiles final : public OsFiles {
   FileProblem LinkStatus(const std::string& name, OsFileStatus* status) override {
     struct stat info;
     *status = OsFileStatus{};
-    if (!Usable(name)) return Failed();
     if (::lstat(name.c_str(), &info) != 0) {
       return errno == ENOENT || errno == ENOTDIR ? FileProblem::None : Failed();
     }
@@ -288,7 +276,6 @@ class PosixFiles final : public OsFiles {
   FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) override {
 #ifdef O_TMPFILE
     const std::string folder = FolderOrCurrent(FolderPart(name));
-    if (!Usable(folder)) return Failed();
     const int fd = OpenRetrying(AT_FDCWD, folder.c_str(), O_RDWR | O_TMPFILE, kPrivateMode);
     if (fd < 0) return Failed();
     // The name is given through /proc, which needs no privilege; without /proc the file
@@ -393,7 +380,6 @@ class PosixFiles final : public OsFiles {
 
   FileProblem SyncFolder(const std::string& name) override {
     const std::string folder = FolderOrCurrent(FolderPart(name));
-    if (!Usable(folder)) return Failed();
     const int fd = OpenRetrying(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return Failed();
     const FileProblem synced = Sync(fd);
@@ -405,9 +391,7 @@ class PosixFiles final : public OsFiles {
 
   std::vector<std::string> FolderEntries(const std::string& name) override {
     std::vector<std::string> names;
-    const std::string folder = FolderOrCurrent(FolderPart(name));
-    if (!Usable(folder)) return names;
-    DIR* dir = ::opendir(folder.c_str());
+    DIR* dir = ::opendir(FolderOrCurrent(FolderPart(name)).c_str());
     if (dir == nullptr) return names;
     while (const struct dirent* entry = ::readdir(dir)) {
       const std::string entry_name = entry->d_name;

@@ -39,7 +39,6 @@ TEST(OsFilePosixTest, LinkStatusTellsWhatTheNameItselfIs) {
       {folder.Name(), FileProblem::None, OsFileKind::Directory},
       {folder / "none", FileProblem::None, OsFileKind::Missing},
       {plain + "/x", FileProblem::None, OsFileKind::Missing},
-      {plain + std::string(1, '\0'), FileProblem::Other, OsFileKind::Missing},
   };
   for (const Case& c : cases) {
     OsFileStatus status;

@@ -31,13 +31,6 @@ OsHandle FromNative(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoOsHandle : reinterpret_cast<OsHandle>(handle);
 }
 
-// A name with a NUL would reach the system cut short, naming another file.
-bool Usable(const std::string& name) {
-  if (!HasNul(name)) return true;
-  SetLastError(ERROR_BAD_ARGUMENTS);
-  return false;
-}
-
 // Other processes may read a file that this one reads, but not write it.
 constexpr DWORD kShareMode = FILE_SHARE_READ;
 // Opened only to be looked at, shared with everyone, and closed again at once.
@@ -179,7 +172,6 @@ FileProblem StampOf(HANDLE file, OsFileStamp* stamp) {
 class Win32Files final : public OsFiles {
  public:
   FileProblem OpenForReading(const std::string& name, OsHandle* handle) override {
-    if (!Usable(name)) return Failed();
     const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FailedAt(name, false);
@@ -204,7 +196,6 @@ class Win32Files final : public OsFiles {
   }
 
   FileProblem NameStamp(const std::string& name, OsFileStamp* stamp) override {
-    if (!Usable(name)) return Failed();
     // By the wide name: a folder whose name is too long for the ANSI calls can still hold
     // outputs, each of a name short enough.
     const HANDLE file = CreateFileW(WideName(name).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
@@ -219,7 +210,6 @@ class Win32Files final : public OsFiles {
 
   FileProblem LinkStatus(const std::string& name, OsFileStatus* status) override {
     *status = OsFileStatus{};
-    if (!Usable(name)) return Failed();
     const DWORD attributes = GetFileAttributesA(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD error = GetLastError();
@@ -241,7 +231,6 @@ class Win32Files final : public OsFiles {
   }
 
   FileProblem MayWrite(const std::string& name) override {
-    if (!Usable(name)) return Failed();
     // The access rules, the read-only flag and a program that holds the file against
     // writers all show in one open for writing, which changes nothing in the file.
     const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
@@ -252,7 +241,6 @@ class Win32Files final : public OsFiles {
   }
 
   FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
-    if (!Usable(name)) return Failed();
     // Shared with no reader or writer while it is open: the folder's access rules, which a
     // new file takes on, may let others read, and this is what keeps them out until the
     // file is complete. It is the hold too, which the unshared open of RemoveUnheld does not
@@ -273,7 +261,6 @@ class Win32Files final : public OsFiles {
   FileProblem LinkUnnamed(OsHandle, const std::string&) override { return FileProblem::Other; }
 
   FileProblem RemoveUnheld(const std::string& name) override {
-    if (!Usable(name)) return Failed();
     // Opened unshared, so that this fails while any process has the file open, and deleted
     // through the handle, so that the file looked at is the one removed. Whose the file is
     // the folder's access rules decide: a file the user may not delete stays.
@@ -331,7 +318,6 @@ class Win32Files final : public OsFiles {
   unsigned NewFilePermissions(unsigned permissions) override { return permissions & 0777; }
 
   FileProblem Rename(const std::string& from, const std::string& to) override {
-    if (!Usable(from) || !Usable(to)) return Failed();
     const std::wstring source = WideName(from);
     const DWORD replaced = GetFileAttributesA(to.c_str());
     if (replaced != INVALID_FILE_ATTRIBUTES && (replaced & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
@@ -353,7 +339,6 @@ class Win32Files final : public OsFiles {
   }
 
   FileProblem Remove(const std::string& name) override {
-    if (!Usable(name)) return Failed();
     return Succeeded(DeleteFileW(WideName(name).c_str()));
   }
 
@@ -365,7 +350,6 @@ class Win32Files final : public OsFiles {
   std::vector<std::string> FolderEntries(const std::string& name) override {
     std::vector<std::string> names;
     const std::string pattern = FolderPart(name) + "*";
-    if (!Usable(pattern)) return names;
     WIN32_FIND_DATAA found;
     const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;

@@ -171,7 +171,6 @@ TEST_F(OsFileWin32Test, LinkStatusTellsWhatTheNameIs) {
       {folder_.Name(), FileProblem::None, OsFileKind::Directory, 0666},
       {folder_ / "none", FileProblem::None, OsFileKind::Missing, 0},
       {folder_ / "none\\deeper", FileProblem::None, OsFileKind::Missing, 0},
-      {folder_ / "plain\0x"s, FileProblem::Other, OsFileKind::Missing, 0},
       {folder_ / "bad<name>", FileProblem::Missing, OsFileKind::Missing, 0},
   };
   for (const Case& c : cases) {

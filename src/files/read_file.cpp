@@ -3,6 +3,7 @@
 #include <new>
 
 #include "files/os_file.hpp"
+#include "files/os_file_common.hpp"
 #include "files/text_lines.hpp"
 
 namespace kurvolin {
@@ -68,6 +69,7 @@ FileProblem ReadOpenFile(OpenFile& file, const std::string& name, std::string& b
 FileProblem ReadWholeFile(const std::string& name, std::string& bytes, FileFacts* facts,
                           std::size_t room) {
   bytes.clear();
+  if (HasNul(name)) return FileProblem::Other;
   OpenFile file{CurrentOsFiles()};
   FileProblem problem = file.os.OpenForReading(name, &file.handle);
   if (problem == FileProblem::None) problem = ReadOpenFile(file, name, bytes, facts, room);
@@ -84,13 +86,17 @@ FileProblem ReadPlotFile(const std::string& name, std::string& text, FileFacts* 
 
 bool IsExistingFile(const std::string& name) {
   OsFileStatus status;
-  return !name.empty() && CurrentOsFiles().LinkStatus(name, &status) == FileProblem::None &&
+  return !name.empty() && !HasNul(name) &&
+         CurrentOsFiles().LinkStatus(name, &status) == FileProblem::None &&
          (status.kind == OsFileKind::Regular || status.kind == OsFileKind::SymbolicLink);
 }
 
 bool IdentityOf(const std::string& name, FileFacts* facts) {
   OsFileStamp stamp;
-  if (name.empty() || CurrentOsFiles().NameStamp(name, &stamp) != FileProblem::None) return false;
+  if (name.empty() || HasNul(name) ||
+      CurrentOsFiles().NameStamp(name, &stamp) != FileProblem::None) {
+    return false;
+  }
   *facts = FactsOf(stamp);
   return true;
 }

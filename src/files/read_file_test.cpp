@@ -211,6 +211,8 @@ TEST(ReadFileTest, AnExistingFileIsOneThatIsNoFolder) {
   EXPECT_FALSE(IsExistingFile(folder / "folder.plt"));
   EXPECT_FALSE(IsExistingFile(folder / "missing.plt"));
   EXPECT_FALSE(IsExistingFile(""));
+  // Cut short at its NUL, the name would be another's.
+  EXPECT_FALSE(IsExistingFile(folder / "plot.plt\0x"s));
   if (IsPosixSystem()) {
     ASSERT_EQ(::symlink("nowhere", (folder / "dangling.plt").c_str()), 0);
     EXPECT_TRUE(IsExistingFile(folder / "dangling.plt"));
@@ -235,6 +237,7 @@ TEST(ReadFileTest, TheSameFileIsKnownUnderAnotherNameOnly) {
   FileFacts facts;
   EXPECT_FALSE(IdentityOf(folder / "missing.plt", &facts));
   EXPECT_FALSE(IdentityOf("", &facts));
+  EXPECT_FALSE(IdentityOf(plot + "\0x"s, &facts));
   if (IsPosixSystem()) {
     ASSERT_EQ(::symlink(plot.c_str(), (folder / "link.plt").c_str()), 0);
     EXPECT_TRUE(same(folder / "link.plt"));

@@ -168,6 +168,7 @@ FileProblem WriteAll(OsFiles& os, OsHandle handle, std::string_view text) {
 FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
                     const FileFacts* source) {
   if (name.empty()) return FileProblem::Missing;
+  if (HasNul(name)) return FileProblem::Other;
   if (LeadsTo(os, name, source)) return FileProblem::Source;
   OsFileStatus status;
   FileProblem problem = os.LinkStatus(name, &status);

@@ -249,6 +249,9 @@ TEST_F(ReplaceFileTest, RefusesWhatMayNotBeReplaced) {
   const std::string read_only = folder_ / "ro_neu.plt";
   WriteWholeFile(read_only, "kept");
   ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
+  // Cut short at its NUL, the name would be this file's.
+  const std::string writable = folder_ / "writable_neu.plt";
+  WriteWholeFile(writable, "kept");
   struct Case {
     std::string name;
     FileProblem problem;
@@ -260,6 +263,7 @@ TEST_F(ReplaceFileTest, RefusesWhatMayNotBeReplaced) {
       {folder_ / "missing/out.plt", FileProblem::Missing},
       {read_only + "/x", FileProblem::Missing},
       {"", FileProblem::Missing},
+      {writable + std::string("\0x", 2), FileProblem::Other},
   };
   if (IsPosixSystem()) {
     const std::string fifo = folder_ / "fifo_neu.plt";
@@ -283,6 +287,7 @@ TEST_F(ReplaceFileTest, RefusesWhatMayNotBeReplaced) {
   EXPECT_TRUE(std::filesystem::is_empty(sub));
   ::chmod(read_only.c_str(), 0644);
   EXPECT_EQ(ReadWholeFile(read_only), "kept");
+  EXPECT_EQ(ReadWholeFile(writable), "kept");
 }
 
 // What a call needs to be made at all: unnamed files, or an earlier file of the user's own
