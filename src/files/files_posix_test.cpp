@@ -33,7 +33,7 @@ constexpr gid_t kNogroup = 65534;
 using FilesPosixTest = ReplacementFixture;
 
 bool Replace(const std::string& name, const std::string& text) {
-  return ReplaceFile(name, text) == FileProblem::None;
+  return ReplaceWholeFile(name, text) == FileProblem::None;
 }
 
 // The id of a process that has ended and been reaped.
@@ -149,7 +149,7 @@ TEST_F(FilesPosixTest, AnotherUserCannotReplaceARootOwnedOutput) {
   EXPECT_EQ(AsNobody([&] {
               // The premise: the system refuses this user a write into the file.
               if (::open(output.c_str(), O_WRONLY) >= 0) return 11;
-              if (ReplaceFile(output, "nobody's") != FileProblem::AccessDenied) return 12;
+              if (ReplaceWholeFile(output, "nobody's") != FileProblem::AccessDenied) return 12;
               // A name of its own in the same folder is no problem.
               if (!Replace(allowed, "nobody's")) return 13;
               // Nor is a folder it cannot list, with either kind of temporary file.
@@ -365,7 +365,7 @@ TEST_F(FilesPosixTest, PlantedOutputsInASharedFolderLendNothing) {
       if (named) os.FailFrom(OsCall::Unnamed, 1);
       ScopedOsFiles scope(os);
       const FileFacts source = Source(0600);
-      ASSERT_EQ(ReplaceFile(name, "root's private plot", &source), FileProblem::None) << name;
+      ASSERT_EQ(ReplaceWholeFile(name, "root's private plot", &source), FileProblem::None) << name;
       EXPECT_EQ(os.Calls(OsCall::SetGroup), 0) << name;
       const Ownership after = OwnershipOf(name);
       EXPECT_EQ(after.owner, 0u) << name;
@@ -421,7 +421,7 @@ TEST_F(FilesPosixTest, TheSystemsRefusalsAreNamed) {
         FaultyOsFiles os;
         if (named) os.FailFrom(OsCall::Unnamed, 1);
         ScopedOsFiles scope(os);
-        if (ReplaceFile(name, "new") != FileProblem::AccessDenied) return 2;
+        if (ReplaceWholeFile(name, "new") != FileProblem::AccessDenied) return 2;
       }
     }
     return 0;
@@ -474,8 +474,8 @@ TEST_F(FilesPosixTest, AReadOnlyDiskAndAFullOneAreNamed) {
       if (named) os.FailFrom(OsCall::Unnamed, 1);
       ScopedOsFiles scope(os);
       for (const std::string file : {"/out.plt", "/new.plt"}) {
-        if (ReplaceFile(read_only + file, "new") != FileProblem::ReadOnlyDisk) return 1;
-        if (ReplaceFile(full + file, std::string(1 << 20, 'x')) != FileProblem::DiskFull) {
+        if (ReplaceWholeFile(read_only + file, "new") != FileProblem::ReadOnlyDisk) return 1;
+        if (ReplaceWholeFile(full + file, std::string(1 << 20, 'x')) != FileProblem::DiskFull) {
           return 2;
         }
         if (Entries(full) != std::set<std::string>{"out.plt"}) return 3;

@@ -5,8 +5,10 @@
 // SetOsFilesForTesting.
 //
 // The interface is neutral, so that the POSIX and the Windows backend implement the same
-// one: handles are opaque integers, names are 8-bit texts as the caller has them. A call
-// that fails says why in the result, from the system's error of that very call.
+// one: handles are opaque integers, names are 8-bit texts as the caller has them, though
+// never with a NUL, which would reach the system cut short, naming another file (the
+// operations refuse such a name before it gets here). A call that fails says why in the
+// result, from the system's error of that very call.
 #pragma once
 
 #include <cstddef>
@@ -57,105 +59,68 @@ class OsFiles {
  public:
   virtual ~OsFiles() = default;
 
-  // --- Reading ---
-
   // An existing regular file, read-only. Anything else gives its cause (a folder Folder, a
   // FIFO or a device NotRegular), and the attempt never blocks.
   virtual FileProblem OpenForReading(const std::string& name, OsHandle* handle) = 0;
-
-  // One read at the file's position: *got bytes, 0 at the end of the file. Interrupted
-  // calls are retried.
+  // *got is 0 at the end of the file.
   virtual FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) = 0;
-
   // The open file's stamp, and that of the file a name stands for now (links followed).
   virtual FileProblem Stamp(OsHandle handle, OsFileStamp* stamp) = 0;
   virtual FileProblem NameStamp(const std::string& name, OsFileStamp* stamp) = 0;
-
   // The handle is released even when the call fails (the last data may then be lost).
   virtual FileProblem Close(OsHandle handle) = 0;
-
-  // --- Replacing ---
 
   // What the name itself is; a name that does not exist is no failure but
   // OsFileKind::Missing.
   virtual FileProblem LinkStatus(const std::string& name, OsFileStatus* status) = 0;
-
   // Whether this process may write the existing file `name` as the system decides it, for
-  // the user the process runs as (not the one who started it, should they differ): None,
-  // or why not (AccessDenied, ReadOnly, ReadOnlyDisk, InUse, ...).
+  // the user the process runs as (not the one who started it, should they differ).
   virtual FileProblem MayWrite(const std::string& name) = 0;
 
-  // A file that did not exist before, with read and write access for its owner alone, never
-  // reached through a link, and held as Hold holds it (where the system has such holds)
-  // while still under `name`. Exists when the name was taken (by anything, a link
-  // included, or by another process's RemoveUnheld before the hold), so another may be
-  // tried.
+  // A file for a replacement's text beside `name`, with read and write access for its owner
+  // alone, and held (where the system has such holds) for as long as it stays open, so
+  // that RemoveUnheld in another process leaves it alone even where process ids mislead.
+  // CreateNew makes it under `name`, never through a link, and gives Exists when the name
+  // was taken (by anything, a link included, or by another process's RemoveUnheld before
+  // the hold), so that another may be tried. CreateUnnamed makes it without a name, which
+  // LinkUnnamed gives it later (Exists when that name was taken), and fails where the
+  // system or the file system has no such files; a crash before it is named leaves nothing.
   virtual FileProblem CreateNew(const std::string& name, OsHandle* handle) = 0;
-
-  // A file without a name in the folder of `name`, with read and write access for its owner
-  // alone, which LinkUnnamed can name later; a failure where the system or the file system
-  // offers no such file. A crash before it is named leaves nothing behind.
   virtual FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) = 0;
-
-  // Gives a file from CreateUnnamed the new name `name` in the folder it was made in;
-  // Exists when the name was already taken.
   virtual FileProblem LinkUnnamed(OsHandle handle, const std::string& name) = 0;
-
-  // Marks an open file as in use by this process for as long as it stays open, so that
-  // RemoveUnheld in another process leaves it alone even where process ids mislead.
-  virtual FileProblem Hold(OsHandle handle) = 0;
-
   // Removes `name` only if it is a regular file (not a link) of the user's own that no
-  // process holds open as Hold does; a failure, leaving it, otherwise.
+  // process holds; a failure, leaving it, otherwise.
   virtual FileProblem RemoveUnheld(const std::string& name) = 0;
 
-  // One write at the file's position: *put bytes accepted, which may be fewer than asked
-  // for. Interrupted calls are retried.
+  // *put may be fewer bytes than asked for.
   virtual FileProblem Write(OsHandle handle, const char* bytes, std::size_t size,
                             std::size_t* put) = 0;
-
   // Flushes the file's data to the disk.
   virtual FileProblem Sync(OsHandle handle) = 0;
-
   virtual FileProblem SetPermissions(OsHandle handle, unsigned permissions) = 0;
-
   // Gives the open file the owning group `group`, an id as OsFileStatus reports it. A
   // failure when the system refuses (the user is not a member of that group); None without
   // a change where files have no owning group.
   virtual FileProblem SetGroup(OsHandle handle, std::int64_t group) = 0;
-
   // `permissions` less those the user takes off every new file (the umask).
   virtual unsigned NewFilePermissions(unsigned permissions) = 0;
-
   // Moves `from` onto `to` in one step, replacing whatever `to` names (a symbolic link
   // itself, not its target).
   virtual FileProblem Rename(const std::string& from, const std::string& to) = 0;
-
   virtual FileProblem Remove(const std::string& name) = 0;
-
   // Flushes the folder that holds `name`, so that a rename into it survives a crash.
   virtual FileProblem SyncFolder(const std::string& name) = 0;
-
-  // The stamp of the folder that holds `name`, whose device and file tell that folder apart
-  // from every other however it is spelt.
-  virtual FileProblem FolderStamp(const std::string& name, OsFileStamp* stamp) = 0;
 
   // The folder part of `name` by this platform's rules, with its separator, or "" for a name
   // in the current folder; folder part and file name together give `name` again.
   virtual std::string FolderOf(const std::string& name) = 0;
-
   // The names in the folder of `name`, without the folder; empty when it cannot be read.
   virtual std::vector<std::string> FolderEntries(const std::string& name) = 0;
-
-  // Bytes from the system's source of randomness, which no other process can foresee.
+  // Bytes that no other process can foresee.
   virtual FileProblem RandomBytes(unsigned char* bytes, std::size_t size) = 0;
-
   virtual std::uint64_t ProcessId() = 0;
-
   // False only when no process of this id runs now; a process of another user counts.
   virtual bool ProcessRuns(std::uint64_t id) = 0;
-
-  // --- Text ---
 
   // The system's 8-bit code page for 16-bit units. A character the code page cannot hold
   // becomes one "?"; a surrogate pair counts as one character, a lone surrogate too.

@@ -61,19 +61,29 @@ FileProblem Failed() { return ProblemOf(errno); }
 // The problem of a call that returns 0 on success and sets errno otherwise.
 FileProblem Result(int result) { return result == 0 ? FileProblem::None : Failed(); }
 
-// A name with a NUL would reach the system cut short, naming another file.
-bool Usable(const std::string& name) {
-  if (!HasNul(name)) return true;
-  errno = EINVAL;
-  return false;
+// The problem of a call that gives a count of bytes, or -1 and errno.
+FileProblem Counted(ssize_t result, std::size_t* count) {
+  if (result < 0) return Failed();
+  *count = static_cast<std::size_t>(result);
+  return FileProblem::None;
+}
+
+// The call made again for as long as a signal interrupts it.
+template <typename Call>
+auto Retrying(Call call) {
+  auto result = call();
+  while (result < 0 && errno == EINTR) result = call();
+  return result;
 }
 
 int OpenRetrying(int folder, const char* name, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::openat(folder, name, flags | kCommonFlags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return Retrying([&] { return ::openat(folder, name, flags | kCommonFlags, mode); });
+}
+
+// Marks an open file as in use by this process for as long as it stays open, for another
+// process's RemoveUnheld to see.
+FileProblem Hold(int fd) {
+  return Result(Retrying([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }));
 }
 
 // The folder part of a name by this platform's rules, with its "/", or "" for a name in the
@@ -95,56 +105,47 @@ constexpr int kFolderFlags = O_RDONLY;
 // go through the folder, so that only the folder's name and the last part each have to fit
 // the system's limits: a temporary name beside an output whose full name just fits would
 // otherwise be too long as a whole.
-class AtName {
- public:
+struct AtName {
   explicit AtName(const std::string& name) {
-    if (!Usable(name)) {
-      problem_ = Failed();
-      return;
-    }
     const std::size_t slash = name.rfind('/');
     if (slash == std::string::npos) {
-      leaf_ = name;
-      folder_ = AT_FDCWD;
+      leaf = name;
       return;
     }
-    leaf_ = name.substr(slash + 1);
+    leaf = name.substr(slash + 1);
     // "/name" lies in the root folder, whose name is "/" itself.
-    const std::string folder = slash == 0 ? std::string("/") : name.substr(0, slash);
-    folder_ = OpenRetrying(AT_FDCWD, folder.c_str(), kFolderFlags | O_DIRECTORY);
-    if (folder_ < 0) problem_ = Failed();
+    const std::string path = slash == 0 ? std::string("/") : name.substr(0, slash);
+    folder = OpenRetrying(AT_FDCWD, path.c_str(), kFolderFlags | O_DIRECTORY);
+    if (folder < 0) problem = Failed();
   }
   ~AtName() {
-    if (folder_ >= 0) ::close(folder_);
+    if (folder >= 0) ::close(folder);
   }
   AtName(const AtName&) = delete;
   AtName& operator=(const AtName&) = delete;
 
-  // Why the folder could not be opened, or None.
-  FileProblem Problem() const { return problem_; }
-  int Folder() const { return folder_; }
   // "" stands for the folder itself, as in "dir/".
-  const char* Leaf() const { return leaf_.empty() ? "." : leaf_.c_str(); }
+  const char* Leaf() const { return leaf.empty() ? "." : leaf.c_str(); }
 
- private:
-  int folder_ = -1;
-  std::string leaf_;
-  FileProblem problem_ = FileProblem::None;
+  int folder = AT_FDCWD;
+  std::string leaf;
+  FileProblem problem = FileProblem::None;  // why the folder could not be opened
 };
 
 std::int64_t Nanoseconds(const struct timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
-OsFileStamp StampOf(const struct stat& info) {
-  OsFileStamp stamp;
-  stamp.device = static_cast<std::uint64_t>(info.st_dev);
-  stamp.file = static_cast<std::uint64_t>(info.st_ino);
-  stamp.size = static_cast<std::int64_t>(info.st_size);
-  stamp.modified = Nanoseconds(info.st_mtim);
-  stamp.changed = Nanoseconds(info.st_ctim);
-  stamp.permissions = static_cast<unsigned>(info.st_mode & 0777);
-  return stamp;
+// The stamp of what a stat call (its result given) found.
+FileProblem Stamped(int result, const struct stat& info, OsFileStamp* stamp) {
+  if (result != 0) return Failed();
+  stamp->device = static_cast<std::uint64_t>(info.st_dev);
+  stamp->file = static_cast<std::uint64_t>(info.st_ino);
+  stamp->size = static_cast<std::int64_t>(info.st_size);
+  stamp->modified = Nanoseconds(info.st_mtim);
+  stamp->changed = Nanoseconds(info.st_ctim);
+  stamp->permissions = static_cast<unsigned>(info.st_mode & 0777);
+  return FileProblem::None;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -156,23 +157,23 @@ std::string ProcName(OsHandle handle) {
   return "/proc/self/fd/" + std::to_string(Descriptor(handle));
 }
 
-// Where getrandom is missing (an old kernel, a seccomp filter), the same source by name.
+// Where getrandom is refused, as by a sandbox whose list of the calls it allows is older
+// than getrandom, the same source by name.
 FileProblem UrandomBytes(unsigned char* bytes, std::size_t size) {
   const int fd = OpenRetrying(AT_FDCWD, "/dev/urandom", O_RDONLY);
   if (fd < 0) return Failed();
   FileProblem problem = FileProblem::None;
-  for (std::size_t done = 0; done < size && problem == FileProblem::None;) {
-    const ssize_t got = ::read(fd, bytes + done, size - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) problem = got < 0 ? Failed() : FileProblem::Other;
-    done += got > 0 ? static_cast<std::size_t>(got) : 0;
+  for (std::size_t done = 0, got = 0; done < size && problem == FileProblem::None; done += got) {
+    problem = Counted(Retrying([&] { return ::read(fd, bytes + done, size - done); }), &got);
+    if (problem == FileProblem::None && got == 0) problem = FileProblem::Other;
   }
   ::close(fd);
   return problem;
 }
 
-// The kind of a file that is no regular one, for a message.
-FileProblem NotRegularKind(const struct stat& info) {
+// None for a regular file, else what kind of file it is, for a message.
+FileProblem KindProblem(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return FileProblem::None;
   return S_ISDIR(info.st_mode) ? FileProblem::Folder : FileProblem::NotRegular;
 }
 
@@ -183,16 +184,11 @@ class PosixFiles final : public OsFiles {
     // (a tape rewinds): look first, and open without blocking. The name can change between
     // the look and the open, so the open file is checked again.
     struct stat info;
-    if (!Usable(name) || ::stat(name.c_str(), &info) != 0) return Failed();
-    if (!S_ISREG(info.st_mode)) return NotRegularKind(info);
+    if (::stat(name.c_str(), &info) != 0) return Failed();
+    if (!S_ISREG(info.st_mode)) return KindProblem(info);
     const int fd = OpenRetrying(AT_FDCWD, name.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) return Failed();
-    FileProblem problem = FileProblem::None;
-    if (::fstat(fd, &info) != 0) {
-      problem = Failed();
-    } else if (!S_ISREG(info.st_mode)) {
-      problem = NotRegularKind(info);
-    }
+    const FileProblem problem = ::fstat(fd, &info) != 0 ? Failed() : KindProblem(info);
     if (problem != FileProblem::None) {
       ::close(fd);
       return problem;
@@ -204,27 +200,17 @@ class PosixFiles final : public OsFiles {
   }
 
   FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
-    ssize_t result;
-    do {
-      result = ::read(Descriptor(handle), bytes, size);
-    } while (result < 0 && errno == EINTR);
-    if (result < 0) return Failed();
-    *got = static_cast<std::size_t>(result);
-    return FileProblem::None;
+    return Counted(Retrying([&] { return ::read(Descriptor(handle), bytes, size); }), got);
   }
 
   FileProblem Stamp(OsHandle handle, OsFileStamp* stamp) override {
     struct stat info;
-    if (::fstat(Descriptor(handle), &info) != 0) return Failed();
-    *stamp = StampOf(info);
-    return FileProblem::None;
+    return Stamped(::fstat(Descriptor(handle), &info), info, stamp);
   }
 
   FileProblem NameStamp(const std::string& name, OsFileStamp* stamp) override {
     struct stat info;
-    if (!Usable(name) || ::stat(name.c_str(), &info) != 0) return Failed();
-    *stamp = StampOf(info);
-    return FileProblem::None;
+    return Stamped(::stat(name.c_str(), &info), info, stamp);
   }
 
   FileProblem Close(OsHandle handle) override {
@@ -236,7 +222,6 @@ class PosixFiles final : public OsFiles {
   FileProblem LinkStatus(const std::string& name, OsFileStatus* status) override {
     struct stat info;
     *status = OsFileStatus{};
-    if (!Usable(name)) return Failed();
     if (::lstat(name.c_str(), &info) != 0) {
       return errno == ENOENT || errno == ENOTDIR ? FileProblem::None : Failed();
     }
@@ -244,33 +229,28 @@ class PosixFiles final : public OsFiles {
     status->group = static_cast<std::int64_t>(info.st_gid);
     // The effective id, which the files this process creates get.
     status->own = info.st_uid == ::geteuid();
-    if (S_ISREG(info.st_mode)) {
-      status->kind = OsFileKind::Regular;
-    } else if (S_ISDIR(info.st_mode)) {
-      status->kind = OsFileKind::Directory;
-    } else if (S_ISLNK(info.st_mode)) {
-      status->kind = OsFileKind::SymbolicLink;
-    } else {
-      status->kind = OsFileKind::Other;
-    }
+    status->kind = S_ISREG(info.st_mode)   ? OsFileKind::Regular
+                   : S_ISDIR(info.st_mode) ? OsFileKind::Directory
+                   : S_ISLNK(info.st_mode) ? OsFileKind::SymbolicLink
+                                           : OsFileKind::Other;
     return FileProblem::None;
   }
 
   FileProblem MayWrite(const std::string& name) override {
     AtName at(name);
-    if (at.Problem() != FileProblem::None) return at.Problem();
+    if (at.problem != FileProblem::None) return at.problem;
     // The effective ids, as the open would be judged: a program run set-user-id must not
     // be let past what its real user may do by a check for the other.
-    return Result(::faccessat(at.Folder(), at.Leaf(), W_OK, AT_EACCESS));
+    return Result(::faccessat(at.folder, at.Leaf(), W_OK, AT_EACCESS));
   }
 
   FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
     AtName at(name);
-    if (at.Problem() != FileProblem::None) return at.Problem();
+    if (at.problem != FileProblem::None) return at.problem;
     // O_EXCL alone already refuses a link in the name's place; O_NOFOLLOW says so twice.
     // The umask can only narrow 0600; the file is as private as asked either way.
     const int fd =
-        OpenRetrying(at.Folder(), at.Leaf(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kPrivateMode);
+        OpenRetrying(at.folder, at.Leaf(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kPrivateMode);
     if (fd < 0) return Failed();
     // Between the creation and the hold, a clean-up of another run whose process ids mean
     // nothing here (another process-id namespace) may take the new file for a leftover. One
@@ -282,7 +262,7 @@ class PosixFiles final : public OsFiles {
       struct stat opened;
       struct stat named;
       lost = ::fstat(fd, &opened) != 0 ||
-             ::fstatat(at.Folder(), at.Leaf(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+             ::fstatat(at.folder, at.Leaf(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
              !SameFile(opened, named);
     }
     if (lost) {
@@ -296,7 +276,6 @@ class PosixFiles final : public OsFiles {
   FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) override {
 #ifdef O_TMPFILE
     const std::string folder = FolderOrCurrent(FolderPart(name));
-    if (!Usable(folder)) return Failed();
     const int fd = OpenRetrying(AT_FDCWD, folder.c_str(), O_RDWR | O_TMPFILE, kPrivateMode);
     if (fd < 0) return Failed();
     // The name is given through /proc, which needs no privilege; without /proc the file
@@ -306,6 +285,9 @@ class PosixFiles final : public OsFiles {
       ::close(fd);
       return problem;
     }
+    // Held before it ever has a name that another run could find; where the hold cannot be
+    // had, the process id in that name still keeps the file from other runs' clean-up.
+    Hold(fd);
     *handle = fd;
     return FileProblem::None;
 #else
@@ -317,34 +299,26 @@ class PosixFiles final : public OsFiles {
 
   FileProblem LinkUnnamed(OsHandle handle, const std::string& name) override {
     AtName at(name);
-    if (at.Problem() != FileProblem::None) return at.Problem();
+    if (at.problem != FileProblem::None) return at.problem;
     int result =
-        ::linkat(AT_FDCWD, ProcName(handle).c_str(), at.Folder(), at.Leaf(), AT_SYMLINK_FOLLOW);
+        ::linkat(AT_FDCWD, ProcName(handle).c_str(), at.folder, at.Leaf(), AT_SYMLINK_FOLLOW);
 #ifdef AT_EMPTY_PATH
     // /proc gone since the file was made: the direct way, which needs privilege.
     if (result != 0 && errno == ENOENT) {
-      result = ::linkat(Descriptor(handle), "", at.Folder(), at.Leaf(), AT_EMPTY_PATH);
+      result = ::linkat(Descriptor(handle), "", at.folder, at.Leaf(), AT_EMPTY_PATH);
     }
 #endif
     return Result(result);
   }
 
-  FileProblem Hold(OsHandle handle) override {
-    int result;
-    do {
-      result = ::flock(Descriptor(handle), LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    return Result(result);
-  }
-
   FileProblem RemoveUnheld(const std::string& name) override {
     AtName at(name);
-    if (at.Problem() != FileProblem::None) return at.Problem();
+    if (at.problem != FileProblem::None) return at.problem;
     struct stat named;
-    if (::fstatat(at.Folder(), at.Leaf(), &named, AT_SYMLINK_NOFOLLOW) != 0) return Failed();
-    if (!S_ISREG(named.st_mode)) return NotRegularKind(named);
+    if (::fstatat(at.folder, at.Leaf(), &named, AT_SYMLINK_NOFOLLOW) != 0) return Failed();
+    if (!S_ISREG(named.st_mode)) return KindProblem(named);
     if (named.st_uid != ::geteuid()) return FileProblem::AccessDenied;
-    const int fd = OpenRetrying(at.Folder(), at.Leaf(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = OpenRetrying(at.folder, at.Leaf(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return Failed();
     // The lock is kept until the name is gone, so that no run can take the file up between
     // the look and the removal; the name must still be the file that was locked.
@@ -352,9 +326,9 @@ class PosixFiles final : public OsFiles {
     struct stat again;
     FileProblem problem = FileProblem::InUse;
     if (::fstat(fd, &opened) == 0 && SameFile(opened, named) && Hold(fd) == FileProblem::None &&
-        ::fstatat(at.Folder(), at.Leaf(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fstatat(at.folder, at.Leaf(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
         SameFile(again, opened)) {
-      problem = Result(::unlinkat(at.Folder(), at.Leaf(), 0));
+      problem = Result(::unlinkat(at.folder, at.Leaf(), 0));
     }
     ::close(fd);
     return problem;
@@ -362,21 +336,11 @@ class PosixFiles final : public OsFiles {
 
   FileProblem Write(OsHandle handle, const char* bytes, std::size_t size,
                     std::size_t* put) override {
-    ssize_t result;
-    do {
-      result = ::write(Descriptor(handle), bytes, size);
-    } while (result < 0 && errno == EINTR);
-    if (result < 0) return Failed();
-    *put = static_cast<std::size_t>(result);
-    return FileProblem::None;
+    return Counted(Retrying([&] { return ::write(Descriptor(handle), bytes, size); }), put);
   }
 
   FileProblem Sync(OsHandle handle) override {
-    int result;
-    do {
-      result = ::fsync(Descriptor(handle));
-    } while (result != 0 && errno == EINTR);
-    return Result(result);
+    return Result(Retrying([&] { return ::fsync(Descriptor(handle)); }));
   }
 
   FileProblem SetPermissions(OsHandle handle, unsigned permissions) override {
@@ -403,20 +367,19 @@ class PosixFiles final : public OsFiles {
   FileProblem Rename(const std::string& from, const std::string& to) override {
     AtName source(from);
     AtName target(to);
-    if (source.Problem() != FileProblem::None) return source.Problem();
-    if (target.Problem() != FileProblem::None) return target.Problem();
-    return Result(::renameat(source.Folder(), source.Leaf(), target.Folder(), target.Leaf()));
+    if (source.problem != FileProblem::None) return source.problem;
+    if (target.problem != FileProblem::None) return target.problem;
+    return Result(::renameat(source.folder, source.Leaf(), target.folder, target.Leaf()));
   }
 
   FileProblem Remove(const std::string& name) override {
     AtName at(name);
-    if (at.Problem() != FileProblem::None) return at.Problem();
-    return Result(::unlinkat(at.Folder(), at.Leaf(), 0));
+    if (at.problem != FileProblem::None) return at.problem;
+    return Result(::unlinkat(at.folder, at.Leaf(), 0));
   }
 
   FileProblem SyncFolder(const std::string& name) override {
     const std::string folder = FolderOrCurrent(FolderPart(name));
-    if (!Usable(folder)) return Failed();
     const int fd = OpenRetrying(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return Failed();
     const FileProblem synced = Sync(fd);
@@ -424,17 +387,11 @@ class PosixFiles final : public OsFiles {
     return synced != FileProblem::None ? synced : closed;
   }
 
-  FileProblem FolderStamp(const std::string& name, OsFileStamp* stamp) override {
-    return NameStamp(FolderOrCurrent(FolderPart(name)), stamp);
-  }
-
   std::string FolderOf(const std::string& name) override { return FolderPart(name); }
 
   std::vector<std::string> FolderEntries(const std::string& name) override {
     std::vector<std::string> names;
-    const std::string folder = FolderOrCurrent(FolderPart(name));
-    if (!Usable(folder)) return names;
-    DIR* dir = ::opendir(folder.c_str());
+    DIR* dir = ::opendir(FolderOrCurrent(FolderPart(name)).c_str());
     if (dir == nullptr) return names;
     while (const struct dirent* entry = ::readdir(dir)) {
       const std::string entry_name = entry->d_name;
@@ -445,11 +402,10 @@ class PosixFiles final : public OsFiles {
   }
 
   FileProblem RandomBytes(unsigned char* bytes, std::size_t size) override {
-    for (std::size_t done = 0; done < size;) {
-      const ssize_t got = ::getrandom(bytes + done, size - done, 0);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return UrandomBytes(bytes + done, size - done);
-      done += static_cast<std::size_t>(got);
+    for (std::size_t done = 0, got = 0; done < size; done += got) {
+      const ssize_t result = Retrying([&] { return ::getrandom(bytes + done, size - done, 0); });
+      if (result <= 0) return UrandomBytes(bytes + done, size - done);
+      got = static_cast<std::size_t>(result);
     }
     return FileProblem::None;
   }

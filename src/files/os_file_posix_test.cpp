@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "files/os_file_common.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/temp_folder.hpp"
 
@@ -38,7 +39,6 @@ TEST(OsFilePosixTest, LinkStatusTellsWhatTheNameItselfIs) {
       {folder.Name(), FileProblem::None, OsFileKind::Directory},
       {folder / "none", FileProblem::None, OsFileKind::Missing},
       {plain + "/x", FileProblem::None, OsFileKind::Missing},
-      {plain + std::string(1, '\0'), FileProblem::Other, OsFileKind::Missing},
   };
   for (const Case& c : cases) {
     OsFileStatus status;
@@ -56,6 +56,14 @@ TEST(OsFilePosixTest, LinkStatusTellsWhatTheNameItselfIs) {
   }
 }
 
+// Windows has no folders to flush; here a missing one is a failure.
+TEST(OsFilePosixTest, SyncFolderNeedsTheFolder) {
+  TempFolder folder;
+  EXPECT_EQ(PlatformOsFiles().SyncFolder(folder / "anything"), FileProblem::None);
+  EXPECT_EQ(PlatformOsFiles().SyncFolder(folder / "missing/anything"), FileProblem::Missing);
+}
+
+// The folder part of a name, stamped, as a replacement tells its folders apart.
 TEST(OsFilePosixTest, AFolderIsKnownByItselfNotItsName) {
   TempFolder folder;
   TempFolder other;
@@ -63,21 +71,24 @@ TEST(OsFilePosixTest, AFolderIsKnownByItselfNotItsName) {
   ASSERT_EQ(::mkdir((folder / "sub").c_str(), 0700), 0);
   const std::string link = folder / "link";
   ASSERT_EQ(::symlink(folder.Name().c_str(), link.c_str()), 0);
+  auto folder_stamp = [&](const std::string& name, OsFileStamp* stamp) {
+    return os.NameStamp(FolderOrCurrent(os.FolderOf(name)), stamp);
+  };
   OsFileStamp first;
-  ASSERT_EQ(os.FolderStamp(folder / "a.plt", &first), FileProblem::None);
+  ASSERT_EQ(folder_stamp(folder / "a.plt", &first), FileProblem::None);
   for (const std::string& name :
        {folder.Name() + "//a.plt", folder / "sub/../b.plt", link + "/c.plt", folder / ""}) {
     OsFileStamp same;
-    ASSERT_EQ(os.FolderStamp(name, &same), FileProblem::None) << name;
+    ASSERT_EQ(folder_stamp(name, &same), FileProblem::None) << name;
     EXPECT_TRUE(same.device == first.device && same.file == first.file) << name;
   }
-  for (const std::string& name : {folder / "sub/a.plt", other / "a.plt"}) {
+  for (const std::string& name : {folder / "sub/a.plt", other / "a.plt", std::string("a.plt")}) {
     OsFileStamp different;
-    ASSERT_EQ(os.FolderStamp(name, &different), FileProblem::None) << name;
+    ASSERT_EQ(folder_stamp(name, &different), FileProblem::None) << name;
     EXPECT_FALSE(different.device == first.device && different.file == first.file) << name;
   }
   OsFileStamp none;
-  EXPECT_EQ(os.FolderStamp(folder / "missing/a.plt", &none), FileProblem::Missing);
+  EXPECT_EQ(folder_stamp(folder / "missing/a.plt", &none), FileProblem::Missing);
 }
 
 // Beside a clean-up of another process that takes every file it finds unheld, flat out: a

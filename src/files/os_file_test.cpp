@@ -29,12 +29,6 @@ TEST(OsFileTest, CreateNewTellsATakenNameFromOtherFailures) {
   EXPECT_EQ(os.CreateNew(folder / "missing/new", &handle), FileProblem::Missing);
 }
 
-TEST(OsFileTest, SyncFolderNeedsTheFolder) {
-  TempFolder folder;
-  EXPECT_EQ(PlatformOsFiles().SyncFolder(folder / "anything"), FileProblem::None);
-  EXPECT_EQ(PlatformOsFiles().SyncFolder(folder / "missing/anything"), FileProblem::Missing);
-}
-
 TEST(OsFileTest, RandomBytesAreNeverTheSameTwice) {
   OsFiles& os = PlatformOsFiles();
   unsigned char a[16] = {};
@@ -58,7 +52,6 @@ TEST(OsFileTest, RemoveUnheldLeavesAHeldFileAndAFolder) {
   const std::string name = folder / ".held";
   OsHandle handle = kNoOsHandle;
   ASSERT_EQ(os.CreateNew(name, &handle), FileProblem::None);
-  ASSERT_EQ(os.Hold(handle), FileProblem::None);
   EXPECT_NE(os.RemoveUnheld(name), FileProblem::None);
   EXPECT_EQ(os.FolderEntries(name), std::vector<std::string>{".held"});
   EXPECT_EQ(os.Close(handle), FileProblem::None);

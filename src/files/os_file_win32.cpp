@@ -31,13 +31,6 @@ OsHandle FromNative(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoOsHandle : reinterpret_cast<OsHandle>(handle);
 }
 
-// A name with a NUL would reach the system cut short, naming another file.
-bool Usable(const std::string& name) {
-  if (!HasNul(name)) return true;
-  SetLastError(ERROR_BAD_ARGUMENTS);
-  return false;
-}
-
 // Other processes may read a file that this one reads, but not write it.
 constexpr DWORD kShareMode = FILE_SHARE_READ;
 // Opened only to be looked at, shared with everyone, and closed again at once.
@@ -68,6 +61,7 @@ std::wstring WideName(const std::string& name) {
 // The calls take DWORD and int counts: larger requests go in pieces, which every caller
 // handles already (a read or write may take fewer bytes than asked for).
 constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
+DWORD Piece(std::size_t size) { return static_cast<DWORD>(std::min(size, kMostPerCall)); }
 
 // The folder part of a name by this platform's rules, with its separator, or "" for a
 // name in the current folder. "C:name" is in the current folder of drive C.
@@ -175,18 +169,9 @@ FileProblem StampOf(HANDLE file, OsFileStamp* stamp) {
   return FileProblem::None;
 }
 
-// The stamp of a file opened only to be looked at, which is closed again at once.
-FileProblem StampOfOpened(HANDLE file, OsFileStamp* stamp) {
-  if (file == INVALID_HANDLE_VALUE) return Failed();
-  const FileProblem problem = StampOf(file, stamp);
-  CloseHandle(file);
-  return problem;
-}
-
 class Win32Files final : public OsFiles {
  public:
   FileProblem OpenForReading(const std::string& name, OsHandle* handle) override {
-    if (!Usable(name)) return Failed();
     const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FailedAt(name, false);
@@ -201,8 +186,7 @@ class Win32Files final : public OsFiles {
 
   FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
     DWORD count = 0;
-    const BOOL read = ReadFile(Native(handle), bytes,
-                               static_cast<DWORD>(std::min(size, kMostPerCall)), &count, nullptr);
+    const BOOL read = ReadFile(Native(handle), bytes, Piece(size), &count, nullptr);
     *got = count;
     return Succeeded(read);
   }
@@ -212,17 +196,20 @@ class Win32Files final : public OsFiles {
   }
 
   FileProblem NameStamp(const std::string& name, OsFileStamp* stamp) override {
-    if (!Usable(name)) return Failed();
-    return StampOfOpened(CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
-                         stamp);
+    // By the wide name: a folder whose name is too long for the ANSI calls can still hold
+    // outputs, each of a name short enough.
+    const HANDLE file = CreateFileW(WideName(name).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Failed();
+    const FileProblem problem = StampOf(file, stamp);
+    CloseHandle(file);
+    return problem;
   }
 
   FileProblem Close(OsHandle handle) override { return Succeeded(CloseHandle(Native(handle))); }
 
   FileProblem LinkStatus(const std::string& name, OsFileStatus* status) override {
     *status = OsFileStatus{};
-    if (!Usable(name)) return Failed();
     const DWORD attributes = GetFileAttributesA(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD error = GetLastError();
@@ -235,20 +222,15 @@ class Win32Files final : public OsFiles {
     // from the file it replaces, whoever made that, and the one permission of the kind
     // here, the read-only flag, is one that a replaced file never had.
     status->own = false;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(name)) {
-      status->kind = OsFileKind::SymbolicLink;
-    } else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
-      status->kind = OsFileKind::Other;
-    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      status->kind = OsFileKind::Directory;
-    } else {
-      status->kind = OsFileKind::Regular;
-    }
+    const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(name);
+    status->kind = link                                           ? OsFileKind::SymbolicLink
+                   : (attributes & FILE_ATTRIBUTE_DEVICE) != 0    ? OsFileKind::Other
+                   : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? OsFileKind::Directory
+                                                                  : OsFileKind::Regular;
     return FileProblem::None;
   }
 
   FileProblem MayWrite(const std::string& name) override {
-    if (!Usable(name)) return Failed();
     // The access rules, the read-only flag and a program that holds the file against
     // writers all show in one open for writing, which changes nothing in the file.
     const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
@@ -259,12 +241,11 @@ class Win32Files final : public OsFiles {
   }
 
   FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
-    if (!Usable(name)) return Failed();
     // Shared with no reader or writer while it is open: the folder's access rules, which a
     // new file takes on, may let others read, and this is what keeps them out until the
-    // file is complete. Its deletion is shared, so that it can move onto its final name
-    // while still open, and so still held. CREATE_NEW fails on any name that is taken, a
-    // link included.
+    // file is complete. It is the hold too, which the unshared open of RemoveUnheld does not
+    // get past. Its deletion is shared, so that it can move onto its final name while still
+    // open, and so still held. CREATE_NEW fails on any name that is taken, a link included.
     const HANDLE file =
         CreateFileW(WideName(name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE,
                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -279,12 +260,7 @@ class Win32Files final : public OsFiles {
 
   FileProblem LinkUnnamed(OsHandle, const std::string&) override { return FileProblem::Other; }
 
-  // A file that CreateNew made shares neither reading nor writing while it is open, which
-  // the unshared open of RemoveUnheld does not get past.
-  FileProblem Hold(OsHandle) override { return FileProblem::None; }
-
   FileProblem RemoveUnheld(const std::string& name) override {
-    if (!Usable(name)) return Failed();
     // Opened unshared, so that this fails while any process has the file open, and deleted
     // through the handle, so that the file looked at is the one removed. Whose the file is
     // the folder's access rules decide: a file the user may not delete stays.
@@ -311,8 +287,7 @@ class Win32Files final : public OsFiles {
   FileProblem Write(OsHandle handle, const char* bytes, std::size_t size,
                     std::size_t* put) override {
     DWORD count = 0;
-    const BOOL written = WriteFile(
-        Native(handle), bytes, static_cast<DWORD>(std::min(size, kMostPerCall)), &count, nullptr);
+    const BOOL written = WriteFile(Native(handle), bytes, Piece(size), &count, nullptr);
     *put = count;
     return Succeeded(written);
   }
@@ -325,12 +300,8 @@ class Win32Files final : public OsFiles {
     if (!GetFileInformationByHandleEx(Native(handle), FileBasicInfo, &info, sizeof info)) {
       return Failed();
     }
-    DWORD attributes = info.FileAttributes & ~kNormal;
-    if ((permissions & kOwnerWrite) != 0) {
-      attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-    } else {
-      attributes |= FILE_ATTRIBUTE_READONLY;
-    }
+    DWORD attributes = info.FileAttributes & ~(kNormal | FILE_ATTRIBUTE_READONLY);
+    if ((permissions & kOwnerWrite) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
     // Zero would mean "leave the attributes as they are".
     info.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
     // The times stay as they are too.
@@ -347,7 +318,6 @@ class Win32Files final : public OsFiles {
   unsigned NewFilePermissions(unsigned permissions) override { return permissions & 0777; }
 
   FileProblem Rename(const std::string& from, const std::string& to) override {
-    if (!Usable(from) || !Usable(to)) return Failed();
     const std::wstring source = WideName(from);
     const DWORD replaced = GetFileAttributesA(to.c_str());
     if (replaced != INVALID_FILE_ATTRIBUTES && (replaced & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
@@ -369,34 +339,17 @@ class Win32Files final : public OsFiles {
   }
 
   FileProblem Remove(const std::string& name) override {
-    if (!Usable(name)) return Failed();
     return Succeeded(DeleteFileW(WideName(name).c_str()));
   }
 
-  FileProblem SyncFolder(const std::string& name) override {
-    // Folders cannot be flushed here, and need not be: Rename moves with write-through. What
-    // is left to tell is whether the folder is there.
-    const DWORD attributes = GetFileAttributesA(FolderOrCurrent(FolderPart(name)).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return Failed();
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileProblem::None : FileProblem::Missing;
-  }
-
-  FileProblem FolderStamp(const std::string& name, OsFileStamp* stamp) override {
-    // By its wide name: a folder whose name is too long for the ANSI calls can still hold
-    // outputs, each of a name short enough.
-    const std::string folder = FolderOrCurrent(FolderPart(name));
-    if (!Usable(folder)) return Failed();
-    return StampOfOpened(CreateFileW(WideName(folder).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
-                         stamp);
-  }
+  // Folders cannot be flushed here, and need not be: Rename moves with write-through.
+  FileProblem SyncFolder(const std::string&) override { return FileProblem::None; }
 
   std::string FolderOf(const std::string& name) override { return FolderPart(name); }
 
   std::vector<std::string> FolderEntries(const std::string& name) override {
     std::vector<std::string> names;
     const std::string pattern = FolderPart(name) + "*";
-    if (!Usable(pattern)) return names;
     WIN32_FIND_DATAA found;
     const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;

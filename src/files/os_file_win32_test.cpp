@@ -3,8 +3,6 @@
 #include "files/os_file.hpp"
 
 #include <windows.h>
-// windows.h names its own ReplaceFileA so, which would stand in for the file layer's.
-#undef ReplaceFile
 
 #include <gtest/gtest.h>
 
@@ -116,7 +114,7 @@ TEST_F(OsFileWin32Test, AFileAnotherProgramWritesIsInUse) {
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   std::string bytes;
   EXPECT_EQ(ReadWholeFile(name, bytes, nullptr), FileProblem::InUse);
-  EXPECT_NE(ReplaceFile(name, "new"), FileProblem::None);
+  EXPECT_NE(ReplaceWholeFile(name, "new"), FileProblem::None);
   CloseHandle(writer);
   EXPECT_EQ(ReadWholeFile(name, bytes, nullptr), FileProblem::None);
   EXPECT_EQ(bytes, "line\r\n");
@@ -128,7 +126,7 @@ TEST_F(OsFileWin32Test, AHiddenOrSystemFileIsReplacedAndKeepsItsAttributes) {
                          FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM};
   for (const DWORD kept : kinds) {
     const std::string name = Fixture("out_neu.plt", "an older and longer output", kept);
-    ASSERT_EQ(ReplaceFile(name, "repaired"), FileProblem::None) << kept;
+    ASSERT_EQ(ReplaceWholeFile(name, "repaired"), FileProblem::None) << kept;
     EXPECT_EQ(ReadWholeFile(name), "repaired") << kept;
     const DWORD attributes = AttributesOf(name);
     EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), kept);
@@ -137,7 +135,7 @@ TEST_F(OsFileWin32Test, AHiddenOrSystemFileIsReplacedAndKeepsItsAttributes) {
   }
   // A new file is an ordinary one.
   const std::string fresh = folder_ / "fresh_neu.plt";
-  ASSERT_EQ(ReplaceFile(fresh, "x"), FileProblem::None);
+  ASSERT_EQ(ReplaceWholeFile(fresh, "x"), FileProblem::None);
   EXPECT_EQ(AttributesOf(fresh) &
                 (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY),
             0u);
@@ -145,7 +143,7 @@ TEST_F(OsFileWin32Test, AHiddenOrSystemFileIsReplacedAndKeepsItsAttributes) {
 
 TEST_F(OsFileWin32Test, AReadOnlyFileIsNeitherWrittenNorReplaced) {
   const std::string name = Fixture("ro_neu.plt", "kept", FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(ReplaceFile(name, "new"), FileProblem::ReadOnly);
+  EXPECT_EQ(ReplaceWholeFile(name, "new"), FileProblem::ReadOnly);
   EXPECT_EQ(ReadWholeFile(name), "kept");
   // Refusing to write into it is the system's part, which wine run as root leaves out.
   const HANDLE writer =
@@ -173,7 +171,6 @@ TEST_F(OsFileWin32Test, LinkStatusTellsWhatTheNameIs) {
       {folder_.Name(), FileProblem::None, OsFileKind::Directory, 0666},
       {folder_ / "none", FileProblem::None, OsFileKind::Missing, 0},
       {folder_ / "none\\deeper", FileProblem::None, OsFileKind::Missing, 0},
-      {folder_ / "plain\0x"s, FileProblem::Other, OsFileKind::Missing, 0},
       {folder_ / "bad<name>", FileProblem::Missing, OsFileKind::Missing, 0},
   };
   for (const Case& c : cases) {
@@ -256,7 +253,7 @@ TEST_F(OsFileWin32Test, AnOutputWhoseWholeNameJustFitsIsReplaced) {
   for (const bool earlier : {true, false}) {
     SCOPED_TRACE(earlier ? "over an earlier output" : "a new output");
     if (!earlier) DeleteFileA(name.c_str());
-    ASSERT_EQ(ReplaceFile(name, "repaired"), FileProblem::None);
+    ASSERT_EQ(ReplaceWholeFile(name, "repaired"), FileProblem::None);
     EXPECT_EQ(ReadWholeFile(name), "repaired");
   }
   // A dead run's temporary beside it is cleared away by the next run as anywhere else.
@@ -269,7 +266,7 @@ TEST_F(OsFileWin32Test, AnOutputWhoseWholeNameJustFitsIsReplaced) {
       FileProblem::None);
   os.Close(leftover);
   ASSERT_EQ(os.FolderEntries(name).size(), 2u);
-  ASSERT_EQ(ReplaceFile(name, ""), FileProblem::None);
+  ASSERT_EQ(ReplaceWholeFile(name, ""), FileProblem::None);
   EXPECT_EQ(os.FolderEntries(name), std::vector<std::string>{file});
   DeleteFileA(name.c_str());
   // The folders go from the deepest up, which the temporary folder's own clean-up may not
@@ -293,7 +290,7 @@ TEST_F(OsFileWin32Test, ASymbolicLinkIsReplacedNotWrittenThrough) {
   OsFileStatus status;
   ASSERT_EQ(PlatformOsFiles().LinkStatus(link, &status), FileProblem::None);
   EXPECT_EQ(status.kind, OsFileKind::SymbolicLink);
-  ASSERT_EQ(ReplaceFile(link, "repaired"), FileProblem::None);
+  ASSERT_EQ(ReplaceWholeFile(link, "repaired"), FileProblem::None);
   EXPECT_EQ(ReadWholeFile(link), "repaired");
   EXPECT_EQ(ReadWholeFile(input), "the input");
   EXPECT_EQ(AttributesOf(link) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "files/os_file.hpp"
+#include "files/os_file_common.hpp"
 #include "files/text_lines.hpp"
 
 namespace kurvolin {
@@ -20,6 +21,12 @@ struct OpenFile {
 
 FileFacts FactsOf(const OsFileStamp& stamp) {
   return FileFacts{stamp.device, stamp.file, stamp.permissions};
+}
+
+// The problem of a stamp's call, or Changed where the stamp is not the one at the open.
+FileProblem Unchanged(FileProblem problem, const OsFileStamp& now, const OsFileStamp& opened) {
+  if (problem != FileProblem::None) return problem;
+  return now == opened ? FileProblem::None : FileProblem::Changed;
 }
 
 FileProblem ReadOpenFile(OpenFile& file, const std::string& name, std::string& bytes,
@@ -50,15 +57,11 @@ FileProblem ReadOpenFile(OpenFile& file, const std::string& name, std::string& b
   // and its name still leads to it: a file moved away and another put in its place would
   // otherwise pass for the one the user chose.
   OsFileStamp now;
-  problem = os.Stamp(file.handle, &now);
-  if (problem != FileProblem::None) return problem;
-  if (now != opened) return FileProblem::Changed;
   OsFileStamp named;
-  problem = os.NameStamp(name, &named);
-  if (problem != FileProblem::None) return problem;
-  if (named != opened) return FileProblem::Changed;
-  if (facts != nullptr) *facts = FactsOf(opened);
-  return FileProblem::None;
+  problem = Unchanged(os.Stamp(file.handle, &now), now, opened);
+  if (problem == FileProblem::None) problem = Unchanged(os.NameStamp(name, &named), named, opened);
+  if (problem == FileProblem::None && facts != nullptr) *facts = FactsOf(opened);
+  return problem;
 }
 
 }  // namespace
@@ -66,6 +69,7 @@ FileProblem ReadOpenFile(OpenFile& file, const std::string& name, std::string& b
 FileProblem ReadWholeFile(const std::string& name, std::string& bytes, FileFacts* facts,
                           std::size_t room) {
   bytes.clear();
+  if (HasNul(name)) return FileProblem::Other;
   OpenFile file{CurrentOsFiles()};
   FileProblem problem = file.os.OpenForReading(name, &file.handle);
   if (problem == FileProblem::None) problem = ReadOpenFile(file, name, bytes, facts, room);
@@ -82,22 +86,19 @@ FileProblem ReadPlotFile(const std::string& name, std::string& text, FileFacts* 
 
 bool IsExistingFile(const std::string& name) {
   OsFileStatus status;
-  return !name.empty() && CurrentOsFiles().LinkStatus(name, &status) == FileProblem::None &&
+  return !name.empty() && !HasNul(name) &&
+         CurrentOsFiles().LinkStatus(name, &status) == FileProblem::None &&
          (status.kind == OsFileKind::Regular || status.kind == OsFileKind::SymbolicLink);
 }
 
 bool IdentityOf(const std::string& name, FileFacts* facts) {
   OsFileStamp stamp;
-  if (name.empty() || CurrentOsFiles().NameStamp(name, &stamp) != FileProblem::None) return false;
+  if (name.empty() || HasNul(name) ||
+      CurrentOsFiles().NameStamp(name, &stamp) != FileProblem::None) {
+    return false;
+  }
   *facts = FactsOf(stamp);
   return true;
-}
-
-bool IsSameFile(const std::string& a, const std::string& b) {
-  FileFacts first;
-  FileFacts second;
-  return IdentityOf(a, &first) && IdentityOf(b, &second) && first.device == second.device &&
-         first.file == second.file;
 }
 
 }  // namespace kurvolin

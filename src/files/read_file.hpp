@@ -40,11 +40,8 @@ FileProblem ReadPlotFile(const std::string& name, std::string& text, FileFacts* 
 // True when the name is a regular file or a link (to whatever it leads).
 bool IsExistingFile(const std::string& name);
 
-// Who the file behind `name` is now (links followed); false when it cannot be looked at.
+// Who the file behind `name` is now (links followed), the same for every spelling of its
+// name and every link to it; false when it cannot be looked at.
 bool IdentityOf(const std::string& name, FileFacts* facts);
-
-// True when both names lead to one existing file: the same name spelt otherwise, where the
-// file system ignores case or the like, or a link to it.
-bool IsSameFile(const std::string& a, const std::string& b);
 
 }  // namespace kurvolin

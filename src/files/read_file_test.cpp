@@ -211,29 +211,36 @@ TEST(ReadFileTest, AnExistingFileIsOneThatIsNoFolder) {
   EXPECT_FALSE(IsExistingFile(folder / "folder.plt"));
   EXPECT_FALSE(IsExistingFile(folder / "missing.plt"));
   EXPECT_FALSE(IsExistingFile(""));
+  // Cut short at its NUL, the name would be another's.
+  EXPECT_FALSE(IsExistingFile(folder / "plot.plt\0x"s));
   if (IsPosixSystem()) {
     ASSERT_EQ(::symlink("nowhere", (folder / "dangling.plt").c_str()), 0);
     EXPECT_TRUE(IsExistingFile(folder / "dangling.plt"));
   }
 }
 
+// One file, however its name is spelt or linked, has one identity; another file alike in
+// every byte has its own.
 TEST(ReadFileTest, TheSameFileIsKnownUnderAnotherNameOnly) {
   TempFolder folder;
   const std::string plot = folder / "plot.plt";
   WriteWholeFile(plot, "IN;");
-  // Another file, alike in every byte, is another file all the same.
   WriteWholeFile(folder / "copy.plt", "IN;");
-  EXPECT_TRUE(IsSameFile(plot, plot));
-  EXPECT_TRUE(IsSameFile(plot, folder / "./plot.plt"));
-  EXPECT_FALSE(IsSameFile(plot, folder / "copy.plt"));
-  EXPECT_FALSE(IsSameFile(plot, folder / "missing.plt"));
-  EXPECT_FALSE(IsSameFile(folder / "missing.plt", folder / "missing.plt"));
-  EXPECT_FALSE(IsSameFile(plot, ""));
+  auto same = [&](const std::string& name) {
+    FileFacts a;
+    FileFacts b;
+    return IdentityOf(plot, &a) && IdentityOf(name, &b) && a.device == b.device && a.file == b.file;
+  };
+  EXPECT_TRUE(same(plot));
+  EXPECT_TRUE(same(folder / "./plot.plt"));
+  EXPECT_FALSE(same(folder / "copy.plt"));
   FileFacts facts;
   EXPECT_FALSE(IdentityOf(folder / "missing.plt", &facts));
+  EXPECT_FALSE(IdentityOf("", &facts));
+  EXPECT_FALSE(IdentityOf(plot + "\0x"s, &facts));
   if (IsPosixSystem()) {
     ASSERT_EQ(::symlink(plot.c_str(), (folder / "link.plt").c_str()), 0);
-    EXPECT_TRUE(IsSameFile(folder / "link.plt", plot));
+    EXPECT_TRUE(same(folder / "link.plt"));
   }
 }
 

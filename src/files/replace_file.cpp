@@ -3,6 +3,8 @@
 #include <set>
 #include <utility>
 
+#include "files/os_file_common.hpp"
+
 namespace kurvolin {
 
 namespace {
@@ -24,57 +26,49 @@ constexpr std::string_view kLetters = "0123456789abcdefghijklmnopqrstuv";
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return kLetters.find(c) != std::string_view::npos; }
 
-// Removes the temporary files that replacements of processes now gone left in the folder
-// of `name`. A file is left where anything is in doubt: a process of that id runs (it may
-// be the one that made the file, or a later one given the same id, which cannot be told
-// apart here), the file is not a regular one of the user's own, or a process holds it (a
-// run in another process-id namespace, whose ids mean nothing here). A left file costs
-// space until a later run; a removed live one would cost a run its output.
-void RemoveLeftovers(OsFiles& os, const std::string& name) {
-  const std::string folder = os.FolderOf(name);
-  const std::uint64_t own = os.ProcessId();
-  for (const std::string& entry : os.FolderEntries(name)) {
-    std::uint64_t process = 0;
-    if (!IsTemporaryFileName(entry, &process)) continue;
-    if (process == own || os.ProcessRuns(process)) continue;
-    os.RemoveUnheld(folder + entry);
-  }
-}
-
 // The folders this process has cleaned of leftovers, by their device and file: the same
 // folder under another spelling is the same folder.
-std::set<std::pair<std::uint64_t, std::uint64_t>>& CleanedFolders() {
-  static std::set<std::pair<std::uint64_t, std::uint64_t>> folders;
-  return folders;
-}
+std::set<std::pair<std::uint64_t, std::uint64_t>> cleaned_folders;
 
+// Removes the temporary files that replacements of processes now gone left in `folder`, the
+// folder part of `name`. A file is left where anything is in doubt: a process of that id
+// runs (it may be the one that made the file, or a later one given the same id, which cannot
+// be told apart here), the file is not a regular one of the user's own, or a process holds
+// it (a run in another process-id namespace, whose ids mean nothing here). A left file costs
+// space until a later run; a removed live one would cost a run its output.
+//
 // Leftovers come only from runs that ended before their output stood complete, and one
 // look per folder finds all that this process could ever remove: later ones would belong to
 // runs that are still going now. Looking again for each output would make a batch over a
 // folder of n plots take time in n squared. A folder that cannot be told apart from others
 // is looked at every time.
-void RemoveLeftoversOnce(OsFiles& os, const std::string& name) {
-  OsFileStamp folder;
-  if (os.FolderStamp(name, &folder) == FileProblem::None &&
-      !CleanedFolders().emplace(folder.device, folder.file).second) {
+void RemoveLeftoversOnce(OsFiles& os, const std::string& name, const std::string& folder) {
+  OsFileStamp stamp;
+  if (os.NameStamp(FolderOrCurrent(folder), &stamp) == FileProblem::None &&
+      !cleaned_folders.emplace(stamp.device, stamp.file).second) {
     return;
   }
-  RemoveLeftovers(os, name);
+  const std::uint64_t own = os.ProcessId();
+  for (const std::string& entry : os.FolderEntries(name)) {
+    std::uint64_t process = 0;
+    if (IsTemporaryFileName(entry, &process) && process != own && !os.ProcessRuns(process)) {
+      os.RemoveUnheld(folder + entry);
+    }
+  }
 }
 
-// Offers fresh random names in the folder of `name` to `take` until it takes one (None):
-// that name in `*taken`. A name already there (Exists) is someone else's, passed over for
-// the next; any other problem, the random source's included, ends the search with it.
+// Offers fresh random names in `folder` to `take` until it takes one (None): that name in
+// `*taken`. A name already there (Exists) is someone else's, passed over for the next; any
+// other problem, the random source's included, ends the search with it.
 template <typename Take>
-FileProblem TakeTemporaryName(OsFiles& os, const std::string& name, std::string* taken, Take take) {
+FileProblem TakeTemporaryName(OsFiles& os, const std::string& folder, std::string* taken,
+                              Take take) {
   for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     unsigned char random[kTemporaryRandomBytes];
     const FileProblem drawn = os.RandomBytes(random, sizeof random);
     if (drawn != FileProblem::None) return drawn;
-    std::string candidate =
-        os.FolderOf(name) +
-        TemporaryFileName(os.ProcessId(),
-                          std::string_view(reinterpret_cast<char*>(random), sizeof random));
+    const std::string_view drawn_bytes(reinterpret_cast<const char*>(random), sizeof random);
+    std::string candidate = folder + TemporaryFileName(os.ProcessId(), drawn_bytes);
     const FileProblem problem = take(candidate);
     if (problem == FileProblem::None) *taken = std::move(candidate);
     if (problem != FileProblem::Exists) return problem;
@@ -98,16 +92,12 @@ struct Temporary {
   }
 };
 
-FileProblem CreateTemporary(Temporary& file, const std::string& name) {
+// An unnamed file where the system makes one, else one under a random name: either comes
+// held, before another run's clean-up could find it.
+FileProblem CreateTemporary(Temporary& file, const std::string& name, const std::string& folder) {
   OsFiles& os = file.os;
-  if (os.CreateUnnamed(name, &file.handle) == FileProblem::None) {
-    // Held before it ever has a name that another run could find; where the hold cannot be
-    // had, the process id in that name still keeps the file from other runs' clean-up. A
-    // named file comes held from its creation.
-    os.Hold(file.handle);
-    return FileProblem::None;
-  }
-  return TakeTemporaryName(os, name, &file.name, [&](const std::string& candidate) {
+  if (os.CreateUnnamed(name, &file.handle) == FileProblem::None) return FileProblem::None;
+  return TakeTemporaryName(os, folder, &file.name, [&](const std::string& candidate) {
     return os.CreateNew(candidate, &file.handle);
   });
 }
@@ -178,15 +168,17 @@ FileProblem WriteAll(OsFiles& os, OsHandle handle, std::string_view text) {
 FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
                     const FileFacts* source) {
   if (name.empty()) return FileProblem::Missing;
+  if (HasNul(name)) return FileProblem::Other;
   if (LeadsTo(os, name, source)) return FileProblem::Source;
   OsFileStatus status;
   FileProblem problem = os.LinkStatus(name, &status);
   if (problem == FileProblem::None) problem = Refusal(os, name, status);
   if (problem != FileProblem::None) return problem;
 
-  RemoveLeftoversOnce(os, name);
+  const std::string folder = os.FolderOf(name);
+  RemoveLeftoversOnce(os, name, folder);
   Temporary file(os);
-  problem = CreateTemporary(file, name);
+  problem = CreateTemporary(file, name, folder);
   if (problem != FileProblem::None) return problem;
   const unsigned permissions = FinalPermissions(os, file.handle, status, source);
   problem = WriteAll(os, file.handle, text);
@@ -198,7 +190,7 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
   // An unnamed file cannot take the final name itself, which a link would not replace: it
   // gets a random name first and moves from there like a named one.
   if (problem == FileProblem::None && file.name.empty()) {
-    problem = TakeTemporaryName(os, name, &file.name, [&](const std::string& candidate) {
+    problem = TakeTemporaryName(os, folder, &file.name, [&](const std::string& candidate) {
       return os.LinkUnnamed(file.handle, candidate);
     });
   }
@@ -221,13 +213,14 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
 
 }  // namespace
 
-FileProblem ReplaceFile(const std::string& name, std::string_view text, const FileFacts* source) {
+FileProblem ReplaceWholeFile(const std::string& name, std::string_view text,
+                             const FileFacts* source) {
   const FileProblem problem = Replace(CurrentOsFiles(), name, text, source);
   // A taken name means something only where another can be tried.
   return problem == FileProblem::Exists ? FileProblem::Other : problem;
 }
 
-void ForgetCleanedFoldersForTesting() { CleanedFolders().clear(); }
+void ForgetCleanedFoldersForTesting() { cleaned_folders.clear(); }
 
 std::string TemporaryFileName(std::uint64_t process_id, std::string_view random) {
   if (random.size() < kTemporaryRandomBytes) return std::string();

@@ -41,8 +41,8 @@ namespace kurvolin {
 // new file gets kUsualPermissions less the umask.
 //
 // Memory that runs out is std::bad_alloc, with nothing left behind either.
-FileProblem ReplaceFile(const std::string& name, std::string_view text,
-                        const FileFacts* source = nullptr);
+FileProblem ReplaceWholeFile(const std::string& name, std::string_view text,
+                             const FileFacts* source = nullptr);
 
 // A process clears the leftovers of ended runs out of a folder once, when it first writes
 // there. A test that plays several runs in one process makes the next one start afresh.

@@ -112,7 +112,7 @@ TEST_F(ReplaceFileTest, ANewFileAppearsOnlyWhenComplete) {
       {
         ScopedOsFiles scope(os);
         const FileFacts source = Source(0644);
-        ASSERT_EQ(ReplaceFile(name, text, &source), FileProblem::None);
+        ASSERT_EQ(ReplaceWholeFile(name, text, &source), FileProblem::None);
       }
       ASSERT_TRUE(os.acted());
       EXPECT_EQ(os.handles.size(), 1u);
@@ -136,7 +136,7 @@ TEST_F(ReplaceFileTest, TheFileReachesTheDiskBeforeItsName) {
   os.LimitWrites(4096);
   {
     ScopedOsFiles scope(os);
-    EXPECT_EQ(ReplaceFile(folder_ / "out.plt", std::string(5000, 'x')), FileProblem::None);
+    EXPECT_EQ(ReplaceWholeFile(folder_ / "out.plt", std::string(5000, 'x')), FileProblem::None);
   }
   std::string calls;
   for (const OsCall call : os.Trail()) {
@@ -153,7 +153,7 @@ TEST_F(ReplaceFileTest, TheFileReachesTheDiskBeforeItsName) {
 TEST_F(ReplaceFileTest, AnEmptyTextLeavesAnEmptyFile) {
   const std::string name = folder_ / "out.plt";
   WriteWholeFile(name, "an earlier and longer file");
-  ASSERT_EQ(ReplaceFile(name, ""), FileProblem::None);
+  ASSERT_EQ(ReplaceWholeFile(name, ""), FileProblem::None);
   EXPECT_EQ(ReadWholeFile(name), "");
 }
 
@@ -162,7 +162,7 @@ TEST_F(ReplaceFileTest, ANewFileGetsTheUsualPermissions) {
   for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}, mode_t{0}}) {
     ::umask(mask);
     const std::string name = folder_ / ("new" + std::to_string(mask) + ".plt");
-    ASSERT_EQ(ReplaceFile(name, "x"), FileProblem::None);
+    ASSERT_EQ(ReplaceWholeFile(name, "x"), FileProblem::None);
     EXPECT_EQ(ModeOf(name), 0666u & ~mask) << std::oct << mask;
   }
 }
@@ -173,7 +173,7 @@ TEST_F(ReplaceFileTest, AReplacedFileKeepsItsPermissions) {
     const std::string name = folder_ / "out.plt";
     WriteWholeFile(name, "earlier output");
     ASSERT_EQ(::chmod(name.c_str(), mode), 0);
-    ASSERT_EQ(ReplaceFile(name, "new"), FileProblem::None) << std::oct << mode;
+    ASSERT_EQ(ReplaceWholeFile(name, "new"), FileProblem::None) << std::oct << mode;
     EXPECT_EQ(ModeOf(name), mode) << std::oct << mode;
     ::chmod(name.c_str(), mode | 0400);
     EXPECT_EQ(ReadWholeFile(name), "new");
@@ -225,7 +225,7 @@ TEST_F(ReplaceFileTest, AGroupThatCannotBeKeptLosesItsAccess) {
       FaultyOsFiles os;
       if (refused) os.FailNth(OsCall::SetGroup, 1, FileProblem::AccessDenied);
       ScopedOsFiles scope(os);
-      ASSERT_EQ(ReplaceFile(name, "new"), FileProblem::None);
+      ASSERT_EQ(ReplaceWholeFile(name, "new"), FileProblem::None);
       EXPECT_EQ(os.Calls(OsCall::SetGroup), 1);
       EXPECT_EQ(ModeOf(name), refused ? c.cleared : c.kept) << std::oct << ModeOf(name);
     }
@@ -234,7 +234,7 @@ TEST_F(ReplaceFileTest, AGroupThatCannotBeKeptLosesItsAccess) {
   FaultyOsFiles os;
   os.FailFrom(OsCall::SetGroup, 1);
   ScopedOsFiles scope(os);
-  ASSERT_EQ(ReplaceFile(name, "new"), FileProblem::None);
+  ASSERT_EQ(ReplaceWholeFile(name, "new"), FileProblem::None);
   EXPECT_EQ(os.Calls(OsCall::SetGroup), 0);
   EXPECT_EQ(ModeOf(name), 0644u);
 }
@@ -249,6 +249,9 @@ TEST_F(ReplaceFileTest, RefusesWhatMayNotBeReplaced) {
   const std::string read_only = folder_ / "ro_neu.plt";
   WriteWholeFile(read_only, "kept");
   ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
+  // Cut short at its NUL, the name would be this file's.
+  const std::string writable = folder_ / "writable_neu.plt";
+  WriteWholeFile(writable, "kept");
   struct Case {
     std::string name;
     FileProblem problem;
@@ -260,6 +263,7 @@ TEST_F(ReplaceFileTest, RefusesWhatMayNotBeReplaced) {
       {folder_ / "missing/out.plt", FileProblem::Missing},
       {read_only + "/x", FileProblem::Missing},
       {"", FileProblem::Missing},
+      {writable + std::string("\0x", 2), FileProblem::Other},
   };
   if (IsPosixSystem()) {
     const std::string fifo = folder_ / "fifo_neu.plt";
@@ -275,7 +279,7 @@ TEST_F(ReplaceFileTest, RefusesWhatMayNotBeReplaced) {
   for (const Case& c : cases) {
     FaultyOsFiles os;
     ScopedOsFiles scope(os);
-    EXPECT_EQ(ReplaceFile(c.name, "new"), c.problem) << c.name;
+    EXPECT_EQ(ReplaceWholeFile(c.name, "new"), c.problem) << c.name;
     EXPECT_EQ(os.Calls(OsCall::Write), 0) << c.name;
   }
   EXPECT_EQ(Entries(folder_.Name()), before);
@@ -283,6 +287,7 @@ TEST_F(ReplaceFileTest, RefusesWhatMayNotBeReplaced) {
   EXPECT_TRUE(std::filesystem::is_empty(sub));
   ::chmod(read_only.c_str(), 0644);
   EXPECT_EQ(ReadWholeFile(read_only), "kept");
+  EXPECT_EQ(ReadWholeFile(writable), "kept");
 }
 
 // What a call needs to be made at all: unnamed files, or an earlier file of the user's own
@@ -301,10 +306,8 @@ struct Fault {
 constexpr Fault kFaults[] = {
     {"the look at the name", OsCall::Status, 1, false, Needs::Nothing, false},
     {"the access check", OsCall::Access, 1, false, Needs::Nothing, false},
-    {"the look at the folder", OsCall::FolderStamp, 1, false, Needs::Nothing, true},
     {"the list of leftovers", OsCall::List, 1, false, Needs::Nothing, true},
     {"the unnamed file", OsCall::Unnamed, 1, false, Needs::Unnamed, true},
-    {"the hold of the unnamed file", OsCall::Hold, 1, false, Needs::Unnamed, true},
     {"the creation", OsCall::Create, 1, true, Needs::Nothing, false},
     {"the random name of the creation", OsCall::Random, 1, true, Needs::Nothing, false},
     {"the earlier group", OsCall::SetGroup, 1, false, Needs::OwnFile, true},
@@ -317,7 +320,8 @@ constexpr Fault kFaults[] = {
     {"the random name of the unnamed file", OsCall::Random, 1, false, Needs::Unnamed, false},
     {"the name of the unnamed file", OsCall::Link, 1, false, Needs::Unnamed, false},
     {"the look for the source at the start", OsCall::Stamp, 1, false, Needs::Nothing, true},
-    {"the look for the source before the move", OsCall::Stamp, 2, false, Needs::Nothing, true},
+    {"the look at the folder", OsCall::Stamp, 2, false, Needs::Nothing, true},
+    {"the look for the source before the move", OsCall::Stamp, 3, false, Needs::Nothing, true},
     {"the move", OsCall::Rename, 1, false, Needs::Nothing, false},
     {"the move, named", OsCall::Rename, 1, true, Needs::Nothing, false},
     {"the close after the move", OsCall::Close, 1, false, Needs::Nothing, true},
@@ -345,7 +349,7 @@ TEST_F(ReplaceFileTest, EachFailingCallGivesItsOwnCauseAndLeavesNothing) {
       {
         ScopedOsFiles scope(os);
         const FileFacts source = Source(0644);
-        EXPECT_EQ(ReplaceFile(name, std::string(10000, 'n'), &source),
+        EXPECT_EQ(ReplaceWholeFile(name, std::string(10000, 'n'), &source),
                   fault.tolerated ? FileProblem::None : cause);
       }
       EXPECT_GE(os.Calls(fault.call), fault.nth);
@@ -364,7 +368,7 @@ TEST_F(ReplaceFileTest, BadAllocLeavesNothingBehind) {
     Temporaries os(named, [] { throw std::bad_alloc(); });
     {
       ScopedOsFiles scope(os);
-      EXPECT_THROW(ReplaceFile(name, "new"), std::bad_alloc);
+      EXPECT_THROW(ReplaceWholeFile(name, "new"), std::bad_alloc);
     }
     ASSERT_TRUE(os.acted());
     EXPECT_EQ(os.Calls(OsCall::Close), 1);
@@ -380,8 +384,8 @@ TEST_F(ReplaceFileTest, TheSourceIsNeverReplaced) {
   WriteWholeFile(input, "the input");
   FileFacts source;
   ASSERT_TRUE(IdentityOf(input, &source));
-  EXPECT_EQ(ReplaceFile(input, "repaired", &source), FileProblem::Source);
-  EXPECT_EQ(ReplaceFile(folder_ / "./trace.plt", "repaired", &source), FileProblem::Source);
+  EXPECT_EQ(ReplaceWholeFile(input, "repaired", &source), FileProblem::Source);
+  EXPECT_EQ(ReplaceWholeFile(folder_ / "./trace.plt", "repaired", &source), FileProblem::Source);
   EXPECT_EQ(ReadWholeFile(input), "the input");
   EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"trace.plt"});
   KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
@@ -390,7 +394,7 @@ TEST_F(ReplaceFileTest, TheSourceIsNeverReplaced) {
     Temporaries os(named, [&] { ASSERT_EQ(::symlink(input.c_str(), output.c_str()), 0); });
     {
       ScopedOsFiles scope(os);
-      EXPECT_EQ(ReplaceFile(output, "repaired", &source), FileProblem::Source);
+      EXPECT_EQ(ReplaceWholeFile(output, "repaired", &source), FileProblem::Source);
     }
     ASSERT_TRUE(os.acted());
     EXPECT_EQ(ReadWholeFile(input), "the input");
@@ -417,7 +421,7 @@ TEST_F(ReplaceFileTest, ASymbolicLinkIsReplacedNotWrittenThrough) {
   for (const auto& link : links) {
     const std::string name = folder_ / link.name;
     ASSERT_EQ(::symlink(link.target.c_str(), name.c_str()), 0);
-    ASSERT_EQ(ReplaceFile(name, "repaired"), FileProblem::None) << link.name;
+    ASSERT_EQ(ReplaceWholeFile(name, "repaired"), FileProblem::None) << link.name;
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(name)));
     EXPECT_EQ(ModeOf(name), 0644u) << link.name;
     EXPECT_EQ(ReadWholeFile(name), "repaired") << link.name;
@@ -443,7 +447,7 @@ TEST_F(ReplaceFileTest, TakenTemporaryNamesArePassedOver) {
   } os;
   ScopedOsFiles scope(os);
   const std::string name = folder_ / "out.plt";
-  EXPECT_EQ(ReplaceFile(name, "mine"), FileProblem::None);
+  EXPECT_EQ(ReplaceWholeFile(name, "mine"), FileProblem::None);
   EXPECT_EQ(os.Calls(OsCall::Create), 4);
   EXPECT_EQ(ReadWholeFile(name), "mine");
   ASSERT_EQ(os.taken.size(), 3u);
@@ -490,7 +494,7 @@ TEST_F(ReplaceFileTest, PlantedNamesCannotBlockAReplacement) {
       WriteWholeFile(name, "earlier");
       {
         ScopedOsFiles scope(os);
-        EXPECT_EQ(ReplaceFile(name, "mine"), stuck ? FileProblem::Other : FileProblem::None);
+        EXPECT_EQ(ReplaceWholeFile(name, "mine"), stuck ? FileProblem::Other : FileProblem::None);
       }
       EXPECT_EQ(ReadWholeFile(name), stuck ? "earlier" : "mine");
       if (!stuck) {
@@ -569,14 +573,13 @@ TEST_F(ReplaceFileTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
   // Held open by a run whose process id means nothing here (another namespace, say).
   OsHandle holder = kNoOsHandle;
   ASSERT_EQ(PlatformOsFiles().CreateNew(folder_ / held, &holder), FileProblem::None);
-  ASSERT_EQ(PlatformOsFiles().Hold(holder), FileProblem::None);
   // A folder under such a name is no file of ours either.
   const std::string folder_named = Leftover(kGone, 'c');
   ASSERT_EQ(::mkdir((folder_ / folder_named).c_str(), 0700), 0);
 
   {
     ScopedOsFiles scope(os);
-    ASSERT_EQ(ReplaceFile(folder_ / "out.plt", "mine"), FileProblem::None);
+    ASSERT_EQ(ReplaceWholeFile(folder_ / "out.plt", "mine"), FileProblem::None);
   }
   EXPECT_EQ(Entries(folder_.Name()),
             (std::set<std::string>{running, own, held, not_ours, folder_named, "out.plt"}));
@@ -586,7 +589,7 @@ TEST_F(ReplaceFileTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
   ForgetCleanedFoldersForTesting();
   {
     ScopedOsFiles scope(os);
-    ASSERT_EQ(ReplaceFile(folder_ / "out.plt", "again"), FileProblem::None);
+    ASSERT_EQ(ReplaceWholeFile(folder_ / "out.plt", "again"), FileProblem::None);
   }
   EXPECT_EQ(Entries(folder_.Name()),
             (std::set<std::string>{running, own, not_ours, folder_named, "out.plt"}));
@@ -601,7 +604,7 @@ TEST_F(ReplaceFileTest, AFailedCleanUpCostsTheRunNothing) {
     ForgetCleanedFoldersForTesting();
     {
       ScopedOsFiles scope(os);
-      ASSERT_EQ(ReplaceFile(folder_ / "out.plt", "mine"), FileProblem::None);
+      ASSERT_EQ(ReplaceWholeFile(folder_ / "out.plt", "mine"), FileProblem::None);
     }
     EXPECT_EQ(os.Calls(call), 1);
     EXPECT_EQ(ReadWholeFile(folder_ / "out.plt"), "mine");
@@ -619,31 +622,31 @@ TEST_F(ReplaceFileTest, ARunCleansEachFolderOnce) {
   KnownProcesses os;
   {
     ScopedOsFiles scope(os);
-    ASSERT_EQ(ReplaceFile(folder_ / "one.plt", "1"), FileProblem::None);
+    ASSERT_EQ(ReplaceWholeFile(folder_ / "one.plt", "1"), FileProblem::None);
     EXPECT_EQ(os.Calls(OsCall::List), 1);
     EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"one.plt"});
     // Left after the look, as by a run that ended meanwhile: the next run's to remove.
     WriteWholeFile(folder_ / Leftover(kGone, 'b'), "left later");
-    ASSERT_EQ(ReplaceFile(folder_ / "two.plt", "2"), FileProblem::None);
-    ASSERT_EQ(ReplaceFile(folder_.Name() + "/./three.plt", "3"), FileProblem::None);
-    ASSERT_EQ(ReplaceFile(folder_.Name() + "//four.plt", "4"), FileProblem::None);
+    ASSERT_EQ(ReplaceWholeFile(folder_ / "two.plt", "2"), FileProblem::None);
+    ASSERT_EQ(ReplaceWholeFile(folder_.Name() + "/./three.plt", "3"), FileProblem::None);
+    ASSERT_EQ(ReplaceWholeFile(folder_.Name() + "//four.plt", "4"), FileProblem::None);
     EXPECT_EQ(os.Calls(OsCall::List), 1);
     EXPECT_EQ(os.Calls(OsCall::RemoveUnheld), 1);
-    ASSERT_EQ(ReplaceFile(other / "one.plt", "1"), FileProblem::None);
+    ASSERT_EQ(ReplaceWholeFile(other / "one.plt", "1"), FileProblem::None);
     EXPECT_EQ(os.Calls(OsCall::List), 2);
     EXPECT_EQ(Entries(other.Name()), std::set<std::string>{"one.plt"});
-    // Every replacement asks which folder it writes in, one call each.
-    EXPECT_EQ(os.Calls(OsCall::FolderStamp), 5);
+    // Every replacement asks which folder it writes in, one look each.
+    EXPECT_EQ(os.Calls(OsCall::Stamp), 5);
   }
   EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{Leftover(kGone, 'b'), "one.plt",
                                                             "two.plt", "three.plt", "four.plt"}));
   ForgetCleanedFoldersForTesting();
   KnownProcesses unknown_folders;
-  unknown_folders.FailFrom(OsCall::FolderStamp, 1);
+  unknown_folders.FailFrom(OsCall::Stamp, 1);
   {
     ScopedOsFiles scope(unknown_folders);
-    ASSERT_EQ(ReplaceFile(folder_ / "one.plt", "1 again"), FileProblem::None);
-    ASSERT_EQ(ReplaceFile(folder_ / "two.plt", "2 again"), FileProblem::None);
+    ASSERT_EQ(ReplaceWholeFile(folder_ / "one.plt", "1 again"), FileProblem::None);
+    ASSERT_EQ(ReplaceWholeFile(folder_ / "two.plt", "2 again"), FileProblem::None);
   }
   EXPECT_EQ(unknown_folders.Calls(OsCall::List), 2);
   EXPECT_EQ(Entries(folder_.Name()),

@@ -109,7 +109,7 @@ class ReplacementFixture : public testing::Test {
         {
           ScopedOsFiles scope(os);
           const FileFacts source = Source(c.input);
-          ASSERT_EQ(ReplaceFile(name, "new", &source), FileProblem::None);
+          ASSERT_EQ(ReplaceWholeFile(name, "new", &source), FileProblem::None);
         }
         EXPECT_EQ(ModeOf(name), c.output);
         // Only an output of the writer's own lends its group.

@@ -73,10 +73,6 @@ FileProblem FaultyOsFiles::LinkUnnamed(OsHandle handle, const std::string& name)
   return FailOr(Fails(OsCall::Link), [&] { return real_.LinkUnnamed(handle, name); });
 }
 
-FileProblem FaultyOsFiles::Hold(OsHandle handle) {
-  return FailOr(Fails(OsCall::Hold), [&] { return real_.Hold(handle); });
-}
-
 FileProblem FaultyOsFiles::RemoveUnheld(const std::string& name) {
   return FailOr(Fails(OsCall::RemoveUnheld), [&] { return real_.RemoveUnheld(name); });
 }
@@ -114,10 +110,6 @@ FileProblem FaultyOsFiles::Remove(const std::string& name) {
 
 FileProblem FaultyOsFiles::SyncFolder(const std::string& name) {
   return FailOr(Fails(OsCall::SyncFolder), [&] { return real_.SyncFolder(name); });
-}
-
-FileProblem FaultyOsFiles::FolderStamp(const std::string& name, OsFileStamp* stamp) {
-  return FailOr(Fails(OsCall::FolderStamp), [&] { return real_.FolderStamp(name, stamp); });
 }
 
 FileProblem FaultyOsFiles::RandomBytes(unsigned char* bytes, std::size_t size) {

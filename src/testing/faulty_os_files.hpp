@@ -12,9 +12,9 @@
 namespace kurvolin {
 
 // The kinds of call that can be made to fail. Open is OpenForReading, Create CreateNew,
-// Access MayWrite, Status LinkStatus; Stamp both ways of taking a file's stamp, FolderStamp
-// that of a folder. A failing List finds the folder empty, a failing ProcessRuns cannot tell
-// and says the process runs.
+// Access MayWrite, Status LinkStatus; Stamp both ways of taking a stamp, a file's or a
+// folder's. A failing List finds the folder empty, a failing ProcessRuns cannot tell and says
+// the process runs.
 enum class OsCall {
   Open,
   Read,
@@ -25,7 +25,6 @@ enum class OsCall {
   Create,
   Unnamed,
   Link,
-  Hold,
   RemoveUnheld,
   Write,
   Sync,
@@ -34,7 +33,6 @@ enum class OsCall {
   Rename,
   Remove,
   SyncFolder,
-  FolderStamp,
   List,
   Random,
   ProcessRuns,
@@ -80,7 +78,6 @@ class FaultyOsFiles : public OsFiles {
   FileProblem CreateNew(const std::string& name, OsHandle* handle) override;
   FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) override;
   FileProblem LinkUnnamed(OsHandle handle, const std::string& name) override;
-  FileProblem Hold(OsHandle handle) override;
   FileProblem RemoveUnheld(const std::string& name) override;
   FileProblem Write(OsHandle handle, const char* bytes, std::size_t size,
                     std::size_t* put) override;
@@ -91,7 +88,6 @@ class FaultyOsFiles : public OsFiles {
   FileProblem Rename(const std::string& from, const std::string& to) override;
   FileProblem Remove(const std::string& name) override;
   FileProblem SyncFolder(const std::string& name) override;
-  FileProblem FolderStamp(const std::string& name, OsFileStamp* stamp) override;
   std::string FolderOf(const std::string& name) override;
   std::vector<std::string> FolderEntries(const std::string& name) override;
   FileProblem RandomBytes(unsigned char* bytes, std::size_t size) override;
