@@ -117,7 +117,7 @@ std::string WritePicture(std::string_view plot, const FileFacts& source,
            (picture.error.empty() ? std::string("drawing failed") : picture.error);
   }
   // Plain bytes: every byte value passes unchanged.
-  const FileProblem problem = ReplaceFile(picture_name, picture.bytes, &source);
+  const FileProblem problem = ReplaceWholeFile(picture_name, picture.bytes, &source);
   if (problem == FileProblem::Source) return kReplacesPlot;
   if (problem != FileProblem::None) return CannotCreate(picture_name, problem);
   return "";

@@ -942,7 +942,7 @@ RepairOutcome RepairOutOfMemoryWhileWriting(const std::string& name, const std::
   if (!SecondCall()) return RepairPlotInto(name, output, settings);
   ActingOsFiles throwing(OsCall::Write, [] { throw std::bad_alloc(); });
   ScopedOsFiles scope(throwing);
-  ReplaceFile(output, "IN;SP1;");
+  ReplaceWholeFile(output, "IN;SP1;");
   ADD_FAILURE() << "the output was written without a write";
   return RepairOutcome{RepairStatus::Written, FileProblem::None, output};
 }

@@ -43,12 +43,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr OsCall kAllCalls[] = {
-    OsCall::Open,   OsCall::Read,           OsCall::Stamp,        OsCall::Close,
-    OsCall::Status, OsCall::Access,         OsCall::Create,       OsCall::Unnamed,
-    OsCall::Link,   OsCall::Hold,           OsCall::RemoveUnheld, OsCall::Write,
-    OsCall::Sync,   OsCall::SetPermissions, OsCall::SetGroup,     OsCall::Rename,
-    OsCall::Remove, OsCall::SyncFolder,     OsCall::FolderStamp,  OsCall::List,
-    OsCall::Random, OsCall::ProcessRuns,
+    OsCall::Open,           OsCall::Read,         OsCall::Stamp,  OsCall::Close,
+    OsCall::Status,         OsCall::Access,       OsCall::Create, OsCall::Unnamed,
+    OsCall::Link,           OsCall::RemoveUnheld, OsCall::Write,  OsCall::Sync,
+    OsCall::SetPermissions, OsCall::SetGroup,     OsCall::Rename, OsCall::Remove,
+    OsCall::SyncFolder,     OsCall::List,         OsCall::Random, OsCall::ProcessRuns,
 };
 
 const char* CallName(OsCall call) {
@@ -71,8 +70,6 @@ const char* CallName(OsCall call) {
       return "Unnamed";
     case OsCall::Link:
       return "Link";
-    case OsCall::Hold:
-      return "Hold";
     case OsCall::RemoveUnheld:
       return "RemoveUnheld";
     case OsCall::Write:
@@ -89,8 +86,6 @@ const char* CallName(OsCall call) {
       return "Remove";
     case OsCall::SyncFolder:
       return "SyncFolder";
-    case OsCall::FolderStamp:
-      return "FolderStamp";
     case OsCall::List:
       return "List";
     case OsCall::Random:
@@ -130,9 +125,7 @@ FileProblem CauseOf(OsCall call) {
     case OsCall::Read:
     case OsCall::Stamp:
     case OsCall::Close:
-    case OsCall::Hold:
     case OsCall::SyncFolder:
-    case OsCall::FolderStamp:
     case OsCall::List:
     case OsCall::Random:
     case OsCall::ProcessRuns:
@@ -220,14 +213,20 @@ constexpr mode_t kUmask = 022;
 //   complete and flushed, only the move might not survive a crash of the whole system;
 // - an unnamed file refused: a named temporary takes its place;
 // - the earlier output's group refused to the new file, which then grants its group nothing;
-// - the hold on the temporary file and the look for files that earlier runs left behind
-//   (the folder's identity included), which only keep the folder tidy.
+// - the look for files that earlier runs left behind (the folder's identity included),
+//   which only keeps the folder tidy.
 // A failed open is an input that cannot be opened; a stamp of the input that cannot be
 // taken leaves the input unproven, as a failed read does, while one of the output's name
 // finds it leading nowhere, as a missing output does. Every other failure, while reading
 // or while writing, is one the user must be told of, with the cause the call gave.
 struct Stamps {
-  std::vector<int> of_output;  // which calls of Stamp look at the output's name
+  // Which calls of Stamp look at the output's name, and which at its folder.
+  std::vector<int> of_output;
+  std::vector<int> of_folder;
+  bool Free(int nth) const {
+    return std::find(of_output.begin(), of_output.end(), nth) != of_output.end() ||
+           std::find(of_folder.begin(), of_folder.end(), nth) != of_folder.end();
+  }
 };
 
 struct Expected {
@@ -240,19 +239,14 @@ Expected OutcomeOfFailing(OsCall call, int nth, const Stamps& stamps) {
     case OsCall::Open:
       return {RepairStatus::NoInput, CauseOf(call)};
     case OsCall::Stamp:
-      if (std::find(stamps.of_output.begin(), stamps.of_output.end(), nth) !=
-          stamps.of_output.end()) {
-        return {RepairStatus::Written, FileProblem::None};
-      }
+      if (stamps.Free(nth)) return {RepairStatus::Written, FileProblem::None};
       return {RepairStatus::InputReadFailed, CauseOf(call)};
     case OsCall::Read:
       return {RepairStatus::InputReadFailed, CauseOf(call)};
     case OsCall::Close:
     case OsCall::SyncFolder:
     case OsCall::Unnamed:
-    case OsCall::Hold:
     case OsCall::List:
-    case OsCall::FolderStamp:
     case OsCall::RemoveUnheld:
     case OsCall::ProcessRuns:
     case OsCall::SetGroup:
@@ -284,10 +278,11 @@ class SweepOsFiles : public FaultyOsFiles {
   }
   FileProblem NameStamp(const std::string& name, OsFileStamp* stamp) override {
     const FileProblem problem = FaultyOsFiles::NameStamp(name, stamp);
-    const std::string output = "trace_neu.plt";
-    if (name.size() >= output.size() &&
-        name.compare(name.size() - output.size(), output.size(), output) == 0) {
+    const std::string file = fs::path(name).filename().string();
+    if (file == "trace_neu.plt") {
       stamps_.of_output.push_back(Calls(OsCall::Stamp));
+    } else if (file != "trace.plt") {
+      stamps_.of_folder.push_back(Calls(OsCall::Stamp));
     }
     return problem;
   }
@@ -392,8 +387,8 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   // input's and the output's, neither of which costs the output), which calls the scenario
   // rules out, and that a clean run removes nothing.
   for (OsCall call : {OsCall::Open, OsCall::Status, OsCall::Unnamed, OsCall::Random, OsCall::List,
-                      OsCall::FolderStamp, OsCall::Stamp, OsCall::SetPermissions, OsCall::Write,
-                      OsCall::Read, OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
+                      OsCall::Stamp, OsCall::SetPermissions, OsCall::Write, OsCall::Read,
+                      OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
     EXPECT_GE(At(clean, call), 1) << CallName(call) << " is never made";
   }
   EXPECT_EQ(At(clean, OsCall::Access) > 0, s.earlier_output);
@@ -401,8 +396,6 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   EXPECT_EQ(At(clean, OsCall::SetGroup) > 0, s.earlier_output && earlier_own);
   EXPECT_EQ(At(clean, OsCall::Create) > 0, !s.unnamed);
   EXPECT_EQ(At(clean, OsCall::Link) > 0, s.unnamed);
-  // A named temporary comes held from its creation; an unnamed one is held at once.
-  EXPECT_EQ(At(clean, OsCall::Hold) > 0, s.unnamed);
   // The input's close comes first, then the temporary's.
   EXPECT_EQ(At(clean, OsCall::Close), 2);
   // Only a failure removes anything; the cases below make Remove fail. No earlier run left
@@ -411,8 +404,10 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   EXPECT_EQ(At(clean, OsCall::RemoveUnheld), 0);
   EXPECT_EQ(At(clean, OsCall::ProcessRuns), 0);
   // The output's name is looked at before the output is made and again before it takes
-  // the name; both looks are among the stamps swept.
+  // the name, its folder once for the leftovers; all these looks are among the stamps
+  // swept.
   EXPECT_EQ(stamps.of_output.size(), 2u);
+  EXPECT_EQ(stamps.of_folder.size(), 1u);
   ASSERT_FALSE(HasFailure());
 
   for (OsCall call : kAllCalls) {

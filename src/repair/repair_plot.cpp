@@ -81,7 +81,7 @@ Result Repair(const std::string& InputName, const std::string& OutputName,
   // its plot. A link from the output's name to the input, or a second name of the same
   // file, would have the repair put its output in the place of the plot it was made from:
   // the replacement refuses that, also where the name comes to lead there meanwhile.
-  const FileProblem written = ReplaceFile(OutputName, PlotText, &input);
+  const FileProblem written = ReplaceWholeFile(OutputName, PlotText, &input);
   if (written == FileProblem::Source) return {RepairStatus::OutputIsInput};
   if (written != FileProblem::None) return {RepairStatus::CouldNotCreate, written};
   return {RepairStatus::Written};
