@@ -53,7 +53,8 @@ int RepairCommand(const char* name, int runs) {
   const double bytes = static_cast<double>(in.tellg());
   return kurvolin::TimeRuns(bytes, runs, [&] {
     const kurvolin::RepairSettings settings{true, true, "10.5"};
-    if (kurvolin::RepairPlotAt(name, settings) == kurvolin::RepairOutcome::Written) return true;
+    if (kurvolin::RepairPlotAt(name, settings).status == kurvolin::RepairStatus::Written)
+      return true;
     std::fprintf(stderr, "repair of %s failed\n", name);
     return false;
   });
@@ -76,7 +77,7 @@ int BatchCommand(long long count, const std::string& folder) {
   const kurvolin::RepairSettings settings{true, true, "10.5"};
   const auto start = std::chrono::steady_clock::now();
   for (const std::string& name : names) {
-    if (kurvolin::RepairPlotAt(name, settings) != kurvolin::RepairOutcome::Written) {
+    if (kurvolin::RepairPlotAt(name, settings).status != kurvolin::RepairStatus::Written) {
       std::fprintf(stderr, "repair of %s failed\n", name.c_str());
       return 1;
     }

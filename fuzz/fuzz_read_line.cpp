@@ -1,28 +1,18 @@
 // Reads arbitrary bytes as a plot file. For the formats whose lines are plain bytes the
 // lines must be exactly those of a plain model of the line ends; for UTF-8 and UTF-16 the
-// reader must simply stay sound.
-#include <unistd.h>
-
+// reader must simply stay sound. In every format the plot's text, made in place, must be
+// those lines each followed by CR LF.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "files/file_table.hpp"
+#include "files/text_lines.hpp"
 
 namespace {
 
 using namespace kurvolin;
-
-std::string TempName() {
-  static const std::string name = [] {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir ? dir : "/tmp") + "/kurvolin-fuzz-read-" + std::to_string(getpid());
-  }();
-  return name;
-}
 
 std::vector<std::string> ModelLines(const std::string& bytes, std::size_t from) {
   std::vector<std::string> lines;
@@ -47,30 +37,27 @@ std::vector<std::string> ModelLines(const std::string& bytes, std::size_t from) 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  {
-    std::ofstream out(TempName(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  if (!OpenForReading(1, TempName())) std::abort();
-  const TextFormat format = DetectTextFormat(1);
+  std::size_t mark = 0;
+  const TextFormat format = DetectTextFormat(bytes, &mark);
   std::vector<std::string> lines;
-  while (!AtEndOfFile(1)) {
-    lines.push_back(ReadLine(1, format));
-    if (lines.size() > size + 1) std::abort();  // every line consumes at least one byte
+  std::string joined;
+  for (std::size_t position = mark; position < bytes.size();) {
+    const std::size_t before = position;
+    lines.push_back(ReadLine(bytes, &position, format));
+    if (position <= before || position > bytes.size()) std::abort();
+    joined += lines.back() + "\r\n";
   }
-  if (ReadFailed(1)) std::abort();
-  if (DetectTextFormat(1) != TextFormatAscii) std::abort();
-  CloseFile(1);
+  std::string text = bytes;
+  PlotTextFromBytes(text);
+  if (text != joined) std::abort();
   // Only UTF-8 can bring a NUL into a line: the overlong C0 80 decodes to one.
   if (format != TextFormatUtf8) {
     for (const std::string& line : lines) {
       if (line.find('\0') != std::string::npos) std::abort();
     }
   }
-  if (format != TextFormatUtf8 && format != TextFormatUtf16) {
-    const std::size_t mark = format == TextFormatAscii ? 0 : format == TextFormatUtf16Be ? 2 : 4;
-    if (lines != ModelLines(bytes, mark)) std::abort();
+  if (format != TextFormatUtf8 && format != TextFormatUtf16 && lines != ModelLines(bytes, mark)) {
+    std::abort();
   }
-  unlink(TempName().c_str());
   return 0;
 }

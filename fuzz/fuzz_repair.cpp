@@ -58,17 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Gone before each run, so that a refusal can be seen to write nothing.
   const std::string output = Folder() + "trace_neu.plt";
   unlink(output.c_str());
-  const kurvolin::RepairOutcome outcome =
-      kurvolin::RepairPlotAt(input, kurvolin::RepairSettings{correction, markers, attenuation});
+  const kurvolin::RepairStatus outcome =
+      kurvolin::RepairPlotAt(input, kurvolin::RepairSettings{correction, markers, attenuation})
+          .status;
   // Refusals write nothing; everything else must come out.
-  if (outcome == kurvolin::RepairOutcome::BadAttenuation ||
-      outcome == kurvolin::RepairOutcome::NotAPlot ||
-      outcome == kurvolin::RepairOutcome::AlreadyRepaired) {
+  if (outcome == kurvolin::RepairStatus::BadAttenuation ||
+      outcome == kurvolin::RepairStatus::NotAPlot ||
+      outcome == kurvolin::RepairStatus::AlreadyRepaired) {
     if (Slurp(input) != plot) std::abort();
     if (access(output.c_str(), F_OK) == 0) std::abort();
     return 0;
   }
-  if (outcome != kurvolin::RepairOutcome::Written) std::abort();
+  if (outcome != kurvolin::RepairStatus::Written) std::abort();
   if (Slurp(input) != plot) std::abort();
   if (Slurp(output).empty()) std::abort();
   return 0;

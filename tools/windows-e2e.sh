@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Drives the Windows program under wine as a user would, with real X input on a virtual
-# screen, and holds its output against the Linux build's repair of the same plot.
+# screen, and holds its output against the Linux build's repair of the same plot, made by
+# the Linux command-line program as the window makes it with its box ticked.
 #
-#   tools/windows-e2e.sh PROGRAM.exe REPAIR_ONCE
+#   tools/windows-e2e.sh PROGRAM.exe LINUX_CLI_PROGRAM
 #
 # Called by tools/windows-test.sh, which builds both programs and provides the rest: the
 # wine prefix with its server and wine's environment (WINE names wine's loader), and a
@@ -12,7 +13,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 program=$1
-repair_once=$2
+linux_cli=$2
 wine=${WINE:?}
 : "${DISPLAY:?}" "${WINEPREFIX:?}"
 
@@ -102,7 +103,8 @@ cp "$plots/trace.plt" "$scratch/original.plt"
 cp "$plots/trace.plt" "$reference/trace.plt"
 # A folder where the second output would go: it cannot be replaced.
 mkdir "$plots/trace2_neu.plt"
-"$repair_once" "$reference/trace.plt" 1 "$attenuation" || fail "the Linux repair failed"
+"$linux_cli" repair --attenuation "$attenuation" "$reference/trace.plt" >/dev/null ||
+  fail "the Linux repair failed"
 
 # The English locale of the rest of the run: its ANSI code page is Windows-1252.
 env LC_ALL=en_US.UTF-8 "$wine" "$program" >"$scratch/program.log" 2>&1 &

@@ -31,8 +31,8 @@ fi
 build=build/windows
 build_preset windows
 
-# The Linux build's repair and command-line program, without a window, for the end-to-end
-# comparisons.
+# The Linux build's command-line program, without a window, for the end-to-end comparisons,
+# and the picture hashes.
 reference=build/cli
 build_preset cli
 
@@ -140,7 +140,7 @@ if [ -f "$program" ]; then
   done
   echo "windows-test: $folder.zip holds ${expected[*]#"$folder/"}, stripped, with their resources"
   WINE=$wine KURVOLIN_E2E_PICTURE=$build/window.png \
-    tools/windows-e2e.sh "$scratch/zip/$folder/kurvolin.exe" "$reference/tools/repair-once"
+    tools/windows-e2e.sh "$scratch/zip/$folder/kurvolin.exe" "$reference/src/cli/kurvolin-cli"
 else
   echo "windows-test: no $program (the window layer is not in this tree); end-to-end run left out" >&2
 fi

@@ -10,11 +10,8 @@
 #include "cli/picture_name.hpp"
 #include "cli/shown_name.hpp"
 #include "files/file_problem.hpp"
-#include "files/file_table.hpp"
-#include "files/os_file.hpp"
-#include "files/replacement.hpp"
-#include "files/text_format.hpp"
-#include "files/whole_file.hpp"
+#include "files/read_file.hpp"
+#include "files/replace_file.hpp"
 #include "repair/output_name.hpp"
 #include "repair/plot_kind.hpp"
 #include "repair/repair_plot.hpp"
@@ -26,63 +23,62 @@ namespace {
 
 constexpr char kProgram[] = "kurvolin-cli";
 
-// The repair reads number 1 and writes number 4; the picture has a number of its own.
-constexpr int kPictureFile = 5;
-
 PictureRenderer current_renderer = RenderPicture;
-PlotRepairer current_repairer = RepairPlotAt;
-
-// A read that broke off leaves no output, whichever output it was read for.
-constexpr std::string_view kReadBrokeOff = "reading it failed part-way; nothing was written";
+PlotRepairer current_repairer = RepairPlotInto;
 
 // The words that follow "cannot be opened" or "cannot be created"; empty when the cause
-// is not known.
-std::string_view Reason(OsProblem problem) {
+// is not one a user can act on. A name that leads nowhere is a missing file to read, but
+// a missing folder to create a file in.
+std::string_view Reason(FileProblem problem, bool creating) {
   switch (problem) {
-    case OsProblem::Missing:
-      return "no such file";
-    case OsProblem::Folder:
+    case FileProblem::Missing:
+      return creating ? "its folder does not exist" : "no such file";
+    case FileProblem::Folder:
       return "it is a folder";
-    case OsProblem::NotRegular:
+    case FileProblem::NotRegular:
       return "it is no ordinary file";
-    case OsProblem::AccessDenied:
+    case FileProblem::AccessDenied:
       return "permission denied";
-    case OsProblem::InUse:
+    case FileProblem::InUse:
       return "another program is using it";
-    case OsProblem::ReadOnly:
+    case FileProblem::ReadOnly:
       return "it is read-only";
-    case OsProblem::FolderMissing:
-      return "its folder does not exist";
-    case OsProblem::ReadOnlyDisk:
+    case FileProblem::ReadOnlyDisk:
       return "the disk is read-only";
-    case OsProblem::DiskFull:
+    case FileProblem::DiskFull:
       return "the disk is full";
-    case OsProblem::None:
-    case OsProblem::Unknown:
+    case FileProblem::None:
+    case FileProblem::Changed:
+    case FileProblem::Source:
+    case FileProblem::Exists:
+    case FileProblem::Other:
       break;
   }
   return "";
 }
 
-std::string WithReason(std::string what, OsProblem problem) {
-  const std::string_view reason = Reason(problem);
+std::string WithReason(std::string what, std::string_view reason) {
   if (!reason.empty()) what += std::string(": ") + std::string(reason);
   return what;
 }
 
-std::string CannotOpen(const std::string& name) {
-  return WithReason("cannot be opened", WhyNotReadable(name));
+std::string CannotOpen(FileProblem problem) {
+  return WithReason("cannot be opened", Reason(problem, false));
 }
 
-std::string WritingFailed(const std::string& name) {
-  return ShownName(name) + " cannot be created: writing it failed";
+// Whatever went wrong after the open leaves no output, whichever output it was read for.
+std::string ReadBrokeOff(FileProblem problem) {
+  if (problem == FileProblem::Changed) return "it changed while it was read; nothing was written";
+  return "reading it failed part-way; nothing was written";
 }
 
-// Creation that failed although nothing stood in the way failed in writing.
-std::string CannotCreate(const std::string& name) {
-  const OsProblem problem = WhyNotCreatable(name);
-  if (problem == OsProblem::None || problem == OsProblem::Unknown) return WritingFailed(name);
-  return WithReason(ShownName(name) + " cannot be created", problem);
+constexpr char kReplacesPlot[] = "the picture would replace the plot itself";
+
+// A failure without a cause to name came from the system as the file was written.
+std::string CannotCreate(const std::string& name, FileProblem problem) {
+  const std::string_view reason = Reason(problem, true);
+  return ShownName(name) +
+         " cannot be created: " + std::string(reason.empty() ? "writing it failed" : reason);
 }
 
 PictureOptions OptionsOf(const CliRequest& request) {
@@ -109,8 +105,10 @@ std::string SkippedNote(const Picture& picture) {
 }
 
 // Draws the plot and writes the picture through the file layer's safe replacement, so that
-// an earlier picture stays whole until the new one is. Empty when done, else why not.
-std::string WritePicture(std::string_view plot, unsigned plot_permissions,
+// an earlier picture stays whole until the new one is. `plot` is the file `source` as it
+// was read: the picture never replaces it, and is as private as it is, since it shows the
+// plot to whoever may read it. Empty when done, else why not.
+std::string WritePicture(std::string_view plot, const FileFacts& source,
                          const std::string& picture_name, const PictureOptions& options,
                          Picture& picture) {
   picture = current_renderer(plot, options);
@@ -118,17 +116,10 @@ std::string WritePicture(std::string_view plot, unsigned plot_permissions,
     return "no picture " + ShownName(picture_name) + ": " +
            (picture.error.empty() ? std::string("drawing failed") : picture.error);
   }
-  // A picture shows its plot to whoever may read it: it is as private as the plot.
-  if (CreateReplacement(kPictureFile, picture_name, plot_permissions) == 0) {
-    return CannotCreate(picture_name);
-  }
   // Plain bytes: every byte value passes unchanged.
-  if (WriteText(kPictureFile, picture.bytes, TextFormatAscii) <
-      static_cast<std::int64_t>(picture.bytes.size())) {
-    CloseFile(kPictureFile);
-    return WritingFailed(picture_name);
-  }
-  if (!CommitReplacement(kPictureFile)) return CannotCreate(picture_name);
+  const FileProblem problem = ReplaceWholeFile(picture_name, picture.bytes, &source);
+  if (problem == FileProblem::Source) return kReplacesPlot;
+  if (problem != FileProblem::None) return CannotCreate(picture_name, problem);
   return "";
 }
 
@@ -151,9 +142,9 @@ struct FileKey {
 };
 
 bool KeyOf(const std::string& name, FileKey* key) {
-  OsFileStamp stamp;
-  if (name.empty() || !CurrentOsFiles().NameStamp(name, &stamp)) return false;
-  *key = FileKey{stamp.device, stamp.file};
+  FileFacts facts;
+  if (name.empty() || !IdentityOf(name, &facts)) return false;
+  *key = FileKey{facts.device, facts.file};
   return true;
 }
 
@@ -200,7 +191,7 @@ const std::string* OtherThan(const RunFilesSeen& seen, const std::vector<std::si
 // read: then it is taken for a plot of its own.
 bool IsEarlierOutputFile(const std::string& name) {
   std::string bytes;
-  return ReadFileBytes(name, bytes, nullptr) == WholeFileRead::Read && IsEarlierOutput(bytes);
+  return ReadWholeFile(name, bytes, nullptr) == FileProblem::None && IsEarlierOutput(bytes);
 }
 
 // Why `output`, the output or the picture (`what`) of input number `self`, may not be
@@ -243,13 +234,12 @@ std::string Collision(const RunFilesSeen& seen, std::string_view what, const std
 
 // The picture of `plot`, drawn and written; a failure, out of memory included, is the
 // picture's alone and leaves what was done before it.
-std::string WritePictureOf(std::string_view plot, unsigned plot_permissions,
+std::string WritePictureOf(std::string_view plot, const FileFacts& source,
                            const std::string& picture_name, const PictureOptions& options,
                            Picture& picture) {
   try {
-    return WritePicture(plot, plot_permissions, picture_name, options, picture);
+    return WritePicture(plot, source, picture_name, options, picture);
   } catch (const std::bad_alloc&) {
-    CloseFile(kPictureFile);
     return "no picture " + ShownName(picture_name) + ": out of memory";
   }
 }
@@ -257,7 +247,8 @@ std::string WritePictureOf(std::string_view plot, unsigned plot_permissions,
 void RepairOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t index,
                FileResult& result) {
   const std::string& name = (*seen.inputs)[index];
-  // Named as the repair names it, beside the input as the user gave it.
+  // Named as the repair names it, beside the input as the user gave it, once: the repair
+  // writes under this very name.
   const std::string output = OutputPathFor(name);
   const std::string picture_name =
       request.picture ? PictureNameFor(output, request.format) : std::string();
@@ -268,35 +259,36 @@ void RepairOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t 
     result.failed = Collision(seen, "picture", picture_name, seen.inputs->size());
   }
   if (!result.failed.empty()) return;
-  switch (current_repairer(name, request.settings)) {
-    case RepairOutcome::Written:
+  const RepairOutcome outcome = current_repairer(name, output, request.settings);
+  switch (outcome.status) {
+    case RepairStatus::Written:
       break;
-    case RepairOutcome::NoInput:
-      result.failed = CannotOpen(name);
+    case RepairStatus::NoInput:
+      result.failed = CannotOpen(outcome.problem);
       return;
-    case RepairOutcome::InputReadFailed:
-      result.failed = kReadBrokeOff;
+    case RepairStatus::InputReadFailed:
+      result.failed = ReadBrokeOff(outcome.problem);
       return;
-    case RepairOutcome::CouldNotCreate:
-      result.failed = CannotCreate(output) + "; nothing was changed";
+    case RepairStatus::CouldNotCreate:
+      result.failed = CannotCreate(output, outcome.problem) + "; nothing was changed";
       return;
-    case RepairOutcome::BadAttenuation:
+    case RepairStatus::BadAttenuation:
       // The arguments let no such attenuation through; the repair checks again.
       result.failed = "the attenuation " + ShownName(request.settings.attenuation_text) +
                       " is no number; nothing was written";
       return;
-    case RepairOutcome::NotAPlot:
+    case RepairStatus::NotAPlot:
       result.failed = "no HPGL plot";
       return;
-    case RepairOutcome::AlreadyRepaired:
+    case RepairStatus::AlreadyRepaired:
       result.note = "already repaired, skipped";
       return;
-    case RepairOutcome::OutputIsInput:
+    case RepairStatus::OutputIsInput:
       result.failed = "its output " + ShownName(output) +
                       " is the input itself (under another name or through a link); "
                       "nothing was written";
       return;
-    case RepairOutcome::OutOfMemory:
+    case RepairStatus::OutOfMemory:
       result.failed = "out of memory; nothing was written";
       return;
   }
@@ -306,13 +298,13 @@ void RepairOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t 
 
   // The picture shows the plot as it was written, so it is drawn from the file itself.
   std::string plot;
-  unsigned permissions = 0;
-  if (ReadFileBytes(output, plot, &permissions) != WholeFileRead::Read) {
+  FileFacts facts;
+  if (ReadWholeFile(output, plot, &facts) != FileProblem::None) {
     result.failed = "the repaired " + ShownName(output) + " cannot be read back for its picture";
     return;
   }
   Picture picture;
-  result.failed = WritePictureOf(plot, permissions, picture_name, OptionsOf(request), picture);
+  result.failed = WritePictureOf(plot, facts, picture_name, OptionsOf(request), picture);
   if (!result.failed.empty()) return;
   result.written.push_back(picture_name);
   result.done += ", " + ShownName(picture_name) + SkippedNote(picture);
@@ -322,27 +314,31 @@ void RenderOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t 
                FileResult& result) {
   const std::string& name = (*seen.inputs)[index];
   const std::string picture_name = PictureNameFor(name, request.format);
-  // Names that differ can still lead to one file: "TRACE.PNG" and "TRACE.png" on Windows.
-  if (picture_name == name || IsSameFile(picture_name, name)) {
-    result.failed = "the picture would replace the plot itself";
+  if (picture_name == name) {
+    result.failed = kReplacesPlot;
     return;
   }
   result.failed = Collision(seen, "output", picture_name, index);
   if (!result.failed.empty()) return;
   std::string plot;
-  unsigned permissions = 0;
-  switch (ReadFileBytes(name, plot, &permissions)) {
-    case WholeFileRead::Read:
-      break;
-    case WholeFileRead::NotOpened:
-      result.failed = CannotOpen(name);
-      return;
-    case WholeFileRead::ReadFailed:
-      result.failed = kReadBrokeOff;
-      return;
+  FileFacts facts;
+  const FileProblem read = ReadWholeFile(name, plot, &facts);
+  if (read != FileProblem::None) {
+    result.failed =
+        ReadFailureStatus(read) == RepairStatus::NoInput ? CannotOpen(read) : ReadBrokeOff(read);
+    return;
+  }
+  // Names that differ can still lead to one file: "TRACE.PNG" and "TRACE.png" on Windows.
+  // Told before the drawing, which would be in vain; the replacement refuses the plot
+  // itself too, should the name come to lead there meanwhile.
+  FileFacts at_picture;
+  if (IdentityOf(picture_name, &at_picture) && at_picture.device == facts.device &&
+      at_picture.file == facts.file) {
+    result.failed = kReplacesPlot;
+    return;
   }
   Picture picture;
-  result.failed = WritePictureOf(plot, permissions, picture_name, OptionsOf(request), picture);
+  result.failed = WritePictureOf(plot, facts, picture_name, OptionsOf(request), picture);
   if (!result.failed.empty()) return;
   result.written.push_back(picture_name);
   result.done = ShownName(name) + " -> " + ShownName(picture_name) + SkippedNote(picture);
@@ -365,8 +361,7 @@ FileResult DoOne(const CliRequest& request, const RunFilesSeen& seen, std::size_
   } catch (...) {
     failure = "an unexpected failure";
   }
-  // An output begun and not finished goes with its temporary file.
-  CloseAllFiles();
+  // An output begun and not finished went with its temporary file as the exception passed.
   result.failed = failure;
   if (!result.written.empty())
     result.failed += " after writing " + ShownName(result.written.back());
@@ -454,9 +449,7 @@ int RunRequest(const std::vector<std::string>& arguments, Streams& streams) {
     case CliCommand::Render:
       break;
   }
-  const int status = RunFiles(parsed.request, streams);
-  CloseAllFiles();
-  return status;
+  return RunFiles(parsed.request, streams);
 }
 
 }  // namespace
@@ -469,7 +462,7 @@ PictureRenderer SetPictureRenderer(PictureRenderer renderer) {
 
 PlotRepairer SetPlotRepairer(PlotRepairer repairer) {
   const PlotRepairer before = current_repairer;
-  current_repairer = repairer != nullptr ? repairer : RepairPlotAt;
+  current_repairer = repairer != nullptr ? repairer : RepairPlotInto;
   return before;
 }
 

@@ -27,8 +27,10 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
 using PictureRenderer = Picture (*)(std::string_view plot, const PictureOptions& options);
 PictureRenderer SetPictureRenderer(PictureRenderer renderer);
 
-// The repair the program runs on each plot, likewise: null restores RepairPlotAt.
-using PlotRepairer = RepairOutcome (*)(const std::string& name, const RepairSettings& settings);
+// The repair the program runs on each plot into the output named for it, likewise: null
+// restores RepairPlotInto.
+using PlotRepairer = RepairOutcome (*)(const std::string& name, const std::string& output,
+                                       const RepairSettings& settings);
 PlotRepairer SetPlotRepairer(PlotRepairer repairer);
 
 // The text of --help.

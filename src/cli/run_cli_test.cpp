@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <new>
 #include <set>
@@ -17,9 +18,7 @@
 #include <system_error>
 #include <vector>
 
-#include "files/file_table.hpp"
-#include "files/replacement.hpp"
-#include "files/text_format.hpp"
+#include "files/replace_file.hpp"
 #include "repair/output_name.hpp"
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
@@ -62,7 +61,7 @@ std::string SmallPlot() { return RepairFixtures().front().input; }
 std::string WindowOutput(const std::string& plot, const RepairSettings& settings) {
   TempFolder folder;
   WriteWholeFile(folder / "plot.plt", plot);
-  EXPECT_EQ(RepairPlotAt(folder / "plot.plt", settings), RepairOutcome::Written);
+  EXPECT_EQ(RepairPlotAt(folder / "plot.plt", settings).status, RepairStatus::Written);
   return ReadWholeFile(folder / "plot_neu.plt");
 }
 
@@ -456,6 +455,29 @@ TEST_F(PictureTest, APlotIsNotReplacedByItsPictureUnderAnotherSpelling) {
   }
 }
 
+// A renderer that, while it draws, puts a link to the plot under the picture's name, as
+// another program might meanwhile: the picture must still not take the plot's place.
+std::string link_while_drawing;
+
+Picture LinkingRenderer(std::string_view plot, const PictureOptions& options) {
+  std::filesystem::create_symlink("a.plt", link_while_drawing);
+  return RecordingRenderer(plot, options);
+}
+
+TEST_F(PictureTest, APlotLinkedUnderThePicturesNameWhileDrawnIsKept) {
+  KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
+  link_while_drawing = folder_ / "a.png";
+  SetPictureRenderer(LinkingRenderer);
+  const CliRun run = RunWith({"render", folder_ / "a.plt"});
+  EXPECT_EQ(last_call.calls, 1);
+  EXPECT_EQ(run.status, kExitFileFailed);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, kSaid + (folder_ / "a.plt") + ": the picture would replace the plot itself\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "a.plt"), SmallPlot());
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "a.png"));
+  EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"a.plt", "a.png"}));
+}
+
 // The renderer built into this program, whatever it can do: its own answer for the same
 // plot decides what the program must have done.
 TEST_F(PictureTest, TheBuiltInRendererIsUsedUnlessReplaced) {
@@ -655,18 +677,134 @@ TEST(RunCliTest, NoOutputReplacesAnInputOfTheRunThroughALink) {
   }
 }
 
+// Each cause that a failing call gives, as the line for that file names it: the first
+// file's call fails, the second file is done as usual, and an earlier output of the first
+// stays as it was. Create stands for either way of making the temporary file, with a name
+// or without.
+struct CauseCase {
+  const char* what;
+  Args command;
+  OsCall call;
+  FileProblem problem;
+  std::string said;  // behind the first file's name
+};
+
+TEST(RunCliTest, EachCauseOfAFailureIsNamed) {
+  const Args repair = {"repair"};
+  const Args render = {"render"};
+  const std::string unchanged = "; nothing was changed";
+  const std::vector<CauseCase> cases = {
+      {"input refused", repair, OsCall::Open, FileProblem::AccessDenied,
+       "cannot be opened: permission denied"},
+      {"input held by another program", repair, OsCall::Open, FileProblem::InUse,
+       "cannot be opened: another program is using it"},
+      {"input a device", render, OsCall::Open, FileProblem::NotRegular,
+       "cannot be opened: it is no ordinary file"},
+      {"input gone", render, OsCall::Open, FileProblem::Missing, "cannot be opened: no such file"},
+      {"read failed", render, OsCall::Read, FileProblem::Other,
+       "reading it failed part-way; nothing was written"},
+      {"output read-only", repair, OsCall::Access, FileProblem::ReadOnly,
+       "a_neu.plt cannot be created: it is read-only" + unchanged},
+      {"output refused", repair, OsCall::Access, FileProblem::AccessDenied,
+       "a_neu.plt cannot be created: permission denied" + unchanged},
+      {"output held by another program", repair, OsCall::Access, FileProblem::InUse,
+       "a_neu.plt cannot be created: another program is using it" + unchanged},
+      {"disk read-only", repair, OsCall::Create, FileProblem::ReadOnlyDisk,
+       "a_neu.plt cannot be created: the disk is read-only" + unchanged},
+      {"folder gone", repair, OsCall::Create, FileProblem::Missing,
+       "a_neu.plt cannot be created: its folder does not exist" + unchanged},
+      {"folder refused", render, OsCall::Create, FileProblem::AccessDenied,
+       "a.png cannot be created: permission denied"},
+      {"disk full", repair, OsCall::Write, FileProblem::DiskFull,
+       "a_neu.plt cannot be created: the disk is full" + unchanged},
+      {"disk full when flushed", render, OsCall::Sync, FileProblem::DiskFull,
+       "a.png cannot be created: the disk is full"},
+      {"write failed", repair, OsCall::Write, FileProblem::Other,
+       "a_neu.plt cannot be created: writing it failed" + unchanged},
+      {"output held when replaced", repair, OsCall::Rename, FileProblem::InUse,
+       "a_neu.plt cannot be created: another program is using it" + unchanged},
+  };
+  SetPictureRenderer(EchoRenderer);
+  for (const CauseCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    InFolder folder;
+    WriteWholeFile("a.plt", PlotA());
+    WriteWholeFile("b.plt", PlotB());
+    const bool repairing = c.command == repair;
+    const std::string earlier = repairing ? "a_neu.plt" : "a.png";
+    WriteWholeFile(earlier, "earlier");
+    FaultyOsFiles faulty;
+    faulty.FailNth(c.call, 1, c.problem);
+    if (c.call == OsCall::Create) faulty.FailNth(OsCall::Unnamed, 1, c.problem);
+    Args arguments = c.command;
+    arguments.insert(arguments.end(), {"a.plt", "b.plt"});
+    CliRun run;
+    {
+      ScopedOsFiles scope(faulty);
+      run = RunWith(arguments);
+    }
+    // The premise: the run came as far as the call chosen to fail.
+    EXPECT_GE(faulty.Calls(c.call) + (c.call == OsCall::Create ? faulty.Calls(OsCall::Unnamed) : 0),
+              1);
+    EXPECT_EQ(run.status, kExitFileFailed);
+    EXPECT_EQ(run.err, kSaid + "[1/2] a.plt: " + c.said + "\n");
+    EXPECT_EQ(run.out, repairing ? "[2/2] b.plt -> b_neu.plt\n" : "[2/2] b.plt -> b.png\n");
+    EXPECT_EQ(ReadWholeFile(earlier), "earlier");
+    EXPECT_EQ(Entries("."), (std::set<std::string>{"a.plt", "b.plt", earlier,
+                                                   repairing ? "b_neu.plt" : "b.png"}));
+  }
+  SetPictureRenderer(nullptr);
+}
+
+// A plot that changes while it is read is no plot at all; the next file goes on. Where the
+// system lets nobody write a file that is open for reading (Windows), nothing changes it.
+TEST(RunCliTest, APlotThatChangesWhileReadWritesNothing) {
+  SetPictureRenderer(EchoRenderer);
+  for (const bool repairing : {true, false}) {
+    SCOPED_TRACE(repairing ? "repair" : "render");
+    InFolder folder;
+    WriteWholeFile("a.plt", PlotA());
+    WriteWholeFile("b.plt", PlotB());
+    bool changed = false;
+    ActingOsFiles changing(OsCall::Read, [&changed] {
+      std::ofstream out("a.plt", std::ios::binary | std::ios::app);
+      out << "PU;SP0;\r\n";
+      out.close();
+      changed = !out.fail();
+    });
+    CliRun run;
+    {
+      ScopedOsFiles scope(changing);
+      run = RunWith({repairing ? "repair" : "render", "a.plt", "b.plt"});
+    }
+    ASSERT_TRUE(changing.acted());
+    if (!changed) {
+      EXPECT_EQ(run.status, kExitDone) << run.err;
+      SetPictureRenderer(nullptr);
+      GTEST_SKIP() << "no file that is being read can be written here";
+    }
+    EXPECT_EQ(run.status, kExitFileFailed);
+    EXPECT_EQ(run.err, kSaid + "[1/2] a.plt: it changed while it was read; nothing was written\n");
+    EXPECT_EQ(run.out, repairing ? "[2/2] b.plt -> b_neu.plt\n" : "[2/2] b.plt -> b.png\n");
+    EXPECT_EQ(Entries("."),
+              (std::set<std::string>{"a.plt", "b.plt", repairing ? "b_neu.plt" : "b.png"}));
+  }
+  SetPictureRenderer(nullptr);
+}
+
 // Stands in for the repair where a test needs an outcome of its choice: the file part of
 // the name picks it, any other name is repaired.
-std::map<std::string, RepairOutcome> outcome_for;
+std::map<std::string, RepairStatus> outcome_for;
 
-RepairOutcome ChosenOutcome(const std::string& name, const RepairSettings& settings) {
+RepairOutcome ChosenOutcome(const std::string& name, const std::string& output,
+                            const RepairSettings& settings) {
   const auto chosen = outcome_for.find(std::filesystem::path(name).filename().string());
-  if (chosen == outcome_for.end()) return RepairPlotAt(name, settings);
-  return chosen->second;
+  if (chosen == outcome_for.end()) return RepairPlotInto(name, output, settings);
+  return RepairOutcome{chosen->second, FileProblem::None, output};
 }
 
 struct Outcome {
-  RepairOutcome outcome;
+  RepairStatus outcome;
   std::string name;
   std::string said;  // behind the name
   bool failed;
@@ -674,14 +812,14 @@ struct Outcome {
 
 const std::vector<Outcome>& Outcomes() {
   static const std::vector<Outcome> outcomes = {
-      {RepairOutcome::AlreadyRepaired, "trace_neu.plt", "already repaired, skipped", false},
-      {RepairOutcome::NotAPlot, "notes.txt", "no HPGL plot", true},
-      {RepairOutcome::OutputIsInput, "orig.plt",
+      {RepairStatus::AlreadyRepaired, "trace_neu.plt", "already repaired, skipped", false},
+      {RepairStatus::NotAPlot, "notes.txt", "no HPGL plot", true},
+      {RepairStatus::OutputIsInput, "orig.plt",
        "its output orig_neu.plt is the input itself (under another name or through a link); "
        "nothing was written",
        true},
-      {RepairOutcome::OutOfMemory, "huge.plt", "out of memory; nothing was written", true},
-      {RepairOutcome::BadAttenuation, "odd.plt",
+      {RepairStatus::OutOfMemory, "huge.plt", "out of memory; nothing was written", true},
+      {RepairStatus::BadAttenuation, "odd.plt",
        "the attenuation 10 is no number; nothing was written", true},
   };
   return outcomes;
@@ -792,23 +930,27 @@ int calls_to_fail = 0;
 
 bool SecondCall() { return ++calls_to_fail == 2; }
 
-RepairOutcome RepairOutOfMemory(const std::string& name, const RepairSettings& settings) {
+RepairOutcome RepairOutOfMemory(const std::string& name, const std::string& output,
+                                const RepairSettings& settings) {
   if (SecondCall()) throw std::bad_alloc();
-  return RepairPlotAt(name, settings);
+  return RepairPlotInto(name, output, settings);
 }
 
 // Out of memory with the output half written: its temporary file must go with it.
-RepairOutcome RepairOutOfMemoryWhileWriting(const std::string& name,
+RepairOutcome RepairOutOfMemoryWhileWriting(const std::string& name, const std::string& output,
                                             const RepairSettings& settings) {
-  if (!SecondCall()) return RepairPlotAt(name, settings);
-  if (CreateReplacement(4, OutputPathFor(name)) == 0) return RepairOutcome::CouldNotCreate;
-  WriteText(4, "IN;SP1;", TextFormatAscii);
-  throw std::bad_alloc();
+  if (!SecondCall()) return RepairPlotInto(name, output, settings);
+  ActingOsFiles throwing(OsCall::Write, [] { throw std::bad_alloc(); });
+  ScopedOsFiles scope(throwing);
+  ReplaceWholeFile(output, "IN;SP1;");
+  ADD_FAILURE() << "the output was written without a write";
+  return RepairOutcome{RepairStatus::Written, FileProblem::None, output};
 }
 
-RepairOutcome RepairThatThrows(const std::string& name, const RepairSettings& settings) {
+RepairOutcome RepairThatThrows(const std::string& name, const std::string& output,
+                               const RepairSettings& settings) {
   if (SecondCall()) throw std::runtime_error("broken");
-  return RepairPlotAt(name, settings);
+  return RepairPlotInto(name, output, settings);
 }
 
 Picture DrawingOutOfMemory(std::string_view plot, const PictureOptions& options) {

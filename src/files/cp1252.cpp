@@ -1,7 +1,5 @@
 #include "files/cp1252.hpp"
 
-#include <cstdint>
-
 #include "files/os_file_common.hpp"
 
 namespace kurvolin {
@@ -10,7 +8,7 @@ namespace {
 
 // Bytes 80 to 9F, the only ones whose character differs from ISO 8859-1. Windows leaves
 // 81, 8D, 8F, 90 and 9D undefined and passes them through as the C1 controls of the same
-// value, both ways.
+// value.
 constexpr char16_t kHighControls[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88
@@ -47,16 +45,6 @@ std::string UnitsToCp1252(std::u16string_view units) {
     }
   }
   return text;
-}
-
-std::u16string Cp1252ToUnits(std::string_view text) {
-  std::u16string units;
-  units.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    units += (byte >= 0x80 && byte < 0xA0) ? kHighControls[byte - 0x80] : char16_t{byte};
-  }
-  return units;
 }
 
 }  // namespace kurvolin

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace kurvolin {
@@ -20,20 +21,27 @@ constexpr Mapping kMappings[] = {
     {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xB0, 0x00B0}, {0xE4, 0x00E4}, {0xFF, 0x00FF},
 };
 
-TEST(Cp1252Test, MapsEachByteToItsUnitAndBack) {
+TEST(Cp1252Test, MapsEachUnitToItsByte) {
   for (const Mapping& m : kMappings) {
-    const std::string byte(1, static_cast<char>(m.byte));
-    EXPECT_EQ(Cp1252ToUnits(byte), std::u16string(1, m.unit)) << int{m.byte};
-    EXPECT_EQ(UnitsToCp1252(std::u16string(1, m.unit)), byte) << int{m.byte};
+    EXPECT_EQ(UnitsToCp1252(std::u16string(1, m.unit)), std::string(1, static_cast<char>(m.byte)))
+        << int{m.byte};
   }
 }
 
-TEST(Cp1252Test, EveryByteSurvivesTheRoundTrip) {
-  std::string all;
-  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-  const std::u16string units = Cp1252ToUnits(all);
-  ASSERT_EQ(units.size(), 256u);
-  EXPECT_EQ(UnitsToCp1252(units), all);
+// Every byte stands for exactly one character: no two units share a byte, and only "?"
+// itself gives a "?" that is no replacement.
+TEST(Cp1252Test, EveryByteComesFromOneUnitAlone) {
+  std::map<char, char16_t> unit_of;
+  for (unsigned unit = 0; unit < 0x10000; ++unit) {
+    const auto u = static_cast<char16_t>(unit);
+    if (u == u'?' || (u >= 0xD800 && u <= 0xDFFF)) continue;
+    const std::string byte = UnitsToCp1252(std::u16string(1, u));
+    ASSERT_EQ(byte.size(), 1u) << unit;
+    if (byte != "?") {
+      EXPECT_TRUE(unit_of.emplace(byte[0], u).second) << unit;
+    }
+  }
+  EXPECT_EQ(unit_of.size(), 255u);
 }
 
 struct Unmappable {

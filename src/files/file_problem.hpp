@@ -1,25 +1,25 @@
-// Why a file could not be opened or created, for a message that says so in plain words.
-// The file calls themselves only report that they failed; these look again, afterwards.
+// Why a file could not be read or replaced, in the kinds that a message to the user tells
+// apart. Every call that fails says why at once, from the system's own error at the call
+// that failed (errno, GetLastError): nothing looks again afterwards, when the cause may have
+// passed or another may have taken its place.
 #pragma once
-
-#include <string>
-
-#include "files/os_file.hpp"
 
 namespace kurvolin {
 
-// Why OpenForReading(number, name) gave 0; OsProblem::None when it would succeed now.
-OsProblem WhyNotReadable(const std::string& name);
-
-// Why CreateReplacement(number, name) or its commit failed; OsProblem::None when nothing
-// stands in the way now (the failure was then in writing, or has passed).
-OsProblem WhyNotCreatable(const std::string& name);
-
-// True when the name is a regular file or a link (to whatever it leads).
-bool IsExistingFile(const std::string& name);
-
-// True when both names lead to one existing file: the same name spelled otherwise, where
-// the file system ignores case or the like, or a link to it.
-bool IsSameFile(const std::string& a, const std::string& b);
+enum class FileProblem {
+  None,          // nothing failed
+  Missing,       // no such file, or no such folder on the way to it
+  Folder,        // the name is a folder
+  NotRegular,    // a device, a pipe or another special file
+  AccessDenied,  // the system refuses this user
+  ReadOnly,      // the file is marked read-only: its owner may not write it
+  ReadOnlyDisk,  // the disk or file system takes no writes
+  DiskFull,      // no space left, or the user's quota used up
+  InUse,         // another program holds the file
+  Changed,       // the file changed while it was read, so what was read is no one file
+  Source,        // the name leads to the file that the text to be written was made from
+  Exists,        // the name is taken; only within the file layer, which tries another name
+  Other,         // a failure of another kind, or one the platform does not tell apart
+};
 
 }  // namespace kurvolin

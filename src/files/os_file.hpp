@@ -1,11 +1,14 @@
-// The operating system as the file layer sees it: the one seam between the numbered files
-// and the platform. Every system call on files goes through the OsFiles in force, and
-// nothing else in the program makes one. A test installs its own OsFiles (usually one
-// that wraps the platform's and makes a chosen call fail) with SetOsFilesForTesting.
+// The operating system as the file layer sees it: the one seam between reading and
+// replacing files and the platform. Every system call on files goes through the OsFiles in
+// force, and nothing else in the program makes one. A test installs its own OsFiles (usually
+// one that wraps the platform's and makes a chosen call fail with a chosen cause) with
+// SetOsFilesForTesting.
 //
 // The interface is neutral, so that the POSIX and the Windows backend implement the same
-// one: handles are opaque integers, names are 8-bit texts as the caller has them, and
-// results say only what the file layer needs to tell apart.
+// one: handles are opaque integers, names are 8-bit texts as the caller has them, though
+// never with a NUL, which would reach the system cut short, naming another file (the
+// operations refuse such a name before it gets here). A call that fails says why in the
+// result, from the system's error of that very call.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "files/file_problem.hpp"
 
 namespace kurvolin {
 
@@ -50,145 +55,76 @@ struct OsFileStamp {
   friend bool operator==(const OsFileStamp&, const OsFileStamp&) = default;
 };
 
-enum class OsSeekFrom { Start, Current };
-
-// Why a name cannot be used, in the kinds that a message to the user tells apart.
-enum class OsProblem {
-  None,           // nothing stands in the way (now)
-  Missing,        // no file of that name
-  Folder,         // the name is a folder
-  NotRegular,     // a device, a pipe or another special file
-  AccessDenied,   // the system refuses access
-  InUse,          // another program holds the file
-  ReadOnly,       // the file is marked read-only
-  FolderMissing,  // the folder the file would go into is not there
-  ReadOnlyDisk,   // the disk or file system takes no writes
-  DiskFull,
-  Unknown,  // a failure of another kind, or a platform that cannot tell
-};
-
 class OsFiles {
  public:
   virtual ~OsFiles() = default;
 
-  // An existing regular file, read-only. Anything else (missing, refused, a folder, a FIFO,
-  // a device) gives kNoOsHandle, and the attempt never blocks.
-  virtual OsHandle OpenForReading(const std::string& name) = 0;
-
-  // Created, or an existing file emptied, with read and write access and the usual
-  // permissions for a new file.
-  virtual OsHandle CreateReadWrite(const std::string& name) = 0;
-
-  // An existing file, write-only, emptied; its permissions stay as they are.
-  virtual OsHandle TruncateForWriting(const std::string& name) = 0;
-
-  // A file that did not exist before, with read and write access for its owner alone, never
-  // reached through a link, and held as Hold holds it (where the system has such holds)
-  // while still under `name`. On failure *exists tells whether the name was taken (by
-  // anything, a link included, or by another process's RemoveUnheld before the hold), so
-  // another may be tried.
-  virtual OsHandle CreateNew(const std::string& name, bool* exists) = 0;
-
-  // A file without a name in the folder of `name`, with read and write access for its owner
-  // alone, which LinkUnnamed can name later; kNoOsHandle where the system or the file
-  // system offers no such file. A crash before it is named leaves nothing behind.
-  virtual OsHandle CreateUnnamed(const std::string& name) = 0;
-
-  // Gives a file from CreateUnnamed the new name `name` in the folder it was made in. On
-  // failure *exists tells whether the name was already taken.
-  virtual bool LinkUnnamed(OsHandle handle, const std::string& name, bool* exists) = 0;
-
-  // Marks an open file as in use by this process for as long as it stays open, so that
-  // RemoveUnheld in another process leaves it alone even where process ids mislead.
-  virtual bool Hold(OsHandle handle) = 0;
-
-  // Removes `name` only if it is a regular file (not a link) of the user's own that no
-  // process holds open as Hold does; false, leaving it, otherwise.
-  virtual bool RemoveUnheld(const std::string& name) = 0;
-
-  // One read at the platform position: the bytes got, 0 at the end of the file, -1 on
-  // failure. Interrupted calls are retried.
-  virtual std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) = 0;
-
-  // One write at the platform position: the bytes accepted, which may be fewer than asked
-  // for, or -1 on failure. Interrupted calls are retried.
-  virtual std::int64_t Write(OsHandle handle, const char* bytes, std::size_t size) = 0;
-
-  // The new platform position, or -1.
-  virtual std::int64_t Seek(OsHandle handle, std::int64_t offset, OsSeekFrom from) = 0;
-
-  // The file's length in bytes, or -1.
-  virtual std::int64_t Length(OsHandle handle) = 0;
-
+  // An existing regular file, read-only. Anything else gives its cause (a folder Folder, a
+  // FIFO or a device NotRegular), and the attempt never blocks.
+  virtual FileProblem OpenForReading(const std::string& name, OsHandle* handle) = 0;
+  // *got is 0 at the end of the file.
+  virtual FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) = 0;
   // The open file's stamp, and that of the file a name stands for now (links followed).
-  virtual bool Stamp(OsHandle handle, OsFileStamp* stamp) = 0;
-  virtual bool NameStamp(const std::string& name, OsFileStamp* stamp) = 0;
+  virtual FileProblem Stamp(OsHandle handle, OsFileStamp* stamp) = 0;
+  virtual FileProblem NameStamp(const std::string& name, OsFileStamp* stamp) = 0;
+  // The handle is released even when the call fails (the last data may then be lost).
+  virtual FileProblem Close(OsHandle handle) = 0;
 
-  // The stamp of the folder that holds `name`, whose device and file tell that folder apart
-  // from every other however it is spelt.
-  virtual bool FolderStamp(const std::string& name, OsFileStamp* stamp) = 0;
-
-  // Flushes the file's data to the disk.
-  virtual bool Sync(OsHandle handle) = 0;
-
-  // The handle is released even when the result is false (the last data may then be lost).
-  virtual bool Close(OsHandle handle) = 0;
-
-  virtual bool SetPermissions(OsHandle handle, unsigned permissions) = 0;
-
-  // Gives the open file the owning group `group`, an id as OsFileStatus reports it. False
-  // when the system refuses (the user is not a member of that group); true without a change
-  // where files have no owning group.
-  virtual bool SetGroup(OsHandle handle, std::int64_t group) = 0;
-
-  // False when the name cannot be examined; a name that does not exist is no failure but
+  // What the name itself is; a name that does not exist is no failure but
   // OsFileKind::Missing.
-  virtual bool LinkStatus(const std::string& name, OsFileStatus* status) = 0;
-
+  virtual FileProblem LinkStatus(const std::string& name, OsFileStatus* status) = 0;
   // Whether this process may write the existing file `name` as the system decides it, for
   // the user the process runs as (not the one who started it, should they differ).
-  virtual bool MayWrite(const std::string& name) = 0;
+  virtual FileProblem MayWrite(const std::string& name) = 0;
 
+  // A file for a replacement's text beside `name`, with read and write access for its owner
+  // alone, and held (where the system has such holds) for as long as it stays open, so
+  // that RemoveUnheld in another process leaves it alone even where process ids mislead.
+  // CreateNew makes it under `name`, never through a link, and gives Exists when the name
+  // was taken (by anything, a link included, or by another process's RemoveUnheld before
+  // the hold), so that another may be tried. CreateUnnamed makes it without a name, which
+  // LinkUnnamed gives it later (Exists when that name was taken), and fails where the
+  // system or the file system has no such files; a crash before it is named leaves nothing.
+  virtual FileProblem CreateNew(const std::string& name, OsHandle* handle) = 0;
+  virtual FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) = 0;
+  virtual FileProblem LinkUnnamed(OsHandle handle, const std::string& name) = 0;
+  // Removes `name` only if it is a regular file (not a link) of the user's own that no
+  // process holds; a failure, leaving it, otherwise.
+  virtual FileProblem RemoveUnheld(const std::string& name) = 0;
+
+  // *put may be fewer bytes than asked for.
+  virtual FileProblem Write(OsHandle handle, const char* bytes, std::size_t size,
+                            std::size_t* put) = 0;
+  // Flushes the file's data to the disk.
+  virtual FileProblem Sync(OsHandle handle) = 0;
+  virtual FileProblem SetPermissions(OsHandle handle, unsigned permissions) = 0;
+  // Gives the open file the owning group `group`, an id as OsFileStatus reports it. A
+  // failure when the system refuses (the user is not a member of that group); None without
+  // a change where files have no owning group.
+  virtual FileProblem SetGroup(OsHandle handle, std::int64_t group) = 0;
   // `permissions` less those the user takes off every new file (the umask).
   virtual unsigned NewFilePermissions(unsigned permissions) = 0;
-
   // Moves `from` onto `to` in one step, replacing whatever `to` names (a symbolic link
   // itself, not its target).
-  virtual bool Rename(const std::string& from, const std::string& to) = 0;
-
-  virtual bool Remove(const std::string& name) = 0;
-
+  virtual FileProblem Rename(const std::string& from, const std::string& to) = 0;
+  virtual FileProblem Remove(const std::string& name) = 0;
   // Flushes the folder that holds `name`, so that a rename into it survives a crash.
-  virtual bool SyncFolder(const std::string& name) = 0;
+  virtual FileProblem SyncFolder(const std::string& name) = 0;
 
   // The folder part of `name` by this platform's rules, with its separator, or "" for a name
   // in the current folder; folder part and file name together give `name` again.
   virtual std::string FolderOf(const std::string& name) = 0;
-
   // The names in the folder of `name`, without the folder; empty when it cannot be read.
   virtual std::vector<std::string> FolderEntries(const std::string& name) = 0;
-
-  // Bytes from the system's source of randomness, which no other process can foresee.
-  virtual bool RandomBytes(unsigned char* bytes, std::size_t size) = 0;
-
+  // Bytes that no other process can foresee.
+  virtual FileProblem RandomBytes(unsigned char* bytes, std::size_t size) = 0;
   virtual std::uint64_t ProcessId() = 0;
-
   // False only when no process of this id runs now; a process of another user counts.
   virtual bool ProcessRuns(std::uint64_t id) = 0;
 
-  // The system's 8-bit code page and 16-bit units. A character the code page cannot hold
+  // The system's 8-bit code page for 16-bit units. A character the code page cannot hold
   // becomes one "?"; a surrogate pair counts as one character, a lone surrogate too.
   virtual std::string UnitsToCodePage(std::u16string_view units) = 0;
-  virtual std::u16string CodePageToUnits(std::string_view text) = 0;
-
-  // Why OpenForReading(name) fails, found out afresh: the calls that failed report only
-  // that they did, and a message to the user is the one place where the cause matters.
-  virtual OsProblem ReadingProblem(const std::string& name) = 0;
-
-  // Why a file of that name cannot be created, or an earlier one replaced, found out the
-  // same way: by creating `probe`, a fresh name in the same folder, which is removed at
-  // once ("" gives Unknown). Nothing else on the disk changes.
-  virtual OsProblem CreationProblem(const std::string& name, const std::string& probe) = 0;
 };
 
 // The platform's own implementation; it lives for the whole program.

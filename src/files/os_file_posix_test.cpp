@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "files/os_file_common.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/temp_folder.hpp"
 
@@ -28,35 +29,41 @@ TEST(OsFilePosixTest, LinkStatusTellsWhatTheNameItselfIs) {
 
   struct Case {
     std::string name;
-    bool ok;
+    FileProblem problem;
     OsFileKind kind;
   };
   const Case cases[] = {
-      {plain, true, OsFileKind::Regular},
-      {link, true, OsFileKind::SymbolicLink},
-      {fifo, true, OsFileKind::Other},
-      {folder.Name(), true, OsFileKind::Directory},
-      {folder / "none", true, OsFileKind::Missing},
-      {plain + "/x", false, OsFileKind::Missing},
+      {plain, FileProblem::None, OsFileKind::Regular},
+      {link, FileProblem::None, OsFileKind::SymbolicLink},
+      {fifo, FileProblem::None, OsFileKind::Other},
+      {folder.Name(), FileProblem::None, OsFileKind::Directory},
+      {folder / "none", FileProblem::None, OsFileKind::Missing},
+      {plain + "/x", FileProblem::None, OsFileKind::Missing},
   };
   for (const Case& c : cases) {
     OsFileStatus status;
-    EXPECT_EQ(os.LinkStatus(c.name, &status), c.ok) << c.name;
-    if (c.ok) {
-      EXPECT_EQ(status.kind, c.kind) << c.name;
-    }
+    EXPECT_EQ(os.LinkStatus(c.name, &status), c.problem) << c.name;
+    EXPECT_EQ(status.kind, c.kind) << c.name;
   }
   OsFileStatus status;
-  ASSERT_TRUE(os.LinkStatus(plain, &status));
+  ASSERT_EQ(os.LinkStatus(plain, &status), FileProblem::None);
   EXPECT_EQ(status.permissions, 0640u);
   EXPECT_TRUE(status.own);
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(plain.c_str(), 65534, 65534), 0);
-    ASSERT_TRUE(os.LinkStatus(plain, &status));
+    ASSERT_EQ(os.LinkStatus(plain, &status), FileProblem::None);
     EXPECT_FALSE(status.own);
   }
 }
 
+// Windows has no folders to flush; here a missing one is a failure.
+TEST(OsFilePosixTest, SyncFolderNeedsTheFolder) {
+  TempFolder folder;
+  EXPECT_EQ(PlatformOsFiles().SyncFolder(folder / "anything"), FileProblem::None);
+  EXPECT_EQ(PlatformOsFiles().SyncFolder(folder / "missing/anything"), FileProblem::Missing);
+}
+
+// The folder part of a name, stamped, as a replacement tells its folders apart.
 TEST(OsFilePosixTest, AFolderIsKnownByItselfNotItsName) {
   TempFolder folder;
   TempFolder other;
@@ -64,21 +71,24 @@ TEST(OsFilePosixTest, AFolderIsKnownByItselfNotItsName) {
   ASSERT_EQ(::mkdir((folder / "sub").c_str(), 0700), 0);
   const std::string link = folder / "link";
   ASSERT_EQ(::symlink(folder.Name().c_str(), link.c_str()), 0);
+  auto folder_stamp = [&](const std::string& name, OsFileStamp* stamp) {
+    return os.NameStamp(FolderOrCurrent(os.FolderOf(name)), stamp);
+  };
   OsFileStamp first;
-  ASSERT_TRUE(os.FolderStamp(folder / "a.plt", &first));
+  ASSERT_EQ(folder_stamp(folder / "a.plt", &first), FileProblem::None);
   for (const std::string& name :
        {folder.Name() + "//a.plt", folder / "sub/../b.plt", link + "/c.plt", folder / ""}) {
     OsFileStamp same;
-    ASSERT_TRUE(os.FolderStamp(name, &same)) << name;
+    ASSERT_EQ(folder_stamp(name, &same), FileProblem::None) << name;
     EXPECT_TRUE(same.device == first.device && same.file == first.file) << name;
   }
-  for (const std::string& name : {folder / "sub/a.plt", other / "a.plt"}) {
+  for (const std::string& name : {folder / "sub/a.plt", other / "a.plt", std::string("a.plt")}) {
     OsFileStamp different;
-    ASSERT_TRUE(os.FolderStamp(name, &different)) << name;
+    ASSERT_EQ(folder_stamp(name, &different), FileProblem::None) << name;
     EXPECT_FALSE(different.device == first.device && different.file == first.file) << name;
   }
   OsFileStamp none;
-  EXPECT_FALSE(os.FolderStamp(folder / "missing/a.plt", &none));
+  EXPECT_EQ(folder_stamp(folder / "missing/a.plt", &none), FileProblem::Missing);
 }
 
 // Beside a clean-up of another process that takes every file it finds unheld, flat out: a
@@ -99,17 +109,18 @@ TEST(OsFilePosixTest, ANewFileIsHeldUnderItsNameFromTheStart) {
   int lost = 0;
   for (int i = 0; i < kFiles; ++i) {
     const std::string name = folder / ("t" + std::to_string(i));
-    bool exists = false;
-    const OsHandle handle = os.CreateNew(name, &exists);
+    OsHandle handle = kNoOsHandle;
+    const FileProblem created = os.CreateNew(name, &handle);
     // One taken between its creation and its hold is reported as a name taken.
-    if (handle == kNoOsHandle) {
-      EXPECT_TRUE(exists) << name;
+    if (created != FileProblem::None) {
+      EXPECT_EQ(created, FileProblem::Exists) << name;
       continue;
     }
     OsFileStamp opened;
     OsFileStamp named;
-    if (!os.Stamp(handle, &opened) || !os.NameStamp(name, &named) ||
-        opened.device != named.device || opened.file != named.file) {
+    if (os.Stamp(handle, &opened) != FileProblem::None ||
+        os.NameStamp(name, &named) != FileProblem::None || opened.device != named.device ||
+        opened.file != named.file) {
       ++lost;
     }
     os.Close(handle);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,29 +22,19 @@ TEST(OsFileTest, CreateNewTellsATakenNameFromOtherFailures) {
   TempFolder folder;
   OsFiles& os = PlatformOsFiles();
   const std::string name = folder / "new";
-  bool exists = true;
-  const OsHandle handle = os.CreateNew(name, &exists);
-  ASSERT_NE(handle, kNoOsHandle);
-  EXPECT_FALSE(exists);
-  EXPECT_TRUE(os.Close(handle));
-  EXPECT_EQ(os.CreateNew(name, &exists), kNoOsHandle);
-  EXPECT_TRUE(exists);
-  EXPECT_EQ(os.CreateNew(folder / "missing/new", &exists), kNoOsHandle);
-  EXPECT_FALSE(exists);
-}
-
-TEST(OsFileTest, SyncFolderNeedsTheFolder) {
-  TempFolder folder;
-  EXPECT_TRUE(PlatformOsFiles().SyncFolder(folder / "anything"));
-  EXPECT_FALSE(PlatformOsFiles().SyncFolder(folder / "missing/anything"));
+  OsHandle handle = kNoOsHandle;
+  ASSERT_EQ(os.CreateNew(name, &handle), FileProblem::None);
+  EXPECT_EQ(os.Close(handle), FileProblem::None);
+  EXPECT_EQ(os.CreateNew(name, &handle), FileProblem::Exists);
+  EXPECT_EQ(os.CreateNew(folder / "missing/new", &handle), FileProblem::Missing);
 }
 
 TEST(OsFileTest, RandomBytesAreNeverTheSameTwice) {
   OsFiles& os = PlatformOsFiles();
   unsigned char a[16] = {};
   unsigned char b[16] = {};
-  ASSERT_TRUE(os.RandomBytes(a, sizeof a));
-  ASSERT_TRUE(os.RandomBytes(b, sizeof b));
+  ASSERT_EQ(os.RandomBytes(a, sizeof a), FileProblem::None);
+  ASSERT_EQ(os.RandomBytes(b, sizeof b), FileProblem::None);
   EXPECT_FALSE(std::equal(a, a + sizeof a, b));
 }
 
@@ -59,18 +50,15 @@ TEST(OsFileTest, RemoveUnheldLeavesAHeldFileAndAFolder) {
   TempFolder folder;
   OsFiles& os = PlatformOsFiles();
   const std::string name = folder / ".held";
-  bool exists = true;
-  const OsHandle handle = os.CreateNew(name, &exists);
-  ASSERT_NE(handle, kNoOsHandle);
-  ASSERT_TRUE(os.Hold(handle));
-  EXPECT_FALSE(os.RemoveUnheld(name));
-  std::vector<std::string> entries = os.FolderEntries(name);
-  EXPECT_EQ(entries, std::vector<std::string>{".held"});
-  EXPECT_TRUE(os.Close(handle));
-  EXPECT_TRUE(os.RemoveUnheld(name));
+  OsHandle handle = kNoOsHandle;
+  ASSERT_EQ(os.CreateNew(name, &handle), FileProblem::None);
+  EXPECT_NE(os.RemoveUnheld(name), FileProblem::None);
+  EXPECT_EQ(os.FolderEntries(name), std::vector<std::string>{".held"});
+  EXPECT_EQ(os.Close(handle), FileProblem::None);
+  EXPECT_EQ(os.RemoveUnheld(name), FileProblem::None);
   EXPECT_TRUE(os.FolderEntries(name).empty());
-  EXPECT_FALSE(os.RemoveUnheld(folder.Name()));
-  EXPECT_FALSE(os.RemoveUnheld(folder / "missing"));
+  EXPECT_NE(os.RemoveUnheld(folder.Name()), FileProblem::None);
+  EXPECT_EQ(os.RemoveUnheld(folder / "missing"), FileProblem::Missing);
 }
 
 TEST(OsFileTest, AStampChangesWithAWriteAndFollowsTheName) {
@@ -80,15 +68,15 @@ TEST(OsFileTest, AStampChangesWithAWriteAndFollowsTheName) {
   WriteWholeFile(name, "first");
   // Windows lets no one write a file open for reading, so each stamp is taken in turn.
   auto stamp_open = [&](OsFileStamp* stamp) {
-    const OsHandle handle = os.OpenForReading(name);
-    ASSERT_NE(handle, kNoOsHandle);
-    ASSERT_TRUE(os.Stamp(handle, stamp));
-    EXPECT_TRUE(os.Close(handle));
+    OsHandle handle = kNoOsHandle;
+    ASSERT_EQ(os.OpenForReading(name, &handle), FileProblem::None);
+    ASSERT_EQ(os.Stamp(handle, stamp), FileProblem::None);
+    EXPECT_EQ(os.Close(handle), FileProblem::None);
   };
   OsFileStamp opened;
   OsFileStamp named;
   stamp_open(&opened);
-  ASSERT_TRUE(os.NameStamp(name, &named));
+  ASSERT_EQ(os.NameStamp(name, &named), FileProblem::None);
   EXPECT_EQ(opened, named);
   EXPECT_EQ(opened.size, 5);
   // A clock that ticks in milliseconds gives writes within one tick the same time; the
@@ -102,15 +90,36 @@ TEST(OsFileTest, AStampChangesWithAWriteAndFollowsTheName) {
   EXPECT_EQ(now.file, opened.file);
   EXPECT_EQ(now.size, 5);
   EXPECT_NE(now, opened);
-  EXPECT_FALSE(os.NameStamp(folder / "missing", &now));
+  EXPECT_EQ(os.NameStamp(folder / "missing", &now), FileProblem::Missing);
 }
 
 TEST(OsFileTest, MayWriteAFileOfOurOwn) {
   TempFolder folder;
   OsFiles& os = PlatformOsFiles();
   WriteWholeFile(folder / "mine", "x");
-  EXPECT_TRUE(os.MayWrite(folder / "mine"));
-  EXPECT_FALSE(os.MayWrite(folder / "missing"));
+  EXPECT_EQ(os.MayWrite(folder / "mine"), FileProblem::None);
+  EXPECT_EQ(os.MayWrite(folder / "missing"), FileProblem::Missing);
+}
+
+// A call made to fail reports the cause chosen for it, the nth alone or from the nth on.
+TEST(OsFileTest, AFaultReportsTheCauseChosenForIt) {
+  TempFolder folder;
+  WriteWholeFile(folder / "plot.plt", "IN;");
+  FaultyOsFiles os;
+  os.FailNth(OsCall::Stamp, 2, FileProblem::InUse);
+  os.FailFrom(OsCall::Stamp, 4, FileProblem::DiskFull);
+  OsFileStamp stamp;
+  const FileProblem expected[] = {FileProblem::None, FileProblem::InUse, FileProblem::None,
+                                  FileProblem::DiskFull, FileProblem::DiskFull};
+  for (const FileProblem problem : expected) {
+    EXPECT_EQ(os.NameStamp(folder / "plot.plt", &stamp), problem);
+  }
+  // A failing close still releases the handle, as a real one does.
+  OsHandle handle = kNoOsHandle;
+  ASSERT_EQ(os.OpenForReading(folder / "plot.plt", &handle), FileProblem::None);
+  os.FailNth(OsCall::Close, 1, FileProblem::Other);
+  EXPECT_EQ(os.Close(handle), FileProblem::Other);
+  EXPECT_TRUE(std::filesystem::remove(folder / "plot.plt"));
 }
 
 TEST(OsFileTest, TheInstalledFilesAreInForceUntilReplaced) {

@@ -31,20 +31,10 @@ OsHandle FromNative(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoOsHandle : reinterpret_cast<OsHandle>(handle);
 }
 
-bool Usable(const std::string& name) {
-  if (!HasNul(name)) return true;
-  SetLastError(ERROR_INVALID_NAME);
-  return false;
-}
-
-// Other processes may read a file of ours meanwhile, but not write it.
+// Other processes may read a file that this one reads, but not write it.
 constexpr DWORD kShareMode = FILE_SHARE_READ;
-
-OsHandle Open(const std::string& name, DWORD access, DWORD creation, DWORD attributes) {
-  if (!Usable(name)) return kNoOsHandle;
-  return FromNative(
-      CreateFileA(name.c_str(), access, kShareMode, nullptr, creation, attributes, nullptr));
-}
+// Opened only to be looked at, shared with everyone, and closed again at once.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // A name as the wide calls take it. The ANSI calls take only whole names shorter than
 // MAX_PATH, and a temporary file's name is longer than that beside an output whose whole name
@@ -71,6 +61,7 @@ std::wstring WideName(const std::string& name) {
 // The calls take DWORD and int counts: larger requests go in pieces, which every caller
 // handles already (a read or write may take fewer bytes than asked for).
 constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
+DWORD Piece(std::size_t size) { return static_cast<DWORD>(std::min(size, kMostPerCall)); }
 
 // The folder part of a name by this platform's rules, with its separator, or "" for a
 // name in the current folder. "C:name" is in the current folder of drive C.
@@ -103,28 +94,52 @@ bool IsLink(const std::string& name) {
          IsLinkTag(found.dwReserved0);
 }
 
-OsProblem ProblemOf(DWORD error) {
+FileProblem ProblemOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH:
-      return OsProblem::Missing;
     case ERROR_PATH_NOT_FOUND:
-      return OsProblem::FolderMissing;
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY:
+      return FileProblem::Missing;
     case ERROR_ACCESS_DENIED:
-      return OsProblem::AccessDenied;
+      return FileProblem::AccessDenied;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return OsProblem::InUse;
+      return FileProblem::InUse;
     case ERROR_WRITE_PROTECT:
-      return OsProblem::ReadOnlyDisk;
+      return FileProblem::ReadOnlyDisk;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return OsProblem::DiskFull;
+      return FileProblem::DiskFull;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return FileProblem::Exists;
     default:
-      return OsProblem::Unknown;
+      return FileProblem::Other;
   }
 }
+
+FileProblem Failed() { return ProblemOf(GetLastError()); }
+
+// The problem of a call on `name` that has just failed. Windows refuses a folder, and a
+// read-only file to a writer, with the one "access denied" it gives for every refusal: a
+// look at the name tells those apart.
+FileProblem FailedAt(const std::string& name, bool writing) {
+  const DWORD error = GetLastError();
+  if (error == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileProblem::Folder;
+      if (writing && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return FileProblem::ReadOnly;
+    }
+  }
+  return ProblemOf(error);
+}
+
+FileProblem Succeeded(BOOL result) { return result ? FileProblem::None : Failed(); }
 
 // The permission bits that the read-only flag stands for: the one permission Windows keeps
 // of this kind, for everyone.
@@ -137,198 +152,69 @@ std::int64_t TimeOf(const FILETIME& time) {
                                    time.dwLowDateTime);
 }
 
+FileProblem StampOf(HANDLE file, OsFileStamp* stamp) {
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO basic;
+  if (!GetFileInformationByHandle(file, &info) ||
+      !GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
+    return Failed();
+  }
+  stamp->device = info.dwVolumeSerialNumber;
+  stamp->file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  stamp->size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) |
+                                          info.nFileSizeLow);
+  stamp->modified = TimeOf(info.ftLastWriteTime);
+  stamp->changed = basic.ChangeTime.QuadPart;
+  stamp->permissions = PermissionsOf(info.dwFileAttributes);
+  return FileProblem::None;
+}
+
 class Win32Files final : public OsFiles {
  public:
-  OsHandle OpenForReading(const std::string& name) override {
-    const OsHandle handle = Open(name, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-    if (handle == kNoOsHandle) return kNoOsHandle;
+  FileProblem OpenForReading(const std::string& name, OsHandle* handle) override {
+    const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FailedAt(name, false);
     // A name such as CON, COM1 or a pipe opens a device: reading one could wait for ever.
-    if (GetFileType(Native(handle)) != FILE_TYPE_DISK) {
-      CloseHandle(Native(handle));
-      return kNoOsHandle;
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+      CloseHandle(file);
+      return FileProblem::NotRegular;
     }
-    return handle;
+    *handle = FromNative(file);
+    return FileProblem::None;
   }
 
-  OsHandle CreateReadWrite(const std::string& name) override {
-    // Refused for an existing hidden or system file: TruncateForWriting then takes over.
-    return Open(name, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+  FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
+    DWORD count = 0;
+    const BOOL read = ReadFile(Native(handle), bytes, Piece(size), &count, nullptr);
+    *got = count;
+    return Succeeded(read);
   }
 
-  OsHandle TruncateForWriting(const std::string& name) override {
-    return Open(name, GENERIC_WRITE, TRUNCATE_EXISTING, 0);
+  FileProblem Stamp(OsHandle handle, OsFileStamp* stamp) override {
+    return StampOf(Native(handle), stamp);
   }
 
-  OsHandle CreateNew(const std::string& name, bool* exists) override {
-    *exists = false;
-    if (!Usable(name)) return kNoOsHandle;
-    // Shared with no reader or writer while it is open: the folder's access rules, which a
-    // new file takes on, may let others read, and this is what keeps them out until the
-    // file is complete. Its deletion is shared, so that it can move onto its final name
-    // while still open, and so still held. CREATE_NEW fails on any name that is taken, a
-    // link included.
-    const OsHandle handle = FromNative(
-        CreateFileW(WideName(name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE,
-                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    const DWORD error = GetLastError();
-    *exists =
-        handle == kNoOsHandle && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
-    return handle;
-  }
-
-  // Windows can delete a file on its close but not take that back, so every temporary file
-  // here has a name.
-  OsHandle CreateUnnamed(const std::string&) override {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return kNoOsHandle;
-  }
-
-  bool LinkUnnamed(OsHandle, const std::string&, bool* exists) override {
-    *exists = false;
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return false;
-  }
-
-  // A file that CreateNew made shares neither reading nor writing while it is open, which
-  // the unshared open of RemoveUnheld does not get past.
-  bool Hold(OsHandle) override { return true; }
-
-  bool RemoveUnheld(const std::string& name) override {
-    if (!Usable(name)) return false;
-    // Opened unshared, so that this fails while any process has the file open, and deleted
-    // through the handle, so that the file looked at is the one removed. Whose the file is
-    // the folder's access rules decide: a file the user may not delete stays.
-    const HANDLE file = CreateFileW(WideName(name).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    constexpr DWORD kNotOurs =
-        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
-    bool removed =
-        GetFileInformationByHandle(file, &info) != 0 && (info.dwFileAttributes & kNotOurs) == 0;
-    if (removed) {
-      FILE_DISPOSITION_INFO disposition;
-      disposition.DeleteFile = TRUE;
-      removed = SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
-                                           sizeof disposition) != 0;
-    }
-    CloseHandle(file);
-    return removed;
-  }
-
-  std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) override {
-    DWORD got = 0;
-    if (!ReadFile(Native(handle), bytes, static_cast<DWORD>(std::min(size, kMostPerCall)), &got,
-                  nullptr)) {
-      return -1;
-    }
-    return got;
-  }
-
-  std::int64_t Write(OsHandle handle, const char* bytes, std::size_t size) override {
-    DWORD put = 0;
-    if (!WriteFile(Native(handle), bytes, static_cast<DWORD>(std::min(size, kMostPerCall)), &put,
-                   nullptr)) {
-      return -1;
-    }
-    return put;
-  }
-
-  std::int64_t Seek(OsHandle handle, std::int64_t offset, OsSeekFrom from) override {
-    LARGE_INTEGER distance;
-    distance.QuadPart = offset;
-    LARGE_INTEGER position;
-    if (!SetFilePointerEx(Native(handle), distance, &position,
-                          from == OsSeekFrom::Start ? FILE_BEGIN : FILE_CURRENT)) {
-      return -1;
-    }
-    return position.QuadPart;
-  }
-
-  std::int64_t Length(OsHandle handle) override {
-    LARGE_INTEGER size;
-    return GetFileSizeEx(Native(handle), &size) ? size.QuadPart : -1;
-  }
-
-  bool Stamp(OsHandle handle, OsFileStamp* stamp) override {
-    BY_HANDLE_FILE_INFORMATION info;
-    FILE_BASIC_INFO basic;
-    if (!GetFileInformationByHandle(Native(handle), &info) ||
-        !GetFileInformationByHandleEx(Native(handle), FileBasicInfo, &basic, sizeof basic)) {
-      return false;
-    }
-    stamp->device = info.dwVolumeSerialNumber;
-    stamp->file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    stamp->size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) |
-                                            info.nFileSizeLow);
-    stamp->modified = TimeOf(info.ftLastWriteTime);
-    stamp->changed = basic.ChangeTime.QuadPart;
-    stamp->permissions = PermissionsOf(info.dwFileAttributes);
-    return true;
-  }
-
-  bool NameStamp(const std::string& name, OsFileStamp* stamp) override {
-    if (!Usable(name)) return false;
-    return StampOfOpened(CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
-                         stamp);
-  }
-
-  bool FolderStamp(const std::string& name, OsFileStamp* stamp) override {
-    // By its wide name: a folder whose name is too long for the ANSI calls can still hold
+  FileProblem NameStamp(const std::string& name, OsFileStamp* stamp) override {
+    // By the wide name: a folder whose name is too long for the ANSI calls can still hold
     // outputs, each of a name short enough.
-    const std::string folder = FolderOrCurrent(FolderPart(name));
-    if (!Usable(folder)) return false;
-    return StampOfOpened(CreateFileW(WideName(folder).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
-                         stamp);
-  }
-
-  // Opened only to be looked at, shared with everyone, and closed again at once.
-  static constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  bool StampOfOpened(HANDLE file, OsFileStamp* stamp) {
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool got = Stamp(FromNative(file), stamp);
+    const HANDLE file = CreateFileW(WideName(name).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Failed();
+    const FileProblem problem = StampOf(file, stamp);
     CloseHandle(file);
-    return got;
+    return problem;
   }
 
-  bool Sync(OsHandle handle) override { return FlushFileBuffers(Native(handle)) != 0; }
+  FileProblem Close(OsHandle handle) override { return Succeeded(CloseHandle(Native(handle))); }
 
-  bool Close(OsHandle handle) override { return CloseHandle(Native(handle)) != 0; }
-
-  // Windows knows one permission of this kind: the read-only attribute, for everyone.
-  bool SetPermissions(OsHandle handle, unsigned permissions) override {
-    FILE_BASIC_INFO info;
-    if (!GetFileInformationByHandleEx(Native(handle), FileBasicInfo, &info, sizeof info)) {
-      return false;
-    }
-    DWORD attributes = info.FileAttributes & ~kNormal;
-    if ((permissions & kOwnerWrite) != 0) {
-      attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-    } else {
-      attributes |= FILE_ATTRIBUTE_READONLY;
-    }
-    // Zero would mean "leave the attributes as they are".
-    info.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
-    // The times stay as they are too.
-    info.CreationTime.QuadPart = info.LastAccessTime.QuadPart = 0;
-    info.LastWriteTime.QuadPart = info.ChangeTime.QuadPart = 0;
-    return SetFileInformationByHandle(Native(handle), FileBasicInfo, &info, sizeof info) != 0;
-  }
-
-  // A file here has no owning group that grants access: a new one takes the folder's
-  // access rules.
-  bool SetGroup(OsHandle, std::int64_t) override { return true; }
-
-  bool LinkStatus(const std::string& name, OsFileStatus* status) override {
-    if (!Usable(name)) return false;
+  FileProblem LinkStatus(const std::string& name, OsFileStatus* status) override {
+    *status = OsFileStatus{};
     const DWORD attributes = GetFileAttributesA(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD error = GetLastError();
-      if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return false;
-      *status = OsFileStatus{};
-      return true;
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileProblem::None
+                                                                            : ProblemOf(error);
     }
     status->permissions = PermissionsOf(attributes);
     // No file is taken for the user's own, and so none lends its permissions to the one
@@ -336,35 +222,102 @@ class Win32Files final : public OsFiles {
     // from the file it replaces, whoever made that, and the one permission of the kind
     // here, the read-only flag, is one that a replaced file never had.
     status->own = false;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(name)) {
-      status->kind = OsFileKind::SymbolicLink;
-    } else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
-      status->kind = OsFileKind::Other;
-    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      status->kind = OsFileKind::Directory;
-    } else {
-      status->kind = OsFileKind::Regular;
-    }
-    return true;
+    const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(name);
+    status->kind = link                                           ? OsFileKind::SymbolicLink
+                   : (attributes & FILE_ATTRIBUTE_DEVICE) != 0    ? OsFileKind::Other
+                   : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? OsFileKind::Directory
+                                                                  : OsFileKind::Regular;
+    return FileProblem::None;
   }
 
-  bool MayWrite(const std::string& name) override {
-    if (!Usable(name)) return false;
+  FileProblem MayWrite(const std::string& name) override {
     // The access rules, the read-only flag and a program that holds the file against
     // writers all show in one open for writing, which changes nothing in the file.
-    const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FailedAt(name, true);
     CloseHandle(file);
-    return true;
+    return FileProblem::None;
   }
+
+  FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
+    // Shared with no reader or writer while it is open: the folder's access rules, which a
+    // new file takes on, may let others read, and this is what keeps them out until the
+    // file is complete. It is the hold too, which the unshared open of RemoveUnheld does not
+    // get past. Its deletion is shared, so that it can move onto its final name while still
+    // open, and so still held. CREATE_NEW fails on any name that is taken, a link included.
+    const HANDLE file =
+        CreateFileW(WideName(name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Failed();
+    *handle = FromNative(file);
+    return FileProblem::None;
+  }
+
+  // Windows can delete a file on its close but not take that back, so every temporary file
+  // here has a name.
+  FileProblem CreateUnnamed(const std::string&, OsHandle*) override { return FileProblem::Other; }
+
+  FileProblem LinkUnnamed(OsHandle, const std::string&) override { return FileProblem::Other; }
+
+  FileProblem RemoveUnheld(const std::string& name) override {
+    // Opened unshared, so that this fails while any process has the file open, and deleted
+    // through the handle, so that the file looked at is the one removed. Whose the file is
+    // the folder's access rules decide: a file the user may not delete stays.
+    const HANDLE file = CreateFileW(WideName(name).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Failed();
+    BY_HANDLE_FILE_INFORMATION info;
+    constexpr DWORD kNotOurs =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
+    FileProblem problem = Succeeded(GetFileInformationByHandle(file, &info));
+    if (problem == FileProblem::None && (info.dwFileAttributes & kNotOurs) != 0) {
+      problem = FileProblem::NotRegular;
+    }
+    if (problem == FileProblem::None) {
+      FILE_DISPOSITION_INFO disposition;
+      disposition.DeleteFile = TRUE;
+      problem = Succeeded(
+          SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition));
+    }
+    CloseHandle(file);
+    return problem;
+  }
+
+  FileProblem Write(OsHandle handle, const char* bytes, std::size_t size,
+                    std::size_t* put) override {
+    DWORD count = 0;
+    const BOOL written = WriteFile(Native(handle), bytes, Piece(size), &count, nullptr);
+    *put = count;
+    return Succeeded(written);
+  }
+
+  FileProblem Sync(OsHandle handle) override { return Succeeded(FlushFileBuffers(Native(handle))); }
+
+  // Windows knows one permission of this kind: the read-only attribute, for everyone.
+  FileProblem SetPermissions(OsHandle handle, unsigned permissions) override {
+    FILE_BASIC_INFO info;
+    if (!GetFileInformationByHandleEx(Native(handle), FileBasicInfo, &info, sizeof info)) {
+      return Failed();
+    }
+    DWORD attributes = info.FileAttributes & ~(kNormal | FILE_ATTRIBUTE_READONLY);
+    if ((permissions & kOwnerWrite) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
+    // Zero would mean "leave the attributes as they are".
+    info.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+    // The times stay as they are too.
+    info.CreationTime.QuadPart = info.LastAccessTime.QuadPart = 0;
+    info.LastWriteTime.QuadPart = info.ChangeTime.QuadPart = 0;
+    return Succeeded(SetFileInformationByHandle(Native(handle), FileBasicInfo, &info, sizeof info));
+  }
+
+  // A file here has no owning group that grants access: a new one takes the folder's
+  // access rules.
+  FileProblem SetGroup(OsHandle, std::int64_t) override { return FileProblem::None; }
 
   // Windows takes nothing off a new file's permissions: the folder's access rules apply.
   unsigned NewFilePermissions(unsigned permissions) override { return permissions & 0777; }
 
-  bool Rename(const std::string& from, const std::string& to) override {
-    if (!Usable(from) || !Usable(to)) return false;
+  FileProblem Rename(const std::string& from, const std::string& to) override {
     const std::wstring source = WideName(from);
     const DWORD replaced = GetFileAttributesA(to.c_str());
     if (replaced != INVALID_FILE_ATTRIBUTES && (replaced & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
@@ -373,32 +326,30 @@ class Win32Files final : public OsFiles {
       if (own == INVALID_FILE_ATTRIBUTES ||
           !SetFileAttributesW(source.c_str(),
                               (own & ~kKeptAttributes & ~kNormal) | (replaced & kKeptAttributes))) {
-        return false;
+        return Failed();
       }
     }
     // Write-through: the move is on the disk when the call returns, which the folder flush
     // of other systems is for.
-    return MoveFileExW(source.c_str(), WideName(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (MoveFileExW(source.c_str(), WideName(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return FileProblem::None;
+    }
+    return FailedAt(to, true);
   }
 
-  bool Remove(const std::string& name) override {
-    return Usable(name) && DeleteFileW(WideName(name).c_str()) != 0;
+  FileProblem Remove(const std::string& name) override {
+    return Succeeded(DeleteFileW(WideName(name).c_str()));
   }
 
-  bool SyncFolder(const std::string& name) override {
-    // Folders cannot be flushed here, and need not be: Rename moves with write-through. What
-    // is left to tell is whether the folder is there.
-    const DWORD attributes = GetFileAttributesA(FolderOrCurrent(FolderPart(name)).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  }
+  // Folders cannot be flushed here, and need not be: Rename moves with write-through.
+  FileProblem SyncFolder(const std::string&) override { return FileProblem::None; }
 
   std::string FolderOf(const std::string& name) override { return FolderPart(name); }
 
   std::vector<std::string> FolderEntries(const std::string& name) override {
     std::vector<std::string> names;
     const std::string pattern = FolderPart(name) + "*";
-    if (!Usable(pattern)) return names;
     WIN32_FIND_DATAA found;
     const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
@@ -410,15 +361,15 @@ class Win32Files final : public OsFiles {
     return names;
   }
 
-  bool RandomBytes(unsigned char* bytes, std::size_t size) override {
+  FileProblem RandomBytes(unsigned char* bytes, std::size_t size) override {
     for (std::size_t done = 0; done < size;) {
       unsigned int value = 0;
-      if (rand_s(&value) != 0) return false;
+      if (rand_s(&value) != 0) return FileProblem::Other;
       const std::size_t piece = std::min(size - done, sizeof value);
       std::memcpy(bytes + done, &value, piece);
       done += piece;
     }
-    return true;
+    return FileProblem::None;
   }
 
   std::uint64_t ProcessId() override { return GetCurrentProcessId(); }
@@ -464,69 +415,6 @@ class Win32Files final : public OsFiles {
     return text;
   }
 
-  std::u16string CodePageToUnits(std::string_view text) override {
-    std::u16string units;
-    while (!text.empty()) {
-      // Pieces this long only end between two characters in a single-byte code page; a
-      // text of a gigabyte is not a plot either way.
-      const std::size_t piece = std::min(text.size(), kMostPerCall);
-      units += BytesPiece(text.substr(0, piece));
-      text.remove_prefix(piece);
-    }
-    return units;
-  }
-
-  OsProblem ReadingProblem(const std::string& name) override {
-    if (!Usable(name)) return OsProblem::Missing;
-    const DWORD attributes = GetFileAttributesA(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-      const OsProblem problem = ProblemOf(GetLastError());
-      // A name whose folder is missing is, to the one who typed it, a missing file.
-      return problem == OsProblem::FolderMissing ? OsProblem::Missing : problem;
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return OsProblem::Folder;
-    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return OsProblem::NotRegular;
-    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, kShareMode, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return ProblemOf(GetLastError());
-    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
-    CloseHandle(handle);
-    return disk ? OsProblem::None : OsProblem::NotRegular;
-  }
-
-  OsProblem CreationProblem(const std::string& name, const std::string& probe) override {
-    if (!Usable(name)) return OsProblem::Unknown;
-    const DWORD attributes = GetFileAttributesA(name.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return OsProblem::Folder;
-      if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return OsProblem::NotRegular;
-      if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return OsProblem::ReadOnly;
-      // The replacement moves onto the name, which a program that holds the file open
-      // without sharing its deletion prevents.
-      const HANDLE held =
-          CreateFileA(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-      if (held == INVALID_HANDLE_VALUE) return ProblemOf(GetLastError());
-      CloseHandle(held);
-    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-      return ProblemOf(GetLastError());
-    }
-    // What the folder allows shows only in trying; the probe is gone when it is closed.
-    if (probe.empty()) return OsProblem::Unknown;
-    const HANDLE handle = CreateFileW(WideName(probe).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                      nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return ProblemOf(GetLastError());
-    CloseHandle(handle);
-    const std::string folder = FolderOf(name);
-    ULARGE_INTEGER available;
-    if (GetDiskFreeSpaceExA(folder.empty() ? nullptr : folder.c_str(), &available, nullptr,
-                            nullptr) &&
-        available.QuadPart == 0) {
-      return OsProblem::DiskFull;
-    }
-    return OsProblem::None;
-  }
-
  private:
   static std::string UnitsPiece(std::u16string_view units, bool utf8) {
     const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
@@ -541,17 +429,6 @@ class Win32Files final : public OsFiles {
     size = WideCharToMultiByte(CP_ACP, flags, wide, count, text.data(), size, nullptr, nullptr);
     text.resize(static_cast<std::size_t>(std::max(size, 0)));
     return text;
-  }
-
-  static std::u16string BytesPiece(std::string_view text) {
-    const int count = static_cast<int>(text.size());
-    int size = MultiByteToWideChar(CP_ACP, 0, text.data(), count, nullptr, 0);
-    if (size <= 0) return std::u16string();
-    std::u16string units(static_cast<std::size_t>(size), u'\0');
-    size = MultiByteToWideChar(CP_ACP, 0, text.data(), count,
-                               reinterpret_cast<wchar_t*>(units.data()), size);
-    units.resize(static_cast<std::size_t>(std::max(size, 0)));
-    return units;
   }
 };
 

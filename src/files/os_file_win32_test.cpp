@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "files/cp1252.hpp"
-#include "files/file_table.hpp"
-#include "files/replacement.hpp"
+#include "files/read_file.hpp"
+#include "files/replace_file.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/temp_folder.hpp"
 
@@ -23,8 +23,6 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr int kIn = 1;
-constexpr int kOut = 4;
 constexpr UINT kWesternCodePage = 1252;
 
 DWORD AttributesOf(const std::string& name) { return GetFileAttributesA(name.c_str()); }
@@ -32,7 +30,6 @@ DWORD AttributesOf(const std::string& name) { return GetFileAttributesA(name.c_s
 class OsFileWin32Test : public testing::Test {
  protected:
   void TearDown() override {
-    CloseAllFiles();
     // The folder can only be emptied of files that are not read-only.
     for (const std::string& name : made_read_only_) {
       SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -62,10 +59,6 @@ TEST_F(OsFileWin32Test, TheSystemCodePageIsWindows1252) {
     const std::u16string units(1, static_cast<char16_t>(unit));
     ASSERT_EQ(os.UnitsToCodePage(units), UnitsToCp1252(units)) << std::hex << unit;
   }
-  for (unsigned byte = 1; byte < 0x100; ++byte) {
-    const std::string text(1, static_cast<char>(byte));
-    ASSERT_EQ(os.CodePageToUnits(text), Cp1252ToUnits(text)) << std::hex << byte;
-  }
 }
 
 TEST_F(OsFileWin32Test, EachCharacterTheCodePageCannotHoldIsOneQuestionMark) {
@@ -89,27 +82,19 @@ TEST_F(OsFileWin32Test, EachCharacterTheCodePageCannotHoldIsOneQuestionMark) {
   }
 }
 
-TEST_F(OsFileWin32Test, DevicesAndFoldersAreNotOpenedForReading) {
-  const std::string refused[] = {
-      "NUL",
-      "CON",
-      "COM1",
-      "\\\\.\\NUL",
-      folder_.Name(),
-      folder_ / "missing.plt",
-      "",
-      Fixture("plain.plt", "x") + "\0x"s,
-  };
-  for (const std::string& name : refused) {
-    const OsHandle handle = PlatformOsFiles().OpenForReading(name);
-    EXPECT_EQ(handle, kNoOsHandle) << name;
-    if (handle != kNoOsHandle) PlatformOsFiles().Close(handle);
+TEST_F(OsFileWin32Test, DevicesAreNotOpenedForReading) {
+  for (const std::string name : {"NUL", "CON", "COM1", "\\\\.\\NUL"}) {
+    OsHandle handle = kNoOsHandle;
+    const FileProblem problem = PlatformOsFiles().OpenForReading(name, &handle);
+    EXPECT_NE(problem, FileProblem::None) << name;
+    if (problem == FileProblem::None) PlatformOsFiles().Close(handle);
   }
 }
 
 TEST_F(OsFileWin32Test, AFileReadHereMayBeReadButNotWrittenByOthers) {
   const std::string name = Fixture("shared.plt", "line\r\n");
-  ASSERT_NE(OpenForReading(kIn, name), 0);
+  OsHandle handle = kNoOsHandle;
+  ASSERT_EQ(PlatformOsFiles().OpenForReading(name, &handle), FileProblem::None);
   const HANDLE reader = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   EXPECT_NE(reader, INVALID_HANDLE_VALUE);
@@ -118,64 +103,47 @@ TEST_F(OsFileWin32Test, AFileReadHereMayBeReadButNotWrittenByOthers) {
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
   if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
-  EXPECT_EQ(ReadLine(kIn, TextFormatAscii), "line");
+  EXPECT_EQ(PlatformOsFiles().Close(handle), FileProblem::None);
 }
 
-TEST_F(OsFileWin32Test, AFileAnotherProgramWritesIsNotOpened) {
+// Another program that writes the file holds it: it is neither read nor replaced meanwhile.
+TEST_F(OsFileWin32Test, AFileAnotherProgramWritesIsInUse) {
   const std::string name = Fixture("busy.plt", "line\r\n");
   const HANDLE writer = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(OpenForReading(kIn, name), 0);
-  EXPECT_EQ(CreateForWriting(kOut, name), 0);
+  std::string bytes;
+  EXPECT_EQ(ReadWholeFile(name, bytes, nullptr), FileProblem::InUse);
+  EXPECT_NE(ReplaceWholeFile(name, "new"), FileProblem::None);
   CloseHandle(writer);
-  EXPECT_NE(OpenForReading(kIn, name), 0);
+  EXPECT_EQ(ReadWholeFile(name, bytes, nullptr), FileProblem::None);
+  EXPECT_EQ(bytes, "line\r\n");
+  EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"busy.plt"});
 }
 
-TEST_F(OsFileWin32Test, AHiddenOutputIsTruncatedInPlace) {
-  // Creating a hidden file anew is refused on Windows; this, the second way, takes over.
-  const std::string name =
-      Fixture("hidden_neu.plt", "an older and longer output", FILE_ATTRIBUTE_HIDDEN);
-  const OsHandle handle = PlatformOsFiles().TruncateForWriting(name);
-  ASSERT_NE(handle, kNoOsHandle);
-  EXPECT_EQ(PlatformOsFiles().Write(handle, "new", 3), 3);
-  EXPECT_TRUE(PlatformOsFiles().Close(handle));
-  EXPECT_EQ(ReadWholeFile(name), "new");
-  EXPECT_NE(AttributesOf(name) & FILE_ATTRIBUTE_HIDDEN, 0u);
-
-  ASSERT_NE(CreateForWriting(kOut, name), 0);
-  EXPECT_EQ(WriteText(kOut, "newer", TextFormatAscii), 5);
-  CloseFile(kOut);
-  EXPECT_EQ(ReadWholeFile(name), "newer");
-}
-
-TEST_F(OsFileWin32Test, AHiddenOrSystemOutputIsReplacedAndKeepsItsAttributes) {
+TEST_F(OsFileWin32Test, AHiddenOrSystemFileIsReplacedAndKeepsItsAttributes) {
   const DWORD kinds[] = {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM,
                          FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM};
   for (const DWORD kept : kinds) {
     const std::string name = Fixture("out_neu.plt", "an older and longer output", kept);
-    ASSERT_NE(CreateReplacement(kOut, name), 0) << kept;
-    EXPECT_EQ(WriteText(kOut, "repaired", TextFormatAscii), 8);
-    ASSERT_TRUE(CommitReplacement(kOut)) << kept;
+    ASSERT_EQ(ReplaceWholeFile(name, "repaired"), FileProblem::None) << kept;
     EXPECT_EQ(ReadWholeFile(name), "repaired") << kept;
     const DWORD attributes = AttributesOf(name);
     EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), kept);
     EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u);
     SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
   }
-  // A new output is an ordinary file.
+  // A new file is an ordinary one.
   const std::string fresh = folder_ / "fresh_neu.plt";
-  ASSERT_NE(CreateReplacement(kOut, fresh), 0);
-  WriteText(kOut, "x", TextFormatAscii);
-  ASSERT_TRUE(CommitReplacement(kOut));
+  ASSERT_EQ(ReplaceWholeFile(fresh, "x"), FileProblem::None);
   EXPECT_EQ(AttributesOf(fresh) &
                 (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY),
             0u);
 }
 
-TEST_F(OsFileWin32Test, AReadOnlyOutputIsNeitherWrittenNorReplaced) {
+TEST_F(OsFileWin32Test, AReadOnlyFileIsNeitherWrittenNorReplaced) {
   const std::string name = Fixture("ro_neu.plt", "kept", FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(CreateReplacement(kOut, name), 0);
+  EXPECT_EQ(ReplaceWholeFile(name, "new"), FileProblem::ReadOnly);
   EXPECT_EQ(ReadWholeFile(name), "kept");
   // Refusing to write into it is the system's part, which wine run as root leaves out.
   const HANDLE writer =
@@ -184,35 +152,32 @@ TEST_F(OsFileWin32Test, AReadOnlyOutputIsNeitherWrittenNorReplaced) {
     CloseHandle(writer);
     GTEST_SKIP() << "the read-only attribute does not bind here";
   }
-  EXPECT_EQ(CreateForWriting(kOut, name), 0);
-  EXPECT_EQ(ReadWholeFile(name), "kept");
+  // The one "access denied" the system gives is told apart by a look at the name.
+  EXPECT_EQ(PlatformOsFiles().MayWrite(name), FileProblem::ReadOnly);
 }
 
 TEST_F(OsFileWin32Test, LinkStatusTellsWhatTheNameIs) {
   OsFiles& os = PlatformOsFiles();
   struct Case {
     std::string name;
-    bool ok;
+    FileProblem problem;
     OsFileKind kind;
     unsigned permissions;
   };
   const Case cases[] = {
-      {Fixture("plain", "x"), true, OsFileKind::Regular, 0666},
-      {Fixture("hidden", "x", FILE_ATTRIBUTE_HIDDEN), true, OsFileKind::Regular, 0666},
-      {Fixture("ro", "x", FILE_ATTRIBUTE_READONLY), true, OsFileKind::Regular, 0444},
-      {folder_.Name(), true, OsFileKind::Directory, 0666},
-      {folder_ / "none", true, OsFileKind::Missing, 0},
-      {folder_ / "none\\deeper", true, OsFileKind::Missing, 0},
-      {folder_ / "plain\0x"s, false, OsFileKind::Missing, 0},
-      {folder_ / "bad<name>", false, OsFileKind::Missing, 0},
+      {Fixture("plain", "x"), FileProblem::None, OsFileKind::Regular, 0666},
+      {Fixture("hidden", "x", FILE_ATTRIBUTE_HIDDEN), FileProblem::None, OsFileKind::Regular, 0666},
+      {Fixture("ro", "x", FILE_ATTRIBUTE_READONLY), FileProblem::None, OsFileKind::Regular, 0444},
+      {folder_.Name(), FileProblem::None, OsFileKind::Directory, 0666},
+      {folder_ / "none", FileProblem::None, OsFileKind::Missing, 0},
+      {folder_ / "none\\deeper", FileProblem::None, OsFileKind::Missing, 0},
+      {folder_ / "bad<name>", FileProblem::Missing, OsFileKind::Missing, 0},
   };
   for (const Case& c : cases) {
     OsFileStatus status;
-    EXPECT_EQ(os.LinkStatus(c.name, &status), c.ok) << c.name;
-    if (c.ok) {
-      EXPECT_EQ(status.kind, c.kind) << c.name;
-      EXPECT_EQ(status.permissions, c.permissions) << c.name;
-    }
+    EXPECT_EQ(os.LinkStatus(c.name, &status), c.problem) << c.name;
+    EXPECT_EQ(status.kind, c.kind) << c.name;
+    EXPECT_EQ(status.permissions, c.permissions) << c.name;
   }
 }
 
@@ -224,13 +189,13 @@ TEST_F(OsFileWin32Test, SetPermissionsSwitchesReadOnly) {
                                     OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(handle, INVALID_HANDLE_VALUE);
   const OsHandle own = reinterpret_cast<OsHandle>(handle);
-  EXPECT_TRUE(os.SetPermissions(own, 0444));
+  EXPECT_EQ(os.SetPermissions(own, 0444), FileProblem::None);
   EXPECT_EQ(AttributesOf(name) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
             static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
-  EXPECT_TRUE(os.SetPermissions(own, 0666));
+  EXPECT_EQ(os.SetPermissions(own, 0666), FileProblem::None);
   EXPECT_EQ(AttributesOf(name) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
             static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
-  EXPECT_TRUE(os.Close(own));
+  EXPECT_EQ(os.Close(own), FileProblem::None);
 }
 
 TEST_F(OsFileWin32Test, FolderOfKeepsTheSeparatorAndTheDrive) {
@@ -246,9 +211,8 @@ TEST_F(OsFileWin32Test, FolderOfKeepsTheSeparatorAndTheDrive) {
 TEST_F(OsFileWin32Test, ATemporaryFileIsSharedWithNoReaderOrWriterWhileOpen) {
   OsFiles& os = PlatformOsFiles();
   const std::string name = folder_ / ".temporary";
-  bool exists = true;
-  const OsHandle handle = os.CreateNew(name, &exists);
-  ASSERT_NE(handle, kNoOsHandle);
+  OsHandle handle = kNoOsHandle;
+  ASSERT_EQ(os.CreateNew(name, &handle), FileProblem::None);
   for (const DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}}) {
     const HANDLE other =
         CreateFileA(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -256,12 +220,12 @@ TEST_F(OsFileWin32Test, ATemporaryFileIsSharedWithNoReaderOrWriterWhileOpen) {
     EXPECT_EQ(other, INVALID_HANDLE_VALUE) << access;
     if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
   }
-  EXPECT_FALSE(os.RemoveUnheld(name));
+  EXPECT_NE(os.RemoveUnheld(name), FileProblem::None);
   const std::string moved = folder_ / "moved";
-  EXPECT_TRUE(os.Rename(name, moved));
-  EXPECT_TRUE(os.Close(handle));
+  EXPECT_EQ(os.Rename(name, moved), FileProblem::None);
+  EXPECT_EQ(os.Close(handle), FileProblem::None);
   EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"moved"});
-  EXPECT_TRUE(os.RemoveUnheld(moved));
+  EXPECT_EQ(os.RemoveUnheld(moved), FileProblem::None);
 }
 
 // The ANSI calls take whole names of fewer than MAX_PATH characters. A temporary beside an
@@ -282,31 +246,27 @@ TEST_F(OsFileWin32Test, AnOutputWhoseWholeNameJustFitsIsReplaced) {
   ASSERT_EQ(name.size(), most);
   // The premise: the name itself is one the system takes, and a temporary's beside it is
   // longer than the ANSI calls take.
-  ASSERT_NE(CreateForWriting(kOut, name), 0);
-  WriteText(kOut, "an earlier output", TextFormatAscii);
-  CloseFile(kOut);
+  WriteWholeFile(name, "an earlier output");
   ASSERT_EQ(ReadWholeFile(name), "an earlier output");
   ASSERT_GT(deep.size() + 1 + TemporaryFileName(GetCurrentProcessId(), std::string(12, 'a')).size(),
             most);
   for (const bool earlier : {true, false}) {
     SCOPED_TRACE(earlier ? "over an earlier output" : "a new output");
     if (!earlier) DeleteFileA(name.c_str());
-    ASSERT_NE(CreateReplacement(kOut, name), 0);
-    WriteText(kOut, "repaired", TextFormatAscii);
-    ASSERT_TRUE(CommitReplacement(kOut));
+    ASSERT_EQ(ReplaceWholeFile(name, "repaired"), FileProblem::None);
     EXPECT_EQ(ReadWholeFile(name), "repaired");
   }
   // A dead run's temporary beside it is cleared away by the next run as anywhere else.
   ForgetCleanedFoldersForTesting();
   OsFiles& os = PlatformOsFiles();
-  bool exists = true;
-  const OsHandle leftover = os.CreateNew(
-      deep + "\\" + TemporaryFileName(std::uint64_t{1} << 40, std::string(12, 'a')), &exists);
-  ASSERT_NE(leftover, kNoOsHandle);
+  OsHandle leftover = kNoOsHandle;
+  ASSERT_EQ(
+      os.CreateNew(deep + "\\" + TemporaryFileName(std::uint64_t{1} << 40, std::string(12, 'a')),
+                   &leftover),
+      FileProblem::None);
   os.Close(leftover);
   ASSERT_EQ(os.FolderEntries(name).size(), 2u);
-  ASSERT_NE(CreateReplacement(kOut, name), 0);
-  ASSERT_TRUE(CommitReplacement(kOut));
+  ASSERT_EQ(ReplaceWholeFile(name, ""), FileProblem::None);
   EXPECT_EQ(os.FolderEntries(name), std::vector<std::string>{file});
   DeleteFileA(name.c_str());
   // The folders go from the deepest up, which the temporary folder's own clean-up may not
@@ -328,11 +288,9 @@ TEST_F(OsFileWin32Test, ASymbolicLinkIsReplacedNotWrittenThrough) {
     GTEST_SKIP() << "links here are not reparse points";
   }
   OsFileStatus status;
-  ASSERT_TRUE(PlatformOsFiles().LinkStatus(link, &status));
+  ASSERT_EQ(PlatformOsFiles().LinkStatus(link, &status), FileProblem::None);
   EXPECT_EQ(status.kind, OsFileKind::SymbolicLink);
-  ASSERT_NE(CreateReplacement(kOut, link), 0);
-  WriteText(kOut, "repaired", TextFormatAscii);
-  ASSERT_TRUE(CommitReplacement(kOut));
+  ASSERT_EQ(ReplaceWholeFile(link, "repaired"), FileProblem::None);
   EXPECT_EQ(ReadWholeFile(link), "repaired");
   EXPECT_EQ(ReadWholeFile(input), "the input");
   EXPECT_EQ(AttributesOf(link) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);

@@ -299,16 +299,16 @@ TEST_P(BadInputTest, GivesTheOutputTheRulesDefine) {
       // A text that is no number corrects nothing: the run is refused before it reads.
       if (correct && !IsAttenuationNumber(a.text)) {
         fs::remove(folder / "trace_neu.plt");
-        EXPECT_EQ(RepairPlotAt(input, settings), RepairOutcome::BadAttenuation);
+        EXPECT_EQ(RepairPlotAt(input, settings).status, RepairStatus::BadAttenuation);
         EXPECT_FALSE(fs::exists(folder / "trace_neu.plt"));
         continue;
       }
       if (!c.expected) {
-        EXPECT_EQ(RepairPlotAt(input, settings), RepairOutcome::NotAPlot);
+        EXPECT_EQ(RepairPlotAt(input, settings).status, RepairStatus::NotAPlot);
         EXPECT_FALSE(fs::exists(folder / "trace_neu.plt"));
         continue;
       }
-      ASSERT_EQ(RepairPlotAt(input, settings), RepairOutcome::Written);
+      ASSERT_EQ(RepairPlotAt(input, settings).status, RepairStatus::Written);
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"),
                 correct ? c.expected(a, true) : c.expected(none, false));
     }
@@ -395,7 +395,7 @@ TEST(HugeLineTest, OneLineOf100MiBComesThroughWhole) {
   WriteHugeInput(input);
   ASSERT_GE(kHugeHead.size() + HugeUnits() * kHugeUnit.size() + kHugeTail.size(), kHugeSize);
 
-  ASSERT_EQ(RepairPlotAt(input, Uncorrected()), RepairOutcome::Written);
+  ASSERT_EQ(RepairPlotAt(input, Uncorrected()).status, RepairStatus::Written);
   ExpectHugeOutput(folder / "trace_neu.plt",
                    "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;",
                    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;"
@@ -403,7 +403,7 @@ TEST(HugeLineTest, OneLineOf100MiBComesThroughWhole) {
                    "PA1480,3950;LBMKR\x03PU;\r\n" +
                        ExpectedOverlay("-20", "-60", "-100"));
 
-  ASSERT_EQ(RepairPlotAt(input, CorrectedBy("10")), RepairOutcome::Written);
+  ASSERT_EQ(RepairPlotAt(input, CorrectedBy("10")).status, RepairStatus::Written);
   ExpectHugeOutput(folder / "trace_neu.plt",
                    "IN;PA1270,6650;LBREF -10.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;",
                    "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.50 MHz\x03PU;"

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "files/replacement.hpp"
+#include "files/replace_file.hpp"
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
@@ -57,7 +57,7 @@ pid_t StartRepair(const std::string& input, bool named) {
   if (named) os.FailFrom(OsCall::Unnamed, 1);
   ScopedOsFiles scope(os);
   const RepairOutcome outcome = RepairPlotAt(input, CorrectedBy("10"));
-  ::_exit(outcome == RepairOutcome::Written ? 0 : 1);
+  ::_exit(outcome.status == RepairStatus::Written ? 0 : 1);
 }
 
 // True when the child ended by itself with success.

@@ -4,7 +4,7 @@
 // folder, and an earlier output survives byte for byte with its permissions (where files
 // have POSIX modes; Windows' read-only flag has tests of its own). The repair
 // says Written only when the output stands complete, and otherwise names the failure, so
-// that the window shows its message.
+// that the window shows its message, with the cause that the failing call gave.
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -21,13 +21,14 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "files/replacement.hpp"
+#include "files/replace_file.hpp"
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
@@ -42,58 +43,51 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr OsCall kAllCalls[] = {
-    OsCall::Open,         OsCall::Create,  OsCall::Read,        OsCall::Write,
-    OsCall::Seek,         OsCall::Sync,    OsCall::Close,       OsCall::SetPermissions,
-    OsCall::SetGroup,     OsCall::Status,  OsCall::Rename,      OsCall::Remove,
-    OsCall::SyncFolder,   OsCall::Unnamed, OsCall::Link,        OsCall::Hold,
-    OsCall::RemoveUnheld, OsCall::Stamp,   OsCall::Access,      OsCall::List,
-    OsCall::FolderStamp,  OsCall::Random,  OsCall::ProcessRuns,
+    OsCall::Open,           OsCall::Read,         OsCall::Stamp,  OsCall::Close,
+    OsCall::Status,         OsCall::Access,       OsCall::Create, OsCall::Unnamed,
+    OsCall::Link,           OsCall::RemoveUnheld, OsCall::Write,  OsCall::Sync,
+    OsCall::SetPermissions, OsCall::SetGroup,     OsCall::Rename, OsCall::Remove,
+    OsCall::SyncFolder,     OsCall::List,         OsCall::Random, OsCall::ProcessRuns,
 };
 
 const char* CallName(OsCall call) {
   switch (call) {
     case OsCall::Open:
       return "Open";
-    case OsCall::Create:
-      return "Create";
     case OsCall::Read:
       return "Read";
-    case OsCall::Write:
-      return "Write";
-    case OsCall::Seek:
-      return "Seek";
-    case OsCall::Sync:
-      return "Sync";
+    case OsCall::Stamp:
+      return "Stamp";
     case OsCall::Close:
       return "Close";
+    case OsCall::Status:
+      return "Status";
+    case OsCall::Access:
+      return "Access";
+    case OsCall::Create:
+      return "Create";
+    case OsCall::Unnamed:
+      return "Unnamed";
+    case OsCall::Link:
+      return "Link";
+    case OsCall::RemoveUnheld:
+      return "RemoveUnheld";
+    case OsCall::Write:
+      return "Write";
+    case OsCall::Sync:
+      return "Sync";
     case OsCall::SetPermissions:
       return "SetPermissions";
     case OsCall::SetGroup:
       return "SetGroup";
-    case OsCall::Status:
-      return "Status";
     case OsCall::Rename:
       return "Rename";
     case OsCall::Remove:
       return "Remove";
     case OsCall::SyncFolder:
       return "SyncFolder";
-    case OsCall::Unnamed:
-      return "Unnamed";
-    case OsCall::Link:
-      return "Link";
-    case OsCall::Hold:
-      return "Hold";
-    case OsCall::RemoveUnheld:
-      return "RemoveUnheld";
-    case OsCall::Stamp:
-      return "Stamp";
-    case OsCall::Access:
-      return "Access";
     case OsCall::List:
       return "List";
-    case OsCall::FolderStamp:
-      return "FolderStamp";
     case OsCall::Random:
       return "Random";
     case OsCall::ProcessRuns:
@@ -102,36 +96,43 @@ const char* CallName(OsCall call) {
   return "?";
 }
 
-const char* OutcomeName(RepairOutcome outcome) {
-  switch (outcome) {
-    case RepairOutcome::NoInput:
-      return "NoInput";
-    case RepairOutcome::Written:
-      return "Written";
-    case RepairOutcome::InputReadFailed:
-      return "InputReadFailed";
-    case RepairOutcome::CouldNotCreate:
-      return "CouldNotCreate";
-    case RepairOutcome::BadAttenuation:
-      return "BadAttenuation";
-    case RepairOutcome::NotAPlot:
-      return "NotAPlot";
-    case RepairOutcome::AlreadyRepaired:
-      return "AlreadyRepaired";
-    case RepairOutcome::OutputIsInput:
-      return "OutputIsInput";
-    case RepairOutcome::OutOfMemory:
-      return "OutOfMemory";
+// The cause each call fails with, as a system might give it there: together they are
+// every cause that the window and the command line tell apart, bar those that the tests
+// below and beside this one meet on real files (a folder, a device, a missing input, a
+// file changed while it was read). List and ProcessRuns give none.
+FileProblem CauseOf(OsCall call) {
+  switch (call) {
+    case OsCall::Open:
+      return FileProblem::AccessDenied;
+    case OsCall::Status:
+      return FileProblem::Missing;  // a folder on the way to the output went
+    case OsCall::Access:
+      return FileProblem::ReadOnly;
+    case OsCall::Create:
+    case OsCall::Unnamed:
+      return FileProblem::ReadOnlyDisk;
+    case OsCall::Link:
+    case OsCall::Write:
+    case OsCall::Sync:
+      return FileProblem::DiskFull;
+    case OsCall::SetPermissions:
+    case OsCall::SetGroup:
+    case OsCall::RemoveUnheld:
+      return FileProblem::AccessDenied;
+    case OsCall::Rename:
+    case OsCall::Remove:
+      return FileProblem::InUse;  // as Windows refuses a file that another program holds
+    case OsCall::Read:
+    case OsCall::Stamp:
+    case OsCall::Close:
+    case OsCall::SyncFolder:
+    case OsCall::List:
+    case OsCall::Random:
+    case OsCall::ProcessRuns:
+      break;
   }
-  return "?";
+  return FileProblem::Other;
 }
-
-}  // namespace
-
-// Outside the unnamed namespace, so that GoogleTest finds it for RepairOutcome.
-void PrintTo(RepairOutcome outcome, std::ostream* os) { *os << OutcomeName(outcome); }
-
-namespace {
 
 using CallCounts = std::array<int, kOsCallKinds>;
 
@@ -212,53 +213,57 @@ constexpr mode_t kUmask = 022;
 //   complete and flushed, only the move might not survive a crash of the whole system;
 // - an unnamed file refused: a named temporary takes its place;
 // - the earlier output's group refused to the new file, which then grants its group nothing;
-// - the hold on the temporary file and the look for files that earlier runs left behind
-//   (the folder's identity included), which only keep the folder tidy.
+// - the look for files that earlier runs left behind (the folder's identity included),
+//   which only keeps the folder tidy.
 // A failed open is an input that cannot be opened; a stamp of the input that cannot be
 // taken leaves the input unproven, as a failed read does, while one of the output's name
 // finds it leading nowhere, as a missing output does. Every other failure, while reading
-// or while writing, is one the user must be told of.
+// or while writing, is one the user must be told of, with the cause the call gave.
 struct Stamps {
-  std::vector<int> of_output;  // which calls of Stamp look at the output's name
+  // Which calls of Stamp look at the output's name, and which at its folder.
+  std::vector<int> of_output;
+  std::vector<int> of_folder;
+  bool Free(int nth) const {
+    return std::find(of_output.begin(), of_output.end(), nth) != of_output.end() ||
+           std::find(of_folder.begin(), of_folder.end(), nth) != of_folder.end();
+  }
 };
 
-RepairOutcome OutcomeOfFailing(OsCall call, int nth, const Stamps& stamps) {
+struct Expected {
+  RepairStatus status;
+  FileProblem problem;
+};
+
+Expected OutcomeOfFailing(OsCall call, int nth, const Stamps& stamps) {
   switch (call) {
     case OsCall::Open:
-      return RepairOutcome::NoInput;
+      return {RepairStatus::NoInput, CauseOf(call)};
     case OsCall::Stamp:
-      if (std::find(stamps.of_output.begin(), stamps.of_output.end(), nth) !=
-          stamps.of_output.end()) {
-        return RepairOutcome::Written;
-      }
-      return RepairOutcome::InputReadFailed;
+      if (stamps.Free(nth)) return {RepairStatus::Written, FileProblem::None};
+      return {RepairStatus::InputReadFailed, CauseOf(call)};
     case OsCall::Read:
-    case OsCall::Seek:
-      return RepairOutcome::InputReadFailed;
+      return {RepairStatus::InputReadFailed, CauseOf(call)};
     case OsCall::Close:
     case OsCall::SyncFolder:
     case OsCall::Unnamed:
-    case OsCall::Hold:
     case OsCall::List:
-    case OsCall::FolderStamp:
     case OsCall::RemoveUnheld:
     case OsCall::ProcessRuns:
     case OsCall::SetGroup:
-      return RepairOutcome::Written;
+      return {RepairStatus::Written, FileProblem::None};
     default:
-      return RepairOutcome::CouldNotCreate;
+      return {RepairStatus::CouldNotCreate, CauseOf(call)};
   }
 }
 
 // When the nth call and every later one fail, the first of them that costs the output
 // decides.
-RepairOutcome OutcomeOfFailingFrom(OsCall call, int nth, const CallCounts& clean,
-                                   const Stamps& stamps) {
+Expected OutcomeOfFailingFrom(OsCall call, int nth, const CallCounts& clean, const Stamps& stamps) {
   for (int m = nth; m <= At(clean, call); ++m) {
-    const RepairOutcome outcome = OutcomeOfFailing(call, m, stamps);
-    if (outcome != RepairOutcome::Written) return outcome;
+    const Expected outcome = OutcomeOfFailing(call, m, stamps);
+    if (outcome.status != RepairStatus::Written) return outcome;
   }
-  return RepairOutcome::Written;
+  return {RepairStatus::Written, FileProblem::None};
 }
 
 // The platform's calls, except that an unnamed file is refused where the scenario asks,
@@ -266,19 +271,20 @@ RepairOutcome OutcomeOfFailingFrom(OsCall call, int nth, const CallCounts& clean
 class SweepOsFiles : public FaultyOsFiles {
  public:
   explicit SweepOsFiles(bool unnamed) : unnamed_(unnamed) {}
-  OsHandle CreateUnnamed(const std::string& name) override {
-    if (unnamed_) return FaultyOsFiles::CreateUnnamed(name);
-    Fails(OsCall::Unnamed);
-    return kNoOsHandle;
+  FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) override {
+    if (unnamed_) return FaultyOsFiles::CreateUnnamed(name, handle);
+    const FileProblem fault = Fails(OsCall::Unnamed);
+    return fault != FileProblem::None ? fault : FileProblem::Other;
   }
-  bool NameStamp(const std::string& name, OsFileStamp* stamp) override {
-    const bool taken = FaultyOsFiles::NameStamp(name, stamp);
-    const std::string output = "trace_neu.plt";
-    if (name.size() >= output.size() &&
-        name.compare(name.size() - output.size(), output.size(), output) == 0) {
+  FileProblem NameStamp(const std::string& name, OsFileStamp* stamp) override {
+    const FileProblem problem = FaultyOsFiles::NameStamp(name, stamp);
+    const std::string file = fs::path(name).filename().string();
+    if (file == "trace_neu.plt") {
       stamps_.of_output.push_back(Calls(OsCall::Stamp));
+    } else if (file != "trace.plt") {
+      stamps_.of_folder.push_back(Calls(OsCall::Stamp));
     }
-    return taken;
+    return problem;
   }
   const Stamps& stamps() const { return stamps_; }
 
@@ -303,7 +309,7 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
   }
 
   // Each run is one of its own, which looks for leftovers in a folder the first time.
-  static RepairOutcome Run(const TempFolder& folder, FaultyOsFiles& faulty) {
+  static RepairOutcome Run(const TempFolder& folder, OsFiles& faulty) {
     ForgetCleanedFoldersForTesting();
     ScopedOsFiles scope(faulty);
     return RepairPlotAt(folder / "trace.plt", kSettings);
@@ -312,20 +318,20 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
   // The folder after a run: the input as it was, and either the complete output or the
   // earlier one (or none) exactly as it was; nothing else. A complete output over an earlier
   // one has its permissions, less the group's where the earlier group was refused to it.
-  void ExpectNothingLost(const TempFolder& folder, RepairOutcome outcome,
+  void ExpectNothingLost(const TempFolder& folder, RepairStatus outcome,
                          bool group_refused = false) const {
     const Scenario& s = GetParam();
     EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), s.input);
     if (HasPosixModes()) {
       EXPECT_EQ(ModeOf(folder / "trace.plt"), kInputMode);
     }
-    const bool output_expected = outcome == RepairOutcome::Written || s.earlier_output;
+    const bool output_expected = outcome == RepairStatus::Written || s.earlier_output;
     const std::set<std::string> names = output_expected
                                             ? std::set<std::string>{"trace.plt", "trace_neu.plt"}
                                             : std::set<std::string>{"trace.plt"};
     EXPECT_EQ(Entries(folder.Name()), names);
     if (!output_expected) return;
-    if (outcome == RepairOutcome::Written) {
+    if (outcome == RepairStatus::Written) {
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), s.expected);
       if (HasPosixModes()) {
         const unsigned earlier_mode = group_refused ? kEarlierMode & ~0070u : kEarlierMode;
@@ -353,11 +359,15 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
     TempFolder folder;
     Prepare(folder);
     OsFileStatus status;
-    earlier_own = PlatformOsFiles().LinkStatus(folder / "trace_neu.plt", &status) && status.own;
+    earlier_own =
+        PlatformOsFiles().LinkStatus(folder / "trace_neu.plt", &status) == FileProblem::None &&
+        status.own;
     SweepOsFiles counting(s.unnamed);
     const RepairOutcome outcome = Run(folder, counting);
-    ASSERT_EQ(outcome, RepairOutcome::Written);
-    ExpectNothingLost(folder, outcome);
+    ASSERT_EQ(outcome.status, RepairStatus::Written);
+    EXPECT_EQ(outcome.problem, FileProblem::None);
+    EXPECT_EQ(outcome.output, folder / "trace_neu.plt");
+    ExpectNothingLost(folder, outcome.status);
     for (OsCall call : kAllCalls) At(clean, call) = counting.Calls(call);
     stamps = counting.stamps();
   }
@@ -376,10 +386,9 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   // business. Only where the outcomes depend on it is a count pinned: the two closes (the
   // input's and the output's, neither of which costs the output), which calls the scenario
   // rules out, and that a clean run removes nothing.
-  for (OsCall call :
-       {OsCall::Open, OsCall::Status, OsCall::Unnamed, OsCall::Random, OsCall::List,
-        OsCall::FolderStamp, OsCall::Stamp, OsCall::SetPermissions, OsCall::Write, OsCall::Read,
-        OsCall::Seek, OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
+  for (OsCall call : {OsCall::Open, OsCall::Status, OsCall::Unnamed, OsCall::Random, OsCall::List,
+                      OsCall::Stamp, OsCall::SetPermissions, OsCall::Write, OsCall::Read,
+                      OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
     EXPECT_GE(At(clean, call), 1) << CallName(call) << " is never made";
   }
   EXPECT_EQ(At(clean, OsCall::Access) > 0, s.earlier_output);
@@ -387,8 +396,6 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   EXPECT_EQ(At(clean, OsCall::SetGroup) > 0, s.earlier_output && earlier_own);
   EXPECT_EQ(At(clean, OsCall::Create) > 0, !s.unnamed);
   EXPECT_EQ(At(clean, OsCall::Link) > 0, s.unnamed);
-  // A named temporary comes held from its creation; an unnamed one is held at once.
-  EXPECT_EQ(At(clean, OsCall::Hold) > 0, s.unnamed);
   // The input's close comes first, then the temporary's.
   EXPECT_EQ(At(clean, OsCall::Close), 2);
   // Only a failure removes anything; the cases below make Remove fail. No earlier run left
@@ -397,8 +404,10 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   EXPECT_EQ(At(clean, OsCall::RemoveUnheld), 0);
   EXPECT_EQ(At(clean, OsCall::ProcessRuns), 0);
   // The output's name is looked at before the output is made and again before it takes
-  // the name; both looks are among the stamps swept.
+  // the name, its folder once for the leftovers; all these looks are among the stamps
+  // swept.
   EXPECT_EQ(stamps.of_output.size(), 2u);
+  EXPECT_EQ(stamps.of_folder.size(), 1u);
   ASSERT_FALSE(HasFailure());
 
   for (OsCall call : kAllCalls) {
@@ -410,17 +419,19 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
         Prepare(folder);
         SweepOsFiles faulty(s.unnamed);
         if (from) {
-          faulty.FailFrom(call, nth);
+          faulty.FailFrom(call, nth, CauseOf(call));
         } else {
-          faulty.FailNth(call, nth);
+          faulty.FailNth(call, nth, CauseOf(call));
         }
         const RepairOutcome outcome = Run(folder, faulty);
         // The premise: the run came as far as the call chosen to fail, as the clean run did;
         // a run that never made it tested nothing.
         EXPECT_GE(faulty.Calls(call), nth) << "the failing call was never made";
-        EXPECT_EQ(outcome, from ? OutcomeOfFailingFrom(call, nth, clean, stamps)
-                                : OutcomeOfFailing(call, nth, stamps));
-        ExpectNothingLost(folder, outcome, call == OsCall::SetGroup);
+        const Expected expected = from ? OutcomeOfFailingFrom(call, nth, clean, stamps)
+                                       : OutcomeOfFailing(call, nth, stamps);
+        EXPECT_EQ(outcome.status, expected.status);
+        EXPECT_EQ(outcome.problem, expected.problem);
+        ExpectNothingLost(folder, outcome.status, call == OsCall::SetGroup);
       }
     }
   }
@@ -433,8 +444,8 @@ TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
   const Scenario& s = GetParam();
   if (s.unnamed) {
     TempFolder probe;
-    const OsHandle handle = PlatformOsFiles().CreateUnnamed(probe / "probe");
-    if (handle == kNoOsHandle) {
+    OsHandle handle = kNoOsHandle;
+    if (PlatformOsFiles().CreateUnnamed(probe / "probe", &handle) != FileProblem::None) {
       GTEST_SKIP() << "this file system makes no unnamed files; the named scenarios cover it";
     }
     PlatformOsFiles().Close(handle);
@@ -456,9 +467,11 @@ TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
     TempFolder folder;
     Prepare(folder);
     SweepOsFiles faulty(s.unnamed);
-    faulty.FailNth(fault.call, fault.nth);
-    faulty.FailFrom(OsCall::Remove, 1);
-    EXPECT_EQ(Run(folder, faulty), RepairOutcome::CouldNotCreate);
+    faulty.FailNth(fault.call, fault.nth, CauseOf(fault.call));
+    faulty.FailFrom(OsCall::Remove, 1, CauseOf(OsCall::Remove));
+    const RepairOutcome outcome = Run(folder, faulty);
+    EXPECT_EQ(outcome.status, RepairStatus::CouldNotCreate);
+    EXPECT_EQ(outcome.problem, CauseOf(fault.call));
     EXPECT_EQ(faulty.Calls(OsCall::Remove), fault.named ? 1 : 0);
     EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), s.input);
     const std::set<std::string> left = Entries(folder.Name());
@@ -491,6 +504,38 @@ INSTANTIATE_TEST_SUITE_P(Plots, FaultSweepTest, ::testing::ValuesIn(Scenarios())
                          [](const ::testing::TestParamInfo<Scenario>& info) {
                            return info.param.name;
                          });
+
+// An input that grows while it is read is no one file: nothing is written, and the cause
+// says why. Where the system lets nobody write a file that is open for reading (Windows),
+// the run reads it whole instead.
+TEST(ChangingInputTest, AnInputThatGrowsWhileReadIsNamedSo) {
+  TempFolder folder;
+  const std::string input = folder / "trace.plt";
+  const std::string plot = kReferenceIn + "\r\n" + kTrace + "\r\n";
+  WriteWholeFile(input, plot);
+  WriteWholeFile(folder / "trace_neu.plt", kEarlier);
+  bool grown = false;
+  ActingOsFiles growing(OsCall::Read, [&input, &grown] {
+    std::ofstream out(input, std::ios::binary | std::ios::app);
+    out << kTrace << "\r\n";
+    out.close();
+    grown = !out.fail();
+  });
+  RepairOutcome outcome;
+  {
+    ScopedOsFiles scope(growing);
+    outcome = RepairPlotAt(input, kSettings);
+  }
+  ASSERT_TRUE(growing.acted());
+  if (!grown) {
+    EXPECT_EQ(outcome.status, RepairStatus::Written);
+    GTEST_SKIP() << "no file that is being read can be written here";
+  }
+  EXPECT_EQ(outcome.status, RepairStatus::InputReadFailed);
+  EXPECT_EQ(outcome.problem, FileProblem::Changed);
+  EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), kEarlier);
+  EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
+}
 
 // --- Inputs that cannot be opened --------------------------------------------------------
 
@@ -533,13 +578,14 @@ struct UnopenableCase {
   // Makes the input under `name`; false with a reason when this system cannot.
   std::function<bool(const TempFolder& folder, const std::string& name, std::string* why)> make;
   bool fifo;  // the name leads to a FIFO
+  FileProblem problem;
 };
 
 void PrintTo(const UnopenableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnopenableInputTest : public ::testing::TestWithParam<UnopenableCase> {};
 
-TEST_P(UnopenableInputTest, EndsTheRunWithoutWritingOrMessage) {
+TEST_P(UnopenableInputTest, EndsTheRunWithoutWritingAndSaysWhy) {
   const UnopenableCase& c = GetParam();
   TempFolder folder;
   const std::string input = folder / "trace.plt";
@@ -565,11 +611,12 @@ TEST_P(UnopenableInputTest, EndsTheRunWithoutWritingOrMessage) {
   }
   ::sigaction(SIGPIPE, &previous, nullptr);
 
-  // NoInput is the one outcome for which the window shows no message.
-  EXPECT_EQ(outcome, RepairOutcome::NoInput);
+  EXPECT_EQ(outcome.status, RepairStatus::NoInput);
+  EXPECT_EQ(outcome.problem, c.problem);
   EXPECT_EQ(counting.Calls(OsCall::Read), 0);
   EXPECT_EQ(counting.Calls(OsCall::Status), 0);
   EXPECT_EQ(counting.Calls(OsCall::Create), 0);
+  EXPECT_EQ(counting.Calls(OsCall::Unnamed), 0);
   EXPECT_EQ(counting.Calls(OsCall::Write), 0);
   EXPECT_EQ(counting.Calls(OsCall::Rename), 0);
   EXPECT_EQ(counting.Calls(OsCall::Remove), 0);
@@ -596,19 +643,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UnopenableCase{"Missing",
                        [](const TempFolder&, const std::string&, std::string*) { return true; },
-                       false},
+                       false, FileProblem::Missing},
         // The dialog returned the name, and the file went before the repair could read it.
         UnopenableCase{"RemovedAfterDialog",
                        [](const TempFolder&, const std::string& name, std::string*) {
                          WriteWholeFile(name, "IN;\r\n");
                          return fs::remove(name);
                        },
-                       false},
+                       false, FileProblem::Missing},
         UnopenableCase{"Folder",
                        [](const TempFolder&, const std::string& name, std::string*) {
                          return fs::create_directory(name);
                        },
-                       false}),
+                       false, FileProblem::Folder}),
     UnopenableName);
 
 // FIFOs, devices and symbolic links, which a Windows user cannot make.
@@ -619,14 +666,14 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const TempFolder&, const std::string& name, std::string* why) {
                          return MakeFifo(name, why);
                        },
-                       true},
+                       true, FileProblem::NotRegular},
         UnopenableCase{"LinkToFifo",
                        [](const TempFolder& folder, const std::string& name, std::string* why) {
                          if (!MakeFifo(folder / "fifo", why)) return false;
                          fs::create_symlink("fifo", name);
                          return true;
                        },
-                       true},
+                       true, FileProblem::NotRegular},
         UnopenableCase{"DanglingLink",
                        [](const TempFolder&, const std::string& name, std::string* why) {
                          if (!IsPosixSystem()) {
@@ -636,7 +683,7 @@ INSTANTIATE_TEST_SUITE_P(
                          fs::create_symlink("nowhere.plt", name);
                          return true;
                        },
-                       false},
+                       false, FileProblem::Missing},
         // Reads as an endless empty file; a real device might act on being opened.
         UnopenableCase{"CharacterDevice",
                        [](const TempFolder&, const std::string& name, std::string* why) {
@@ -651,7 +698,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "; this row is skipped";
                          return false;
                        },
-                       false}),
+                       false, FileProblem::NotRegular}),
     UnopenableName);
 
 }  // namespace

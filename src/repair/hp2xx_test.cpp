@@ -84,7 +84,7 @@ TEST_P(Hp2xxFixtureTest, RepairedPlotReadsNoWorse) {
   TempFolder folder;
   WriteWholeFile(folder / "trace.plt", f.input);
   const Hp2xxReport before = Render(folder, "trace.plt");
-  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.settings), RepairOutcome::Written);
+  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.settings).status, RepairStatus::Written);
   const Hp2xxReport after = Render(folder, "trace_neu.plt");
   EXPECT_TRUE(after.parsed) << after.log;
   EXPECT_LE(after.problems, before.problems) << "before:\n"

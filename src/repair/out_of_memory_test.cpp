@@ -9,12 +9,12 @@
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <set>
 #include <stdexcept>
 #include <string>
 
-#include "files/file_table.hpp"
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
@@ -75,9 +75,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The calls of another OsFiles, with the files that stand open after them: whatever a run
+// opens or creates, it closes again, however it ends.
+class OpenFiles : public FaultyOsFiles {
+ public:
+  explicit OpenFiles(OsFiles& real = PlatformOsFiles()) : FaultyOsFiles(real) {}
+  FileProblem OpenForReading(const std::string& name, OsHandle* handle) override {
+    return Opened(FaultyOsFiles::OpenForReading(name, handle), handle);
+  }
+  FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
+    return Opened(FaultyOsFiles::CreateNew(name, handle), handle);
+  }
+  FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) override {
+    return Opened(FaultyOsFiles::CreateUnnamed(name, handle), handle);
+  }
+  FileProblem Close(OsHandle handle) override {
+    open_.erase(handle);
+    return FaultyOsFiles::Close(handle);
+  }
+  const std::set<OsHandle>& open() const { return open_; }
+
+ private:
+  FileProblem Opened(FileProblem problem, const OsHandle* handle) {
+    if (problem == FileProblem::None) open_.insert(*handle);
+    return problem;
+  }
+  std::set<OsHandle> open_;
+};
+
 // The large allocations of one repair, counted, with the chosen ones made to fail.
-RepairOutcome RepairFailing(const std::string& input, const RepairSettings& settings, long at,
-                            bool later_too, long* counted = nullptr) {
+RepairOutcome RepairFailing(OsFiles& files, const std::string& input,
+                            const RepairSettings& settings, long at, bool later_too,
+                            long* counted = nullptr) {
+  ScopedOsFiles scope(files);
   large_allocations = 0;
   fail_at = at;
   fail_later_too = later_too;
@@ -90,7 +120,7 @@ RepairOutcome RepairFailing(const std::string& input, const RepairSettings& sett
 
 // A capture with a long trace and a long label at its end, some hundred KiB: several
 // times kLarge. With CR LF line ends the text fits the size taken from the file; with LF
-// alone, each of which becomes CR LF, it outgrows that size while the last line is read.
+// alone, each of which becomes CR LF, it outgrows that size as its lines are ended.
 std::string LongPlot(const std::string& line_end) {
   std::string plot = Fixture("CaptureCorrected").input;
   plot += Repeated("PA1270,1100;PD;PA1342,1133,1414,1098;PU;" + line_end, 5000);
@@ -107,18 +137,11 @@ class OutOfMemoryTest : public ::testing::Test {
   }
 
   // Nothing written, the earlier output as it was, and both files closed.
-  void ExpectNothingWritten() {
+  void ExpectNothingWritten(const OpenFiles& files) {
     EXPECT_EQ(ReadWholeFile(input), plot);
     EXPECT_EQ(ReadWholeFile(output), "earlier output");
     EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
-    ExpectFilesClosed();
-  }
-
-  static void ExpectFilesClosed() {
-    // The repair reads file number 1 and writes number 4; a number that holds no file has
-    // no length.
-    EXPECT_EQ(FileLength(1), -1);
-    EXPECT_EQ(FileLength(4), -1);
+    EXPECT_TRUE(files.open().empty()) << files.open().size() << " files left open";
   }
 
   const RepairSettings settings = CorrectedBy("10");
@@ -128,17 +151,16 @@ class OutOfMemoryTest : public ::testing::Test {
   std::string plot;
 };
 
-// Memory that runs short at any of the plot's large allocations and stays short: the run
-// says so and writes nothing. Only the first allocation, which sizes the text from the file
-// at the start, may fail alone without cost: the text then grows as it is read. Memory
-// that comes back at once, as no machine's does, may also leave a failed read, which is
-// then what it looks like.
+// Memory that runs short at any of the plot's large allocations, once or for good: the run
+// says so and writes nothing.
 TEST_F(OutOfMemoryTest, EveryLargeAllocationThatFailsIsReported) {
   for (const char* line_end : {"\r\n", "\n"}) {
     SCOPED_TRACE(std::string(line_end) == "\n" ? "LF line ends" : "CR LF line ends");
     Prepare(LongPlot(line_end));
     long clean = 0;
-    ASSERT_EQ(RepairFailing(input, settings, 0, false, &clean), RepairOutcome::Written);
+    OpenFiles files;
+    ASSERT_EQ(RepairFailing(files, input, settings, 0, false, &clean).status,
+              RepairStatus::Written);
     const std::string expected = ReadWholeFile(output);
     // The premise: the plot is large enough to count, and LF line ends make the text grow.
     ASSERT_GE(clean, std::string(line_end) == "\n" ? 2 : 1);
@@ -148,24 +170,14 @@ TEST_F(OutOfMemoryTest, EveryLargeAllocationThatFailsIsReported) {
         SCOPED_TRACE(std::string(later_too ? "from " : "only ") + "large allocation " +
                      std::to_string(at) + " of " + std::to_string(clean));
         WriteWholeFile(output, "earlier output");
-        const RepairOutcome outcome = RepairFailing(input, settings, at, later_too);
-        if (at == 1 && !later_too) {
-          EXPECT_EQ(outcome, RepairOutcome::Written);
-          EXPECT_EQ(ReadWholeFile(output), expected);
-          ExpectFilesClosed();
-          continue;
-        }
-        if (later_too) {
-          EXPECT_EQ(outcome, RepairOutcome::OutOfMemory);
-        } else {
-          EXPECT_TRUE(outcome == RepairOutcome::OutOfMemory ||
-                      outcome == RepairOutcome::InputReadFailed);
-        }
-        ExpectNothingWritten();
+        const RepairOutcome outcome = RepairFailing(files, input, settings, at, later_too);
+        EXPECT_EQ(outcome.status, RepairStatus::OutOfMemory);
+        EXPECT_EQ(outcome.problem, FileProblem::None);
+        ExpectNothingWritten(files);
       }
     }
     // Memory enough again, the same run succeeds.
-    EXPECT_EQ(RepairFailing(input, settings, 0, false), RepairOutcome::Written);
+    EXPECT_EQ(RepairFailing(files, input, settings, 0, false).status, RepairStatus::Written);
     EXPECT_EQ(ReadWholeFile(output), expected);
   }
 }
@@ -179,13 +191,16 @@ TEST_F(OutOfMemoryTest, ExceptionsFromBelowEndTheRunOnly) {
     const char* name;
     OsCall call;
     bool memory;
-    RepairOutcome outcome;
+    RepairStatus outcome;
+    FileProblem problem;
   };
   const Case cases[] = {
-      {"memory while reading", OsCall::Read, true, RepairOutcome::OutOfMemory},
-      {"memory while writing", OsCall::Write, true, RepairOutcome::OutOfMemory},
-      {"another while reading", OsCall::Read, false, RepairOutcome::CouldNotCreate},
-      {"another while writing", OsCall::Write, false, RepairOutcome::CouldNotCreate},
+      {"memory while reading", OsCall::Read, true, RepairStatus::OutOfMemory, FileProblem::None},
+      {"memory while writing", OsCall::Write, true, RepairStatus::OutOfMemory, FileProblem::None},
+      {"another while reading", OsCall::Read, false, RepairStatus::CouldNotCreate,
+       FileProblem::Other},
+      {"another while writing", OsCall::Write, false, RepairStatus::CouldNotCreate,
+       FileProblem::Other},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,14 +208,16 @@ TEST_F(OutOfMemoryTest, ExceptionsFromBelowEndTheRunOnly) {
       if (memory) throw std::bad_alloc();
       throw std::runtime_error("a failure no file call reports this way");
     });
+    OpenFiles files(throwing);
     RepairOutcome outcome;
     {
-      ScopedOsFiles scope(throwing);
+      ScopedOsFiles scope(files);
       outcome = RepairPlotAt(input, settings);
     }
     ASSERT_TRUE(throwing.acted());
-    EXPECT_EQ(outcome, c.outcome);
-    ExpectNothingWritten();
+    EXPECT_EQ(outcome.status, c.outcome);
+    EXPECT_EQ(outcome.problem, c.problem);
+    ExpectNothingWritten(files);
   }
 }
 

@@ -1,22 +1,19 @@
 // One run of the repair, from the chosen input to the output beside it.
 //
-// The output replaces an earlier one only once it stands complete on the disk: it is
-// written into a file of its own beside it and moved onto its name at the end
-// (files/replacement.hpp), so a read error, a full disk or a crash never leaves a
+// The plot is read whole and must hold still while it is read (files/read_file.hpp): a
+// read that fails before the end, or an input that changes meanwhile, ends the run
+// without writing anything. The output replaces an earlier one only once it stands
+// complete on the disk (files/replace_file.hpp), so a full disk or a crash never leaves a
 // truncated "_neu.plt" that the user takes for a good one, nor destroys the previous one.
-// For the same reason a read that fails before the end of the input ends the run without
-// writing anything.
 #include "repair/repair_plot.hpp"
 
-#include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
-#include "files/file_table.hpp"
-#include "files/os_file.hpp"
-#include "files/replacement.hpp"
-#include "files/text_format.hpp"
+#include "files/read_file.hpp"
+#include "files/replace_file.hpp"
 #include "repair/attenuation.hpp"
 #include "repair/correction.hpp"
 #include "repair/output_name.hpp"
@@ -28,15 +25,9 @@ namespace kurvolin {
 
 namespace {
 
-constexpr int kInputFile = 1;
-constexpr int kOutputFile = 4;
-
 // Without the correction the levels stay the plot's own, those of the level labels
 // included, whatever the attenuation text holds.
 constexpr std::string_view kNoAttenuation = "0";
-
-// Whatever line ends the input has, every line stands in the plot followed by CR LF.
-constexpr std::string_view kLineEnd = "\r\n";
 
 // The analyser writes each zero digit as a label of its own with a "/" struck over it:
 // it ends the running label, prints "0", steps back one cell, prints "/", and opens a new
@@ -47,87 +38,36 @@ constexpr std::string_view kPlainZero = "0";
 
 // Room for everything the overlay and the correction add, so that neither has to move a
 // large plot to a bigger buffer once more.
-constexpr std::string::size_type kAddedRoom = 4096;
+constexpr std::size_t kAddedRoom = 4096;
 
-// Whether `name` leads now to the file of `identity`. A name that cannot be looked at
-// leads nowhere: the file the repair has just read could always be looked at, and a
-// missing output is the usual case.
-bool LeadsTo(const std::string& name, const OsFileStamp& identity) {
-  OsFileStamp stamp;
-  return CurrentOsFiles().NameStamp(name, &stamp) && stamp.device == identity.device &&
-         stamp.file == identity.file;
-}
+struct Result {
+  RepairStatus status = RepairStatus::CouldNotCreate;
+  FileProblem problem = FileProblem::None;
+};
 
-RepairOutcome Repair(const std::string& InputName, const RepairSettings& settings) {
+Result Repair(const std::string& InputName, const std::string& OutputName,
+              const RepairSettings& settings) {
   // A text that is no number would shift the levels by whatever its first digits say, and
   // the plot would still carry the note that they were corrected.
   if (settings.correct_levels && !IsAttenuationNumber(settings.attenuation_text)) {
-    return RepairOutcome::BadAttenuation;
+    return {RepairStatus::BadAttenuation};
   }
-  // A cancelled dialog gives no name, and an output derived from an empty or unreadable
-  // name would not stand beside any input: the run ends without writing anything.
-  if (InputName.empty()) return RepairOutcome::NoInput;
-  if (OpenForReading(kInputFile, InputName) == 0) return RepairOutcome::NoInput;
+  // A cancelled dialog gives no name, and an output derived from an empty name would not
+  // stand beside any input: the run ends without writing anything.
+  if (InputName.empty()) return {RepairStatus::NoInput, FileProblem::Missing};
 
-  // Sized once from the file, since a plot is often one line of megabytes that would
-  // otherwise be moved again at every growth. Only LF line ends, which each become two
-  // bytes, can make the text longer than the file; it then simply grows as usual.
   std::string PlotText;
-  bool memory_short = false;
-  const std::int64_t input_length = FileLength(kInputFile);
-  if (input_length > 0 && static_cast<std::uint64_t>(input_length) < PlotText.max_size() / 2) {
-    try {
-      PlotText.reserve(static_cast<std::string::size_type>(input_length) + kAddedRoom);
-    } catch (const std::bad_alloc&) {
-      // Reading shows whether the plot fits after all: a file of 16-bit units needs half
-      // its length.
-      memory_short = true;
-    }
+  FileFacts input;
+  const FileProblem read = ReadPlotFile(InputName, PlotText, &input, kAddedRoom);
+  if (read != FileProblem::None) {
+    return {ReadFailureStatus(read), read};
   }
-  const TextFormat InputFormat = DetectTextFormat(kInputFile);
-  while (!AtEndOfFile(kInputFile)) {
-    AppendLine(kInputFile, InputFormat, PlotText);
-    PlotText += kLineEnd;
-  }
-  // What the output must never replace, however its name is spelled or linked: the file
-  // that was read. The name's identity is taken first; the check below then finds the
-  // name still leading to the open file, so that a name moved to another file in between
-  // cannot give a wrong identity.
-  OsFileStamp input_identity;
-  const bool input_known = CurrentOsFiles().NameStamp(InputName, &input_identity);
-  // A failed read ends the lines as the end of the file does; only the file can tell. It
-  // also tells whether the input changed while it was read, which would make the lines a
-  // mix of two files. A line that finds no memory fails the read too, and the file cannot
-  // say which it was: memory is short when the plot's size could not be had at the start,
-  // or when the most that the rest of the file could have needed cannot be had now.
-  if (ReadFailed(kInputFile)) {
-    CloseFile(kInputFile);
-    if (memory_short) return RepairOutcome::OutOfMemory;
-    const std::uint64_t most = static_cast<std::uint64_t>(input_length > 0 ? input_length : 0);
-    if (most < PlotText.max_size() - PlotText.capacity()) {
-      try {
-        PlotText.reserve(PlotText.capacity() + static_cast<std::string::size_type>(most));
-      } catch (const std::bad_alloc&) {
-        return RepairOutcome::OutOfMemory;
-      }
-    }
-    return RepairOutcome::InputReadFailed;
-  }
-  // A repaired copy is as private as its plot.
-  const unsigned input_permissions = FilePermissions(kInputFile);
-  CloseFile(kInputFile);
-  if (!input_known) return RepairOutcome::InputReadFailed;
 
   // An empty file, a text file or one of wide units read as bytes would come out as a
   // grid with invented levels that looks like a record; an earlier output would get a
   // second overlay and its levels shifted twice. Both are refused as the file was read.
-  if (!HoldsPlotCommand(PlotText)) return RepairOutcome::NotAPlot;
-  if (IsEarlierOutput(PlotText)) return RepairOutcome::AlreadyRepaired;
-
-  // A link from the input to its own output name, or a second name of the same file,
-  // would have the repair put its output in the place of the plot it was made from.
-  const std::string output_path = OutputPathFor(InputName);
-  if (LeadsTo(output_path, input_identity)) return RepairOutcome::OutputIsInput;
+  if (!HoldsPlotCommand(PlotText)) return {RepairStatus::NotAPlot};
+  if (IsEarlierOutput(PlotText)) return {RepairStatus::AlreadyRepaired};
 
   PlotText = ReplaceText(std::move(PlotText), kSlashedZero, kPlainZero);
   const std::string& AttenuationText = settings.attenuation_text;
@@ -137,49 +77,62 @@ RepairOutcome Repair(const std::string& InputName, const RepairSettings& setting
     CorrectLevels(PlotText, AttenuationText, level, settings.correct_markers);
   }
 
-  if (CreateReplacement(kOutputFile, output_path, input_permissions) == 0) {
-    return RepairOutcome::CouldNotCreate;
-  }
-  // The output is plain 8-bit text whatever the input's encoding was: a second look for a
-  // mark after the last line could only ever find none.
-  if (WriteText(kOutputFile, PlotText, TextFormatAscii) < TextLength(PlotText)) {
-    CloseFile(kOutputFile);
-    return RepairOutcome::CouldNotCreate;
-  }
-  // The commit moves the output onto whatever its name leads to now; a link to the input
-  // put there while the plot was edited and written is the last chance to refuse.
-  if (LeadsTo(output_path, input_identity)) {
-    CloseFile(kOutputFile);
-    return RepairOutcome::OutputIsInput;
-  }
-  if (!CommitReplacement(kOutputFile)) return RepairOutcome::CouldNotCreate;
-  return RepairOutcome::Written;
+  // The output is plain 8-bit text whatever the input's encoding was, and as private as
+  // its plot. A link from the output's name to the input, or a second name of the same
+  // file, would have the repair put its output in the place of the plot it was made from:
+  // the replacement refuses that, also where the name comes to lead there meanwhile.
+  const FileProblem written = ReplaceWholeFile(OutputName, PlotText, &input);
+  if (written == FileProblem::Source) return {RepairStatus::OutputIsInput};
+  if (written != FileProblem::None) return {RepairStatus::CouldNotCreate, written};
+  return {RepairStatus::Written};
 }
 
 }  // namespace
 
+RepairStatus ReadFailureStatus(FileProblem problem) {
+  // The causes that an open gives: the name leads to no file that this user can read now.
+  // The others come after the open, as the reads go or at the end, when the file has
+  // changed. The reader does not say which call failed, so a cause is taken for the call
+  // that gives it most: Other for a read (an open fails so only for a cause of no name,
+  // such as a loop of links), InUse for the open (a read so only where another program
+  // locked a part of the file).
+  switch (problem) {
+    case FileProblem::Missing:
+    case FileProblem::Folder:
+    case FileProblem::NotRegular:
+    case FileProblem::AccessDenied:
+    case FileProblem::InUse:
+      return RepairStatus::NoInput;
+    default:
+      return RepairStatus::InputReadFailed;
+  }
+}
+
 RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& settings) {
-  // A plot larger than the memory left is a run that cannot be done, not a crash: both
-  // files are closed, the unfinished output with its temporary file removed. A text too
-  // long for a string is the same case. No exception of any other kind is expected; one
-  // that comes all the same ends the run as a failure to write, never the program.
+  return RepairPlotInto(InputName, OutputPathFor(InputName), settings);
+}
+
+RepairOutcome RepairPlotInto(const std::string& InputName, const std::string& OutputName,
+                             const RepairSettings& settings) {
+  // A plot larger than the memory left is a run that cannot be done, not a crash: the
+  // file layer closes the input and removes an unfinished output as the exception passes.
+  // A text too long for a string is the same case. No exception of any other kind is
+  // expected; one that comes all the same ends the run as a failure to write, never the
+  // program.
   RepairOutcome outcome;
+  Result result;
   try {
-    return Repair(InputName, settings);
+    if (!InputName.empty()) outcome.output = OutputName;
+    result = Repair(InputName, OutputName, settings);
   } catch (const std::bad_alloc&) {
-    outcome = RepairOutcome::OutOfMemory;
+    result = {RepairStatus::OutOfMemory};
   } catch (const std::length_error&) {
-    outcome = RepairOutcome::OutOfMemory;
+    result = {RepairStatus::OutOfMemory};
   } catch (...) {
-    outcome = RepairOutcome::CouldNotCreate;
+    result = {RepairStatus::CouldNotCreate, FileProblem::Other};
   }
-  // Closing may need memory too, for a name to remove; a file that cannot be closed then
-  // is left to the end of the process rather than ending it.
-  try {
-    CloseFile(kInputFile);
-    CloseFile(kOutputFile);
-  } catch (...) {
-  }
+  outcome.status = result.status;
+  outcome.problem = result.problem;
   return outcome;
 }
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "files/file_problem.hpp"
+
 namespace kurvolin {
 
 // What one run is asked to do, whoever asks: the window maps its boxes and its field onto
@@ -15,10 +17,10 @@ struct RepairSettings {
   std::string attenuation_text = "0.0";
 };
 
-enum class RepairOutcome {
+enum class RepairStatus {
   NoInput,          // the input could not be opened (or no name was given): nothing written
   Written,          // the repaired copy stands beside the input
-  InputReadFailed,  // reading the input failed part-way: nothing written
+  InputReadFailed,  // reading the input failed part-way, or it changed meanwhile: nothing written
   CouldNotCreate,   // the output could not be created or written: nothing changed on disk
   BadAttenuation,   // the levels were to be corrected by a text that is no number
   NotAPlot,         // the input holds no HPGL command at all: nothing written
@@ -27,7 +29,26 @@ enum class RepairOutcome {
   OutOfMemory,      // the plot does not fit into the memory left: nothing written
 };
 
+struct RepairOutcome {
+  RepairStatus status = RepairStatus::NoInput;
+  // Why, as the failing call itself said, where the status is NoInput, InputReadFailed or
+  // CouldNotCreate; None otherwise.
+  FileProblem problem = FileProblem::None;
+  // The output's full name, written or to be written; empty when no input was named.
+  std::string output;
+};
+
+// How a failure to read a plot counts for a run, by the cause that ReadPlotFile (or
+// ReadWholeFile) gave: NoInput where the file could not be opened, InputReadFailed where a
+// read failed later or the file changed meanwhile.
+RepairStatus ReadFailureStatus(FileProblem problem);
+
 // Reads `InputName`, repairs it as `settings` ask and writes `<name>_neu.plt` beside it.
 RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& settings);
+
+// The same repair into `OutputName`, for a caller that has named the output already (as
+// OutputPathFor names it) to check it against other files first.
+RepairOutcome RepairPlotInto(const std::string& InputName, const std::string& OutputName,
+                             const RepairSettings& settings);
 
 }  // namespace kurvolin

@@ -35,7 +35,7 @@ TEST_P(RepairFixtureTest, WritesExpectedBytesBesideInput) {
   const RepairFixture& f = GetParam();
   TempFolder folder;
   WriteWholeFile(folder / "trace.plt", f.input);
-  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.settings), RepairOutcome::Written);
+  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", f.settings).status, RepairStatus::Written);
   EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), f.expected);
   EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), f.input);
   EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
@@ -80,7 +80,7 @@ TEST(RepairPlotTest, CaptureInLargerFrameGetsOverlayOnItsGrid) {
   }
   TempFolder folder;
   WriteWholeFile(folder / "trace.plt", f.input);
-  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", CorrectedBy("10")), RepairOutcome::Written);
+  ASSERT_EQ(RepairPlotAt(folder / "trace.plt", CorrectedBy("10")).status, RepairStatus::Written);
   const std::string output = ReadWholeFile(folder / "trace_neu.plt");
 
   EXPECT_NE(output.find("\x03PA13151,10100;LB-20dBm\x03PU;\r"), std::string::npos);
@@ -115,7 +115,7 @@ TEST(RepairPlotTest, CaptureInLargerFrameGetsOverlayOnItsGrid) {
 std::string RepairedBody(const std::string& input) {
   TempFolder folder;
   WriteWholeFile(folder / "trace.plt", input);
-  EXPECT_EQ(RepairPlotAt(folder / "trace.plt", Uncorrected()), RepairOutcome::Written);
+  EXPECT_EQ(RepairPlotAt(folder / "trace.plt", Uncorrected()).status, RepairStatus::Written);
   const std::string output = ReadWholeFile(folder / "trace_neu.plt");
   const std::string overlay = ExpectedOverlay("0", "0", "0");
   if (output.size() < overlay.size() ||
@@ -189,8 +189,8 @@ TEST(RepairPlotTest, NamesOutputAfterInput) {
   TempFolder folder;
   WriteWholeFile(folder / "TRACE.PLT", "IN;\r\n");
   WriteWholeFile(folder / "halt", "IN;\r\n");
-  EXPECT_EQ(RepairPlotAt(folder / "TRACE.PLT", Uncorrected()), RepairOutcome::Written);
-  EXPECT_EQ(RepairPlotAt(folder / "halt", Uncorrected()), RepairOutcome::Written);
+  EXPECT_EQ(RepairPlotAt(folder / "TRACE.PLT", Uncorrected()).status, RepairStatus::Written);
+  EXPECT_EQ(RepairPlotAt(folder / "halt", Uncorrected()).status, RepairStatus::Written);
   EXPECT_EQ(Entries(folder.Name()),
             (std::set<std::string>{"TRACE.PLT", "TRACE.PLT_neu.plt", "ha_neu.plt", "halt"}));
 }
@@ -214,13 +214,20 @@ TEST(RepairPlotTest, NoInputWritesNothing) {
   {
     // An output named from the empty name would be "_neu.plt" in the current folder.
     CurrentFolder here(folder.Name());
-    EXPECT_EQ(RepairPlotAt("", CorrectedBy("10")), RepairOutcome::NoInput);
+    const RepairOutcome unnamed = RepairPlotAt("", CorrectedBy("10"));
+    EXPECT_EQ(unnamed.status, RepairStatus::NoInput);
+    EXPECT_EQ(unnamed.output, "");
   }
   EXPECT_EQ(Entries(folder.Name()), std::set<std::string>{});
   fs::create_directory(folder / "trace.plt");
-  EXPECT_EQ(RepairPlotAt(folder / "missing.plt", CorrectedBy("10")), RepairOutcome::NoInput);
-  EXPECT_EQ(RepairPlotAt(folder / "trace.plt", CorrectedBy("10")), RepairOutcome::NoInput);
-  EXPECT_EQ(RepairPlotAt(folder.Name() + "/", CorrectedBy("10")), RepairOutcome::NoInput);
+  const RepairOutcome missing = RepairPlotAt(folder / "missing.plt", CorrectedBy("10"));
+  EXPECT_EQ(missing.status, RepairStatus::NoInput);
+  EXPECT_EQ(missing.problem, FileProblem::Missing);
+  EXPECT_EQ(missing.output, folder / "missing_neu.plt");
+  const RepairOutcome inside = RepairPlotAt(folder / "trace.plt", CorrectedBy("10"));
+  EXPECT_EQ(inside.status, RepairStatus::NoInput);
+  EXPECT_EQ(inside.problem, FileProblem::Folder);
+  EXPECT_EQ(RepairPlotAt(folder.Name() + "/", CorrectedBy("10")).status, RepairStatus::NoInput);
   EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt"}));
 }
 
@@ -253,7 +260,7 @@ TEST_F(ReplaceOutputTest, NewOutputGetsUsualPermissions) {
   const mode_t previous = ::umask(027);
   const RepairOutcome outcome = Repair();
   ::umask(previous);
-  ASSERT_EQ(outcome, RepairOutcome::Written);
+  ASSERT_EQ(outcome.status, RepairStatus::Written);
   EXPECT_EQ(ReadWholeFile(output), kOutput);
   EXPECT_EQ(ModeOf(output), 0640u);
 }
@@ -262,7 +269,7 @@ TEST_F(ReplaceOutputTest, ReplacesEarlierOutputKeepingItsPermissions) {
   KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
   WriteWholeFile(output, "earlier output, longer than the new one would be if it were kept");
   fs::permissions(output, fs::perms(0604), fs::perm_options::replace);
-  ASSERT_EQ(Repair(), RepairOutcome::Written);
+  ASSERT_EQ(Repair().status, RepairStatus::Written);
   EXPECT_EQ(ReadWholeFile(output), kOutput);
   EXPECT_EQ(ModeOf(output), 0604u);
   EXPECT_EQ(ReadWholeFile(input), kInput);
@@ -273,7 +280,9 @@ TEST_F(ReplaceOutputTest, ReplacesEarlierOutputKeepingItsPermissions) {
 TEST_F(ReplaceOutputTest, RefusesReadOnlyOutput) {
   WriteWholeFile(output, "kept");
   fs::permissions(output, fs::perms(0444), fs::perm_options::replace);
-  EXPECT_EQ(Repair(), RepairOutcome::CouldNotCreate);
+  const RepairOutcome outcome = Repair();
+  EXPECT_EQ(outcome.status, RepairStatus::CouldNotCreate);
+  EXPECT_EQ(outcome.problem, FileProblem::ReadOnly);
   ExpectUnchanged("kept");
   EXPECT_EQ(ModeOf(output), 0444u);
 }
@@ -281,7 +290,9 @@ TEST_F(ReplaceOutputTest, RefusesReadOnlyOutput) {
 TEST_F(ReplaceOutputTest, RefusesFolderOfOutputName) {
   fs::create_directory(output);
   WriteWholeFile(output + "/inside", "kept");
-  EXPECT_EQ(Repair(), RepairOutcome::CouldNotCreate);
+  const RepairOutcome outcome = Repair();
+  EXPECT_EQ(outcome.status, RepairStatus::CouldNotCreate);
+  EXPECT_EQ(outcome.problem, FileProblem::Folder);
   EXPECT_TRUE(fs::is_directory(output));
   EXPECT_EQ(ReadWholeFile(output + "/inside"), "kept");
   EXPECT_EQ(ReadWholeFile(input), kInput);
@@ -292,14 +303,14 @@ TEST_F(ReplaceOutputTest, ReplacesSymbolicLinkNotItsTarget) {
   KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
   WriteWholeFile(folder / "other.plt", "other");
   fs::create_symlink(folder / "other.plt", output);
-  ASSERT_EQ(Repair(), RepairOutcome::Written);
+  ASSERT_EQ(Repair().status, RepairStatus::Written);
   EXPECT_FALSE(fs::is_symlink(output));
   EXPECT_EQ(ReadWholeFile(folder / "other.plt"), "other");
 }
 
 TEST_F(ReplaceOutputTest, ReadsReadOnlyInput) {
   fs::permissions(input, fs::perms(0444), fs::perm_options::replace);
-  ASSERT_EQ(Repair(), RepairOutcome::Written);
+  ASSERT_EQ(Repair().status, RepairStatus::Written);
   EXPECT_EQ(ReadWholeFile(output), kOutput);
   EXPECT_EQ(ModeOf(input), 0444u);
 }
@@ -309,7 +320,7 @@ TEST_F(ReplaceOutputTest, ShortWritesStillWriteEverything) {
   FaultyOsFiles faulty;
   faulty.LimitWrites(100);
   ScopedOsFiles scope(faulty);
-  ASSERT_EQ(Repair(), RepairOutcome::Written);
+  ASSERT_EQ(Repair().status, RepairStatus::Written);
   EXPECT_EQ(ReadWholeFile(output), kOutput);
 }
 
@@ -336,7 +347,9 @@ TEST_P(OutputFailureTest, LeavesEarlierOutputUnchanged) {
     // Without an unnamed file a named one is made instead; then both must fail.
     if (GetParam().call == OsCall::Create) faulty.FailFrom(OsCall::Unnamed, 1);
     ScopedOsFiles scope(faulty);
-    EXPECT_EQ(Repair(), RepairOutcome::CouldNotCreate);
+    const RepairOutcome outcome = Repair();
+    EXPECT_EQ(outcome.status, RepairStatus::CouldNotCreate);
+    EXPECT_EQ(outcome.problem, FileProblem::Other);
   }
   ExpectUnchanged("earlier");
 }
@@ -385,7 +398,7 @@ TEST_P(SameFileTest, RefusesToReplaceTheInput) {
   ASSERT_EQ(ReadWholeFile(output), plot);
   const std::set<std::string> before = Entries(folder.Name());
   for (const RepairSettings& settings : {Uncorrected(), CorrectedBy("10")}) {
-    EXPECT_EQ(RepairPlotAt(input, settings), RepairOutcome::OutputIsInput);
+    EXPECT_EQ(RepairPlotAt(input, settings).status, RepairStatus::OutputIsInput);
     EXPECT_EQ(ReadWholeFile(input), plot);
     EXPECT_EQ(ReadWholeFile(output), plot);
     EXPECT_EQ(Entries(folder.Name()), before);
@@ -444,7 +457,7 @@ TEST(SameFileRaceTest, OutputLinkedToInputDuringTheRunIsRefused) {
                          [&folder] { fs::create_symlink("orig.plt", folder / "orig_neu.plt"); });
     {
       ScopedOsFiles scope(racing);
-      EXPECT_EQ(RepairPlotAt(input, CorrectedBy("10")), RepairOutcome::OutputIsInput);
+      EXPECT_EQ(RepairPlotAt(input, CorrectedBy("10")).status, RepairStatus::OutputIsInput);
     }
     ASSERT_TRUE(racing.acted());
     EXPECT_EQ(ReadWholeFile(input), plot);
@@ -459,7 +472,7 @@ TEST(SameFileRaceTest, CopyUnderOutputNameIsReplaced) {
   const RepairFixture& f = Fixture("CaptureCorrected");
   WriteWholeFile(folder / "orig.plt", f.input);
   WriteWholeFile(folder / "orig_neu.plt", f.input);
-  ASSERT_EQ(RepairPlotAt(folder / "orig.plt", f.settings), RepairOutcome::Written);
+  ASSERT_EQ(RepairPlotAt(folder / "orig.plt", f.settings).status, RepairStatus::Written);
   EXPECT_EQ(ReadWholeFile(folder / "orig_neu.plt"), f.expected);
   EXPECT_EQ(ReadWholeFile(folder / "orig.plt"), f.input);
 }
@@ -477,7 +490,10 @@ TEST_P(RefusedFixtureTest, WritesNothing) {
   WriteWholeFile(folder / OutputNameFor(f.file_name), "earlier output");
   const std::set<std::string> before = Entries(folder.Name());
   ASSERT_EQ(before.size(), 2u);
-  EXPECT_EQ(RepairPlotAt(input, f.settings), f.outcome);
+  const RepairOutcome outcome = RepairPlotAt(input, f.settings);
+  EXPECT_EQ(outcome.status, f.outcome);
+  // A refusal is no failure of a file call.
+  EXPECT_EQ(outcome.problem, FileProblem::None);
   EXPECT_EQ(Entries(folder.Name()), before);
   EXPECT_EQ(ReadWholeFile(input), f.input);
   EXPECT_EQ(ReadWholeFile(folder / OutputNameFor(f.file_name)), "earlier output");
@@ -494,12 +510,14 @@ TEST(RepairPlotTest, EarlierOutputIsKnownByItsContentNotItsName) {
   TempFolder folder;
   const RepairFixture& f = Fixture("CaptureCorrected");
   WriteWholeFile(folder / "trace_neu.plt", f.input);
-  ASSERT_EQ(RepairPlotAt(folder / "trace_neu.plt", f.settings), RepairOutcome::Written);
+  ASSERT_EQ(RepairPlotAt(folder / "trace_neu.plt", f.settings).status, RepairStatus::Written);
   EXPECT_EQ(ReadWholeFile(folder / "trace_neu_neu.plt"), f.expected);
   // Its output in turn is refused, as is a copy of it under a name of the user's.
-  EXPECT_EQ(RepairPlotAt(folder / "trace_neu_neu.plt", f.settings), RepairOutcome::AlreadyRepaired);
+  EXPECT_EQ(RepairPlotAt(folder / "trace_neu_neu.plt", f.settings).status,
+            RepairStatus::AlreadyRepaired);
   WriteWholeFile(folder / "messung.PLT", f.expected);
-  EXPECT_EQ(RepairPlotAt(folder / "messung.PLT", Uncorrected()), RepairOutcome::AlreadyRepaired);
+  EXPECT_EQ(RepairPlotAt(folder / "messung.PLT", Uncorrected()).status,
+            RepairStatus::AlreadyRepaired);
   EXPECT_EQ(Entries(folder.Name()),
             (std::set<std::string>{"messung.PLT", "trace_neu.plt", "trace_neu_neu.plt"}));
 }
@@ -513,32 +531,39 @@ TEST(RepairPlotTest, RefusalsComeInTheirOrder) {
   // An earlier output under the output's name, the input a link to it.
   WriteWholeFile(folder / "orig_neu.plt", repaired);
   fs::create_symlink("orig_neu.plt", folder / "orig.plt");
-  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("abc")), RepairOutcome::BadAttenuation);
-  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")), RepairOutcome::AlreadyRepaired);
+  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("abc")).status,
+            RepairStatus::BadAttenuation);
+  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")).status,
+            RepairStatus::AlreadyRepaired);
   WriteWholeFile(folder / "orig_neu.plt", "just words\r\n");
-  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")), RepairOutcome::NotAPlot);
+  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")).status, RepairStatus::NotAPlot);
   WriteWholeFile(folder / "orig_neu.plt", Fixture("CaptureCorrected").input);
-  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")), RepairOutcome::OutputIsInput);
+  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")).status,
+            RepairStatus::OutputIsInput);
   // A missing input is told before a text that is no plot can be.
-  EXPECT_EQ(RepairPlotAt(folder / "missing.plt", CorrectedBy("10")), RepairOutcome::NoInput);
-  EXPECT_EQ(RepairPlotAt(folder / "missing.plt", CorrectedBy("1000")),
-            RepairOutcome::BadAttenuation);
+  EXPECT_EQ(RepairPlotAt(folder / "missing.plt", CorrectedBy("10")).status, RepairStatus::NoInput);
+  EXPECT_EQ(RepairPlotAt(folder / "missing.plt", CorrectedBy("1000")).status,
+            RepairStatus::BadAttenuation);
 }
 
 // --- Reading ----------------------------------------------------------------------------
 
 TEST_F(ReplaceOutputTest, ReadFailingMidInputWritesNothing) {
-  // Long enough for several reads of the file's buffer.
+  // Long enough for several reads of 4096 bytes.
   std::string long_input;
   while (long_input.size() < 5 * 4096) long_input += "PA1270,1100;PD;PA1342,1133;PU;\r\n";
   WriteWholeFile(input, long_input);
   WriteWholeFile(output, "earlier");
   {
-    FaultyOsFiles faulty;
+    ReadsInPieces faulty(4096);
     faulty.FailNth(OsCall::Read, 3);
     ScopedOsFiles scope(faulty);
-    EXPECT_EQ(Repair(), RepairOutcome::InputReadFailed);
+    const RepairOutcome outcome = Repair();
+    EXPECT_EQ(faulty.Calls(OsCall::Read), 3);
+    EXPECT_EQ(outcome.status, RepairStatus::InputReadFailed);
+    EXPECT_EQ(outcome.problem, FileProblem::Other);
     EXPECT_EQ(faulty.Calls(OsCall::Create), 0);
+    EXPECT_EQ(faulty.Calls(OsCall::Unnamed), 0);
   }
   EXPECT_EQ(ReadWholeFile(input), long_input);
   EXPECT_EQ(ReadWholeFile(output), "earlier");
@@ -549,7 +574,9 @@ TEST_F(ReplaceOutputTest, ReadFailingAtFirstReadWritesNothing) {
   FaultyOsFiles faulty;
   faulty.FailFrom(OsCall::Read, 1);
   ScopedOsFiles scope(faulty);
-  EXPECT_EQ(Repair(), RepairOutcome::InputReadFailed);
+  const RepairOutcome outcome = Repair();
+  EXPECT_EQ(outcome.status, RepairStatus::InputReadFailed);
+  EXPECT_EQ(outcome.problem, FileProblem::Other);
   EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt"}));
 }
 

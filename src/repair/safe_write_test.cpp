@@ -19,6 +19,7 @@
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/plot_fixtures.hpp"
+#include "testing/repair_test_helpers.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {
@@ -64,7 +65,7 @@ TEST_F(SafeWriteTest, ANewOutputIsAsPrivateAsItsInput) {
     WriteWholeFile(input_, "IN;PA0,0;\r\n");
     ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
     ::umask(c.mask);
-    ASSERT_EQ(RepairPlotAt(input_, Uncorrected()), RepairOutcome::Written);
+    ASSERT_EQ(RepairPlotAt(input_, Uncorrected()).status, RepairStatus::Written);
     EXPECT_EQ(ModeOf(output_), c.output);
     ::chmod(input_.c_str(), 0644);
   }
@@ -89,7 +90,7 @@ TEST_F(SafeWriteTest, AnEarlierOutputKeepsItsModeAsFarAsTheInputGrantsIt) {
     ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
     WriteWholeFile(output_, kEarlier);
     ASSERT_EQ(::chmod(output_.c_str(), c.earlier), 0);
-    ASSERT_EQ(RepairPlotAt(input_, Uncorrected()), RepairOutcome::Written);
+    ASSERT_EQ(RepairPlotAt(input_, Uncorrected()).status, RepairStatus::Written);
     EXPECT_EQ(ModeOf(output_), c.output);
     EXPECT_NE(ReadWholeFile(output_), kEarlier);
     ::chmod(input_.c_str(), 0644);
@@ -104,13 +105,15 @@ std::string LongInput() {
   return text;
 }
 
-// Changes the input just before its nth read, as another program might meanwhile.
-class ChangingInput : public FaultyOsFiles {
+// Changes the input just before its nth read of at most 4096 bytes, as another program
+// might meanwhile.
+class ChangingInput : public ReadsInPieces {
  public:
-  ChangingInput(int nth, std::function<void()> change) : nth_(nth), change_(std::move(change)) {}
-  std::int64_t Read(OsHandle handle, char* bytes, std::size_t size) override {
+  ChangingInput(int nth, std::function<void()> change)
+      : ReadsInPieces(4096), nth_(nth), change_(std::move(change)) {}
+  FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
     if (++reads == nth_ && change_) change_();
-    return FaultyOsFiles::Read(handle, bytes, size);
+    return ReadsInPieces::Read(handle, bytes, size, got);
   }
   int reads = 0;
 
@@ -121,8 +124,7 @@ class ChangingInput : public FaultyOsFiles {
 
 struct Change {
   const char* what;
-  // The input of 12388 bytes is read 4096 bytes for the look for a mark at its start, and
-  // then from the start again 4096, 4096, 4096, 100 and 0 bytes.
+  // The input of 12388 bytes is read 4096, 4096, 4096, 100 and 0 bytes.
   int before_read;
   std::function<void(const std::string& input)> change;
 };
@@ -141,28 +143,28 @@ void Append(const std::string& name, const std::string& bytes) {
 TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
   const std::string input = LongInput();
   const Change changes[] = {
-      {"truncated", 2,
+      {"truncated", 1,
        [](const std::string& name) { ASSERT_EQ(::truncate(name.c_str(), 1000), 0); }},
-      {"truncated before the last bytes", 5,
+      {"truncated before the last bytes", 4,
        [](const std::string& name) { ASSERT_EQ(::truncate(name.c_str(), 3 * 4096 + 10), 0); }},
       {"grown", 2, [](const std::string& name) { Append(name, std::string(5000, 'x')); }},
-      {"grown by a mark at the end", 6, [](const std::string& name) { Append(name, "\xFF\xFE"); }},
+      {"grown by a mark at the end", 5, [](const std::string& name) { Append(name, "\xFF\xFE"); }},
       {"grown by one byte before the first read", 1,
        [](const std::string& name) { Append(name, "x"); }},
-      {"replaced by a file of the same bytes", 2,
+      {"replaced by a file of the same bytes", 1,
        [](const std::string& name) {
          const std::string copy = name + ".new";
          fs::copy_file(name, copy);
          fs::rename(copy, name);
        }},
-      {"rewritten in place at the same length", 3,
+      {"rewritten in place at the same length", 2,
        [](const std::string& name) {
          LaterThanATick();
          std::string bytes = ReadWholeFile(name);
          bytes[5] = '#';
          WriteWholeFile(name, bytes);
        }},
-      {"rewritten in place with the same bytes", 2,
+      {"rewritten in place with the same bytes", 1,
        [](const std::string& name) {
          LaterThanATick();
          WriteWholeFile(name, ReadWholeFile(name));
@@ -179,28 +181,30 @@ TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
       outcome = RepairPlotAt(input_, CorrectedBy("10"));
     }
     ASSERT_GE(os.reads, c.before_read);
-    EXPECT_EQ(outcome, RepairOutcome::InputReadFailed);
+    EXPECT_EQ(outcome.status, RepairStatus::InputReadFailed);
+    EXPECT_EQ(outcome.problem, FileProblem::Changed);
     EXPECT_EQ(ReadWholeFile(output_), kEarlier);
     EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
   }
-  // The premise: left alone, the same input is read in six reads and written.
+  // The premise: left alone, the same input is read in five reads and written.
   WriteWholeFile(input_, input);
   ChangingInput os(0, nullptr);
   {
     ScopedOsFiles scope(os);
-    EXPECT_EQ(RepairPlotAt(input_, CorrectedBy("10")), RepairOutcome::Written);
+    EXPECT_EQ(RepairPlotAt(input_, CorrectedBy("10")).status, RepairStatus::Written);
   }
-  EXPECT_EQ(os.reads, 6);
+  EXPECT_EQ(os.reads, 5);
   EXPECT_NE(ReadWholeFile(output_), kEarlier);
 }
 
 TEST_F(SafeWriteTest, AnInputWithoutEndIsReadOneByteBeyondItsLength) {
   // A regular file that never ends, as some special file systems offer one.
   struct Endless : FaultyOsFiles {
-    std::int64_t Read(OsHandle, char* bytes, std::size_t size) override {
+    FileProblem Read(OsHandle, char* bytes, std::size_t size, std::size_t* got) override {
       std::fill(bytes, bytes + size, 'x');
       handed += size;
-      return static_cast<std::int64_t>(size);
+      *got = size;
+      return FileProblem::None;
     }
     std::uint64_t handed = 0;
   } os;
@@ -208,11 +212,12 @@ TEST_F(SafeWriteTest, AnInputWithoutEndIsReadOneByteBeyondItsLength) {
   WriteWholeFile(output_, kEarlier);
   {
     ScopedOsFiles scope(os);
-    EXPECT_EQ(RepairPlotAt(input_, Uncorrected()), RepairOutcome::InputReadFailed);
+    const RepairOutcome outcome = RepairPlotAt(input_, Uncorrected());
+    EXPECT_EQ(outcome.status, RepairStatus::InputReadFailed);
+    EXPECT_EQ(outcome.problem, FileProblem::Changed);
   }
-  // The look for a mark takes one buffer and goes back to the start; from there the file
-  // yields its length and one byte more, which shows that it did not end.
-  EXPECT_EQ(os.handed, 4096u + 10001u);
+  // The file yields its length and one byte more, which shows that it did not end.
+  EXPECT_EQ(os.handed, 10001u);
   EXPECT_EQ(ReadWholeFile(output_), kEarlier);
 }
 

@@ -2,156 +2,135 @@
 
 namespace kurvolin {
 
-void FaultyOsFiles::FailNth(OsCall call, int nth) { fail_nth_[Index(call)] = nth; }
+void FaultyOsFiles::FailNth(OsCall call, int nth, FileProblem problem) {
+  fail_nth_[Index(call)] = nth;
+  nth_problem_[Index(call)] = problem;
+}
 
-void FaultyOsFiles::FailFrom(OsCall call, int nth) { fail_from_[Index(call)] = nth; }
+void FaultyOsFiles::FailFrom(OsCall call, int nth, FileProblem problem) {
+  fail_from_[Index(call)] = nth;
+  from_problem_[Index(call)] = problem;
+}
 
-bool FaultyOsFiles::Fails(OsCall call) {
+FileProblem FaultyOsFiles::Fails(OsCall call) {
   const std::size_t i = Index(call);
   const int n = ++calls_[i];
-  return n == fail_nth_[i] || (fail_from_[i] > 0 && n >= fail_from_[i]);
+  trail_.push_back(call);
+  if (n == fail_nth_[i]) return nth_problem_[i];
+  if (fail_from_[i] > 0 && n >= fail_from_[i]) return from_problem_[i];
+  return FileProblem::None;
 }
 
-OsHandle FaultyOsFiles::OpenForReading(const std::string& name) {
-  return Fails(OsCall::Open) ? kNoOsHandle : real_.OpenForReading(name);
+namespace {
+
+// The chosen cause of a call made to fail, or else what the platform's call gives.
+template <typename Call>
+FileProblem FailOr(FileProblem fault, Call call) {
+  return fault != FileProblem::None ? fault : call();
 }
 
-OsHandle FaultyOsFiles::CreateReadWrite(const std::string& name) {
-  return Fails(OsCall::Create) ? kNoOsHandle : real_.CreateReadWrite(name);
+}  // namespace
+
+FileProblem FaultyOsFiles::OpenForReading(const std::string& name, OsHandle* handle) {
+  return FailOr(Fails(OsCall::Open), [&] { return real_.OpenForReading(name, handle); });
 }
 
-OsHandle FaultyOsFiles::TruncateForWriting(const std::string& name) {
-  return Fails(OsCall::Create) ? kNoOsHandle : real_.TruncateForWriting(name);
+FileProblem FaultyOsFiles::Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) {
+  return FailOr(Fails(OsCall::Read), [&] { return real_.Read(handle, bytes, size, got); });
 }
 
-OsHandle FaultyOsFiles::CreateNew(const std::string& name, bool* exists) {
-  if (Fails(OsCall::Create)) {
-    *exists = false;
-    return kNoOsHandle;
-  }
-  return real_.CreateNew(name, exists);
+FileProblem FaultyOsFiles::Stamp(OsHandle handle, OsFileStamp* stamp) {
+  return FailOr(Fails(OsCall::Stamp), [&] { return real_.Stamp(handle, stamp); });
 }
 
-OsHandle FaultyOsFiles::CreateUnnamed(const std::string& name) {
-  return Fails(OsCall::Unnamed) ? kNoOsHandle : real_.CreateUnnamed(name);
+FileProblem FaultyOsFiles::NameStamp(const std::string& name, OsFileStamp* stamp) {
+  return FailOr(Fails(OsCall::Stamp), [&] { return real_.NameStamp(name, stamp); });
 }
 
-bool FaultyOsFiles::LinkUnnamed(OsHandle handle, const std::string& name, bool* exists) {
-  if (Fails(OsCall::Link)) {
-    *exists = false;
-    return false;
-  }
-  return real_.LinkUnnamed(handle, name, exists);
+FileProblem FaultyOsFiles::Close(OsHandle handle) {
+  const FileProblem problem = Fails(OsCall::Close);
+  const FileProblem closed = real_.Close(handle);
+  return problem != FileProblem::None ? problem : closed;
 }
 
-bool FaultyOsFiles::Hold(OsHandle handle) { return !Fails(OsCall::Hold) && real_.Hold(handle); }
-
-bool FaultyOsFiles::RemoveUnheld(const std::string& name) {
-  return !Fails(OsCall::RemoveUnheld) && real_.RemoveUnheld(name);
+FileProblem FaultyOsFiles::LinkStatus(const std::string& name, OsFileStatus* status) {
+  return FailOr(Fails(OsCall::Status), [&] { return real_.LinkStatus(name, status); });
 }
 
-bool FaultyOsFiles::Stamp(OsHandle handle, OsFileStamp* stamp) {
-  return !Fails(OsCall::Stamp) && real_.Stamp(handle, stamp);
+FileProblem FaultyOsFiles::MayWrite(const std::string& name) {
+  return FailOr(Fails(OsCall::Access), [&] { return real_.MayWrite(name); });
 }
 
-bool FaultyOsFiles::NameStamp(const std::string& name, OsFileStamp* stamp) {
-  return !Fails(OsCall::Stamp) && real_.NameStamp(name, stamp);
+FileProblem FaultyOsFiles::CreateNew(const std::string& name, OsHandle* handle) {
+  return FailOr(Fails(OsCall::Create), [&] { return real_.CreateNew(name, handle); });
 }
 
-bool FaultyOsFiles::FolderStamp(const std::string& name, OsFileStamp* stamp) {
-  return !Fails(OsCall::FolderStamp) && real_.FolderStamp(name, stamp);
+FileProblem FaultyOsFiles::CreateUnnamed(const std::string& name, OsHandle* handle) {
+  return FailOr(Fails(OsCall::Unnamed), [&] { return real_.CreateUnnamed(name, handle); });
 }
 
-bool FaultyOsFiles::MayWrite(const std::string& name) {
-  return !Fails(OsCall::Access) && real_.MayWrite(name);
+FileProblem FaultyOsFiles::LinkUnnamed(OsHandle handle, const std::string& name) {
+  return FailOr(Fails(OsCall::Link), [&] { return real_.LinkUnnamed(handle, name); });
+}
+
+FileProblem FaultyOsFiles::RemoveUnheld(const std::string& name) {
+  return FailOr(Fails(OsCall::RemoveUnheld), [&] { return real_.RemoveUnheld(name); });
+}
+
+FileProblem FaultyOsFiles::Write(OsHandle handle, const char* bytes, std::size_t size,
+                                 std::size_t* put) {
+  if (write_limit_ > 0 && size > write_limit_) size = write_limit_;
+  return FailOr(Fails(OsCall::Write), [&] { return real_.Write(handle, bytes, size, put); });
+}
+
+FileProblem FaultyOsFiles::Sync(OsHandle handle) {
+  return FailOr(Fails(OsCall::Sync), [&] { return real_.Sync(handle); });
+}
+
+FileProblem FaultyOsFiles::SetPermissions(OsHandle handle, unsigned permissions) {
+  return FailOr(Fails(OsCall::SetPermissions),
+                [&] { return real_.SetPermissions(handle, permissions); });
+}
+
+FileProblem FaultyOsFiles::SetGroup(OsHandle handle, std::int64_t group) {
+  return FailOr(Fails(OsCall::SetGroup), [&] { return real_.SetGroup(handle, group); });
 }
 
 unsigned FaultyOsFiles::NewFilePermissions(unsigned permissions) {
   return real_.NewFilePermissions(permissions);
 }
 
-std::int64_t FaultyOsFiles::Read(OsHandle handle, char* bytes, std::size_t size) {
-  return Fails(OsCall::Read) ? -1 : real_.Read(handle, bytes, size);
+FileProblem FaultyOsFiles::Rename(const std::string& from, const std::string& to) {
+  return FailOr(Fails(OsCall::Rename), [&] { return real_.Rename(from, to); });
 }
 
-std::int64_t FaultyOsFiles::Write(OsHandle handle, const char* bytes, std::size_t size) {
-  if (Fails(OsCall::Write)) return -1;
-  if (write_limit_ > 0 && size > write_limit_) size = write_limit_;
-  return real_.Write(handle, bytes, size);
+FileProblem FaultyOsFiles::Remove(const std::string& name) {
+  return FailOr(Fails(OsCall::Remove), [&] { return real_.Remove(name); });
 }
 
-std::int64_t FaultyOsFiles::Seek(OsHandle handle, std::int64_t offset, OsSeekFrom from) {
-  return Fails(OsCall::Seek) ? -1 : real_.Seek(handle, offset, from);
+FileProblem FaultyOsFiles::SyncFolder(const std::string& name) {
+  return FailOr(Fails(OsCall::SyncFolder), [&] { return real_.SyncFolder(name); });
 }
 
-std::int64_t FaultyOsFiles::Length(OsHandle handle) {
-  // Only a hint for sizing buffers, never a failure a caller has to survive.
-  return real_.Length(handle);
-}
-
-bool FaultyOsFiles::Sync(OsHandle handle) { return !Fails(OsCall::Sync) && real_.Sync(handle); }
-
-bool FaultyOsFiles::Close(OsHandle handle) {
-  const bool fails = Fails(OsCall::Close);
-  const bool closed = real_.Close(handle);
-  return !fails && closed;
-}
-
-bool FaultyOsFiles::SetPermissions(OsHandle handle, unsigned permissions) {
-  return !Fails(OsCall::SetPermissions) && real_.SetPermissions(handle, permissions);
-}
-
-bool FaultyOsFiles::SetGroup(OsHandle handle, std::int64_t group) {
-  return !Fails(OsCall::SetGroup) && real_.SetGroup(handle, group);
-}
-
-bool FaultyOsFiles::LinkStatus(const std::string& name, OsFileStatus* status) {
-  return !Fails(OsCall::Status) && real_.LinkStatus(name, status);
-}
-
-bool FaultyOsFiles::Rename(const std::string& from, const std::string& to) {
-  return !Fails(OsCall::Rename) && real_.Rename(from, to);
-}
-
-bool FaultyOsFiles::Remove(const std::string& name) {
-  return !Fails(OsCall::Remove) && real_.Remove(name);
-}
-
-bool FaultyOsFiles::SyncFolder(const std::string& name) {
-  return !Fails(OsCall::SyncFolder) && real_.SyncFolder(name);
+FileProblem FaultyOsFiles::RandomBytes(unsigned char* bytes, std::size_t size) {
+  return FailOr(Fails(OsCall::Random), [&] { return real_.RandomBytes(bytes, size); });
 }
 
 std::string FaultyOsFiles::FolderOf(const std::string& name) { return real_.FolderOf(name); }
 
 std::vector<std::string> FaultyOsFiles::FolderEntries(const std::string& name) {
-  return Fails(OsCall::List) ? std::vector<std::string>() : real_.FolderEntries(name);
-}
-
-bool FaultyOsFiles::RandomBytes(unsigned char* bytes, std::size_t size) {
-  return !Fails(OsCall::Random) && real_.RandomBytes(bytes, size);
+  return Fails(OsCall::List) != FileProblem::None ? std::vector<std::string>()
+                                                  : real_.FolderEntries(name);
 }
 
 std::uint64_t FaultyOsFiles::ProcessId() { return real_.ProcessId(); }
 
 bool FaultyOsFiles::ProcessRuns(std::uint64_t id) {
-  return Fails(OsCall::ProcessRuns) || real_.ProcessRuns(id);
+  return Fails(OsCall::ProcessRuns) != FileProblem::None || real_.ProcessRuns(id);
 }
 
 std::string FaultyOsFiles::UnitsToCodePage(std::u16string_view units) {
   return real_.UnitsToCodePage(units);
-}
-
-std::u16string FaultyOsFiles::CodePageToUnits(std::string_view text) {
-  return real_.CodePageToUnits(text);
-}
-
-// Only asked once a call has failed, to word the message: never made to fail itself.
-OsProblem FaultyOsFiles::ReadingProblem(const std::string& name) {
-  return real_.ReadingProblem(name);
-}
-
-OsProblem FaultyOsFiles::CreationProblem(const std::string& name, const std::string& probe) {
-  return real_.CreationProblem(name, probe);
 }
 
 }  // namespace kurvolin

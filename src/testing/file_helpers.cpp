@@ -46,6 +46,12 @@ unsigned ModeOf(const std::string& name) {
   return static_cast<unsigned>(status.permissions()) & 07777u;
 }
 
+std::string AllByteValues(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+  return bytes;
+}
+
 std::string Utf16(std::u16string_view units) {
   std::string bytes;
   for (const char16_t unit : units) {

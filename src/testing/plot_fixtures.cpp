@@ -283,31 +283,31 @@ std::vector<RefusedFixture> MakeRefusedFixtures() {
       "Vor dem Eingang 10 dB Daempfungsglied, Kabel 2 m.\r\n"
       "Die Aufnahmen liegen im Ordner plots, benannt nach dem Datum.\r\n";
   return {
-      {"EmptyInput", "trace.plt", "", Uncorrected(), RepairOutcome::NotAPlot},
-      {"EmptyInputCorrected", "trace.plt", "", CorrectedBy("10"), RepairOutcome::NotAPlot},
-      {"Notes", "notes.txt", notes, Uncorrected(), RepairOutcome::NotAPlot},
-      {"NotesCorrected", "notes.txt", notes, CorrectedBy("10"), RepairOutcome::NotAPlot},
+      {"EmptyInput", "trace.plt", "", Uncorrected(), RepairStatus::NotAPlot},
+      {"EmptyInputCorrected", "trace.plt", "", CorrectedBy("10"), RepairStatus::NotAPlot},
+      {"Notes", "notes.txt", notes, Uncorrected(), RepairStatus::NotAPlot},
+      {"NotesCorrected", "notes.txt", notes, CorrectedBy("10"), RepairStatus::NotAPlot},
       // Saved by a program that writes wide units: the reader takes only the marks of
       // UTF-8 and little-endian UTF-16 as encodings, and sees one character a line here.
       {"Utf16BigEndian", "trace.plt", WideUnits("\xFE\xFF", plot, 2, true), Uncorrected(),
-       RepairOutcome::NotAPlot},
+       RepairStatus::NotAPlot},
       {"Utf32", "trace.plt", WideUnits(std::string_view("\xFF\xFE\0\0", 4), plot, 4, false),
-       Uncorrected(), RepairOutcome::NotAPlot},
+       Uncorrected(), RepairStatus::NotAPlot},
       {"Utf32BigEndian", "trace.plt", WideUnits(std::string_view("\0\0\xFE\xFF", 4), plot, 4, true),
-       CorrectedBy("10"), RepairOutcome::NotAPlot},
+       CorrectedBy("10"), RepairStatus::NotAPlot},
       // A capture repaired once, given again under the name the repair gave it and under one
       // the user chose: either way a second overlay would land on the first.
       {"RepairedCaptureAgain", "capture_neu.plt", repaired_capture->expected, CorrectedBy("10"),
-       RepairOutcome::AlreadyRepaired},
+       RepairStatus::AlreadyRepaired},
       {"RepairedCaptureRenamed", "messung.plt", repaired_capture->expected, Uncorrected(),
-       RepairOutcome::AlreadyRepaired},
+       RepairStatus::AlreadyRepaired},
       {"RepairedPlotAgain", "trace_neu.plt", repaired_plot->expected, Uncorrected(),
-       RepairOutcome::AlreadyRepaired},
+       RepairStatus::AlreadyRepaired},
       // Refused before the file is read: a text that is no number.
       {"AttenuationNoNumber", "trace.plt", capture, CorrectedBy("10;5"),
-       RepairOutcome::BadAttenuation},
+       RepairStatus::BadAttenuation},
       {"AttenuationNoNumberOnEmptyInput", "trace.plt", "", CorrectedBy("abc"),
-       RepairOutcome::BadAttenuation},
+       RepairStatus::BadAttenuation},
   };
 }
 
@@ -421,6 +421,84 @@ const RepairFixture* FixtureNamed(std::string_view name) {
     if (fixture.name == name) return &fixture;
   }
   return nullptr;
+}
+
+void PrintTo(RepairStatus status, std::ostream* os) {
+  switch (status) {
+    case RepairStatus::NoInput:
+      *os << "NoInput";
+      return;
+    case RepairStatus::Written:
+      *os << "Written";
+      return;
+    case RepairStatus::InputReadFailed:
+      *os << "InputReadFailed";
+      return;
+    case RepairStatus::CouldNotCreate:
+      *os << "CouldNotCreate";
+      return;
+    case RepairStatus::BadAttenuation:
+      *os << "BadAttenuation";
+      return;
+    case RepairStatus::NotAPlot:
+      *os << "NotAPlot";
+      return;
+    case RepairStatus::AlreadyRepaired:
+      *os << "AlreadyRepaired";
+      return;
+    case RepairStatus::OutputIsInput:
+      *os << "OutputIsInput";
+      return;
+    case RepairStatus::OutOfMemory:
+      *os << "OutOfMemory";
+      return;
+  }
+  *os << "RepairStatus " << static_cast<int>(status);
+}
+
+void PrintTo(FileProblem problem, std::ostream* os) {
+  switch (problem) {
+    case FileProblem::None:
+      *os << "None";
+      return;
+    case FileProblem::Missing:
+      *os << "Missing";
+      return;
+    case FileProblem::Folder:
+      *os << "Folder";
+      return;
+    case FileProblem::NotRegular:
+      *os << "NotRegular";
+      return;
+    case FileProblem::AccessDenied:
+      *os << "AccessDenied";
+      return;
+    case FileProblem::ReadOnly:
+      *os << "ReadOnly";
+      return;
+    case FileProblem::ReadOnlyDisk:
+      *os << "ReadOnlyDisk";
+      return;
+    case FileProblem::DiskFull:
+      *os << "DiskFull";
+      return;
+    case FileProblem::InUse:
+      *os << "InUse";
+      return;
+    case FileProblem::Changed:
+      *os << "Changed";
+      return;
+    case FileProblem::Source:
+      *os << "Source";
+      return;
+    case FileProblem::Exists:
+      *os << "Exists";
+      return;
+    case FileProblem::Other:
+      *os << "Other";
+      return;
+  }
+  *os << "FileProblem " << static_cast<int>(problem);
 }
 
 }  // namespace kurvolin

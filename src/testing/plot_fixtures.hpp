@@ -51,6 +51,10 @@ inline void PrintTo(const GraticuleFrame& f, std::ostream* os) {
   *os << "(" << f.left << ", " << f.bottom << ")-(" << f.right << ", " << f.top << ")";
 }
 
+// A run's status and a failure's cause by name in test output, not as bytes.
+void PrintTo(RepairStatus status, std::ostream* os);
+void PrintTo(FileProblem problem, std::ostream* os);
+
 // Names a fixture in test output instead of dumping its bytes.
 inline void PrintTo(const RepairFixture& fixture, std::ostream* os) { *os << fixture.name; }
 
@@ -66,7 +70,7 @@ struct RefusedFixture {
   std::string file_name;  // what the user called the file, without a folder
   std::string input;
   RepairSettings settings;
-  RepairOutcome outcome;
+  RepairStatus outcome;
 };
 
 inline void PrintTo(const RefusedFixture& fixture, std::ostream* os) { *os << fixture.name; }

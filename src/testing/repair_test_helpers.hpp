@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "testing/faulty_os_files.hpp"
 #include "testing/plot_fixtures.hpp"
 
 namespace kurvolin {
@@ -29,5 +31,19 @@ inline std::string Repeated(std::string_view unit, std::size_t times) {
   for (std::size_t i = 0; i < times; ++i) text += unit;
   return text;
 }
+
+// The platform's calls, except that no read hands out more than `most` bytes, as a pipe or
+// a network file system may: a whole file then takes several reads, and a test can make
+// one in the middle fail, or change the file before it.
+class ReadsInPieces : public FaultyOsFiles {
+ public:
+  explicit ReadsInPieces(std::size_t most) : most_(most) {}
+  FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
+    return FaultyOsFiles::Read(handle, bytes, std::min(size, most_), got);
+  }
+
+ private:
+  std::size_t most_;
+};
 
 }  // namespace kurvolin

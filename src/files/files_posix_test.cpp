@@ -1,10 +1,11 @@
-// The safe write against what only POSIX systems have: processes to fork and end, other
-// users, symbolic links, and the limits on names.
+// Reading and replacing files against what only POSIX systems have: processes to fork and
+// end, other users, symbolic links, mounts of their own, and the limits on names.
 #include <fcntl.h>
 #include <grp.h>
 #include <limits.h>
 #include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,10 +16,9 @@
 #include <set>
 #include <string>
 
-#include "files/file_problem.hpp"
-#include "files/file_table.hpp"
-#include "files/replacement.hpp"
-#include "files/replacement_test_fixture.hpp"
+#include "files/read_file.hpp"
+#include "files/replace_file.hpp"
+#include "files/replace_file_test_fixture.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/platform_skips.hpp"
@@ -30,7 +30,11 @@ namespace {
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
 
-using ReplacementPosixTest = ReplacementFixture;
+using FilesPosixTest = ReplacementFixture;
+
+bool Replace(const std::string& name, const std::string& text) {
+  return ReplaceWholeFile(name, text) == FileProblem::None;
+}
 
 // The id of a process that has ended and been reaped.
 pid_t EndedProcess() {
@@ -41,12 +45,23 @@ pid_t EndedProcess() {
   return child;
 }
 
-std::string Leftover(pid_t process, char fill) {
-  return TemporaryFileName(static_cast<std::uint64_t>(process),
-                           std::string(kTemporaryRandomBytes, fill));
+// Runs `work` in a child process as nobody; its exit status, or -1 when the switch failed.
+template <typename Work>
+int AsNobody(Work work) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) {
+      ::_exit(100);
+    }
+    ::_exit(work());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
 }
 
-TEST_F(ReplacementPosixTest, LeftoversOfAnEndedProcessGoThoseOfARunningOneStay) {
+TEST_F(FilesPosixTest, LeftoversOfAnEndedProcessGoThoseOfARunningOneStay) {
   const pid_t ended = EndedProcess();
   ASSERT_GT(ended, 0);
   ASSERT_EQ(::kill(ended, 0), -1);
@@ -77,17 +92,17 @@ TEST_F(ReplacementPosixTest, LeftoversOfAnEndedProcessGoThoseOfARunningOneStay) 
   EXPECT_EQ(ReadWholeFile(elsewhere / "target"), "outside");
 }
 
-TEST_F(ReplacementPosixTest, PlantedLinksAtTheRandomNamesLeadNowhere) {
+TEST_F(FilesPosixTest, PlantedLinksAtTheRandomNamesLeadNowhere) {
   TempFolder elsewhere;
   WriteWholeFile(elsewhere / "victim", "outside");
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
     struct Scripted : FaultyOsFiles {
-      bool RandomBytes(unsigned char* bytes, std::size_t size) override {
+      FileProblem RandomBytes(unsigned char* bytes, std::size_t size) override {
         const int draw = draws++;
         if (draw >= 3) return FaultyOsFiles::RandomBytes(bytes, size);
         for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>('a' + draw);
-        return true;
+        return FileProblem::None;
       }
       int draws = 0;
     } os;
@@ -116,7 +131,7 @@ TEST_F(ReplacementPosixTest, PlantedLinksAtTheRandomNamesLeadNowhere) {
   }
 }
 
-TEST_F(ReplacementPosixTest, AnotherUserCannotReplaceARootOwnedOutput) {
+TEST_F(FilesPosixTest, AnotherUserCannotReplaceARootOwnedOutput) {
   KURVOLIN_SKIP_UNLESS_ROOT(
       "only root can give a file to one user and then act as another; the seam test covers "
       "the refusal");
@@ -131,29 +146,22 @@ TEST_F(ReplacementPosixTest, AnotherUserCannotReplaceARootOwnedOutput) {
   ASSERT_EQ(::mkdir(drop_box.c_str(), 0700), 0);
   ASSERT_EQ(::chmod(drop_box.c_str(), 0333), 0);
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(10);
-    // The premise: the system refuses this user a write into the file.
-    if (::open(output.c_str(), O_WRONLY) >= 0) ::_exit(11);
-    if (CreateReplacement(kOut, output) != 0) ::_exit(12);
-    // A name of its own in the same folder is no problem.
-    if (!Replace(allowed, "nobody's")) ::_exit(13);
-    // Nor is a folder it cannot list, with either kind of temporary file.
-    if (!Replace(drop_box + "/unnamed_neu.plt", "dropped")) ::_exit(14);
-    FaultyOsFiles named;
-    named.FailFrom(OsCall::Unnamed, 1);
-    SetOsFilesForTesting(&named);
-    if (!Replace(drop_box + "/named_neu.plt", "dropped")) ::_exit(15);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no switch of user, 11: the file is writable, "
-                                       "12: not refused, 13: own name refused, 14 and 15: "
-                                       "refused in a folder it cannot list";
+  EXPECT_EQ(AsNobody([&] {
+              // The premise: the system refuses this user a write into the file.
+              if (::open(output.c_str(), O_WRONLY) >= 0) return 11;
+              if (ReplaceWholeFile(output, "nobody's") != FileProblem::AccessDenied) return 12;
+              // A name of its own in the same folder is no problem.
+              if (!Replace(allowed, "nobody's")) return 13;
+              // Nor is a folder it cannot list, with either kind of temporary file.
+              if (!Replace(drop_box + "/unnamed_neu.plt", "dropped")) return 14;
+              FaultyOsFiles named;
+              named.FailFrom(OsCall::Unnamed, 1);
+              ScopedOsFiles scope(named);
+              return Replace(drop_box + "/named_neu.plt", "dropped") ? 0 : 15;
+            }),
+            0)
+      << "11: the file is writable, 12: not refused as denied, 13: own name refused, 14 and "
+         "15: refused in a folder it cannot list";
   EXPECT_EQ(ReadWholeFile(output), "root's output");
   EXPECT_EQ(Entries(folder_.Name()),
             (std::set<std::string>{"trace_neu.plt", "own_neu.plt", "drop"}));
@@ -175,7 +183,7 @@ Ownership OwnershipOf(const std::string& name) {
 
 // The group that a replaced output's group bits were granted to stays its group; where the
 // user may not give the file that group, no group keeps any access.
-TEST_F(ReplacementPosixTest, AReplacedOutputKeepsItsGroupOrGrantsNoGroupAccess) {
+TEST_F(FilesPosixTest, AReplacedOutputKeepsItsGroupOrGrantsNoGroupAccess) {
   KURVOLIN_SKIP_UNLESS_ROOT(
       "only root can give a file a group it is not a member of; the seam test covers the "
       "refusal");
@@ -205,31 +213,22 @@ TEST_F(ReplacementPosixTest, AReplacedOutputKeepsItsGroupOrGrantsNoGroupAccess) 
     // Nobody's output of root's group, which nobody is no member of.
     ASSERT_EQ(::chown(output.c_str(), kNobody, 0), 0);
     ASSERT_EQ(::chmod(output.c_str(), 0664), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) {
-        ::_exit(10);
-      }
-      // The premise: the system refuses this user's new files the earlier file's group.
-      const std::string probe = folder_ / "probe";
-      const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (fd < 0) ::_exit(11);
-      const bool refused = ::fchown(fd, static_cast<uid_t>(-1), 0) != 0;
-      ::close(fd);
-      ::unlink(probe.c_str());
-      if (!refused) ::_exit(12);
-      FaultyOsFiles os;
-      if (named) os.FailFrom(OsCall::Unnamed, 1);
-      SetOsFilesForTesting(&os);
-      if (!Replace(output, "nobody's")) ::_exit(13);
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no switch of user, 11: no probe, 12: the "
-                                         "group was not refused, 13: the replacement failed";
+    EXPECT_EQ(AsNobody([&] {
+                // The premise: the system refuses this user's new files the earlier group.
+                const std::string probe = folder_ / "probe";
+                const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                if (fd < 0) return 11;
+                const bool refused = ::fchown(fd, static_cast<uid_t>(-1), 0) != 0;
+                ::close(fd);
+                ::unlink(probe.c_str());
+                if (!refused) return 12;
+                FaultyOsFiles os;
+                if (named) os.FailFrom(OsCall::Unnamed, 1);
+                ScopedOsFiles scope(os);
+                return Replace(output, "nobody's") ? 0 : 13;
+              }),
+              0)
+        << "11: no probe, 12: the group was not refused, 13: the replacement failed";
     EXPECT_EQ(ReadWholeFile(output), "nobody's");
     const Ownership cleared = OwnershipOf(output);
     EXPECT_EQ(cleared.owner, kNobody);
@@ -239,7 +238,7 @@ TEST_F(ReplacementPosixTest, AReplacedOutputKeepsItsGroupOrGrantsNoGroupAccess) 
 }
 
 // Names as long as the system takes: where the output's name fits, the temporary's does.
-TEST_F(ReplacementPosixTest, AnOutputNameAtTheLimitsIsWritten) {
+TEST_F(FilesPosixTest, AnOutputNameAtTheLimitsIsWritten) {
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
     FaultyOsFiles os;
@@ -271,8 +270,6 @@ TEST_F(ReplacementPosixTest, AnOutputNameAtTheLimitsIsWritten) {
     ASSERT_GT((deep + "/" + Leftover(::getpid(), 'a')).size(), most);
     EXPECT_TRUE(Replace(full, "deep"));
     EXPECT_EQ(ReadWholeFile(full), "deep");
-    // Nothing stands in the way, and the probe that finds so leaves nothing either.
-    EXPECT_EQ(WhyNotCreatable(full), OsProblem::None);
     EXPECT_EQ(Entries(deep), (std::set<std::string>{file}));
     // And once more over the output it made.
     EXPECT_TRUE(Replace(full, "deeper"));
@@ -282,34 +279,31 @@ TEST_F(ReplacementPosixTest, AnOutputNameAtTheLimitsIsWritten) {
   }
 }
 
-TEST_F(ReplacementPosixTest, AnUnnamedFileIsPrivateAndInvisible) {
+TEST_F(FilesPosixTest, AnUnnamedFileIsPrivateAndInvisible) {
   // Seen by the system itself: no name in the folder, mode 0600 whatever the umask allows.
   ::umask(0);
   OsFiles& os = PlatformOsFiles();
-  const OsHandle handle = os.CreateUnnamed(folder_ / "out.plt");
-  if (handle == kNoOsHandle) GTEST_SKIP() << "no unnamed files on this file system";
+  OsHandle handle = kNoOsHandle;
+  if (os.CreateUnnamed(folder_ / "out.plt", &handle) != FileProblem::None) {
+    GTEST_SKIP() << "no unnamed files on this file system";
+  }
   struct stat info;
   ASSERT_EQ(::fstat(static_cast<int>(handle), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
   EXPECT_TRUE(std::filesystem::is_empty(folder_.Name()));
-  bool exists = true;
-  ASSERT_TRUE(os.LinkUnnamed(handle, folder_ / ".named", &exists));
-  EXPECT_FALSE(exists);
+  ASSERT_EQ(os.LinkUnnamed(handle, folder_ / ".named"), FileProblem::None);
   EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{".named"}));
   // A taken name is told apart from other failures.
-  EXPECT_FALSE(os.LinkUnnamed(handle, folder_ / ".named", &exists));
-  EXPECT_TRUE(exists);
-  EXPECT_FALSE(os.LinkUnnamed(handle, folder_ / "missing/.named", &exists));
-  EXPECT_FALSE(exists);
-  EXPECT_TRUE(os.Close(handle));
+  EXPECT_EQ(os.LinkUnnamed(handle, folder_ / ".named"), FileProblem::Exists);
+  EXPECT_EQ(os.LinkUnnamed(handle, folder_ / "missing/.named"), FileProblem::Missing);
+  EXPECT_EQ(os.Close(handle), FileProblem::None);
 }
 
-TEST_F(ReplacementPosixTest, ANamedTemporaryIsCreatedPrivateAndNeverThroughALink) {
+TEST_F(FilesPosixTest, ANamedTemporaryIsCreatedPrivateAndNeverThroughALink) {
   ::umask(0);
   OsFiles& os = PlatformOsFiles();
-  bool exists = true;
-  const OsHandle handle = os.CreateNew(folder_ / ".t", &exists);
-  ASSERT_NE(handle, kNoOsHandle);
+  OsHandle handle = kNoOsHandle;
+  ASSERT_EQ(os.CreateNew(folder_ / ".t", &handle), FileProblem::None);
   struct stat info;
   ASSERT_EQ(::fstat(static_cast<int>(handle), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
@@ -319,18 +313,17 @@ TEST_F(ReplacementPosixTest, ANamedTemporaryIsCreatedPrivateAndNeverThroughALink
   ASSERT_GE(other, 0);
   EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
   ::close(other);
-  EXPECT_FALSE(os.RemoveUnheld(folder_ / ".t"));
-  EXPECT_TRUE(os.Close(handle));
-  EXPECT_TRUE(os.RemoveUnheld(folder_ / ".t"));
+  EXPECT_EQ(os.RemoveUnheld(folder_ / ".t"), FileProblem::InUse);
+  EXPECT_EQ(os.Close(handle), FileProblem::None);
+  EXPECT_EQ(os.RemoveUnheld(folder_ / ".t"), FileProblem::None);
   ASSERT_EQ(::symlink("nowhere", (folder_ / ".l").c_str()), 0);
-  EXPECT_EQ(os.CreateNew(folder_ / ".l", &exists), kNoOsHandle);
-  EXPECT_TRUE(exists);
+  EXPECT_EQ(os.CreateNew(folder_ / ".l", &handle), FileProblem::Exists);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "nowhere"));
 }
 
 // The mode table once more with outputs that really are another user's, as a folder open
 // to all lets them be: what the system reports decides, no seam.
-TEST_F(ReplacementPosixTest, AnOutputGrantsNoMoreThanItsInputWhoeverMadeTheEarlierOne) {
+TEST_F(FilesPosixTest, AnOutputGrantsNoMoreThanItsInputWhoeverMadeTheEarlierOne) {
   KURVOLIN_SKIP_UNLESS_ROOT(
       "only root can give a file to another user; the seam test covers "
       "the rule");
@@ -339,25 +332,9 @@ TEST_F(ReplacementPosixTest, AnOutputGrantsNoMoreThanItsInputWhoeverMadeTheEarli
       os, [](const std::string& name) { ASSERT_EQ(::chown(name.c_str(), kNobody, kNogroup), 0); });
 }
 
-// Runs `work` in a child process as nobody; its exit status, or -1 when the switch failed.
-template <typename Work>
-int AsNobody(Work work) {
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) {
-      ::_exit(100);
-    }
-    ::_exit(work());
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
-}
-
 // A folder everyone may write to, sticky as temporary folders are, where another user plants
 // outputs and pictures for everyone to read and write before root repairs a private plot.
-TEST_F(ReplacementPosixTest, PlantedOutputsInASharedFolderLendNothing) {
+TEST_F(FilesPosixTest, PlantedOutputsInASharedFolderLendNothing) {
   KURVOLIN_SKIP_UNLESS_ROOT("only root can act as a second user");
   ASSERT_EQ(::chmod(folder_.Name().c_str(), 0755), 0);
   const std::string shared = folder_ / "shared";
@@ -387,9 +364,8 @@ TEST_F(ReplacementPosixTest, PlantedOutputsInASharedFolderLendNothing) {
       FaultyOsFiles os;
       if (named) os.FailFrom(OsCall::Unnamed, 1);
       ScopedOsFiles scope(os);
-      ASSERT_NE(CreateReplacement(kOut, name, 0600), 0) << name;
-      WriteText(kOut, "root's private plot", TextFormatAscii);
-      ASSERT_TRUE(CommitReplacement(kOut)) << name;
+      const FileFacts source = Source(0600);
+      ASSERT_EQ(ReplaceWholeFile(name, "root's private plot", &source), FileProblem::None) << name;
       EXPECT_EQ(os.Calls(OsCall::SetGroup), 0) << name;
       const Ownership after = OwnershipOf(name);
       EXPECT_EQ(after.owner, 0u) << name;
@@ -424,16 +400,106 @@ TEST_F(ReplacementPosixTest, PlantedOutputsInASharedFolderLendNothing) {
   }
 }
 
+// What the system itself refuses a user: reading a file, writing into a folder, replacing
+// a file. Root is refused nothing, so a root test asks as nobody.
+TEST_F(FilesPosixTest, TheSystemsRefusalsAreNamed) {
+  KURVOLIN_SKIP_UNLESS(RunsAsRoot() || PermissionsBind(), "permissions bind nobody here");
+  ASSERT_EQ(::chmod(folder_.Name().c_str(), 0755), 0);
+  const std::string unreadable = folder_ / "unreadable.plt";
+  WriteWholeFile(unreadable, "IN;");
+  ASSERT_EQ(::chmod(unreadable.c_str(), 0200), 0);
+  const std::string closed = folder_ / "closed";
+  ASSERT_EQ(::mkdir(closed.c_str(), 0755), 0);
+  WriteWholeFile(closed + "/out.plt", "earlier");
+  ASSERT_EQ(::chmod((closed + "/out.plt").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+  const auto work = [&] {
+    std::string bytes;
+    if (ReadWholeFile(unreadable, bytes, nullptr) != FileProblem::AccessDenied) return 1;
+    for (const std::string& name : {closed + "/new.plt", closed + "/out.plt"}) {
+      for (const bool named : {false, true}) {
+        FaultyOsFiles os;
+        if (named) os.FailFrom(OsCall::Unnamed, 1);
+        ScopedOsFiles scope(os);
+        if (ReplaceWholeFile(name, "new") != FileProblem::AccessDenied) return 2;
+      }
+    }
+    return 0;
+  };
+  EXPECT_EQ(RunsAsRoot() ? AsNobody(work) : work(), 0)
+      << "1: the read, 2: a replacement in a closed folder was not denied";
+  EXPECT_EQ(Entries(closed), std::set<std::string>{"out.plt"});
+  EXPECT_EQ(ReadWholeFile(closed + "/out.plt"), "earlier");
+  ::chmod(closed.c_str(), 0755);
+}
+
+// Runs `work` in a child with mounts of its own, which end with it: the child's exit
+// status, -2 where no such mounts can be had.
+template <typename Work>
+int InMountNamespace(Work work) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      ::_exit(101);
+    }
+    ::_exit(work());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 101 ? -2 : WEXITSTATUS(status);
+}
+
+// A disk that takes no writes and one that is full, as the system reports them: a folder
+// mounted again read-only, and a file system too small for the text.
+TEST_F(FilesPosixTest, AReadOnlyDiskAndAFullOneAreNamed) {
+  KURVOLIN_SKIP_UNLESS_ROOT("only root can mount file systems");
+  const std::string read_only = folder_ / "read_only";
+  const std::string full = folder_ / "full";
+  for (const std::string& sub : {read_only, full}) {
+    ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+    WriteWholeFile(sub + "/out.plt", "earlier");
+  }
+  const int status = InMountNamespace([&] {
+    if (::mount(read_only.c_str(), read_only.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, read_only.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
+            0 ||
+        ::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      return 101;
+    }
+    WriteWholeFile(full + "/out.plt", "earlier");
+    for (const bool named : {false, true}) {
+      FaultyOsFiles os;
+      if (named) os.FailFrom(OsCall::Unnamed, 1);
+      ScopedOsFiles scope(os);
+      for (const std::string file : {"/out.plt", "/new.plt"}) {
+        if (ReplaceWholeFile(read_only + file, "new") != FileProblem::ReadOnlyDisk) return 1;
+        if (ReplaceWholeFile(full + file, std::string(1 << 20, 'x')) != FileProblem::DiskFull) {
+          return 2;
+        }
+        if (Entries(full) != std::set<std::string>{"out.plt"}) return 3;
+        if (ReadWholeFile(full + "/out.plt") != "earlier") return 4;
+      }
+    }
+    return 0;
+  });
+  if (status == -2) GTEST_SKIP() << "no mounts of a process's own here";
+  EXPECT_EQ(status, 0) << "1: not a read-only disk, 2: not a full one, 3: a file left, "
+                          "4: the earlier file changed";
+  EXPECT_EQ(ReadWholeFile(read_only + "/out.plt"), "earlier");
+}
+
 // Writes `name` as a run of its own in this process; in the middle of the move onto the
 // final name (the temporary complete, under its temporary name) it says so on `ready` and
 // waits for a byte on `go`, when those are given.
 class PausingMove : public FaultyOsFiles {
  public:
   PausingMove(int ready, int go) : ready_(ready), go_(go) {}
-  bool Rename(const std::string& from, const std::string& to) override {
+  FileProblem Rename(const std::string& from, const std::string& to) override {
     char byte = 'r';
-    if (ready_ >= 0 && ::write(ready_, &byte, 1) != 1) return false;
-    if (go_ >= 0 && ::read(go_, &byte, 1) != 1) return false;
+    if (ready_ >= 0 && ::write(ready_, &byte, 1) != 1) return FileProblem::Other;
+    if (go_ >= 0 && ::read(go_, &byte, 1) != 1) return FileProblem::Other;
     return FaultyOsFiles::Rename(from, to);
   }
 
@@ -478,7 +544,7 @@ int InProcessIdNamespace(int nth, Work work) {
 // Two runs in separate process-id namespaces share a folder: the second one's clean-up sees
 // the first one's complete temporary, under a process id that does not run where it looks,
 // and must leave it, as it does only while the file is held.
-TEST_F(ReplacementPosixTest, RunsInOtherProcessIdNamespacesLeaveEachOthersTemporaries) {
+TEST_F(FilesPosixTest, RunsInOtherProcessIdNamespacesLeaveEachOthersTemporaries) {
   KURVOLIN_SKIP_UNLESS_ROOT("only root can make process-id namespaces");
   constexpr int kRounds = 300;
   ASSERT_EQ(::chmod(folder_.Name().c_str(), 0777), 0);

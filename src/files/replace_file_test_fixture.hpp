@@ -1,5 +1,5 @@
 // For the safe write's tests, on every system and on POSIX alone: a fresh folder, the umask
-// the expected modes assume, and a replacement written and committed in one call.
+// the expected modes assume, and the table of modes.
 #pragma once
 
 #include <sys/stat.h>
@@ -10,16 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "files/file_table.hpp"
-#include "files/replacement.hpp"
+#include "files/replace_file.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {
-
-// The number the tests write their replacements under.
-inline constexpr int kOut = 4;
 
 // Whose the file is that an output replaces, if there is one.
 enum class Earlier { Own, Others, None };
@@ -37,27 +33,26 @@ inline constexpr unsigned kOwnEarlierMode = 0660;
 inline constexpr unsigned kOthersEarlierMode = 0666;
 
 inline std::vector<ModeCase> ModeCases() {
-  return {
-      {0600, 022, Earlier::Own, 0600},
-      {0600, 022, Earlier::Others, 0600},
-      {0600, 022, Earlier::None, 0600},
-      {0640, 022, Earlier::Own, 0640},
-      {0640, 022, Earlier::Others, 0640},
-      {0640, 022, Earlier::None, 0640},
-      {0644, 022, Earlier::Own, 0640},
-      {0644, 022, Earlier::Others, 0644},
-      {0644, 022, Earlier::None, 0644},
-      {0600, 077, Earlier::Own, 0600},
-      {0600, 077, Earlier::Others, 0600},
-      {0600, 077, Earlier::None, 0600},
-      // A kept mode is the earlier file's, which the umask had its say on when it was new.
-      {0640, 077, Earlier::Own, 0640},
-      {0640, 077, Earlier::Others, 0600},
-      {0640, 077, Earlier::None, 0600},
-      {0644, 077, Earlier::Own, 0640},
-      {0644, 077, Earlier::Others, 0600},
-      {0644, 077, Earlier::None, 0600},
-  };
+  using enum Earlier;
+  return {{0600, 022, Own, 0600},
+          {0600, 022, Others, 0600},
+          {0600, 022, None, 0600},
+          {0640, 022, Own, 0640},
+          {0640, 022, Others, 0640},
+          {0640, 022, None, 0640},
+          {0644, 022, Own, 0640},
+          {0644, 022, Others, 0644},
+          {0644, 022, None, 0644},
+          {0600, 077, Own, 0600},
+          {0600, 077, Others, 0600},
+          {0600, 077, None, 0600},
+          // A kept mode is the earlier file's, which the umask had its say on when it was new.
+          {0640, 077, Own, 0640},
+          {0640, 077, Others, 0600},
+          {0640, 077, None, 0600},
+          {0644, 077, Own, 0640},
+          {0644, 077, Others, 0600},
+          {0644, 077, None, 0600}};
 }
 
 inline const char* EarlierName(Earlier earlier) {
@@ -72,6 +67,11 @@ inline const char* EarlierName(Earlier earlier) {
   return "?";
 }
 
+// The name of a temporary file of the process `process`, its random part all `fill`.
+inline std::string Leftover(std::uint64_t process, char fill) {
+  return TemporaryFileName(process, std::string(kTemporaryRandomBytes, fill));
+}
+
 class ReplacementFixture : public testing::Test {
  protected:
   // Each test is a run of its own, which cleans its folder of leftovers when it first writes
@@ -80,17 +80,10 @@ class ReplacementFixture : public testing::Test {
     umask_ = ::umask(022);
     ForgetCleanedFoldersForTesting();
   }
-  void TearDown() override {
-    CloseAllFiles();
-    ::umask(umask_);
-  }
+  void TearDown() override { ::umask(umask_); }
 
-  // Writes a replacement of `name` and commits it.
-  static bool Replace(const std::string& name, const std::string& text) {
-    if (CreateReplacement(kOut, name) == 0) return false;
-    WriteText(kOut, text, TextFormatAscii);
-    return CommitReplacement(kOut);
-  }
+  // A source that grants `permissions`, as a read tells of it: no file on the disk is it.
+  static FileFacts Source(unsigned permissions) { return FileFacts{0, 0, permissions}; }
 
   // The mode table, for plots and pictures alike. `make_others` turns an earlier output into
   // another user's, and the writes go through `others_os` when it is one: on the disk, or
@@ -115,9 +108,8 @@ class ReplacementFixture : public testing::Test {
         const int groups_given = os.Calls(OsCall::SetGroup);
         {
           ScopedOsFiles scope(os);
-          ASSERT_NE(CreateReplacement(kOut, name, c.input), 0);
-          WriteText(kOut, "new", TextFormatAscii);
-          ASSERT_TRUE(CommitReplacement(kOut));
+          const FileFacts source = Source(c.input);
+          ASSERT_EQ(ReplaceWholeFile(name, "new", &source), FileProblem::None);
         }
         EXPECT_EQ(ModeOf(name), c.output);
         // Only an output of the writer's own lends its group.

@@ -1,0 +1,264 @@
+#include "files/replace_file.hpp"
+
+#include <set>
+#include <utility>
+
+#include "files/os_file_common.hpp"
+
+namespace kurvolin {
+
+namespace {
+
+constexpr unsigned kGroupPermissions = 0070;
+
+// A planted or left-over file under a random name is passed over for another; this many in
+// a row means that something else is wrong (or the random source is not random).
+constexpr unsigned kTemporaryAttempts = 100;
+
+// Hidden, so that a left-over file does not clutter the user's folder.
+constexpr std::string_view kTemporaryPrefix = ".";
+constexpr std::string_view kTemporarySuffix = ".kurvolin.tmp";
+
+// Five bits of each random byte: 60 bits in all, beyond guessing, in letters that every
+// file system takes and no case folding mixes up.
+constexpr std::string_view kLetters = "0123456789abcdefghijklmnopqrstuv";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return kLetters.find(c) != std::string_view::npos; }
+
+// The folders this process has cleaned of leftovers, by their device and file: the same
+// folder under another spelling is the same folder.
+std::set<std::pair<std::uint64_t, std::uint64_t>> cleaned_folders;
+
+// Removes the temporary files that replacements of processes now gone left in `folder`, the
+// folder part of `name`. A file is left where anything is in doubt: a process of that id
+// runs (it may be the one that made the file, or a later one given the same id, which cannot
+// be told apart here), the file is not a regular one of the user's own, or a process holds
+// it (a run in another process-id namespace, whose ids mean nothing here). A left file costs
+// space until a later run; a removed live one would cost a run its output.
+//
+// Leftovers come only from runs that ended before their output stood complete, and one
+// look per folder finds all that this process could ever remove: later ones would belong to
+// runs that are still going now. Looking again for each output would make a batch over a
+// folder of n plots take time in n squared. A folder that cannot be told apart from others
+// is looked at every time.
+void RemoveLeftoversOnce(OsFiles& os, const std::string& name, const std::string& folder) {
+  OsFileStamp stamp;
+  if (os.NameStamp(FolderOrCurrent(folder), &stamp) == FileProblem::None &&
+      !cleaned_folders.emplace(stamp.device, stamp.file).second) {
+    return;
+  }
+  const std::uint64_t own = os.ProcessId();
+  for (const std::string& entry : os.FolderEntries(name)) {
+    std::uint64_t process = 0;
+    if (IsTemporaryFileName(entry, &process) && process != own && !os.ProcessRuns(process)) {
+      os.RemoveUnheld(folder + entry);
+    }
+  }
+}
+
+// Offers fresh random names in `folder` to `take` until it takes one (None): that name in
+// `*taken`. A name already there (Exists) is someone else's, passed over for the next; any
+// other problem, the random source's included, ends the search with it.
+template <typename Take>
+FileProblem TakeTemporaryName(OsFiles& os, const std::string& folder, std::string* taken,
+                              Take take) {
+  for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    unsigned char random[kTemporaryRandomBytes];
+    const FileProblem drawn = os.RandomBytes(random, sizeof random);
+    if (drawn != FileProblem::None) return drawn;
+    const std::string_view drawn_bytes(reinterpret_cast<const char*>(random), sizeof random);
+    std::string candidate = folder + TemporaryFileName(os.ProcessId(), drawn_bytes);
+    const FileProblem problem = take(candidate);
+    if (problem == FileProblem::None) *taken = std::move(candidate);
+    if (problem != FileProblem::Exists) return problem;
+  }
+  return FileProblem::Other;
+}
+
+// The file being written, closed on every way out, std::bad_alloc included, and removed
+// again unless it was moved onto its final name.
+struct Temporary {
+  explicit Temporary(OsFiles& files) : os(files) {}
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  OsFiles& os;
+  OsHandle handle = kNoOsHandle;
+  std::string name;  // empty while it has none
+  bool moved = false;
+  ~Temporary() {
+    if (handle != kNoOsHandle) os.Close(handle);
+    if (!moved && !name.empty()) os.Remove(name);
+  }
+};
+
+// An unnamed file where the system makes one, else one under a random name: either comes
+// held, before another run's clean-up could find it.
+FileProblem CreateTemporary(Temporary& file, const std::string& name, const std::string& folder) {
+  OsFiles& os = file.os;
+  if (os.CreateUnnamed(name, &file.handle) == FileProblem::None) return FileProblem::None;
+  return TakeTemporaryName(os, folder, &file.name, [&](const std::string& candidate) {
+    return os.CreateNew(candidate, &file.handle);
+  });
+}
+
+// The rename that puts the new file in place ignores the permissions of the file it
+// replaces, so a name that could not be written in place is refused: a file whose owner may
+// not write it (root included, who could), and one that this user may not write.
+FileProblem Refusal(OsFiles& os, const std::string& name, const OsFileStatus& status) {
+  switch (status.kind) {
+    case OsFileKind::Directory:
+      return FileProblem::Folder;
+    case OsFileKind::Other:
+      return FileProblem::NotRegular;
+    case OsFileKind::Regular:
+      if ((status.permissions & kOwnerWrite) == 0) return FileProblem::ReadOnly;
+      return os.MayWrite(name);
+    case OsFileKind::Missing:
+    case OsFileKind::SymbolicLink:
+      break;
+  }
+  return FileProblem::None;
+}
+
+// Whether `name` leads now to the file `source`. A name that cannot be looked at leads
+// nowhere: a missing output is the usual case.
+bool LeadsTo(OsFiles& os, const std::string& name, const FileFacts* source) {
+  OsFileStamp stamp;
+  return source != nullptr && os.NameStamp(name, &stamp) == FileProblem::None &&
+         stamp.device == source->device && stamp.file == source->file;
+}
+
+// An earlier file of the user's own keeps its permissions, as far as the source grants
+// them; a new one, one in the place of a link, or one in the place of another user's file
+// has those of a new file. Another user's file is no model: in a folder that others may
+// write to (as temporary folders are), anyone could plant an output that everyone may read
+// and write, and a private plot's repair would then be theirs to read and forge. The owner
+// may always write the new file, or the next replacement of it would be refused.
+unsigned FinalPermissions(OsFiles& os, OsHandle handle, const OsFileStatus& status,
+                          const FileFacts* source) {
+  const unsigned granted = source != nullptr ? source->permissions : kUsualPermissions;
+  unsigned permissions = os.NewFilePermissions(granted | kOwnerWrite);
+  if (status.kind == OsFileKind::Regular && status.own) {
+    permissions = status.permissions;
+    // The kept group bits were granted to the earlier file's group, while the new file
+    // belongs to the user's own group, which may be another with other members. So it is
+    // given the earlier group (while still private to its owner); where the system refuses
+    // that, the user not being a member, the group bits go, so that no group reads what it
+    // could not read before.
+    if (os.SetGroup(handle, status.group) != FileProblem::None) {
+      permissions &= ~kGroupPermissions;
+    }
+  }
+  return permissions & ((source != nullptr ? source->permissions : 0777) | kOwnerWrite);
+}
+
+FileProblem WriteAll(OsFiles& os, OsHandle handle, std::string_view text) {
+  while (!text.empty()) {
+    std::size_t put = 0;
+    const FileProblem problem = os.Write(handle, text.data(), text.size(), &put);
+    if (problem != FileProblem::None) return problem;
+    // A write that takes nothing and reports no error would otherwise be asked forever.
+    if (put == 0) return FileProblem::Other;
+    text.remove_prefix(put);
+  }
+  return FileProblem::None;
+}
+
+FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
+                    const FileFacts* source) {
+  if (name.empty()) return FileProblem::Missing;
+  if (HasNul(name)) return FileProblem::Other;
+  if (LeadsTo(os, name, source)) return FileProblem::Source;
+  OsFileStatus status;
+  FileProblem problem = os.LinkStatus(name, &status);
+  if (problem == FileProblem::None) problem = Refusal(os, name, status);
+  if (problem != FileProblem::None) return problem;
+
+  const std::string folder = os.FolderOf(name);
+  RemoveLeftoversOnce(os, name, folder);
+  Temporary file(os);
+  problem = CreateTemporary(file, name, folder);
+  if (problem != FileProblem::None) return problem;
+  const unsigned permissions = FinalPermissions(os, file.handle, status, source);
+  problem = WriteAll(os, file.handle, text);
+  // Others may read the file only once it is complete. The permissions go to the disk with
+  // the data, which must be there before the name points at it, or a crash soon after the
+  // rename could leave an empty file where the earlier one stood.
+  if (problem == FileProblem::None) problem = os.SetPermissions(file.handle, permissions);
+  if (problem == FileProblem::None) problem = os.Sync(file.handle);
+  // An unnamed file cannot take the final name itself, which a link would not replace: it
+  // gets a random name first and moves from there like a named one.
+  if (problem == FileProblem::None && file.name.empty()) {
+    problem = TakeTemporaryName(os, folder, &file.name, [&](const std::string& candidate) {
+      return os.LinkUnnamed(file.handle, candidate);
+    });
+  }
+  // The move onto whatever the name leads to now: a link to the source put there while the
+  // text was written is the last chance to refuse.
+  if (problem == FileProblem::None && LeadsTo(os, name, source)) problem = FileProblem::Source;
+  // The move comes before the close: the hold lasts only while the file is open, and a
+  // file under a temporary name that nobody holds is one that another run's clean-up may
+  // take for a leftover, where process ids cannot tell it that the run still goes on.
+  if (problem == FileProblem::None) problem = os.Rename(file.name, name);
+  if (problem != FileProblem::None) return problem;
+  file.moved = true;
+  // Every byte is on the disk and named by then: a failing close loses nothing more, and
+  // the rename itself is made durable where the platform allows it.
+  os.Close(file.handle);
+  file.handle = kNoOsHandle;
+  os.SyncFolder(name);
+  return FileProblem::None;
+}
+
+}  // namespace
+
+FileProblem ReplaceWholeFile(const std::string& name, std::string_view text,
+                             const FileFacts* source) {
+  const FileProblem problem = Replace(CurrentOsFiles(), name, text, source);
+  // A taken name means something only where another can be tried.
+  return problem == FileProblem::Exists ? FileProblem::Other : problem;
+}
+
+void ForgetCleanedFoldersForTesting() { cleaned_folders.clear(); }
+
+std::string TemporaryFileName(std::uint64_t process_id, std::string_view random) {
+  if (random.size() < kTemporaryRandomBytes) return std::string();
+  std::string file(kTemporaryPrefix);
+  file += std::to_string(process_id);
+  file += '-';
+  for (std::size_t i = 0; i < kTemporaryRandomBytes; ++i) {
+    file += kLetters[static_cast<unsigned char>(random[i]) % kLetters.size()];
+  }
+  file += kTemporarySuffix;
+  return file;
+}
+
+bool IsTemporaryFileName(std::string_view file, std::uint64_t* process_id) {
+  // The prefix and the suffix must not overlap: ".kurvolin.tmp" itself has both.
+  if (file.size() > kLongestTemporaryName ||
+      file.size() < kTemporaryPrefix.size() + kTemporarySuffix.size() ||
+      !file.starts_with(kTemporaryPrefix) || !file.ends_with(kTemporarySuffix)) {
+    return false;
+  }
+  file.remove_prefix(kTemporaryPrefix.size());
+  file.remove_suffix(kTemporarySuffix.size());
+  const std::size_t dash = file.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 20 || dash + 1 == file.size()) {
+    return false;
+  }
+  std::uint64_t id = 0;
+  for (std::size_t i = 0; i < dash; ++i) {
+    if (!IsDigit(file[i])) return false;
+    const std::uint64_t digit = static_cast<std::uint64_t>(file[i] - '0');
+    if (id > (UINT64_MAX - digit) / 10) return false;
+    id = id * 10 + digit;
+  }
+  for (std::size_t i = dash + 1; i < file.size(); ++i) {
+    if (!IsLetter(file[i])) return false;
+  }
+  *process_id = id;
+  return true;
+}
+
+}  // namespace kurvolin
