@@ -27,10 +27,6 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are
 
 HANDLE Native(OsHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
-OsHandle FromNative(HANDLE handle) {
-  return handle == INVALID_HANDLE_VALUE ? kNoOsHandle : reinterpret_cast<OsHandle>(handle);
-}
-
 // Other processes may read a file that this one reads, but not write it.
 constexpr DWORD kShareMode = FILE_SHARE_READ;
 // Opened only to be looked at, shared with everyone, and closed again at once.
@@ -79,10 +75,6 @@ constexpr DWORD kNormal = FILE_ATTRIBUTE_NORMAL;
 
 // Only these reparse points are links that a rename replaces; others (files kept in a
 // cloud, deduplicated files) are ordinary files to the user.
-bool IsLinkTag(DWORD tag) {
-  return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT;
-}
-
 bool IsLink(const std::string& name) {
   WIN32_FIND_DATAA found;
   const HANDLE search = FindFirstFileA(name.c_str(), &found);
@@ -90,8 +82,9 @@ bool IsLink(const std::string& name) {
   // is the safe reading either way.
   if (search == INVALID_HANDLE_VALUE) return true;
   FindClose(search);
+  const DWORD tag = found.dwReserved0;
   return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-         IsLinkTag(found.dwReserved0);
+         (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT);
 }
 
 FileProblem ProblemOf(DWORD error) {
@@ -147,11 +140,6 @@ unsigned PermissionsOf(DWORD attributes) {
   return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
 }
 
-std::int64_t TimeOf(const FILETIME& time) {
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
-                                   time.dwLowDateTime);
-}
-
 FileProblem StampOf(HANDLE file, OsFileStamp* stamp) {
   BY_HANDLE_FILE_INFORMATION info;
   FILE_BASIC_INFO basic;
@@ -163,7 +151,7 @@ FileProblem StampOf(HANDLE file, OsFileStamp* stamp) {
   stamp->file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   stamp->size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) |
                                           info.nFileSizeLow);
-  stamp->modified = TimeOf(info.ftLastWriteTime);
+  stamp->modified = basic.LastWriteTime.QuadPart;
   stamp->changed = basic.ChangeTime.QuadPart;
   stamp->permissions = PermissionsOf(info.dwFileAttributes);
   return FileProblem::None;
@@ -180,7 +168,7 @@ class Win32Files final : public OsFiles {
       CloseHandle(file);
       return FileProblem::NotRegular;
     }
-    *handle = FromNative(file);
+    *handle = reinterpret_cast<OsHandle>(file);
     return FileProblem::None;
   }
 
@@ -250,7 +238,7 @@ class Win32Files final : public OsFiles {
         CreateFileW(WideName(name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE,
                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Failed();
-    *handle = FromNative(file);
+    *handle = reinterpret_cast<OsHandle>(file);
     return FileProblem::None;
   }
 
