@@ -59,8 +59,7 @@ std::wstring WideName(const std::string& name) {
 constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
 DWORD Piece(std::size_t size) { return static_cast<DWORD>(std::min(size, kMostPerCall)); }
 
-// The folder part of a name by this platform's rules, with its separator, or "" for a
-// name in the current folder. "C:name" is in the current folder of drive C.
+// "C:name" lies in the current folder of drive C.
 std::string FolderPart(const std::string& name) {
   const std::size_t separator = name.find_last_of("\\/");
   if (separator != std::string::npos) return name.substr(0, separator + 1);
@@ -282,7 +281,6 @@ class Win32Files final : public OsFiles {
 
   FileProblem Sync(OsHandle handle) override { return Succeeded(FlushFileBuffers(Native(handle))); }
 
-  // Windows knows one permission of this kind: the read-only attribute, for everyone.
   FileProblem SetPermissions(OsHandle handle, unsigned permissions) override {
     FILE_BASIC_INFO info;
     if (!GetFileInformationByHandleEx(Native(handle), FileBasicInfo, &info, sizeof info)) {
@@ -392,30 +390,27 @@ class Win32Files final : public OsFiles {
       }
       units = collapsed;
     }
+    // No look-alikes: a character the code page cannot hold becomes its default character
+    // ("?"), never a similar letter that would say something else. UTF-8 takes no such
+    // flag, and has no characters to lose.
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     std::string text;
     while (!units.empty()) {
       std::size_t piece = std::min(units.size(), kMostPerCall);
       // A surrogate pair is one character and must not be cut in two.
       if (piece < units.size() && IsHighSurrogate(units[piece - 1])) --piece;
-      text += UnitsPiece(units.substr(0, piece), utf8);
+      const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
+      const int count = static_cast<int>(piece);
+      const std::size_t at = text.size();
+      int size = WideCharToMultiByte(CP_ACP, flags, wide, count, nullptr, 0, nullptr, nullptr);
+      text.resize(at + static_cast<std::size_t>(std::max(size, 0)));
+      if (size > 0) {
+        size = WideCharToMultiByte(CP_ACP, flags, wide, count, text.data() + at, size, nullptr,
+                                   nullptr);
+        text.resize(at + static_cast<std::size_t>(std::max(size, 0)));
+      }
       units.remove_prefix(piece);
     }
-    return text;
-  }
-
- private:
-  static std::string UnitsPiece(std::u16string_view units, bool utf8) {
-    const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
-    const int count = static_cast<int>(units.size());
-    // No look-alikes: a character the code page cannot hold becomes its default character
-    // ("?"), never a similar letter that would say something else. UTF-8 takes no such
-    // flag, and has no characters to lose.
-    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    int size = WideCharToMultiByte(CP_ACP, flags, wide, count, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return std::string();
-    std::string text(static_cast<std::size_t>(size), '\0');
-    size = WideCharToMultiByte(CP_ACP, flags, wide, count, text.data(), size, nullptr, nullptr);
-    text.resize(static_cast<std::size_t>(std::max(size, 0)));
     return text;
   }
 };

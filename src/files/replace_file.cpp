@@ -104,19 +104,11 @@ FileProblem CreateTemporary(Temporary& file, const std::string& name, const std:
 // replaces, so a name that could not be written in place is refused: a file whose owner may
 // not write it (root included, who could), and one that this user may not write.
 FileProblem Refusal(OsFiles& os, const std::string& name, const OsFileStatus& status) {
-  switch (status.kind) {
-    case OsFileKind::Directory:
-      return FileProblem::Folder;
-    case OsFileKind::Other:
-      return FileProblem::NotRegular;
-    case OsFileKind::Regular:
-      if ((status.permissions & kOwnerWrite) == 0) return FileProblem::ReadOnly;
-      return os.MayWrite(name);
-    case OsFileKind::Missing:
-    case OsFileKind::SymbolicLink:
-      break;
-  }
-  return FileProblem::None;
+  if (status.kind == OsFileKind::Directory) return FileProblem::Folder;
+  if (status.kind == OsFileKind::Other) return FileProblem::NotRegular;
+  if (status.kind != OsFileKind::Regular) return FileProblem::None;
+  if ((status.permissions & kOwnerWrite) == 0) return FileProblem::ReadOnly;
+  return os.MayWrite(name);
 }
 
 // Whether `name` leads now to the file `source`. A name that cannot be looked at leads
