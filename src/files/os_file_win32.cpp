@@ -27,8 +27,6 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are
 
 HANDLE Native(OsHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
-// Other processes may read a file that this one reads, but not write it.
-constexpr DWORD kShareMode = FILE_SHARE_READ;
 // Opened only to be looked at, shared with everyone, and closed again at once.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -159,8 +157,9 @@ FileProblem StampOf(HANDLE file, OsFileStamp* stamp) {
 class Win32Files final : public OsFiles {
  public:
   FileProblem OpenForReading(const std::string& name, OsHandle* handle) override {
-    const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Other processes may read the file meanwhile, but not write it.
+    const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FailedAt(name, false);
     // A name such as CON, COM1 or a pipe opens a device: reading one could wait for ever.
     if (GetFileType(file) != FILE_TYPE_DISK) {

@@ -144,17 +144,8 @@ TextFormat DetectTextFormat(std::string_view bytes, std::size_t* mark_length) {
 }
 
 std::string ReadLine(std::string_view bytes, std::size_t* position, TextFormat format) {
-  switch (format) {
-    case TextFormatUtf8:
-      return Utf8LineToLatin1(std::string(ByteLine(bytes, position)));
-    case TextFormatUtf16:
-      return CurrentOsFiles().UnitsToCodePage(UnitLine(bytes, position));
-    case TextFormatAscii:
-    case TextFormatUtf16Be:
-    case TextFormatUtf32:
-    case TextFormatUtf32Be:
-      break;
-  }
+  if (format == TextFormatUtf8) return Utf8LineToLatin1(std::string(ByteLine(bytes, position)));
+  if (format == TextFormatUtf16) return CurrentOsFiles().UnitsToCodePage(UnitLine(bytes, position));
   return std::string(ByteLine(bytes, position));
 }
 
