@@ -124,25 +124,31 @@ TEST_F(ReplaceFileTest, AnEmptyTextLeavesAnEmptyFile) {
   EXPECT_EQ(ReadWholeFile(name), "");
 }
 
-TEST_F(ReplaceFileTest, ANewFileGetsTheUsualPermissions) {
+// Without a source, a new file gets the usual permissions less the umask, and an earlier
+// file of the writer's own keeps its own, whatever the umask.
+TEST_F(ReplaceFileTest, WithoutASourceANewFileIsUsualAndAnEarlierOneKeepsItsPermissions) {
   KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
-  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}, mode_t{0}}) {
-    ::umask(mask);
-    const std::string name = folder_ / ("new" + std::to_string(mask) + ".plt");
-    ASSERT_EQ(ReplaceWholeFile(name, "x"), FileProblem::None);
-    EXPECT_EQ(ModeOf(name), 0666u & ~mask) << std::oct << mask;
-  }
-}
-
-TEST_F(ReplaceFileTest, AReplacedFileKeepsItsPermissions) {
-  KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
-  for (const unsigned mode : {0640u, 0751u, 0600u, 0666u, 0200u}) {
-    const std::string name = folder_ / "out.plt";
-    WriteWholeFile(name, "earlier output");
-    ASSERT_EQ(::chmod(name.c_str(), mode), 0);
-    ASSERT_EQ(ReplaceWholeFile(name, "new"), FileProblem::None) << std::oct << mode;
-    EXPECT_EQ(ModeOf(name), mode) << std::oct << mode;
-    ::chmod(name.c_str(), mode | 0400);
+  struct Case {
+    unsigned earlier;  // 0: no earlier file
+    mode_t mask;
+    unsigned output;
+  };
+  const Case cases[] = {
+      {0, 022, 0644},    {0, 077, 0600},    {0, 002, 0664},    {0, 0, 0666},      {0640, 022, 0640},
+      {0751, 077, 0751}, {0600, 022, 0600}, {0666, 077, 0666}, {0200, 022, 0200},
+  };
+  const std::string name = folder_ / "out.plt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << "earlier " << c.earlier << ", umask " << c.mask);
+    std::filesystem::remove(name);
+    if (c.earlier != 0) {
+      WriteWholeFile(name, "earlier output");
+      ASSERT_EQ(::chmod(name.c_str(), c.earlier), 0);
+    }
+    ::umask(c.mask);
+    ASSERT_EQ(ReplaceWholeFile(name, "new"), FileProblem::None);
+    EXPECT_EQ(ModeOf(name), c.output);
+    ::chmod(name.c_str(), c.output | 0400);
     EXPECT_EQ(ReadWholeFile(name), "new");
   }
 }
