@@ -16,7 +16,6 @@
 
 #include "files/cp1252.hpp"
 #include "files/os_file.hpp"
-#include "files/os_file_common.hpp"
 
 namespace kurvolin {
 

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "files/os_file.hpp"
-#include "files/os_file_common.hpp"
 
 namespace kurvolin {
 

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "files/os_file.hpp"
-#include "files/os_file_common.hpp"
 #include "files/text_lines.hpp"
 
 namespace kurvolin {

@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "files/os_file_common.hpp"
+#include "files/os_file.hpp"
 
 namespace kurvolin {
 
