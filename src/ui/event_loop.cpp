@@ -1,6 +1,5 @@
 #include "ui/event_loop.hpp"
 
-#include "files/file_table.hpp"
 #include "ui/main_window.hpp"
 #include "ui/repair_plot_file.hpp"
 #include "ui/window_layer.hpp"
@@ -40,7 +39,6 @@ void RunEventLoop() {
 void ShutDown() {
   CloseWindowWithId(MainWindowId);
   ShutDownWindowLayer();
-  CloseAllFiles();
 }
 
 }  // namespace kurvolin
