@@ -740,6 +740,8 @@ class WindowTest : public QObject {
   void MessageBoxLooksRightAndBlocksTheWindow() {
     SetMessageBoxHook(nullptr);
     recorded.repair_answer = RepairStatus::CouldNotCreate;
+    // The output's folder, "/nowhere", is not there.
+    recorded.repair_problem = FileProblem::Missing;
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::Warning;
     QMessageBox::StandardButtons buttons;
