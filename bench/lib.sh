@@ -30,4 +30,13 @@ seconds_of() {
   done | median
 }
 
+# The median user and system seconds of $runs runs of a command, each a process of its own.
+cpu_seconds_of() {
+  for _ in $(seq "$runs"); do
+    local TIMEFORMAT='%U %S' took
+    took=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
+    echo "${took% *} + ${took#* }" | bc -l
+  done | median
+}
+
 ratio() { echo "$1 / $2" | bc -l; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times whole repairs at three sizes and compares the largest with two neighbours that do
-# less work: a copy flushed to disk as the safe write must be, and sed doing only the
-# slashed-zero replacement. Then the text operations the repair is built on, on a 64 MiB
+# less work: a copy flushed to disk as the safe write must be (in wall time and in the user
+# and system time spent), and sed doing only the slashed-zero replacement. Then the text operations the repair is built on, on a 64 MiB
 # text. Builds release binaries without sanitizers first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,23 +10,35 @@ start_bench bench
 bench=$bench_folder/kurvolin_bench
 
 printf '%-8s %12s %10s %14s %14s\n' size median_s MB/s peak_MiB 'limit_MiB'
-declare -A time_of
+declare -A time_of cpu_of
 for entry in 16K:16384 1M:1048576 64M:67108864; do
   label=${entry%%:*}; bytes=${entry#*:}
   "$bench" generate "$bytes" "$work/p$label.plt"
-  read -r size median mbs peak_kib < <("$bench" repair "$work/p$label.plt" "$runs")
+  read -r size median mbs peak_kib cpu < <("$bench" repair "$work/p$label.plt" "$runs")
   time_of[$label]=$median
+  cpu_of[$label]=$cpu
   limit=$(echo "3 * $size / 1048576 + 20" | bc -l)
   printf '%-8s %12.6f %10.1f %14.1f %14.1f\n' "$label" "$median" "$mbs" \
     "$(echo "$peak_kib / 1024" | bc -l)" "$limit"
 done
 
 big="$work/p64M.plt"
-copy=$(seconds_of dd if="$big" of="$work/copy.plt" bs=4096 conv=fsync)
+# Side by side: a copy, then a repair, and so on, so that both meet the same disk and load.
+copies=() repairs=()
+for _ in $(seq "$runs"); do
+  copies+=("$(runs=1 seconds_of dd if="$big" of="$work/copy.plt" bs=4096 conv=fsync)")
+  read -r _ seconds _ < <("$bench" repair "$big" 1)
+  repairs+=("$seconds")
+done
+copy=$(printf '%s\n' "${copies[@]}" | median)
+time_of[64M]=$(printf '%s\n' "${repairs[@]}" | median)
+copy_cpu=$(cpu_seconds_of dd if="$big" of="$work/copy.plt" bs=4096 conv=fsync)
 sedt=$(seconds_of env LC_ALL=C sed 's/\x03LB0\x08\/\x03;;LB/0/g' "$big")
 echo
-printf 'flushed copy (dd conv=fsync) %10.6f s   repair / copy = %6.2f   (target <= 2)\n' \
+printf 'flushed copy (dd conv=fsync) %10.6f s   repair / copy = %6.2f   (target <= 1.1)\n' \
   "$copy" "$(ratio "${time_of[64M]}" "$copy")"
+printf 'user+system: copy %.6f s, repair %.6f s   repair / copy = %6.2f   (target <= 1.5)\n' \
+  "$copy_cpu" "${cpu_of[64M]}" "$(ratio "${cpu_of[64M]}" "$copy_cpu")"
 printf 'sed slashed zeros only       %10.6f s   repair / sed  = %6.2f   (target < 1)\n' \
   "$sedt" "$(ratio "${time_of[64M]}" "$sedt")"
 printf '64M / 1M time                                 = %6.1f   (target <= 80)\n' \

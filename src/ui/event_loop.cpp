@@ -1,6 +1,5 @@
 #include "ui/event_loop.hpp"
 
-#include "files/file_table.hpp"
 #include "ui/main_window.hpp"
 #include "ui/repair_plot_file.hpp"
 #include "ui/window_layer.hpp"
@@ -38,7 +37,6 @@ void RunEventLoop() {
 void ShutDown() {
   CloseWindowWithId(MainWindowId);
   ShutDownWindowLayer();
-  CloseAllFiles();
 }
 
 }  // namespace kurvolin

@@ -1,9 +1,7 @@
 #include "ui/repair_plot_file.hpp"
 
-#include "files/file_problem.hpp"
 #include "files/path_parts.hpp"
 #include "repair/attenuation.hpp"
-#include "repair/output_name.hpp"
 #include "ui/main_window.hpp"
 #include "ui/run_report.hpp"
 #include "ui/window_layer.hpp"
@@ -56,13 +54,8 @@ void RepairPlotFile() {
   // the process happens to be in.
   if (InputName.empty()) return;
   const RepairOutcome outcome = current_action(InputName, settings);
-  // The file layer tells why only when asked again, and only while the cause lasts: asked
-  // at once.
-  const OsProblem why_not_created = outcome == RepairOutcome::CouldNotCreate
-                                        ? WhyNotCreatable(OutputPathFor(InputName))
-                                        : OsProblem::None;
   Tell(ReportFor(outcome, FileNameAsText(FilePart(InputName)),
-                 FileNameAsText(OutputNameFor(InputName)), why_not_created));
+                 FileNameAsText(FilePart(outcome.output))));
 }
 
 }  // namespace kurvolin

@@ -7,8 +7,6 @@
 #include <ostream>
 #include <string>
 
-#include "files/os_file.hpp"
-#include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/temp_folder.hpp"
 #include "ui/main_window.hpp"
@@ -74,7 +72,7 @@ TEST_F(RepairPlotFileTest, ACancelRunsNoRepairAndLeavesTheFooter) {
 
   // Nor does it wipe what an earlier run left there.
   recorded.dialog_answer = "/some/folder/trace.plt";
-  recorded.repair_answer = RepairOutcome::AlreadyRepaired;
+  recorded.repair_answer = RepairStatus::AlreadyRepaired;
   RepairPlotFile();
   const std::string after_run = GetControlText(TextFooter);
   ASSERT_EQ(after_run, "Nicht gespeichert: trace.plt ist bereits repariert");
@@ -138,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, AttenuationTest, testing::ValuesIn(kAttenuationC
 
 struct OutcomeCase {
   const char* name;
-  RepairOutcome outcome;
+  RepairStatus status;
+  FileProblem problem;
   const char* box;  // "" for none
   const char* footer;
   const char* file;  // the name in the footer
@@ -151,16 +150,8 @@ class OutcomeTest : public MainWindowTest, public testing::WithParamInterface<Ou
 
 TEST_P(OutcomeTest, TheBoxAndTheFooterFollowTheOutcome) {
   recorded.dialog_answer = "/some/folder/trace.plt";
-  recorded.repair_answer = GetParam().outcome;
-  // The cause of a failed creation is asked of the file layer: here it says the disk is
-  // full, whatever the folder.
-  class FullDisk final : public FaultyOsFiles {
-   public:
-    OsProblem CreationProblem(const std::string&, const std::string&) override {
-      return OsProblem::DiskFull;
-    }
-  } full_disk;
-  const ScopedOsFiles scoped(full_disk);
+  recorded.repair_answer = GetParam().status;
+  recorded.repair_problem = GetParam().problem;
   RepairPlotFile();
   ASSERT_EQ(recorded.repairs.size(), 1u);
   ExpectFooter(GetParam().footer, GetParam().file);
@@ -174,26 +165,30 @@ TEST_P(OutcomeTest, TheBoxAndTheFooterFollowTheOutcome) {
 }
 
 const OutcomeCase kOutcomeCases[] = {
-    {"Written", RepairOutcome::Written, "", "Gespeichert: trace_neu.plt", "trace_neu.plt"},
-    {"AlreadyRepaired", RepairOutcome::AlreadyRepaired, "Die Datei ist bereits repariert!",
-     "Nicht gespeichert: trace.plt ist bereits repariert", "trace.plt"},
-    {"NotAPlot", RepairOutcome::NotAPlot, "Die Datei ist keine Plotdatei!",
+    {"Written", RepairStatus::Written, FileProblem::None, "", "Gespeichert: trace_neu.plt",
+     "trace_neu.plt"},
+    {"AlreadyRepaired", RepairStatus::AlreadyRepaired, FileProblem::None,
+     "Die Datei ist bereits repariert!", "Nicht gespeichert: trace.plt ist bereits repariert",
+     "trace.plt"},
+    {"NotAPlot", RepairStatus::NotAPlot, FileProblem::None, "Die Datei ist keine Plotdatei!",
      "Nicht gespeichert: trace.plt ist keine Plotdatei", "trace.plt"},
-    {"NoInput", RepairOutcome::NoInput, "Konnte Datei nicht lesen!",
+    {"NoInput", RepairStatus::NoInput, FileProblem::AccessDenied,
+     "Konnte Datei nicht lesen!\nKeine Berechtigung.",
      "Nicht gespeichert: trace.plt konnte nicht gelesen werden", "trace.plt"},
-    {"InputReadFailed", RepairOutcome::InputReadFailed, "Konnte Datei nicht lesen!",
+    {"InputReadFailed", RepairStatus::InputReadFailed, FileProblem::Other,
+     "Konnte Datei nicht lesen!\nDas Lesen ist fehlgeschlagen.",
      "Nicht gespeichert: trace.plt konnte nicht gelesen werden", "trace.plt"},
-    {"CouldNotCreate", RepairOutcome::CouldNotCreate,
+    {"CouldNotCreate", RepairStatus::CouldNotCreate, FileProblem::DiskFull,
      "Konnte Datei nicht erstellen!\nDer Datentraeger ist voll.",
      "Nicht gespeichert: trace_neu.plt konnte nicht erstellt werden", "trace_neu.plt"},
-    {"OutOfMemory", RepairOutcome::OutOfMemory,
+    {"OutOfMemory", RepairStatus::OutOfMemory, FileProblem::None,
      "Konnte Datei nicht erstellen!\nDer Arbeitsspeicher reicht nicht aus.",
      "Nicht gespeichert: trace.plt passt nicht in den Speicher", "trace.plt"},
-    {"OutputIsInput", RepairOutcome::OutputIsInput,
+    {"OutputIsInput", RepairStatus::OutputIsInput, FileProblem::None,
      "Die Ausgabe wuerde die Eingabedatei selbst ersetzen!",
      "Nicht gespeichert: trace_neu.plt ist die Eingabedatei selbst", "trace_neu.plt"},
-    {"BadAttenuation", RepairOutcome::BadAttenuation, "Die Daempfung ist keine Zahl!",
-     "Nicht gespeichert: die Daempfung ist keine Zahl", ""},
+    {"BadAttenuation", RepairStatus::BadAttenuation, FileProblem::None,
+     "Die Daempfung ist keine Zahl!", "Nicht gespeichert: die Daempfung ist keine Zahl", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, OutcomeTest, testing::ValuesIn(kOutcomeCases),
@@ -210,20 +205,20 @@ TEST_F(RepairPlotFileTest, ALongNameIsShortenedToTheFootersWidth) {
   ASSERT_GT(room, 100);
   ASSERT_GT(ControlTextWidth(TextFooter, "Gespeichert: " + stem + "_neu.plt"), room);
   struct Row {
-    RepairOutcome outcome;
+    RepairStatus status;
     std::string lead;
     std::string name;
     std::string tail;
   };
   const Row rows[] = {
-      {RepairOutcome::Written, "Gespeichert: ", stem + "_neu.plt", ""},
-      {RepairOutcome::AlreadyRepaired, "Nicht gespeichert: ", stem + ".plt",
+      {RepairStatus::Written, "Gespeichert: ", stem + "_neu.plt", ""},
+      {RepairStatus::AlreadyRepaired, "Nicht gespeichert: ", stem + ".plt",
        " ist bereits repariert"},
-      {RepairOutcome::CouldNotCreate, "Nicht gespeichert: ", stem + "_neu.plt",
+      {RepairStatus::CouldNotCreate, "Nicht gespeichert: ", stem + "_neu.plt",
        " konnte nicht erstellt werden"},
   };
   for (const Row& row : rows) {
-    recorded.repair_answer = row.outcome;
+    recorded.repair_answer = row.status;
     RepairPlotFile();
     const std::string footer = GetControlText(TextFooter);
     EXPECT_LE(ControlTextWidth(TextFooter, footer), room) << footer;
@@ -262,7 +257,7 @@ TEST_F(RealRepairTest, AFileThatCannotBeOpenedShowsTheBox) {
   RepairPlotFile();
   ASSERT_EQ(recorded.boxes.size(), 1u);
   EXPECT_EQ(recorded.boxes[0].caption, "Information");
-  EXPECT_EQ(recorded.boxes[0].text, "Konnte Datei nicht lesen!");
+  EXPECT_EQ(recorded.boxes[0].text, "Konnte Datei nicht lesen!\nDie Datei existiert nicht.");
   ExpectFooter("Nicht gespeichert: trace.plt konnte nicht gelesen werden", "trace.plt");
   EXPECT_FALSE(std::filesystem::exists(folder / "trace_neu.plt"));
 }

@@ -13,33 +13,37 @@ constexpr char kCannotRead[] = "Konnte Datei nicht lesen!";
 // Stands in the name for the characters left out of its middle.
 constexpr char kLeftOut[] = "...";
 
-// The second line of the box for an output that could not be made: the causes the command
-// line tells apart, in the words a user of the window reads.
-std::string CreationReason(OsProblem problem) {
+// The second line of a box about a file: the causes the command line tells apart, in the
+// words a user of the window reads. Most read the same for either file; a missing name is
+// the input itself when reading, and the output's folder when creating, since the output's
+// own name is missing as a rule.
+std::string Reason(FileProblem problem, bool creating) {
   switch (problem) {
-    case OsProblem::FolderMissing:
-      return "Der Ordner existiert nicht.";
-    case OsProblem::Folder:
+    case FileProblem::Missing:
+      return creating ? "Der Ordner existiert nicht." : "Die Datei existiert nicht.";
+    case FileProblem::Folder:
       return "Ein Ordner dieses Namens ist vorhanden.";
-    case OsProblem::ReadOnly:
+    case FileProblem::ReadOnly:
       return "Die Datei ist schreibgeschuetzt.";
-    case OsProblem::AccessDenied:
+    case FileProblem::AccessDenied:
       return "Keine Berechtigung.";
-    case OsProblem::DiskFull:
+    case FileProblem::DiskFull:
       return "Der Datentraeger ist voll.";
-    case OsProblem::ReadOnlyDisk:
+    case FileProblem::ReadOnlyDisk:
       return "Der Datentraeger ist schreibgeschuetzt.";
-    case OsProblem::InUse:
+    case FileProblem::InUse:
       return "Ein anderes Programm verwendet die Datei.";
-    case OsProblem::NotRegular:
+    case FileProblem::NotRegular:
       return "Es ist keine gewoehnliche Datei.";
-    // Nothing stands in the way now: the write itself failed.
-    case OsProblem::Missing:
-    case OsProblem::None:
-    case OsProblem::Unknown:
+    case FileProblem::Changed:
+      return "Die Datei wurde waehrend des Lesens geaendert.";
+    case FileProblem::None:
+    case FileProblem::Source:
+    case FileProblem::Exists:
+    case FileProblem::Other:
       break;
   }
-  return "Das Schreiben ist fehlgeschlagen.";
+  return creating ? "Das Schreiben ist fehlgeschlagen." : "Das Lesen ist fehlgeschlagen.";
 }
 
 RunReport NotSaved(std::string box, const std::string& name, std::string tail) {
@@ -55,30 +59,31 @@ std::string Shortened(const std::string& name, std::size_t kept) {
 
 }  // namespace
 
-RunReport ReportFor(RepairOutcome outcome, const std::string& input_text,
-                    const std::string& output_text, OsProblem why_not_created) {
-  switch (outcome) {
-    case RepairOutcome::Written:
+RunReport ReportFor(const RepairOutcome& outcome, const std::string& input_text,
+                    const std::string& output_text) {
+  switch (outcome.status) {
+    case RepairStatus::Written:
       return RunReport{"", kSaved, output_text, ""};
-    case RepairOutcome::AlreadyRepaired:
+    case RepairStatus::AlreadyRepaired:
       return NotSaved("Die Datei ist bereits repariert!", input_text, " ist bereits repariert");
-    case RepairOutcome::NotAPlot:
+    case RepairStatus::NotAPlot:
       return NotSaved("Die Datei ist keine Plotdatei!", input_text, " ist keine Plotdatei");
     // A read that broke off would give a truncated plot, so nothing was written: to the
     // user the file could not be read, as one that could not be opened.
-    case RepairOutcome::NoInput:
-    case RepairOutcome::InputReadFailed:
-      return NotSaved(kCannotRead, input_text, " konnte nicht gelesen werden");
-    case RepairOutcome::CouldNotCreate:
-      return NotSaved(std::string(kCannotCreate) + "\n" + CreationReason(why_not_created),
+    case RepairStatus::NoInput:
+    case RepairStatus::InputReadFailed:
+      return NotSaved(std::string(kCannotRead) + "\n" + Reason(outcome.problem, false), input_text,
+                      " konnte nicht gelesen werden");
+    case RepairStatus::CouldNotCreate:
+      return NotSaved(std::string(kCannotCreate) + "\n" + Reason(outcome.problem, true),
                       output_text, " konnte nicht erstellt werden");
-    case RepairOutcome::OutOfMemory:
+    case RepairStatus::OutOfMemory:
       return NotSaved(std::string(kCannotCreate) + "\nDer Arbeitsspeicher reicht nicht aus.",
                       input_text, " passt nicht in den Speicher");
-    case RepairOutcome::OutputIsInput:
+    case RepairStatus::OutputIsInput:
       return NotSaved("Die Ausgabe wuerde die Eingabedatei selbst ersetzen!", output_text,
                       " ist die Eingabedatei selbst");
-    case RepairOutcome::BadAttenuation:
+    case RepairStatus::BadAttenuation:
       break;
   }
   return AttenuationRefusal();

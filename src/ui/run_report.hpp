@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "files/os_file.hpp"
 #include "repair/repair_plot.hpp"
 
 namespace kurvolin {
@@ -19,11 +18,11 @@ struct RunReport {
   std::string footer_tail;
 };
 
-// The report for `outcome`. `input_text` and `output_text` are the file parts of the input
-// and the output as the controls show them; `why_not_created` is the cause the file layer
-// gives for an output that could not be made.
-RunReport ReportFor(RepairOutcome outcome, const std::string& input_text,
-                    const std::string& output_text, OsProblem why_not_created);
+// The report for `outcome`, whose problem names the cause of a file that could not be read
+// or made. `input_text` and `output_text` are the file parts of the input and the output as
+// the controls show them.
+RunReport ReportFor(const RepairOutcome& outcome, const std::string& input_text,
+                    const std::string& output_text);
 
 // The report for a field text that is no number, given before any file is chosen.
 RunReport AttenuationRefusal();

@@ -24,28 +24,30 @@ TEST(RunReportTest, EachOutcomeHasItsBoxAndFooter) {
     const char* footer;
   };
   const Row rows[] = {
-      {RepairOutcome::Written, "", "Gespeichert: trace_neu.plt"},
-      {RepairOutcome::AlreadyRepaired, "Die Datei ist bereits repariert!",
+      {{RepairStatus::Written}, "", "Gespeichert: trace_neu.plt"},
+      {{RepairStatus::AlreadyRepaired}, "Die Datei ist bereits repariert!",
        "Nicht gespeichert: trace.plt ist bereits repariert"},
-      {RepairOutcome::NotAPlot, "Die Datei ist keine Plotdatei!",
+      {{RepairStatus::NotAPlot}, "Die Datei ist keine Plotdatei!",
        "Nicht gespeichert: trace.plt ist keine Plotdatei"},
-      {RepairOutcome::NoInput, "Konnte Datei nicht lesen!",
+      {{RepairStatus::NoInput, FileProblem::Missing},
+       "Konnte Datei nicht lesen!\nDie Datei existiert nicht.",
        "Nicht gespeichert: trace.plt konnte nicht gelesen werden"},
-      {RepairOutcome::InputReadFailed, "Konnte Datei nicht lesen!",
+      {{RepairStatus::InputReadFailed, FileProblem::Changed},
+       "Konnte Datei nicht lesen!\nDie Datei wurde waehrend des Lesens geaendert.",
        "Nicht gespeichert: trace.plt konnte nicht gelesen werden"},
-      {RepairOutcome::CouldNotCreate, "Konnte Datei nicht erstellen!\nDer Datentraeger ist voll.",
+      {{RepairStatus::CouldNotCreate, FileProblem::DiskFull},
+       "Konnte Datei nicht erstellen!\nDer Datentraeger ist voll.",
        "Nicht gespeichert: trace_neu.plt konnte nicht erstellt werden"},
-      {RepairOutcome::OutOfMemory,
+      {{RepairStatus::OutOfMemory},
        "Konnte Datei nicht erstellen!\nDer Arbeitsspeicher reicht nicht aus.",
        "Nicht gespeichert: trace.plt passt nicht in den Speicher"},
-      {RepairOutcome::OutputIsInput, "Die Ausgabe wuerde die Eingabedatei selbst ersetzen!",
+      {{RepairStatus::OutputIsInput}, "Die Ausgabe wuerde die Eingabedatei selbst ersetzen!",
        "Nicht gespeichert: trace_neu.plt ist die Eingabedatei selbst"},
-      {RepairOutcome::BadAttenuation, "Die Daempfung ist keine Zahl!",
+      {{RepairStatus::BadAttenuation}, "Die Daempfung ist keine Zahl!",
        "Nicht gespeichert: die Daempfung ist keine Zahl"},
   };
   for (const Row& row : rows) {
-    const RunReport report =
-        ReportFor(row.outcome, "trace.plt", "trace_neu.plt", OsProblem::DiskFull);
+    const RunReport report = ReportFor(row.outcome, "trace.plt", "trace_neu.plt");
     EXPECT_EQ(report.box_text, row.box) << row.footer;
     EXPECT_EQ(WholeLine(report), row.footer);
   }
@@ -54,35 +56,49 @@ TEST(RunReportTest, EachOutcomeHasItsBoxAndFooter) {
   EXPECT_EQ(WholeLine(refusal), "Nicht gespeichert: die Daempfung ist keine Zahl");
 }
 
-TEST(RunReportTest, AnOutputThatCannotBeMadeSaysWhyOnTheSecondLine) {
+// The second line of the box names the cause that the failing call gave, in the words of the
+// file it was about: a missing name is the input when reading, the output's folder when
+// creating.
+TEST(RunReportTest, AFileThatCannotBeReadOrMadeSaysWhyOnTheSecondLine) {
   struct Row {
-    OsProblem problem;
-    const char* reason;
+    FileProblem problem;
+    const char* reading;
+    const char* creating;
   };
   const Row rows[] = {
-      {OsProblem::FolderMissing, "Der Ordner existiert nicht."},
-      {OsProblem::Folder, "Ein Ordner dieses Namens ist vorhanden."},
-      {OsProblem::ReadOnly, "Die Datei ist schreibgeschuetzt."},
-      {OsProblem::AccessDenied, "Keine Berechtigung."},
-      {OsProblem::DiskFull, "Der Datentraeger ist voll."},
-      {OsProblem::ReadOnlyDisk, "Der Datentraeger ist schreibgeschuetzt."},
-      {OsProblem::InUse, "Ein anderes Programm verwendet die Datei."},
-      {OsProblem::NotRegular, "Es ist keine gewoehnliche Datei."},
-      // Nothing in the way when asked again: the write itself failed.
-      {OsProblem::None, "Das Schreiben ist fehlgeschlagen."},
-      {OsProblem::Unknown, "Das Schreiben ist fehlgeschlagen."},
+      {FileProblem::Missing, "Die Datei existiert nicht.", "Der Ordner existiert nicht."},
+      {FileProblem::Folder, "Ein Ordner dieses Namens ist vorhanden.",
+       "Ein Ordner dieses Namens ist vorhanden."},
+      {FileProblem::NotRegular, "Es ist keine gewoehnliche Datei.",
+       "Es ist keine gewoehnliche Datei."},
+      {FileProblem::AccessDenied, "Keine Berechtigung.", "Keine Berechtigung."},
+      {FileProblem::ReadOnly, "Die Datei ist schreibgeschuetzt.",
+       "Die Datei ist schreibgeschuetzt."},
+      {FileProblem::ReadOnlyDisk, "Der Datentraeger ist schreibgeschuetzt.",
+       "Der Datentraeger ist schreibgeschuetzt."},
+      {FileProblem::DiskFull, "Der Datentraeger ist voll.", "Der Datentraeger ist voll."},
+      {FileProblem::InUse, "Ein anderes Programm verwendet die Datei.",
+       "Ein anderes Programm verwendet die Datei."},
+      {FileProblem::Changed, "Die Datei wurde waehrend des Lesens geaendert.",
+       "Die Datei wurde waehrend des Lesens geaendert."},
+      // A failure the system does not tell apart is the read or the write itself.
+      {FileProblem::Other, "Das Lesen ist fehlgeschlagen.", "Das Schreiben ist fehlgeschlagen."},
+      {FileProblem::None, "Das Lesen ist fehlgeschlagen.", "Das Schreiben ist fehlgeschlagen."},
   };
   for (const Row& row : rows) {
-    const RunReport report =
-        ReportFor(RepairOutcome::CouldNotCreate, "a.plt", "a_neu.plt", row.problem);
-    EXPECT_EQ(report.box_text, std::string("Konnte Datei nicht erstellen!\n") + row.reason);
+    for (const RepairStatus status : {RepairStatus::NoInput, RepairStatus::InputReadFailed}) {
+      EXPECT_EQ(ReportFor({status, row.problem}, "a.plt", "a_neu.plt").box_text,
+                std::string("Konnte Datei nicht lesen!\n") + row.reading);
+    }
+    EXPECT_EQ(ReportFor({RepairStatus::CouldNotCreate, row.problem}, "a.plt", "a_neu.plt").box_text,
+              std::string("Konnte Datei nicht erstellen!\n") + row.creating);
   }
 }
 
 TEST(RunReportTest, ALongNameLosesItsMiddleAndTheLineFitsAsWideAsItCan) {
   const std::string name = "Messung_2024-05-17_Kanal_" + std::string(60, 'x') + "_Ende_neu.plt";
   const RunReport report =
-      ReportFor(RepairOutcome::CouldNotCreate, "in.plt", name, OsProblem::Unknown);
+      ReportFor({RepairStatus::CouldNotCreate, FileProblem::Other}, "in.plt", name);
   const std::string lead = "Nicht gespeichert: ";
   const std::string tail = " konnte nicht erstellt werden";
   // Rooms from one that takes the whole line down to one that leaves no character of it.
@@ -115,8 +131,8 @@ TEST(RunReportTest, ALongNameLosesItsMiddleAndTheLineFitsAsWideAsItCan) {
 }
 
 TEST(RunReportTest, ControlCharactersInANameStayOnOneLine) {
-  const RunReport report = ReportFor(RepairOutcome::Written, "",
-                                     std::string("a\nb\x1b[31m\x7f\t_neu.plt"), OsProblem::None);
+  const RunReport report =
+      ReportFor({RepairStatus::Written}, "", std::string("a\nb\x1b[31m\x7f\t_neu.plt"));
   EXPECT_EQ(WholeLine(report), "Gespeichert: a?b?[31m??_neu.plt");
 }
 
@@ -129,7 +145,7 @@ TEST(RunReportTest, TheMeasureDecidesNotTheCountOfCharacters) {
     return pixels;
   };
   const std::string name = std::string(30, 'W') + std::string(30, 'i') + ".plt";
-  const RunReport report = ReportFor(RepairOutcome::Written, "", name, OsProblem::None);
+  const RunReport report = ReportFor({RepairStatus::Written}, "", name);
   for (const int room : {200, 300, 450}) {
     const std::string line = FooterLine(report, room, wide_w);
     EXPECT_LE(wide_w(line), room) << line;

@@ -721,7 +721,7 @@ class WindowTest : public QObject {
     // Right after the file dialog closes, X11 has not yet given the main window back its
     // activation; the box must still belong to it.
     SetMessageBoxHook(nullptr);
-    recorded.repair_answer = RepairOutcome::CouldNotCreate;
+    recorded.repair_answer = RepairStatus::CouldNotCreate;
     QApplication::setActiveWindow(nullptr);
     QVERIFY(QApplication::activeWindow() == nullptr);
     QWidget* owner = nullptr;
@@ -737,7 +737,9 @@ class WindowTest : public QObject {
 
   void MessageBoxLooksRightAndBlocksTheWindow() {
     SetMessageBoxHook(nullptr);
-    recorded.repair_answer = RepairOutcome::CouldNotCreate;
+    recorded.repair_answer = RepairStatus::CouldNotCreate;
+    // The output's folder, "/nowhere", is not there.
+    recorded.repair_problem = FileProblem::Missing;
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::Warning;
     QMessageBox::StandardButtons buttons;

@@ -1,5 +1,6 @@
 #include "ui/window_test_recorders.hpp"
 
+#include "repair/output_name.hpp"
 #include "ui/repair_plot_file.hpp"
 #include "ui/window_layer.hpp"
 
@@ -11,7 +12,7 @@ namespace {
 
 RepairOutcome RecordRepair(const std::string& name, const RepairSettings& settings) {
   recorded.repairs.push_back(RepairCall{name, settings});
-  return recorded.repair_answer;
+  return RepairOutcome{recorded.repair_answer, recorded.repair_problem, OutputPathFor(name)};
 }
 
 std::string RecordDialog(const std::string& title, const std::string& filter, int filter_index) {

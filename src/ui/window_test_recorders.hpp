@@ -31,7 +31,9 @@ struct BoxCall {
 // What the recorders saw, and what they answer.
 struct Recorded {
   std::vector<RepairCall> repairs;
-  RepairOutcome repair_answer = RepairOutcome::Written;
+  // What the stand-in repair answers; its output is named as the repair names it.
+  RepairStatus repair_answer = RepairStatus::Written;
+  FileProblem repair_problem = FileProblem::None;
   std::vector<DialogCall> dialogs;
   std::string dialog_answer = "/nowhere/trace.plt";
   std::vector<BoxCall> boxes;
