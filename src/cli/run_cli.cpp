@@ -132,7 +132,7 @@ struct FileResult {
   std::vector<std::string> written;  // the outputs this file wrote, in order
 };
 
-// Who the file behind a name is, as the file layer's identity check (IsSameFile) tells
+// Who the file behind a name is, as the file layer's identity (IdentityOf) tells
 // files apart: one key for every spelling and link of one file. Taken once per name, so
 // that a batch of N files compares keys, not N times N names on the disk.
 struct FileKey {
