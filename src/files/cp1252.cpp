@@ -1,6 +1,6 @@
 #include "files/cp1252.hpp"
 
-#include "files/os_file_common.hpp"
+#include "files/os_file.hpp"
 
 namespace kurvolin {
 

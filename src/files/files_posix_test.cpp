@@ -92,45 +92,6 @@ TEST_F(FilesPosixTest, LeftoversOfAnEndedProcessGoThoseOfARunningOneStay) {
   EXPECT_EQ(ReadWholeFile(elsewhere / "target"), "outside");
 }
 
-TEST_F(FilesPosixTest, PlantedLinksAtTheRandomNamesLeadNowhere) {
-  TempFolder elsewhere;
-  WriteWholeFile(elsewhere / "victim", "outside");
-  for (const bool named : {false, true}) {
-    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
-    struct Scripted : FaultyOsFiles {
-      FileProblem RandomBytes(unsigned char* bytes, std::size_t size) override {
-        const int draw = draws++;
-        if (draw >= 3) return FaultyOsFiles::RandomBytes(bytes, size);
-        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>('a' + draw);
-        return FileProblem::None;
-      }
-      int draws = 0;
-    } os;
-    if (named) os.FailFrom(OsCall::Unnamed, 1);
-    // A link to a file outside, a dangling one, and one to the folder outside.
-    const std::string targets[] = {elsewhere / "victim", elsewhere / "nothing", elsewhere.Name()};
-    std::set<std::string> planted;
-    for (int draw = 0; draw < 3; ++draw) {
-      const std::string file = Leftover(::getpid(), static_cast<char>('a' + draw));
-      ASSERT_EQ(::symlink(targets[draw].c_str(), (folder_ / file).c_str()), 0);
-      planted.insert(file);
-    }
-    {
-      ScopedOsFiles scope(os);
-      ASSERT_TRUE(Replace(folder_ / "out.plt", "mine"));
-    }
-    EXPECT_EQ(os.draws, 4);
-    EXPECT_EQ(ReadWholeFile(folder_ / "out.plt"), "mine");
-    EXPECT_EQ(ReadWholeFile(elsewhere / "victim"), "outside");
-    EXPECT_FALSE(std::filesystem::exists(elsewhere / "nothing"));
-    EXPECT_EQ(Entries(elsewhere.Name()), (std::set<std::string>{"victim"}));
-    std::set<std::string> expected = planted;
-    expected.insert("out.plt");
-    EXPECT_EQ(Entries(folder_.Name()), expected);
-    for (const std::string& file : planted) std::filesystem::remove(folder_ / file);
-  }
-}
-
 TEST_F(FilesPosixTest, AnotherUserCannotReplaceARootOwnedOutput) {
   KURVOLIN_SKIP_UNLESS_ROOT(
       "only root can give a file to one user and then act as another; the seam test covers "
@@ -154,8 +115,7 @@ TEST_F(FilesPosixTest, AnotherUserCannotReplaceARootOwnedOutput) {
               if (!Replace(allowed, "nobody's")) return 13;
               // Nor is a folder it cannot list, with either kind of temporary file.
               if (!Replace(drop_box + "/unnamed_neu.plt", "dropped")) return 14;
-              FaultyOsFiles named;
-              named.FailFrom(OsCall::Unnamed, 1);
+              Temporaries named(true);
               ScopedOsFiles scope(named);
               return Replace(drop_box + "/named_neu.plt", "dropped") ? 0 : 15;
             }),
@@ -198,8 +158,7 @@ TEST_F(FilesPosixTest, AReplacedOutputKeepsItsGroupOrGrantsNoGroupAccess) {
     ASSERT_EQ(::chmod(output.c_str(), 0640), 0);
     ASSERT_NE(::getegid(), kNogroup) << "the premise: the writer's group is another";
     {
-      FaultyOsFiles os;
-      if (named) os.FailFrom(OsCall::Unnamed, 1);
+      Temporaries os(named);
       ScopedOsFiles scope(os);
       ASSERT_TRUE(Replace(output, "root's"));
       EXPECT_EQ(os.Calls(OsCall::SetGroup), 1);
@@ -222,8 +181,7 @@ TEST_F(FilesPosixTest, AReplacedOutputKeepsItsGroupOrGrantsNoGroupAccess) {
                 ::close(fd);
                 ::unlink(probe.c_str());
                 if (!refused) return 12;
-                FaultyOsFiles os;
-                if (named) os.FailFrom(OsCall::Unnamed, 1);
+                Temporaries os(named);
                 ScopedOsFiles scope(os);
                 return Replace(output, "nobody's") ? 0 : 13;
               }),
@@ -241,8 +199,7 @@ TEST_F(FilesPosixTest, AReplacedOutputKeepsItsGroupOrGrantsNoGroupAccess) {
 TEST_F(FilesPosixTest, AnOutputNameAtTheLimitsIsWritten) {
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
-    FaultyOsFiles os;
-    if (named) os.FailFrom(OsCall::Unnamed, 1);
+    Temporaries os(named);
     ScopedOsFiles scope(os);
 
     // The last part at its longest, and one byte over.
@@ -361,8 +318,7 @@ TEST_F(FilesPosixTest, PlantedOutputsInASharedFolderLendNothing) {
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
     for (const std::string& name : planted) {
-      FaultyOsFiles os;
-      if (named) os.FailFrom(OsCall::Unnamed, 1);
+      Temporaries os(named);
       ScopedOsFiles scope(os);
       const FileFacts source = Source(0600);
       ASSERT_EQ(ReplaceWholeFile(name, "root's private plot", &source), FileProblem::None) << name;
@@ -418,8 +374,7 @@ TEST_F(FilesPosixTest, TheSystemsRefusalsAreNamed) {
     if (ReadWholeFile(unreadable, bytes, nullptr) != FileProblem::AccessDenied) return 1;
     for (const std::string& name : {closed + "/new.plt", closed + "/out.plt"}) {
       for (const bool named : {false, true}) {
-        FaultyOsFiles os;
-        if (named) os.FailFrom(OsCall::Unnamed, 1);
+        Temporaries os(named);
         ScopedOsFiles scope(os);
         if (ReplaceWholeFile(name, "new") != FileProblem::AccessDenied) return 2;
       }
@@ -470,8 +425,7 @@ TEST_F(FilesPosixTest, AReadOnlyDiskAndAFullOneAreNamed) {
     }
     WriteWholeFile(full + "/out.plt", "earlier");
     for (const bool named : {false, true}) {
-      FaultyOsFiles os;
-      if (named) os.FailFrom(OsCall::Unnamed, 1);
+      Temporaries os(named);
       ScopedOsFiles scope(os);
       for (const std::string file : {"/out.plt", "/new.plt"}) {
         if (ReplaceWholeFile(read_only + file, "new") != FileProblem::ReadOnlyDisk) return 1;
@@ -493,14 +447,14 @@ TEST_F(FilesPosixTest, AReadOnlyDiskAndAFullOneAreNamed) {
 // Writes `name` as a run of its own in this process; in the middle of the move onto the
 // final name (the temporary complete, under its temporary name) it says so on `ready` and
 // waits for a byte on `go`, when those are given.
-class PausingMove : public FaultyOsFiles {
+class PausingMove : public Temporaries {
  public:
-  PausingMove(int ready, int go) : ready_(ready), go_(go) {}
+  PausingMove(bool named, int ready, int go) : Temporaries(named), ready_(ready), go_(go) {}
   FileProblem Rename(const std::string& from, const std::string& to) override {
     char byte = 'r';
     if (ready_ >= 0 && ::write(ready_, &byte, 1) != 1) return FileProblem::Other;
     if (go_ >= 0 && ::read(go_, &byte, 1) != 1) return FileProblem::Other;
-    return FaultyOsFiles::Rename(from, to);
+    return Temporaries::Rename(from, to);
   }
 
  private:
@@ -568,8 +522,7 @@ TEST_F(FilesPosixTest, RunsInOtherProcessIdNamespacesLeaveEachOthersTemporaries)
       ::_exit(InProcessIdNamespace(2,
                                    [&] {
                                      ForgetCleanedFoldersForTesting();
-                                     PausingMove os(ready[1], go[0]);
-                                     if (named) os.FailFrom(OsCall::Unnamed, 1);
+                                     PausingMove os(named, ready[1], go[0]);
                                      SetOsFilesForTesting(&os);
                                      return Replace(first_name, "first") ? 0 : 1;
                                    }) &
@@ -581,8 +534,7 @@ TEST_F(FilesPosixTest, RunsInOtherProcessIdNamespacesLeaveEachOthersTemporaries)
     const bool paused = ::read(ready[0], &byte, 1) == 1;
     const int second = InProcessIdNamespace(3, [&] {
       ForgetCleanedFoldersForTesting();
-      PausingMove os(-1, -1);
-      if (named) os.FailFrom(OsCall::Unnamed, 1);
+      PausingMove os(named, -1, -1);
       SetOsFilesForTesting(&os);
       const bool written = Replace(second_name, "second");
       // The premise: the first run's temporary was there, and taken for a leftover.

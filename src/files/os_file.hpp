@@ -127,6 +127,20 @@ class OsFiles {
   virtual std::string UnitsToCodePage(std::u16string_view units) = 0;
 };
 
+// A name with a NUL in it, which no call here may be given.
+inline bool HasNul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
+
+// A folder part as FolderOf gives it, in the form the calls that open a folder take: ""
+// stands for the current folder.
+inline std::string FolderOrCurrent(const std::string& folder) {
+  return folder.empty() ? std::string(".") : folder;
+}
+
+// The two halves of a pair of 16-bit units that stands for one character beyond the first
+// 65536, as UnitsToCodePage reads them; either one alone is no character.
+inline constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+inline constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 // The platform's own implementation; it lives for the whole program.
 OsFiles& PlatformOsFiles();
 

@@ -16,7 +16,6 @@
 
 #include "files/cp1252.hpp"
 #include "files/os_file.hpp"
-#include "files/os_file_common.hpp"
 
 namespace kurvolin {
 
@@ -86,20 +85,14 @@ FileProblem Hold(int fd) {
   return Result(Retrying([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }));
 }
 
-// The folder part of a name by this platform's rules, with its "/", or "" for a name in the
-// current folder.
 std::string FolderPart(const std::string& name) {
   const std::size_t slash = name.rfind('/');
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
-// A folder is opened only to name files in it: where the system allows, without asking to
-// read it, since a folder one may write to but not list is still one to write in.
-#ifdef O_PATH
-constexpr int kFolderFlags = O_PATH;
-#else
-constexpr int kFolderFlags = O_RDONLY;
-#endif
+// A folder is opened only to name files in it, without asking to read it, since a folder
+// one may write to but not list is still one to write in.
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY;
 
 // A name as its folder, opened, and the last part within it. The calls on temporary files
 // go through the folder, so that only the folder's name and the last part each have to fit
@@ -115,7 +108,7 @@ struct AtName {
     leaf = name.substr(slash + 1);
     // "/name" lies in the root folder, whose name is "/" itself.
     const std::string path = slash == 0 ? std::string("/") : name.substr(0, slash);
-    folder = OpenRetrying(AT_FDCWD, path.c_str(), kFolderFlags | O_DIRECTORY);
+    folder = OpenRetrying(AT_FDCWD, path.c_str(), kFolderFlags);
     if (folder < 0) problem = Failed();
   }
   ~AtName() {
@@ -274,7 +267,6 @@ class PosixFiles final : public OsFiles {
   }
 
   FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) override {
-#ifdef O_TMPFILE
     const std::string folder = FolderOrCurrent(FolderPart(name));
     const int fd = OpenRetrying(AT_FDCWD, folder.c_str(), O_RDWR | O_TMPFILE, kPrivateMode);
     if (fd < 0) return Failed();
@@ -290,25 +282,13 @@ class PosixFiles final : public OsFiles {
     Hold(fd);
     *handle = fd;
     return FileProblem::None;
-#else
-    (void)name;
-    (void)handle;
-    return FileProblem::Other;
-#endif
   }
 
   FileProblem LinkUnnamed(OsHandle handle, const std::string& name) override {
     AtName at(name);
     if (at.problem != FileProblem::None) return at.problem;
-    int result =
-        ::linkat(AT_FDCWD, ProcName(handle).c_str(), at.folder, at.Leaf(), AT_SYMLINK_FOLLOW);
-#ifdef AT_EMPTY_PATH
-    // /proc gone since the file was made: the direct way, which needs privilege.
-    if (result != 0 && errno == ENOENT) {
-      result = ::linkat(Descriptor(handle), "", at.folder, at.Leaf(), AT_EMPTY_PATH);
-    }
-#endif
-    return Result(result);
+    return Result(
+        ::linkat(AT_FDCWD, ProcName(handle).c_str(), at.folder, at.Leaf(), AT_SYMLINK_FOLLOW));
   }
 
   FileProblem RemoveUnheld(const std::string& name) override {
@@ -349,11 +329,11 @@ class PosixFiles final : public OsFiles {
 
   FileProblem SetGroup(OsHandle handle, std::int64_t group) override {
     // An id beyond gid_t, or the (gid_t)-1 that fchown reads as "leave it", is no group.
-    const gid_t id = static_cast<gid_t>(group);
-    if (group < 0 || static_cast<std::int64_t>(id) != group || id == static_cast<gid_t>(-1)) {
+    static_assert(sizeof(gid_t) < sizeof(group));
+    if (group < 0 || group >= static_cast<std::int64_t>(static_cast<gid_t>(-1))) {
       return FileProblem::Other;
     }
-    return Result(::fchown(Descriptor(handle), static_cast<uid_t>(-1), id));
+    return Result(::fchown(Descriptor(handle), static_cast<uid_t>(-1), static_cast<gid_t>(group)));
   }
 
   unsigned NewFilePermissions(unsigned permissions) override {

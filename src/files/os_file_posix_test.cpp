@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "files/os_file_common.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/temp_folder.hpp"
 

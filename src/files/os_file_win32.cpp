@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "files/os_file.hpp"
-#include "files/os_file_common.hpp"
 
 namespace kurvolin {
 
@@ -27,12 +26,6 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are
 
 HANDLE Native(OsHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
-OsHandle FromNative(HANDLE handle) {
-  return handle == INVALID_HANDLE_VALUE ? kNoOsHandle : reinterpret_cast<OsHandle>(handle);
-}
-
-// Other processes may read a file that this one reads, but not write it.
-constexpr DWORD kShareMode = FILE_SHARE_READ;
 // Opened only to be looked at, shared with everyone, and closed again at once.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -63,8 +56,7 @@ std::wstring WideName(const std::string& name) {
 constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
 DWORD Piece(std::size_t size) { return static_cast<DWORD>(std::min(size, kMostPerCall)); }
 
-// The folder part of a name by this platform's rules, with its separator, or "" for a
-// name in the current folder. "C:name" is in the current folder of drive C.
+// "C:name" lies in the current folder of drive C.
 std::string FolderPart(const std::string& name) {
   const std::size_t separator = name.find_last_of("\\/");
   if (separator != std::string::npos) return name.substr(0, separator + 1);
@@ -79,10 +71,6 @@ constexpr DWORD kNormal = FILE_ATTRIBUTE_NORMAL;
 
 // Only these reparse points are links that a rename replaces; others (files kept in a
 // cloud, deduplicated files) are ordinary files to the user.
-bool IsLinkTag(DWORD tag) {
-  return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT;
-}
-
 bool IsLink(const std::string& name) {
   WIN32_FIND_DATAA found;
   const HANDLE search = FindFirstFileA(name.c_str(), &found);
@@ -90,8 +78,9 @@ bool IsLink(const std::string& name) {
   // is the safe reading either way.
   if (search == INVALID_HANDLE_VALUE) return true;
   FindClose(search);
+  const DWORD tag = found.dwReserved0;
   return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-         IsLinkTag(found.dwReserved0);
+         (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT);
 }
 
 FileProblem ProblemOf(DWORD error) {
@@ -147,11 +136,6 @@ unsigned PermissionsOf(DWORD attributes) {
   return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
 }
 
-std::int64_t TimeOf(const FILETIME& time) {
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
-                                   time.dwLowDateTime);
-}
-
 FileProblem StampOf(HANDLE file, OsFileStamp* stamp) {
   BY_HANDLE_FILE_INFORMATION info;
   FILE_BASIC_INFO basic;
@@ -163,7 +147,7 @@ FileProblem StampOf(HANDLE file, OsFileStamp* stamp) {
   stamp->file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   stamp->size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) |
                                           info.nFileSizeLow);
-  stamp->modified = TimeOf(info.ftLastWriteTime);
+  stamp->modified = basic.LastWriteTime.QuadPart;
   stamp->changed = basic.ChangeTime.QuadPart;
   stamp->permissions = PermissionsOf(info.dwFileAttributes);
   return FileProblem::None;
@@ -172,15 +156,16 @@ FileProblem StampOf(HANDLE file, OsFileStamp* stamp) {
 class Win32Files final : public OsFiles {
  public:
   FileProblem OpenForReading(const std::string& name, OsHandle* handle) override {
-    const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Other processes may read the file meanwhile, but not write it.
+    const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FailedAt(name, false);
     // A name such as CON, COM1 or a pipe opens a device: reading one could wait for ever.
     if (GetFileType(file) != FILE_TYPE_DISK) {
       CloseHandle(file);
       return FileProblem::NotRegular;
     }
-    *handle = FromNative(file);
+    *handle = reinterpret_cast<OsHandle>(file);
     return FileProblem::None;
   }
 
@@ -250,7 +235,7 @@ class Win32Files final : public OsFiles {
         CreateFileW(WideName(name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE,
                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Failed();
-    *handle = FromNative(file);
+    *handle = reinterpret_cast<OsHandle>(file);
     return FileProblem::None;
   }
 
@@ -294,7 +279,6 @@ class Win32Files final : public OsFiles {
 
   FileProblem Sync(OsHandle handle) override { return Succeeded(FlushFileBuffers(Native(handle))); }
 
-  // Windows knows one permission of this kind: the read-only attribute, for everyone.
   FileProblem SetPermissions(OsHandle handle, unsigned permissions) override {
     FILE_BASIC_INFO info;
     if (!GetFileInformationByHandleEx(Native(handle), FileBasicInfo, &info, sizeof info)) {
@@ -404,30 +388,27 @@ class Win32Files final : public OsFiles {
       }
       units = collapsed;
     }
+    // No look-alikes: a character the code page cannot hold becomes its default character
+    // ("?"), never a similar letter that would say something else. UTF-8 takes no such
+    // flag, and has no characters to lose.
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     std::string text;
     while (!units.empty()) {
       std::size_t piece = std::min(units.size(), kMostPerCall);
       // A surrogate pair is one character and must not be cut in two.
       if (piece < units.size() && IsHighSurrogate(units[piece - 1])) --piece;
-      text += UnitsPiece(units.substr(0, piece), utf8);
+      const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
+      const int count = static_cast<int>(piece);
+      const std::size_t at = text.size();
+      int size = WideCharToMultiByte(CP_ACP, flags, wide, count, nullptr, 0, nullptr, nullptr);
+      text.resize(at + static_cast<std::size_t>(std::max(size, 0)));
+      if (size > 0) {
+        size = WideCharToMultiByte(CP_ACP, flags, wide, count, text.data() + at, size, nullptr,
+                                   nullptr);
+        text.resize(at + static_cast<std::size_t>(std::max(size, 0)));
+      }
       units.remove_prefix(piece);
     }
-    return text;
-  }
-
- private:
-  static std::string UnitsPiece(std::u16string_view units, bool utf8) {
-    const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
-    const int count = static_cast<int>(units.size());
-    // No look-alikes: a character the code page cannot hold becomes its default character
-    // ("?"), never a similar letter that would say something else. UTF-8 takes no such
-    // flag, and has no characters to lose.
-    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    int size = WideCharToMultiByte(CP_ACP, flags, wide, count, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return std::string();
-    std::string text(static_cast<std::size_t>(size), '\0');
-    size = WideCharToMultiByte(CP_ACP, flags, wide, count, text.data(), size, nullptr, nullptr);
-    text.resize(static_cast<std::size_t>(std::max(size, 0)));
     return text;
   }
 };

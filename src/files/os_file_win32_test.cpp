@@ -50,8 +50,10 @@ class OsFileWin32Test : public testing::Test {
   std::vector<std::string> made_read_only_;
 };
 
+// The shared tests expect the conversions of Western Windows, which UnitsToCp1252 makes on
+// other systems: of every unit alone, and of surrogates in pairs, alone and out of order,
+// each character that the code page cannot hold one "?" and no look-alike.
 TEST_F(OsFileWin32Test, TheSystemCodePageIsWindows1252) {
-  // The shared tests expect the conversions of Western Windows.
   ASSERT_EQ(GetACP(), kWesternCodePage);
   OsFiles& os = PlatformOsFiles();
   for (unsigned unit = 0; unit < 0x10000; ++unit) {
@@ -59,27 +61,15 @@ TEST_F(OsFileWin32Test, TheSystemCodePageIsWindows1252) {
     const std::u16string units(1, static_cast<char16_t>(unit));
     ASSERT_EQ(os.UnitsToCodePage(units), UnitsToCp1252(units)) << std::hex << unit;
   }
-}
-
-TEST_F(OsFileWin32Test, EachCharacterTheCodePageCannotHoldIsOneQuestionMark) {
-  ASSERT_EQ(GetACP(), kWesternCodePage);
-  struct Case {
-    std::u16string units;
-    std::string text;
+  const std::u16string texts[] = {
+      u"\U0001F600", u"a\xD800"s + u"b",      u"a\xDC00"s + u"b",     u"\xDC00\xD800"s,
+      u"x\xD83D",    u"\U0001F600\U0001F600", u"\xD83D\xD83D\xDE00"s, u"\u20AC\u03A9\u0100",
+      u"",
   };
-  const Case cases[] = {
-      {u"\u0100", "?"},             // no "A" that only looks alike
-      {u"\U0001F600", "?"},         // a surrogate pair
-      {u"a\xD800"s + u"b", "a?b"},  // a lone first half
-      {u"a\xDC00"s + u"b", "a?b"},  // a lone second half
-      {u"\xDC00\xD800"s, "??"},     // two halves in the wrong order
-      {u"\U0001F600\U0001F600", "??"},
-      {u"\u20AC\u03A9", "\x80?"},
-      {u"", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(PlatformOsFiles().UnitsToCodePage(c.units), c.text) << c.text;
+  for (const std::u16string& units : texts) {
+    EXPECT_EQ(os.UnitsToCodePage(units), UnitsToCp1252(units)) << testing::PrintToString(units);
   }
+  EXPECT_EQ(os.UnitsToCodePage(u"\u20AC\u03A9\u0100\U0001F600"), "\x80???");
 }
 
 TEST_F(OsFileWin32Test, DevicesAreNotOpenedForReading) {

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "files/os_file.hpp"
-#include "files/os_file_common.hpp"
 #include "files/text_lines.hpp"
 
 namespace kurvolin {
@@ -18,10 +17,6 @@ struct OpenFile {
     if (handle != kNoOsHandle) os.Close(handle);
   }
 };
-
-FileFacts FactsOf(const OsFileStamp& stamp) {
-  return FileFacts{stamp.device, stamp.file, stamp.permissions};
-}
 
 // The problem of a stamp's call, or Changed where the stamp is not the one at the open.
 FileProblem Unchanged(FileProblem problem, const OsFileStamp& now, const OsFileStamp& opened) {
@@ -60,7 +55,9 @@ FileProblem ReadOpenFile(OpenFile& file, const std::string& name, std::string& b
   OsFileStamp named;
   problem = Unchanged(os.Stamp(file.handle, &now), now, opened);
   if (problem == FileProblem::None) problem = Unchanged(os.NameStamp(name, &named), named, opened);
-  if (problem == FileProblem::None && facts != nullptr) *facts = FactsOf(opened);
+  if (problem == FileProblem::None && facts != nullptr) {
+    *facts = FileFacts{opened.device, opened.file, opened.permissions};
+  }
   return problem;
 }
 
@@ -97,7 +94,7 @@ bool IdentityOf(const std::string& name, FileFacts* facts) {
       CurrentOsFiles().NameStamp(name, &stamp) != FileProblem::None) {
     return false;
   }
-  *facts = FactsOf(stamp);
+  *facts = FileFacts{stamp.device, stamp.file, stamp.permissions};
   return true;
 }
 

@@ -1,9 +1,10 @@
 #include "files/replace_file.hpp"
 
+#include <charconv>
 #include <set>
 #include <utility>
 
-#include "files/os_file_common.hpp"
+#include "files/os_file.hpp"
 
 namespace kurvolin {
 
@@ -22,9 +23,6 @@ constexpr std::string_view kTemporarySuffix = ".kurvolin.tmp";
 // Five bits of each random byte: 60 bits in all, beyond guessing, in letters that every
 // file system takes and no case folding mixes up.
 constexpr std::string_view kLetters = "0123456789abcdefghijklmnopqrstuv";
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return kLetters.find(c) != std::string_view::npos; }
 
 // The folders this process has cleaned of leftovers, by their device and file: the same
 // folder under another spelling is the same folder.
@@ -106,19 +104,11 @@ FileProblem CreateTemporary(Temporary& file, const std::string& name, const std:
 // replaces, so a name that could not be written in place is refused: a file whose owner may
 // not write it (root included, who could), and one that this user may not write.
 FileProblem Refusal(OsFiles& os, const std::string& name, const OsFileStatus& status) {
-  switch (status.kind) {
-    case OsFileKind::Directory:
-      return FileProblem::Folder;
-    case OsFileKind::Other:
-      return FileProblem::NotRegular;
-    case OsFileKind::Regular:
-      if ((status.permissions & kOwnerWrite) == 0) return FileProblem::ReadOnly;
-      return os.MayWrite(name);
-    case OsFileKind::Missing:
-    case OsFileKind::SymbolicLink:
-      break;
-  }
-  return FileProblem::None;
+  if (status.kind == OsFileKind::Directory) return FileProblem::Folder;
+  if (status.kind == OsFileKind::Other) return FileProblem::NotRegular;
+  if (status.kind != OsFileKind::Regular) return FileProblem::None;
+  if ((status.permissions & kOwnerWrite) == 0) return FileProblem::ReadOnly;
+  return os.MayWrite(name);
 }
 
 // Whether `name` leads now to the file `source`. A name that cannot be looked at leads
@@ -244,19 +234,14 @@ bool IsTemporaryFileName(std::string_view file, std::uint64_t* process_id) {
   file.remove_prefix(kTemporaryPrefix.size());
   file.remove_suffix(kTemporarySuffix.size());
   const std::size_t dash = file.find('-');
-  if (dash == 0 || dash == std::string_view::npos || dash > 20 || dash + 1 == file.size()) {
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == file.size() ||
+      file.find_first_not_of(kLetters, dash + 1) != std::string_view::npos) {
     return false;
   }
+  // Digits alone, in a 64-bit id: no sign, no space, nothing beyond.
   std::uint64_t id = 0;
-  for (std::size_t i = 0; i < dash; ++i) {
-    if (!IsDigit(file[i])) return false;
-    const std::uint64_t digit = static_cast<std::uint64_t>(file[i] - '0');
-    if (id > (UINT64_MAX - digit) / 10) return false;
-    id = id * 10 + digit;
-  }
-  for (std::size_t i = dash + 1; i < file.size(); ++i) {
-    if (!IsLetter(file[i])) return false;
-  }
+  const auto [end, error] = std::from_chars(file.data(), file.data() + dash, id);
+  if (error != std::errc() || end != file.data() + dash) return false;
   *process_id = id;
   return true;
 }

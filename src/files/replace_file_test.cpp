@@ -27,39 +27,6 @@ namespace {
 
 using ReplaceFileTest = ReplacementFixture;
 
-// The platform's calls, with unnamed files refused as FAT and Windows refuse them when
-// `named` is set, each new temporary file's handle noted, and `act` done at the first write.
-class Temporaries : public ActingOsFiles {
- public:
-  explicit Temporaries(
-      bool named, std::function<void()> act = [] {})
-      : ActingOsFiles(OsCall::Write, std::move(act)), named_(named) {}
-  FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) override {
-    if (named_) {
-      Fails(OsCall::Unnamed);
-      return FileProblem::Other;
-    }
-    return Note(FaultyOsFiles::CreateUnnamed(name, handle), handle);
-  }
-  FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
-    return Note(FaultyOsFiles::CreateNew(name, handle), handle);
-  }
-  // The permission bits of the latest temporary file, through its handle.
-  unsigned LatestMode() const {
-    struct stat info;
-    if (handles.empty() || ::fstat(static_cast<int>(handles.back()), &info) != 0) return ~0u;
-    return info.st_mode & 07777;
-  }
-  std::vector<OsHandle> handles;
-
- private:
-  FileProblem Note(FileProblem problem, const OsHandle* handle) {
-    if (problem == FileProblem::None) handles.push_back(*handle);
-    return problem;
-  }
-  bool named_;
-};
-
 // Whether the file system here makes unnamed files at all (Windows makes none).
 bool UnnamedFilesIn(const TempFolder& folder) {
   OsHandle handle = kNoOsHandle;
@@ -157,25 +124,31 @@ TEST_F(ReplaceFileTest, AnEmptyTextLeavesAnEmptyFile) {
   EXPECT_EQ(ReadWholeFile(name), "");
 }
 
-TEST_F(ReplaceFileTest, ANewFileGetsTheUsualPermissions) {
+// Without a source, a new file gets the usual permissions less the umask, and an earlier
+// file of the writer's own keeps its own, whatever the umask.
+TEST_F(ReplaceFileTest, WithoutASourceANewFileIsUsualAndAnEarlierOneKeepsItsPermissions) {
   KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
-  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}, mode_t{0}}) {
-    ::umask(mask);
-    const std::string name = folder_ / ("new" + std::to_string(mask) + ".plt");
-    ASSERT_EQ(ReplaceWholeFile(name, "x"), FileProblem::None);
-    EXPECT_EQ(ModeOf(name), 0666u & ~mask) << std::oct << mask;
-  }
-}
-
-TEST_F(ReplaceFileTest, AReplacedFileKeepsItsPermissions) {
-  KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
-  for (const unsigned mode : {0640u, 0751u, 0600u, 0666u, 0200u}) {
-    const std::string name = folder_ / "out.plt";
-    WriteWholeFile(name, "earlier output");
-    ASSERT_EQ(::chmod(name.c_str(), mode), 0);
-    ASSERT_EQ(ReplaceWholeFile(name, "new"), FileProblem::None) << std::oct << mode;
-    EXPECT_EQ(ModeOf(name), mode) << std::oct << mode;
-    ::chmod(name.c_str(), mode | 0400);
+  struct Case {
+    unsigned earlier;  // 0: no earlier file
+    mode_t mask;
+    unsigned output;
+  };
+  const Case cases[] = {
+      {0, 022, 0644},    {0, 077, 0600},    {0, 002, 0664},    {0, 0, 0666},      {0640, 022, 0640},
+      {0751, 077, 0751}, {0600, 022, 0600}, {0666, 077, 0666}, {0200, 022, 0200},
+  };
+  const std::string name = folder_ / "out.plt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << "earlier " << c.earlier << ", umask " << c.mask);
+    std::filesystem::remove(name);
+    if (c.earlier != 0) {
+      WriteWholeFile(name, "earlier output");
+      ASSERT_EQ(::chmod(name.c_str(), c.earlier), 0);
+    }
+    ::umask(c.mask);
+    ASSERT_EQ(ReplaceWholeFile(name, "new"), FileProblem::None);
+    EXPECT_EQ(ModeOf(name), c.output);
+    ::chmod(name.c_str(), c.output | 0400);
     EXPECT_EQ(ReadWholeFile(name), "new");
   }
 }
@@ -432,29 +405,6 @@ TEST_F(ReplaceFileTest, ASymbolicLinkIsReplacedNotWrittenThrough) {
   EXPECT_TRUE(std::filesystem::is_empty(sub));
 }
 
-TEST_F(ReplaceFileTest, TakenTemporaryNamesArePassedOver) {
-  // Files of earlier runs with this process id: really there, and never touched.
-  struct Taken : FaultyOsFiles {
-    Taken() { FailFrom(OsCall::Unnamed, 1); }
-    FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
-      if (taken.size() < 3) {
-        taken.push_back(name);
-        WriteWholeFile(name, "someone else's");
-      }
-      return FaultyOsFiles::CreateNew(name, handle);
-    }
-    std::vector<std::string> taken;
-  } os;
-  ScopedOsFiles scope(os);
-  const std::string name = folder_ / "out.plt";
-  EXPECT_EQ(ReplaceWholeFile(name, "mine"), FileProblem::None);
-  EXPECT_EQ(os.Calls(OsCall::Create), 4);
-  EXPECT_EQ(ReadWholeFile(name), "mine");
-  ASSERT_EQ(os.taken.size(), 3u);
-  for (const std::string& other : os.taken) EXPECT_EQ(ReadWholeFile(other), "someone else's");
-  EXPECT_EQ(Entries(folder_.Name()).size(), 4u);
-}
-
 // Random bytes as a test scripts them: the first draws give the names that were planted,
 // later ones come from the system as usual, or none at all when `stuck`.
 class ScriptedRandom : public Temporaries {
@@ -477,18 +427,33 @@ class ScriptedRandom : public Temporaries {
   int draws_ = 0;
 };
 
-// Each planted name is tried and passed over, untouched, for the next draw; only a source
-// that is not random at all keeps hitting one, and fails cleanly.
+// The names of the first draws, taken before the run comes to them: by files of earlier
+// runs with this process id, or by links that someone who foresaw the draws planted, to a
+// file outside, to nothing and to a folder outside. Each is passed over, untouched, for the
+// next draw, and nothing outside is written; only a source that is not random at all keeps
+// hitting one, and fails cleanly.
 TEST_F(ReplaceFileTest, PlantedNamesCannotBlockAReplacement) {
+  const TempFolder elsewhere;
+  WriteWholeFile(elsewhere / "victim", "outside");
+  // What each draw's name holds: a file where the target is "", else a link to the target.
+  std::vector<std::string> targets = {"", ""};
+  if (IsPosixSystem()) {
+    targets.insert(targets.end(), {elsewhere / "victim", elsewhere / "nothing", elsewhere.Name()});
+  }
+  const int planted = static_cast<int>(targets.size());
   for (const bool stuck : {false, true}) {
     for (const bool named : {false, true}) {
       SCOPED_TRACE(std::string(named ? "named" : "unnamed") + (stuck ? ", stuck" : ""));
-      constexpr int kPlanted = 5;
-      ScriptedRandom os(named, kPlanted, stuck);
-      std::set<std::string> planted;
-      for (int draw = 0; draw < kPlanted; ++draw) {
-        WriteWholeFile(folder_ / os.Planted(draw), "planted");
-        planted.insert(os.Planted(draw));
+      ScriptedRandom os(named, planted, stuck);
+      std::set<std::string> names = {"out.plt"};
+      for (int draw = 0; draw < planted; ++draw) {
+        const std::string name = folder_ / os.Planted(draw);
+        if (targets[draw].empty()) {
+          WriteWholeFile(name, "planted");
+        } else {
+          ASSERT_EQ(::symlink(targets[draw].c_str(), name.c_str()), 0);
+        }
+        names.insert(os.Planted(draw));
       }
       const std::string name = folder_ / "out.plt";
       WriteWholeFile(name, "earlier");
@@ -498,13 +463,20 @@ TEST_F(ReplaceFileTest, PlantedNamesCannotBlockAReplacement) {
       }
       EXPECT_EQ(ReadWholeFile(name), stuck ? "earlier" : "mine");
       if (!stuck) {
-        EXPECT_EQ(os.Calls(OsCall::Random), kPlanted + 1);
+        EXPECT_EQ(os.Calls(OsCall::Random), planted + 1);
       }
-      for (const std::string& file : planted) {
-        EXPECT_EQ(ReadWholeFile(folder_ / file), "planted");
-        std::filesystem::remove(folder_ / file);
+      EXPECT_EQ(Entries(folder_.Name()), names);
+      for (int draw = 0; draw < planted; ++draw) {
+        const std::string planted_name = folder_ / os.Planted(draw);
+        if (targets[draw].empty()) {
+          EXPECT_EQ(ReadWholeFile(planted_name), "planted");
+        } else {
+          EXPECT_EQ(std::filesystem::read_symlink(planted_name), targets[draw]);
+        }
+        std::filesystem::remove(planted_name);
       }
-      EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"out.plt"});
+      EXPECT_EQ(Entries(elsewhere.Name()), std::set<std::string>{"victim"});
+      EXPECT_EQ(ReadWholeFile(elsewhere / "victim"), "outside");
     }
   }
 }

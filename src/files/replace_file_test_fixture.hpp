@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/replace_file.hpp"
@@ -71,6 +73,39 @@ inline const char* EarlierName(Earlier earlier) {
 inline std::string Leftover(std::uint64_t process, char fill) {
   return TemporaryFileName(process, std::string(kTemporaryRandomBytes, fill));
 }
+
+// The platform's calls, with unnamed files refused as FAT and Windows refuse them when
+// `named` is set, each new temporary file's handle noted, and `act` done at the first write.
+class Temporaries : public ActingOsFiles {
+ public:
+  explicit Temporaries(
+      bool named, std::function<void()> act = [] {})
+      : ActingOsFiles(OsCall::Write, std::move(act)), named_(named) {}
+  FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) override {
+    if (named_) {
+      Fails(OsCall::Unnamed);
+      return FileProblem::Other;
+    }
+    return Note(FaultyOsFiles::CreateUnnamed(name, handle), handle);
+  }
+  FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
+    return Note(FaultyOsFiles::CreateNew(name, handle), handle);
+  }
+  // The permission bits of the latest temporary file, through its handle.
+  unsigned LatestMode() const {
+    struct stat info;
+    if (handles.empty() || ::fstat(static_cast<int>(handles.back()), &info) != 0) return ~0u;
+    return info.st_mode & 07777;
+  }
+  std::vector<OsHandle> handles;
+
+ private:
+  FileProblem Note(FileProblem problem, const OsHandle* handle) {
+    if (problem == FileProblem::None) handles.push_back(*handle);
+    return problem;
+  }
+  bool named_;
+};
 
 class ReplacementFixture : public testing::Test {
  protected:

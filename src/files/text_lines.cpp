@@ -144,17 +144,8 @@ TextFormat DetectTextFormat(std::string_view bytes, std::size_t* mark_length) {
 }
 
 std::string ReadLine(std::string_view bytes, std::size_t* position, TextFormat format) {
-  switch (format) {
-    case TextFormatUtf8:
-      return Utf8LineToLatin1(std::string(ByteLine(bytes, position)));
-    case TextFormatUtf16:
-      return CurrentOsFiles().UnitsToCodePage(UnitLine(bytes, position));
-    case TextFormatAscii:
-    case TextFormatUtf16Be:
-    case TextFormatUtf32:
-    case TextFormatUtf32Be:
-      break;
-  }
+  if (format == TextFormatUtf8) return Utf8LineToLatin1(std::string(ByteLine(bytes, position)));
+  if (format == TextFormatUtf16) return CurrentOsFiles().UnitsToCodePage(UnitLine(bytes, position));
   return std::string(ByteLine(bytes, position));
 }
 
@@ -190,35 +181,25 @@ std::string Utf8LineToLatin1(std::string line) {
   }
   std::size_t out = in;
   auto byte_at = [&line](std::size_t i) { return static_cast<std::uint8_t>(line[i]); };
-  // Consumes the lead byte and up to `most` continuation bytes right behind it.
-  auto skip_sequence = [&](std::size_t most) {
-    ++in;
-    for (std::size_t n = 0; n < most && in < size && IsContinuation(byte_at(in)); ++n) ++in;
-  };
   while (in < size) {
-    const std::uint8_t b = byte_at(in);
-    const std::size_t left = size - in - 1;
+    const std::uint8_t b = byte_at(in++);
     if (b < 0x80) {
       line[out++] = static_cast<char>(b);
-      ++in;
-    } else if (b >= 0xC0 && b <= 0xDF && left >= 1) {
-      if (IsContinuation(byte_at(in + 1))) {
-        const unsigned value = ((b & 0x1Fu) << 6) | (byte_at(in + 1) & 0x3Fu);
-        line[out++] = value <= 0xFF ? static_cast<char>(value) : kReplacement;
-        in += 2;
-      } else {
-        line[out++] = kReplacement;
-        ++in;
-      }
-    } else if (b >= 0xE0 && b <= 0xEF && left >= 2) {
-      line[out++] = kReplacement;
-      skip_sequence(2);
-    } else if (b >= 0xF0 && b <= 0xF7 && left >= 3) {
-      line[out++] = kReplacement;
-      skip_sequence(3);
-    } else {
-      ++in;
+      continue;
     }
+    // The continuation bytes a lead byte announces. A stray continuation byte, a byte that
+    // no lead can be, and a lead byte whose sequence would run past the line's end vanish.
+    const std::size_t follow = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+    if (b < 0xC0 || b >= 0xF8 || size - in < follow) continue;
+    if (follow == 1 && IsContinuation(byte_at(in))) {
+      const unsigned value = ((b & 0x1Fu) << 6) | (byte_at(in++) & 0x3Fu);
+      line[out++] = value <= 0xFF ? static_cast<char>(value) : kReplacement;
+      continue;
+    }
+    // A character beyond the 8-bit set, or a sequence cut short: one "?" for the lead byte
+    // and the continuation bytes right behind it.
+    line[out++] = kReplacement;
+    for (std::size_t n = 0; n < follow && in < size && IsContinuation(byte_at(in)); ++n) ++in;
   }
   line.resize(out);
   return line;
