@@ -324,8 +324,7 @@ void RenderOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t 
   FileFacts facts;
   const FileProblem read = ReadWholeFile(name, plot, &facts);
   if (read != FileProblem::None) {
-    result.failed =
-        ReadFailureStatus(read) == RepairStatus::NoInput ? CannotOpen(read) : ReadBrokeOff(read);
+    result.failed = facts.opened ? ReadBrokeOff(read) : CannotOpen(read);
     return;
   }
   // Names that differ can still lead to one file: "TRACE.PNG" and "TRACE.png" on Windows.

@@ -56,7 +56,7 @@ FileProblem ReadOpenFile(OpenFile& file, const std::string& name, std::string& b
   problem = Unchanged(os.Stamp(file.handle, &now), now, opened);
   if (problem == FileProblem::None) problem = Unchanged(os.NameStamp(name, &named), named, opened);
   if (problem == FileProblem::None && facts != nullptr) {
-    *facts = FileFacts{opened.device, opened.file, opened.permissions};
+    *facts = FileFacts{opened.device, opened.file, opened.permissions, true};
   }
   return problem;
 }
@@ -69,7 +69,13 @@ FileProblem ReadWholeFile(const std::string& name, std::string& bytes, FileFacts
   if (HasNul(name)) return FileProblem::Other;
   OpenFile file{CurrentOsFiles()};
   FileProblem problem = file.os.OpenForReading(name, &file.handle);
-  if (problem == FileProblem::None) problem = ReadOpenFile(file, name, bytes, facts, room);
+  if (problem == FileProblem::None) {
+    if (facts != nullptr) facts->opened = true;
+    problem = ReadOpenFile(file, name, bytes, facts, room);
+    // A file that was opened and then went missing was lost while it was read: the user
+    // chose a file that was there, and must not be told that it never was.
+    if (problem == FileProblem::Missing) problem = FileProblem::Changed;
+  }
   if (problem != FileProblem::None) bytes = std::string();
   return problem;
 }

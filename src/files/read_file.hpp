@@ -23,12 +23,17 @@ struct FileFacts {
   std::uint64_t device = 0;
   std::uint64_t file = 0;
   unsigned permissions = kUsualPermissions;  // the 0777 bits
+  // Whether the read came as far as an open file: a failure is then one of reading it, not
+  // of finding it. Set by a failed read too, where the rest is not.
+  bool opened = false;
 };
 
 // Replaces `bytes` with the content of the regular file `name`, exactly as it stands on
 // the disk, with room for `room` bytes more that the caller will add. On failure `bytes`
 // is empty and the problem says why: the open's (Missing, Folder, NotRegular, AccessDenied,
-// InUse, Other), a read's (Other), or Changed. `facts`, where given, is filled on success.
+// InUse, Other), a read's (Other), or Changed, also for a name that no longer leads to the
+// file at the end. `facts`, where given, tells whether the file was opened, and the rest on
+// success.
 // Memory that runs out is std::bad_alloc, with the file closed.
 FileProblem ReadWholeFile(const std::string& name, std::string& bytes, FileFacts* facts,
                           std::size_t room = 0);

@@ -169,9 +169,15 @@ TEST(ReadFileTest, EachFailingCallGivesItsOwnCause) {
       ScopedOsFiles scope(os);
       std::string got;
       FileFacts facts{1, 2, 3};
-      EXPECT_EQ(ReadPlotFile(name, got, &facts), cause) << fault.what;
+      // Only the open says that a file is missing; later, a missing name is a file gone
+      // while it was read.
+      const bool opened = fault.call != OsCall::Open;
+      const FileProblem expected =
+          opened && cause == FileProblem::Missing ? FileProblem::Changed : cause;
+      EXPECT_EQ(ReadPlotFile(name, got, &facts), expected) << fault.what;
       EXPECT_EQ(got, "") << fault.what;
       EXPECT_EQ(facts.permissions, 3u) << fault.what;
+      EXPECT_EQ(facts.opened, opened) << fault.what;
       EXPECT_EQ(os.Calls(fault.call), fault.nth) << fault.what;
       EXPECT_EQ(os.Calls(OsCall::Close), fault.call == OsCall::Open ? 0 : 1) << fault.what;
     }

@@ -60,7 +60,7 @@ Result Repair(const std::string& InputName, const std::string& OutputName,
   FileFacts input;
   const FileProblem read = ReadPlotFile(InputName, PlotText, &input, kAddedRoom);
   if (read != FileProblem::None) {
-    return {ReadFailureStatus(read), read};
+    return {input.opened ? RepairStatus::InputReadFailed : RepairStatus::NoInput, read};
   }
 
   // An empty file, a text file or one of wide units read as bytes would come out as a
@@ -88,25 +88,6 @@ Result Repair(const std::string& InputName, const std::string& OutputName,
 }
 
 }  // namespace
-
-RepairStatus ReadFailureStatus(FileProblem problem) {
-  // The causes that an open gives: the name leads to no file that this user can read now.
-  // The others come after the open, as the reads go or at the end, when the file has
-  // changed. The reader does not say which call failed, so a cause is taken for the call
-  // that gives it most: Other for a read (an open fails so only for a cause of no name,
-  // such as a loop of links), InUse for the open (a read so only where another program
-  // locked a part of the file).
-  switch (problem) {
-    case FileProblem::Missing:
-    case FileProblem::Folder:
-    case FileProblem::NotRegular:
-    case FileProblem::AccessDenied:
-    case FileProblem::InUse:
-      return RepairStatus::NoInput;
-    default:
-      return RepairStatus::InputReadFailed;
-  }
-}
 
 RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& settings) {
   return RepairPlotInto(InputName, OutputPathFor(InputName), settings);

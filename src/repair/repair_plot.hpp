@@ -38,11 +38,6 @@ struct RepairOutcome {
   std::string output;
 };
 
-// How a failure to read a plot counts for a run, by the cause that ReadPlotFile (or
-// ReadWholeFile) gave: NoInput where the file could not be opened, InputReadFailed where a
-// read failed later or the file changed meanwhile.
-RepairStatus ReadFailureStatus(FileProblem problem);
-
 // Reads `InputName`, repairs it as `settings` ask and writes `<name>_neu.plt` beside it.
 RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& settings);
 

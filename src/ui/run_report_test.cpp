@@ -17,6 +17,11 @@ constexpr int kRoomy = 100000;
 
 std::string WholeLine(const RunReport& report) { return FooterLine(report, kRoomy, FixedWidth); }
 
+// An outcome as the repair gives it; the report takes the names from its own arguments.
+RepairOutcome Outcome(RepairStatus status, FileProblem problem = FileProblem::None) {
+  return RepairOutcome{status, problem, ""};
+}
+
 TEST(RunReportTest, EachOutcomeHasItsBoxAndFooter) {
   struct Row {
     RepairOutcome outcome;
@@ -24,26 +29,26 @@ TEST(RunReportTest, EachOutcomeHasItsBoxAndFooter) {
     const char* footer;
   };
   const Row rows[] = {
-      {{RepairStatus::Written}, "", "Gespeichert: trace_neu.plt"},
-      {{RepairStatus::AlreadyRepaired}, "Die Datei ist bereits repariert!",
+      {Outcome(RepairStatus::Written), "", "Gespeichert: trace_neu.plt"},
+      {Outcome(RepairStatus::AlreadyRepaired), "Die Datei ist bereits repariert!",
        "Nicht gespeichert: trace.plt ist bereits repariert"},
-      {{RepairStatus::NotAPlot}, "Die Datei ist keine Plotdatei!",
+      {Outcome(RepairStatus::NotAPlot), "Die Datei ist keine Plotdatei!",
        "Nicht gespeichert: trace.plt ist keine Plotdatei"},
-      {{RepairStatus::NoInput, FileProblem::Missing},
+      {Outcome(RepairStatus::NoInput, FileProblem::Missing),
        "Konnte Datei nicht lesen!\nDie Datei existiert nicht.",
        "Nicht gespeichert: trace.plt konnte nicht gelesen werden"},
-      {{RepairStatus::InputReadFailed, FileProblem::Changed},
+      {Outcome(RepairStatus::InputReadFailed, FileProblem::Changed),
        "Konnte Datei nicht lesen!\nDie Datei wurde waehrend des Lesens geaendert.",
        "Nicht gespeichert: trace.plt konnte nicht gelesen werden"},
-      {{RepairStatus::CouldNotCreate, FileProblem::DiskFull},
+      {Outcome(RepairStatus::CouldNotCreate, FileProblem::DiskFull),
        "Konnte Datei nicht erstellen!\nDer Datentraeger ist voll.",
        "Nicht gespeichert: trace_neu.plt konnte nicht erstellt werden"},
-      {{RepairStatus::OutOfMemory},
+      {Outcome(RepairStatus::OutOfMemory),
        "Konnte Datei nicht erstellen!\nDer Arbeitsspeicher reicht nicht aus.",
        "Nicht gespeichert: trace.plt passt nicht in den Speicher"},
-      {{RepairStatus::OutputIsInput}, "Die Ausgabe wuerde die Eingabedatei selbst ersetzen!",
+      {Outcome(RepairStatus::OutputIsInput), "Die Ausgabe wuerde die Eingabedatei selbst ersetzen!",
        "Nicht gespeichert: trace_neu.plt ist die Eingabedatei selbst"},
-      {{RepairStatus::BadAttenuation}, "Die Daempfung ist keine Zahl!",
+      {Outcome(RepairStatus::BadAttenuation), "Die Daempfung ist keine Zahl!",
        "Nicht gespeichert: die Daempfung ist keine Zahl"},
   };
   for (const Row& row : rows) {
@@ -87,10 +92,11 @@ TEST(RunReportTest, AFileThatCannotBeReadOrMadeSaysWhyOnTheSecondLine) {
   };
   for (const Row& row : rows) {
     for (const RepairStatus status : {RepairStatus::NoInput, RepairStatus::InputReadFailed}) {
-      EXPECT_EQ(ReportFor({status, row.problem}, "a.plt", "a_neu.plt").box_text,
+      EXPECT_EQ(ReportFor(Outcome(status, row.problem), "a.plt", "a_neu.plt").box_text,
                 std::string("Konnte Datei nicht lesen!\n") + row.reading);
     }
-    EXPECT_EQ(ReportFor({RepairStatus::CouldNotCreate, row.problem}, "a.plt", "a_neu.plt").box_text,
+    EXPECT_EQ(ReportFor(Outcome(RepairStatus::CouldNotCreate, row.problem), "a.plt", "a_neu.plt")
+                  .box_text,
               std::string("Konnte Datei nicht erstellen!\n") + row.creating);
   }
 }
@@ -98,7 +104,7 @@ TEST(RunReportTest, AFileThatCannotBeReadOrMadeSaysWhyOnTheSecondLine) {
 TEST(RunReportTest, ALongNameLosesItsMiddleAndTheLineFitsAsWideAsItCan) {
   const std::string name = "Messung_2024-05-17_Kanal_" + std::string(60, 'x') + "_Ende_neu.plt";
   const RunReport report =
-      ReportFor({RepairStatus::CouldNotCreate, FileProblem::Other}, "in.plt", name);
+      ReportFor(Outcome(RepairStatus::CouldNotCreate, FileProblem::Other), "in.plt", name);
   const std::string lead = "Nicht gespeichert: ";
   const std::string tail = " konnte nicht erstellt werden";
   // Rooms from one that takes the whole line down to one that leaves no character of it.
@@ -132,7 +138,7 @@ TEST(RunReportTest, ALongNameLosesItsMiddleAndTheLineFitsAsWideAsItCan) {
 
 TEST(RunReportTest, ControlCharactersInANameStayOnOneLine) {
   const RunReport report =
-      ReportFor({RepairStatus::Written}, "", std::string("a\nb\x1b[31m\x7f\t_neu.plt"));
+      ReportFor(Outcome(RepairStatus::Written), "", std::string("a\nb\x1b[31m\x7f\t_neu.plt"));
   EXPECT_EQ(WholeLine(report), "Gespeichert: a?b?[31m??_neu.plt");
 }
 
@@ -145,7 +151,7 @@ TEST(RunReportTest, TheMeasureDecidesNotTheCountOfCharacters) {
     return pixels;
   };
   const std::string name = std::string(30, 'W') + std::string(30, 'i') + ".plt";
-  const RunReport report = ReportFor({RepairStatus::Written}, "", name);
+  const RunReport report = ReportFor(Outcome(RepairStatus::Written), "", name);
   for (const int room : {200, 300, 450}) {
     const std::string line = FooterLine(report, room, wide_w);
     EXPECT_LE(wide_w(line), room) << line;
