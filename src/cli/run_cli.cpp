@@ -69,7 +69,7 @@ std::string CannotOpen(FileProblem problem) {
 // Whatever went wrong after the open leaves no output, whichever output it was read for.
 std::string ReadBrokeOff(FileProblem problem) {
   if (problem == FileProblem::Changed) return "it changed while it was read; nothing was written";
-  return "reading it failed part-way; nothing was written";
+  return WithReason("reading it failed part-way", Reason(problem, false)) + "; nothing was written";
 }
 
 constexpr char kReplacesPlot[] = "the picture would replace the plot itself";
@@ -299,8 +299,10 @@ void RepairOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t 
   // The picture shows the plot as it was written, so it is drawn from the file itself.
   std::string plot;
   FileFacts facts;
-  if (ReadWholeFile(output, plot, &facts) != FileProblem::None) {
-    result.failed = "the repaired " + ShownName(output) + " cannot be read back for its picture";
+  if (const FileProblem read = ReadWholeFile(output, plot, &facts); read != FileProblem::None) {
+    result.failed =
+        WithReason("the repaired " + ShownName(output) + " cannot be read back for its picture",
+                   Reason(read, false));
     return;
   }
   Picture picture;

@@ -703,6 +703,8 @@ TEST(RunCliTest, EachCauseOfAFailureIsNamed) {
       {"input gone", render, OsCall::Open, FileProblem::Missing, "cannot be opened: no such file"},
       {"read failed", render, OsCall::Read, FileProblem::Other,
        "reading it failed part-way; nothing was written"},
+      {"read refused part-way", render, OsCall::Read, FileProblem::InUse,
+       "reading it failed part-way: another program is using it; nothing was written"},
       {"output read-only", repair, OsCall::Access, FileProblem::ReadOnly,
        "a_neu.plt cannot be created: it is read-only" + unchanged},
       {"output refused", repair, OsCall::Access, FileProblem::AccessDenied,

@@ -122,6 +122,11 @@ class OsFiles {
   // False only when no process of this id runs now; a process of another user counts.
   virtual bool ProcessRuns(std::uint64_t id) = 0;
 
+  // Says that the `size` bytes at `bytes`, just allocated, are about to be filled in one go,
+  // so that the system may back them by large pages: a plot of 64 MiB read into small ones
+  // costs a page fault for every 4 KiB, a quarter of a whole repair's time. A hint only.
+  virtual void ExpectFill(char* bytes, std::size_t size) = 0;
+
   // The system's 8-bit code page for 16-bit units. A character the code page cannot hold
   // becomes one "?"; a surrogate pair counts as one character, a lone surrogate too.
   virtual std::string UnitsToCodePage(std::u16string_view units) = 0;

@@ -5,12 +5,16 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +51,7 @@ FileProblem ProblemOf(int error) {
       return FileProblem::DiskFull;
     case ETXTBSY:
     case EBUSY:
+    case EWOULDBLOCK:  // a hold that another process has
       return FileProblem::InUse;
     case EEXIST:
       return FileProblem::Exists;
@@ -146,9 +151,18 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }
 
 // The name under which the system lets an open file be linked without privilege.
-std::string ProcName(OsHandle handle) {
-  return "/proc/self/fd/" + std::to_string(Descriptor(handle));
-}
+// Made in place, with no allocation that could fail while a descriptor waits to be closed.
+struct ProcName {
+  explicit ProcName(OsHandle handle) {
+    constexpr char kPrefix[] = "/proc/self/fd/";
+    std::memcpy(text, kPrefix, sizeof kPrefix - 1);
+    char* end =
+        std::to_chars(text + sizeof kPrefix - 1, text + sizeof text - 1, Descriptor(handle)).ptr;
+    *end = '\0';
+  }
+  const char* c_str() const { return text; }
+  char text[40];
+};
 
 // Where getrandom is refused, as by a sandbox whose list of the calls it allows is older
 // than getrandom, the same source by name.
@@ -250,7 +264,7 @@ class PosixFiles final : public OsFiles {
     // that holds it is about to remove it, one that let go has done so: either way the
     // file is lost, and another name is tried. A system without holds at all leaves the
     // file to the process id in its name.
-    bool lost = Hold(fd) != FileProblem::None && errno == EWOULDBLOCK;
+    bool lost = Hold(fd) == FileProblem::InUse;
     if (!lost) {
       struct stat opened;
       struct stat named;
@@ -373,11 +387,12 @@ class PosixFiles final : public OsFiles {
     std::vector<std::string> names;
     DIR* dir = ::opendir(FolderOrCurrent(FolderPart(name)).c_str());
     if (dir == nullptr) return names;
+    // Closed on every way out: the names need memory that may run short.
+    const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
     while (const struct dirent* entry = ::readdir(dir)) {
-      const std::string entry_name = entry->d_name;
-      if (entry_name != "." && entry_name != "..") names.push_back(entry_name);
+      const std::string_view entry_name = entry->d_name;
+      if (entry_name != "." && entry_name != "..") names.emplace_back(entry_name);
     }
-    ::closedir(dir);
     return names;
   }
 
@@ -398,6 +413,18 @@ class PosixFiles final : public OsFiles {
     if (pid <= 0 || static_cast<std::uint64_t>(pid) != id) return false;
     // EPERM: it runs, for another user.
     return ::kill(pid, 0) == 0 || errno != ESRCH;
+  }
+
+  void ExpectFill(char* bytes, std::size_t size) override {
+    // Large pages come in 2 MiB; the advice takes whole small pages within the buffer.
+    constexpr std::size_t kWorthIt = std::size_t{4} << 20;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (size < kWorthIt || page <= 0) return;
+    const auto mask = static_cast<std::uintptr_t>(page) - 1;
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes);
+    const std::uintptr_t first = (start + mask) & ~mask;
+    const std::uintptr_t end = (start + size) & ~mask;
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
   }
 
   std::string UnitsToCodePage(std::u16string_view units) override { return UnitsToCp1252(units); }

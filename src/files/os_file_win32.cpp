@@ -13,7 +13,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/os_file.hpp"
@@ -217,9 +219,11 @@ class Win32Files final : public OsFiles {
 
   FileProblem MayWrite(const std::string& name) override {
     // The access rules, the read-only flag and a program that holds the file against
-    // writers all show in one open for writing, which changes nothing in the file.
-    const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    // writers all show in one open for writing, which changes nothing in the file. The
+    // replacement removes the file too, in its rename: a program that lets others write but
+    // not remove the file shows here as well, as a file in use.
+    const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE | DELETE, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FailedAt(name, true);
     CloseHandle(file);
     return FileProblem::None;
@@ -337,11 +341,12 @@ class Win32Files final : public OsFiles {
     WIN32_FIND_DATAA found;
     const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
+    // Closed on every way out: the names need memory that may run short.
+    const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> closer(search, FindClose);
     do {
-      const std::string entry = found.cFileName;
-      if (entry != "." && entry != "..") names.push_back(entry);
+      const std::string_view entry = found.cFileName;
+      if (entry != "." && entry != "..") names.emplace_back(entry);
     } while (FindNextFileA(search, &found));
-    FindClose(search);
     return names;
   }
 
@@ -371,6 +376,9 @@ class Win32Files final : public OsFiles {
     CloseHandle(process);
     return runs;
   }
+
+  // Large pages need a privilege that users do not have.
+  void ExpectFill(char*, std::size_t) override {}
 
   std::string UnitsToCodePage(std::u16string_view units) override {
     // No system code page but UTF-8 holds characters beyond the first 65536; for the others

@@ -37,6 +37,7 @@ FileProblem ReadOpenFile(OpenFile& file, const std::string& name, std::string& b
   if (size > bytes.max_size() - 1 || bytes.max_size() - 1 - size < room) throw std::bad_alloc();
   const std::size_t wanted = static_cast<std::size_t>(size) + 1;
   bytes.reserve(wanted + room);
+  os.ExpectFill(bytes.data(), bytes.capacity());
   bytes.resize(wanted);
   std::size_t have = 0;
   while (have < wanted) {
@@ -66,6 +67,7 @@ FileProblem ReadOpenFile(OpenFile& file, const std::string& name, std::string& b
 FileProblem ReadWholeFile(const std::string& name, std::string& bytes, FileFacts* facts,
                           std::size_t room) {
   bytes.clear();
+  if (facts != nullptr) *facts = FileFacts{};
   if (HasNul(name)) return FileProblem::Other;
   OpenFile file{CurrentOsFiles()};
   FileProblem problem = file.os.OpenForReading(name, &file.handle);

@@ -176,7 +176,9 @@ TEST(ReadFileTest, EachFailingCallGivesItsOwnCause) {
           opened && cause == FileProblem::Missing ? FileProblem::Changed : cause;
       EXPECT_EQ(ReadPlotFile(name, got, &facts), expected) << fault.what;
       EXPECT_EQ(got, "") << fault.what;
-      EXPECT_EQ(facts.permissions, 3u) << fault.what;
+      // Nothing of an earlier read stays: only whether this one came as far as the open.
+      EXPECT_EQ(facts.permissions, kUsualPermissions) << fault.what;
+      EXPECT_EQ(facts.device, 0u) << fault.what;
       EXPECT_EQ(facts.opened, opened) << fault.what;
       EXPECT_EQ(os.Calls(fault.call), fault.nth) << fault.what;
       EXPECT_EQ(os.Calls(OsCall::Close), fault.call == OsCall::Open ? 0 : 1) << fault.what;

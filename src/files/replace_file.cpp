@@ -86,7 +86,13 @@ struct Temporary {
   bool moved = false;
   ~Temporary() {
     if (handle != kNoOsHandle) os.Close(handle);
-    if (!moved && !name.empty()) os.Remove(name);
+    // The removal may need memory for the name's parts, and memory may be what ran out: a
+    // file that cannot be removed now is a leftover for a later run's clean-up, never a
+    // reason to end the program.
+    try {
+      if (!moved && !name.empty()) os.Remove(name);
+    } catch (...) {
+    }
   }
 };
 

@@ -350,6 +350,26 @@ TEST_F(ReplaceFileTest, BadAllocLeavesNothingBehind) {
   }
 }
 
+// Memory can run short for the removal of the named temporary too, as the exception that
+// began it passes: the temporary is then a leftover for a later run, and the program goes on.
+TEST_F(ReplaceFileTest, BadAllocWhileRemovingTheTemporaryEndsNothingButTheReplacement) {
+  const std::string name = folder_ / "out.plt";
+  WriteWholeFile(name, "earlier output");
+  struct NoMemoryToRemove : Temporaries {
+    NoMemoryToRemove() : Temporaries(true, [] { throw std::bad_alloc(); }) {}
+    FileProblem Remove(const std::string&) override { throw std::bad_alloc(); }
+  } os;
+  {
+    ScopedOsFiles scope(os);
+    EXPECT_THROW(ReplaceWholeFile(name, "new"), std::bad_alloc);
+  }
+  ASSERT_TRUE(os.acted());
+  EXPECT_EQ(os.Calls(OsCall::Close), 1);
+  EXPECT_EQ(ReadWholeFile(name), "earlier output");
+  // The one leftover, which the next process's first replacement here clears away.
+  EXPECT_EQ(Entries(folder_.Name()).size(), 2u);
+}
+
 // The file the text was made from is never replaced, however its name is spelt or linked,
 // and whenever a link to it is put in the name's place.
 TEST_F(ReplaceFileTest, TheSourceIsNeverReplaced) {

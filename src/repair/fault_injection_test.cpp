@@ -168,8 +168,9 @@ struct Scenario {
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 std::vector<Scenario> Scenarios() {
-  // An output of less than 4096 bytes waits in the file's buffer until the commit; a longer
-  // one is written at once, inside WriteText.
+  // A short plot whose lines end in CR LF, which the reader leaves as they are; a long one
+  // whose LF line ends it turns into CR LF in place; one of 16-bit units, decoded into a
+  // text of its own.
   const std::string small_in = kReferenceIn + "\r\n" + kTrace + "\r\n";
   const std::string small_out = Corrected(kReferenceOut + "\r\n" + kTrace + "\r\n");
   const std::string long_in = kReferenceIn + "\n" + Repeated(kTrace + "\n", 200);

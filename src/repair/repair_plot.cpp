@@ -89,20 +89,20 @@ Result Repair(const std::string& InputName, const std::string& OutputName,
 
 }  // namespace
 
-RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& settings) {
-  return RepairPlotInto(InputName, OutputPathFor(InputName), settings);
-}
+namespace {
 
-RepairOutcome RepairPlotInto(const std::string& InputName, const std::string& OutputName,
-                             const RepairSettings& settings) {
-  // A plot larger than the memory left is a run that cannot be done, not a crash: the
-  // file layer closes the input and removes an unfinished output as the exception passes.
-  // A text too long for a string is the same case. No exception of any other kind is
-  // expected; one that comes all the same ends the run as a failure to write, never the
-  // program.
+// A plot larger than the memory left is a run that cannot be done, not a crash: the file
+// layer closes the input and removes an unfinished output as the exception passes. A text
+// too long for a string is the same case. No exception of any other kind is expected; one
+// that comes all the same ends the run as a failure to write, never the program. The
+// output's name is made inside too, as it needs memory as well.
+template <typename NameOutput>
+RepairOutcome Guarded(const std::string& InputName, NameOutput name_output,
+                      const RepairSettings& settings) {
   RepairOutcome outcome;
   Result result;
   try {
+    const std::string OutputName = name_output();
     if (!InputName.empty()) outcome.output = OutputName;
     result = Repair(InputName, OutputName, settings);
   } catch (const std::bad_alloc&) {
@@ -115,6 +115,19 @@ RepairOutcome RepairPlotInto(const std::string& InputName, const std::string& Ou
   outcome.status = result.status;
   outcome.problem = result.problem;
   return outcome;
+}
+
+}  // namespace
+
+RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& settings) {
+  return Guarded(
+      InputName, [&] { return OutputPathFor(InputName); }, settings);
+}
+
+RepairOutcome RepairPlotInto(const std::string& InputName, const std::string& OutputName,
+                             const RepairSettings& settings) {
+  return Guarded(
+      InputName, [&] { return OutputName; }, settings);
 }
 
 }  // namespace kurvolin

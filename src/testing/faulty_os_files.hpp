@@ -93,6 +93,7 @@ class FaultyOsFiles : public OsFiles {
   FileProblem RandomBytes(unsigned char* bytes, std::size_t size) override;
   std::uint64_t ProcessId() override;
   bool ProcessRuns(std::uint64_t id) override;
+  void ExpectFill(char* bytes, std::size_t size) override { real_.ExpectFill(bytes, size); }
   std::string UnitsToCodePage(std::u16string_view units) override;
 
  protected:
