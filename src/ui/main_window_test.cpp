@@ -32,16 +32,29 @@ bool Inside(const Box& inner, const Box& outer) {
 }
 
 // The toolkit tests compare the controls with the description, so the description itself
-// is held by what is typed out by hand: these two rows as the window has always shown them,
-// the ones whose start state lies furthest from how they are made; the layout's shape
-// below; the window's place and size, the Tab order and the enable rule in the toolkit
-// tests.
-TEST(MainWindowDescriptionTest, TheFieldAndTheMarkerBoxAreAsTheWindowHasAlwaysShownThem) {
+// is held by what is typed out by hand: every row as the window has always shown it, start
+// state included; the layout's shape below; the window's place and size, the Tab order and
+// the enable rule in the toolkit tests.
+TEST(MainWindowDescriptionTest, EveryRowIsAsTheWindowHasAlwaysShownIt) {
   const ControlDescription typed[] = {
+      {FramePresets, ControlKind::Frame, 0, 0, 290, 132, "Voreinstellungen", false, true, 0},
+      {CheckCorrectLevels, ControlKind::CheckBox, 10, 20, 250, 20,
+       "Pegel korrigieren wg. externem Daempfungsglied", false, true, 0},
+      {TextLevelBy, ControlKind::Label, 10, 50, 50, 20, "Pegel um", false, true, 0},
       {FieldAttenuation, ControlKind::Field, 60, 50, 60, 17, "0.0", true, false, 0},
+      {TextDecibels, ControlKind::Label, 123, 50, 130, 20, "db korrigieren", false, true, 0},
+      {ButtonRepair, ControlKind::Button, 0, 133, 290, 30,
+       "Datei einlesen, reparieren und speichern", false, true, 0},
+      {TextFooter, ControlKind::Label, 0, 170, 289, 20,
+       "Ausgabe: <Name>_neu.plt im Ordner der Eingabe", true, true, 0},
+      {CheckCleanGrid, ControlKind::CheckBox, 10, 70, 278, 16,
+       "Hinweise im Raster entfernen und Marker hervorheben", false, false, 0},
       {CheckMarkers, ControlKind::CheckBox, 10, 90, 270, 16,
        "Marker korrigieren (Delta-Marker werden erkannt)", false, false, 1},
+      {CheckShowFileName, ControlKind::CheckBox, 10, 110, 270, 20, "Dateinamen einblenden", false,
+       false, 0},
   };
+  ASSERT_EQ(std::size(typed), std::size(kMainWindowControls));
   for (const ControlDescription& expected : typed) {
     const ControlDescription& row = kMainWindowControls[expected.id];
     EXPECT_EQ(row.id, expected.id);
