@@ -174,14 +174,13 @@ const OutcomeCase kOutcomeCases[] = {
      "Nicht gespeichert: trace.plt ist keine Plotdatei", "trace.plt"},
     {"NoInput", RepairStatus::NoInput, FileProblem::AccessDenied,
      "Konnte Datei nicht lesen!\nKeine Berechtigung.",
-     "Nicht gespeichert: trace.plt konnte nicht gelesen werden: Keine Berechtigung", "trace.plt"},
+     "Nicht gespeichert: trace.plt konnte nicht gelesen werden", "trace.plt"},
     {"InputReadFailed", RepairStatus::InputReadFailed, FileProblem::Other,
      "Konnte Datei nicht lesen!\nDas Lesen ist fehlgeschlagen.",
      "Nicht gespeichert: trace.plt konnte nicht gelesen werden", "trace.plt"},
     {"CouldNotCreate", RepairStatus::CouldNotCreate, FileProblem::DiskFull,
      "Konnte Datei nicht erstellen!\nDer Datentraeger ist voll.",
-     "Nicht gespeichert: trace_neu.plt konnte nicht erstellt werden: Der Datentraeger ist voll",
-     "trace_neu.plt"},
+     "Nicht gespeichert: trace_neu.plt konnte nicht erstellt werden", "trace_neu.plt"},
     {"OutOfMemory", RepairStatus::OutOfMemory, FileProblem::None,
      "Konnte Datei nicht erstellen!\nDer Arbeitsspeicher reicht nicht aus.",
      "Nicht gespeichert: trace.plt passt nicht in den Speicher", "trace.plt"},
@@ -259,9 +258,7 @@ TEST_F(RealRepairTest, AFileThatCannotBeOpenedShowsTheBox) {
   ASSERT_EQ(recorded.boxes.size(), 1u);
   EXPECT_EQ(recorded.boxes[0].caption, "Information");
   EXPECT_EQ(recorded.boxes[0].text, "Konnte Datei nicht lesen!\nDie Datei existiert nicht.");
-  ExpectFooter(
-      "Nicht gespeichert: trace.plt konnte nicht gelesen werden: Die Datei existiert nicht",
-      "trace.plt");
+  ExpectFooter("Nicht gespeichert: trace.plt konnte nicht gelesen werden", "trace.plt");
   EXPECT_FALSE(std::filesystem::exists(folder / "trace_neu.plt"));
 }
 
@@ -274,10 +271,7 @@ TEST_F(RealRepairTest, AnOutputThatCannotBeCreatedShowsTheBoxWithTheCause) {
   EXPECT_EQ(recorded.boxes[0].caption, "Information");
   EXPECT_EQ(recorded.boxes[0].text,
             "Konnte Datei nicht erstellen!\nEin Ordner dieses Namens ist vorhanden.");
-  ExpectFooter(
-      "Nicht gespeichert: trace_neu.plt konnte nicht erstellt werden: Ein Ordner dieses Namens ist "
-      "vorhanden",
-      "trace_neu.plt");
+  ExpectFooter("Nicht gespeichert: trace_neu.plt konnte nicht erstellt werden", "trace_neu.plt");
   EXPECT_TRUE(std::filesystem::is_directory(folder / "trace_neu.plt"));
 }
 

@@ -43,24 +43,11 @@ std::string Reason(FileProblem problem, bool creating) {
     case FileProblem::Other:
       break;
   }
-  return "";
+  return creating ? "Das Schreiben ist fehlgeschlagen." : "Das Lesen ist fehlgeschlagen.";
 }
 
 RunReport NotSaved(std::string box, const std::string& name, std::string tail) {
   return RunReport{std::move(box), kNotSaved, name, std::move(tail)};
-}
-
-// A file that could not be read or made: the box says so with the cause on its second line
-// (the read or the write itself, where the system named none); the footer keeps the cause
-// after the file's name, as the box is gone once closed.
-RunReport FileFailure(const char* box, FileProblem problem, bool creating, const std::string& name,
-                      std::string tail) {
-  const std::string reason = Reason(problem, creating);
-  if (!reason.empty()) tail += ": " + reason.substr(0, reason.size() - 1);
-  const char* unnamed =
-      creating ? "Das Schreiben ist fehlgeschlagen." : "Das Lesen ist fehlgeschlagen.";
-  return NotSaved(std::string(box) + "\n" + (reason.empty() ? unnamed : reason), name,
-                  std::move(tail));
 }
 
 // The name with only `kept` of its characters, half from its start and half from its end.
@@ -85,11 +72,11 @@ RunReport ReportFor(const RepairOutcome& outcome, const std::string& input_text,
     // user the file could not be read, as one that could not be opened.
     case RepairStatus::NoInput:
     case RepairStatus::InputReadFailed:
-      return FileFailure(kCannotRead, outcome.problem, false, input_text,
-                         " konnte nicht gelesen werden");
+      return NotSaved(std::string(kCannotRead) + "\n" + Reason(outcome.problem, false), input_text,
+                      " konnte nicht gelesen werden");
     case RepairStatus::CouldNotCreate:
-      return FileFailure(kCannotCreate, outcome.problem, true, output_text,
-                         " konnte nicht erstellt werden");
+      return NotSaved(std::string(kCannotCreate) + "\n" + Reason(outcome.problem, true),
+                      output_text, " konnte nicht erstellt werden");
     case RepairStatus::OutOfMemory:
       return NotSaved(std::string(kCannotCreate) + "\nDer Arbeitsspeicher reicht nicht aus.",
                       input_text, " passt nicht in den Speicher");
