@@ -86,7 +86,15 @@ mkdir -p "$WINEPREFIX"
 # it; it ends by itself shortly after its last program.
 "${locale[@]}" "$wineserver" -f &
 server_pid=$!
-"${locale[@]}" "$wine" wineboot --init >/dev/null 2>&1
+# The first boot of a fresh prefix fails now and then while the server is still starting
+# (seen once in a clean clone, with nothing said): once more, and say why if it fails again.
+if ! "${locale[@]}" "$wine" wineboot --init >"$scratch/wineboot.log" 2>&1; then
+  sleep 2
+  "${locale[@]}" "$wine" wineboot --init >"$scratch/wineboot.log" 2>&1 || {
+    echo "windows-test: wine did not boot its prefix: $(cat "$scratch/wineboot.log")" >&2
+    exit 1
+  }
+fi
 # Tahoma as on Windows, or wine draws in a stand-in font.
 cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
   /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
