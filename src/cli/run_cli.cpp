@@ -332,9 +332,7 @@ void RenderOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t 
   // Names that differ can still lead to one file: "TRACE.PNG" and "TRACE.png" on Windows.
   // Told before the drawing, which would be in vain; the replacement refuses the plot
   // itself too, should the name come to lead there meanwhile.
-  FileFacts at_picture;
-  if (IdentityOf(picture_name, &at_picture) && at_picture.device == facts.device &&
-      at_picture.file == facts.file) {
+  if (LeadsTo(picture_name, facts)) {
     result.failed = kReplacesPlot;
     return;
   }

@@ -106,4 +106,9 @@ bool IdentityOf(const std::string& name, FileFacts* facts) {
   return true;
 }
 
+bool LeadsTo(const std::string& name, const FileFacts& file) {
+  FileFacts named;
+  return IdentityOf(name, &named) && named.device == file.device && named.file == file.file;
+}
+
 }  // namespace kurvolin

@@ -49,4 +49,8 @@ bool IsExistingFile(const std::string& name);
 // name and every link to it; false when it cannot be looked at.
 bool IdentityOf(const std::string& name, FileFacts* facts);
 
+// Whether `name` leads now to the file that `file` tells of. A name that cannot be looked
+// at leads nowhere: a missing output is the usual case.
+bool LeadsTo(const std::string& name, const FileFacts& file);
+
 }  // namespace kurvolin

@@ -117,14 +117,6 @@ FileProblem Refusal(OsFiles& os, const std::string& name, const OsFileStatus& st
   return os.MayWrite(name);
 }
 
-// Whether `name` leads now to the file `source`. A name that cannot be looked at leads
-// nowhere: a missing output is the usual case.
-bool LeadsTo(OsFiles& os, const std::string& name, const FileFacts* source) {
-  OsFileStamp stamp;
-  return source != nullptr && os.NameStamp(name, &stamp) == FileProblem::None &&
-         stamp.device == source->device && stamp.file == source->file;
-}
-
 // An earlier file of the user's own keeps its permissions, as far as the source grants
 // them; a new one, one in the place of a link, or one in the place of another user's file
 // has those of a new file. Another user's file is no model: in a folder that others may
@@ -165,7 +157,7 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
                     const FileFacts* source) {
   if (name.empty()) return FileProblem::Missing;
   if (HasNul(name)) return FileProblem::Other;
-  if (LeadsTo(os, name, source)) return FileProblem::Source;
+  if (source != nullptr && LeadsTo(name, *source)) return FileProblem::Source;
   OsFileStatus status;
   FileProblem problem = os.LinkStatus(name, &status);
   if (problem == FileProblem::None) problem = Refusal(os, name, status);
@@ -192,7 +184,9 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
   }
   // The move onto whatever the name leads to now: a link to the source put there while the
   // text was written is the last chance to refuse.
-  if (problem == FileProblem::None && LeadsTo(os, name, source)) problem = FileProblem::Source;
+  if (problem == FileProblem::None && source != nullptr && LeadsTo(name, *source)) {
+    problem = FileProblem::Source;
+  }
   // The move comes before the close: the hold lasts only while the file is open, and a
   // file under a temporary name that nobody holds is one that another run's clean-up may
   // take for a leftover, where process ids cannot tell it that the run still goes on.
