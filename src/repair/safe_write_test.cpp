@@ -221,5 +221,45 @@ TEST_F(SafeWriteTest, AnInputWithoutEndIsReadOneByteBeyondItsLength) {
   EXPECT_EQ(ReadWholeFile(output_), kEarlier);
 }
 
+// A double quote is a letter of a name here: wherever it stands, the output is the input's
+// own name with its ending, in the input's own folder, and no file of a name cut at the
+// quote, or of a folder without it, is touched.
+TEST(QuotedNameTest, TheOutputIsNamedAfterTheWholeName) {
+  struct Case {
+    const char* input;   // within the test folder
+    const char* output;  // the same
+  };
+  const Case cases[] = {
+      {"trace\"2.plt", "trace\"2_neu.plt"},
+      {"\"trace.plt", "\"trace_neu.plt"},
+      {"trace.plt\"", "trace.plt\"_neu.plt"},
+      {"\"trace.plt\"", "\"trace.plt\"_neu.plt"},
+      {"\"", "\"_neu.plt"},
+      {"\"sub/x.plt", "\"sub/x_neu.plt"},
+      {"sub\"/x.plt", "sub\"/x_neu.plt"},
+      {"sub/\"x.plt", "sub/\"x_neu.plt"},
+      {"sub/x\".plt", "sub/x\"_neu.plt"},
+  };
+  // What a name cut at a quote, or stripped of its leading one, would lead to instead.
+  const char* const unrelated[] = {"trace_neu.plt", "_neu.plt", "sub/x_neu.plt", "x_neu.plt"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    TempFolder folder;
+    for (const char* sub : {"sub", "\"sub", "sub\""}) fs::create_directory(folder / sub);
+    for (const char* name : unrelated) WriteWholeFile(folder / name, kEarlier);
+    WriteWholeFile(folder / c.input, "IN;PA0,0;\r\n");
+    const std::set<std::string> before = Entries(folder.Name());
+    const RepairOutcome outcome = RepairPlotAt(folder / c.input, Uncorrected());
+    EXPECT_EQ(outcome.status, RepairStatus::Written);
+    EXPECT_EQ(outcome.output, folder / c.output);
+    EXPECT_NE(ReadWholeFile(folder / c.output), kEarlier);
+    for (const char* name : unrelated) EXPECT_EQ(ReadWholeFile(folder / name), kEarlier) << name;
+    std::set<std::string> expected = before;
+    const std::string top = fs::path(c.output).begin()->string();
+    expected.insert(top);
+    EXPECT_EQ(Entries(folder.Name()), expected);
+  }
+}
+
 }  // namespace
 }  // namespace kurvolin
