@@ -450,11 +450,12 @@ TEST_F(FilesPosixTest, AReadOnlyDiskAndAFullOneAreNamed) {
 class PausingMove : public Temporaries {
  public:
   PausingMove(bool named, int ready, int go) : Temporaries(named), ready_(ready), go_(go) {}
-  FileProblem Rename(const std::string& from, const std::string& to) override {
+  FileProblem RenameIn(const OsFolder& folder, const std::string& from,
+                       const std::string& to) override {
     char byte = 'r';
     if (ready_ >= 0 && ::write(ready_, &byte, 1) != 1) return FileProblem::Other;
     if (go_ >= 0 && ::read(go_, &byte, 1) != 1) return FileProblem::Other;
-    return Temporaries::Rename(from, to);
+    return Temporaries::RenameIn(folder, from, to);
   }
 
  private:
