@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "files/read_file.hpp"
 #include "files/replace_file.hpp"
@@ -569,6 +571,70 @@ TEST_F(FilesPosixTest, RunsInOtherProcessIdNamespacesLeaveEachOthersTemporaries)
   EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"a_neu.plt", "b_neu.plt"}));
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(unseen, 0) << "rounds in which the second run's clean-up met no temporary";
+}
+
+// A folder link that another program turns to another folder while an output is written
+// through it: the output lands whole in the folder the link led to when the write began,
+// or (turned before that) whole in the one it leads to then, and nothing at all, neither
+// the output nor a temporary, reaches the other. Each step of the write in turn, with
+// either kind of temporary.
+TEST_F(FilesPosixTest, AFolderLinkTurnedDuringTheWriteSendsNoStepElsewhere) {
+  const std::string a = folder_ / "A";
+  const std::string b = folder_ / "B";
+  const std::string link = folder_ / "cur";
+  // Turned in one step, as `ln -sfn` does it: a new link moved over the old.
+  const auto point = [&](const std::string& target) {
+    const std::string fresh = folder_ / "cur.new";
+    std::filesystem::remove(fresh);
+    ASSERT_EQ(::symlink(target.c_str(), fresh.c_str()), 0);
+    ASSERT_EQ(::rename(fresh.c_str(), link.c_str()), 0);
+  };
+  const auto prepare = [&] {
+    std::filesystem::remove_all(a);
+    std::filesystem::remove_all(b);
+    ASSERT_TRUE(std::filesystem::create_directory(a));
+    ASSERT_TRUE(std::filesystem::create_directory(b));
+    WriteWholeFile(a + "/x_neu.plt", "A's earlier output");
+    WriteWholeFile(b + "/x_neu.plt", "B's own file");
+    point("A");
+    ForgetCleanedFoldersForTesting();
+  };
+  const std::string output = link + "/x_neu.plt";
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+    // A clean run names the steps; each of them then has the link turned just before it.
+    prepare();
+    std::vector<OsCall> steps;
+    {
+      Temporaries os(named);
+      ScopedOsFiles scope(os);
+      ASSERT_EQ(ReplaceWholeFile(output, "new"), FileProblem::None);
+      steps = os.Trail();
+    }
+    ASSERT_FALSE(steps.empty());
+    ASSERT_EQ(steps.front(), OsCall::Folder) << "the premise: the folder is opened first";
+    std::array<int, kOsCallKinds> seen{};
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+      const OsCall call = steps[step];
+      const int nth = ++seen[static_cast<std::size_t>(call)];
+      SCOPED_TRACE(testing::Message() << "turned before step " << step << ", call kind "
+                                      << static_cast<int>(call) << " #" << nth);
+      prepare();
+      Temporaries os(named);
+      os.ActBefore(call, nth, [&] { point("B"); });
+      {
+        ScopedOsFiles scope(os);
+        EXPECT_EQ(ReplaceWholeFile(output, "new"), FileProblem::None);
+      }
+      ASSERT_TRUE(os.Acted()) << "the run never came as far as the step";
+      // Turned before the folder was opened, the write begins in B: the name led there.
+      const bool in_b = step == 0;
+      EXPECT_EQ(ReadWholeFile(a + "/x_neu.plt"), in_b ? "A's earlier output" : "new");
+      EXPECT_EQ(ReadWholeFile(b + "/x_neu.plt"), in_b ? "new" : "B's own file");
+      EXPECT_EQ(Entries(a), std::set<std::string>{"x_neu.plt"});
+      EXPECT_EQ(Entries(b), std::set<std::string>{"x_neu.plt"});
+    }
+  }
 }
 
 }  // namespace

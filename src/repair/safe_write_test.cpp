@@ -261,5 +261,34 @@ TEST(QuotedNameTest, TheOutputIsNamedAfterTheWholeName) {
   }
 }
 
+// A plot reached through a folder link that another program turns to another folder while
+// the repair writes: the output goes whole beside the plot that was read, and the other
+// folder's file of the output's name stays as it was.
+TEST(FolderLinkTest, ALinkTurnedWhileTheOutputIsWrittenLeavesTheOtherFolderAlone) {
+  TempFolder folder;
+  ASSERT_TRUE(fs::create_directory(folder / "A"));
+  ASSERT_TRUE(fs::create_directory(folder / "B"));
+  WriteWholeFile(folder / "A/x.plt", "IN;PA0,0;\r\n");
+  WriteWholeFile(folder / "B/x.plt", "IN;PA0,0;\r\n");
+  WriteWholeFile(folder / "B/x_neu.plt", kEarlier);
+  fs::create_directory_symlink("A", folder / "cur");
+  ActingOsFiles turning(OsCall::Write, [&] {
+    fs::create_directory_symlink("B", folder / "cur.new");
+    fs::rename(folder / "cur.new", folder / "cur");
+  });
+  RepairOutcome outcome;
+  {
+    ScopedOsFiles scope(turning);
+    outcome = RepairPlotAt(folder / "cur/x.plt", Uncorrected());
+  }
+  ASSERT_TRUE(turning.acted());
+  EXPECT_EQ(outcome.status, RepairStatus::Written);
+  EXPECT_EQ(fs::read_symlink(folder / "cur"), "B") << "the premise: the link was turned";
+  EXPECT_TRUE(ReadWholeFile(folder / "A/x_neu.plt").starts_with("IN;PA0,0;\r\n"));
+  EXPECT_EQ(ReadWholeFile(folder / "B/x_neu.plt"), kEarlier);
+  EXPECT_EQ(Entries(folder / "A"), (std::set<std::string>{"x.plt", "x_neu.plt"}));
+  EXPECT_EQ(Entries(folder / "B"), (std::set<std::string>{"x.plt", "x_neu.plt"}));
+}
+
 }  // namespace
 }  // namespace kurvolin
