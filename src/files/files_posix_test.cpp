@@ -637,5 +637,92 @@ TEST_F(FilesPosixTest, AFolderLinkTurnedDuringTheWriteSendsNoStepElsewhere) {
   }
 }
 
+// Runs `work` in a child process as nobody, of the primary group nogroup and the further
+// groups `groups`; its exit status, or -1 when the switch failed.
+template <typename Work>
+int AsNobodyIn(const std::vector<gid_t>& groups, Work work) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(kNogroup) != 0 ||
+        ::setuid(kNobody) != 0) {
+      ::_exit(100);
+    }
+    ::_exit(work());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
+
+// A private plot of a group of its own, repaired by its owner into a plot and a picture: the
+// copies keep the plot's group where the owner is a member of it, and otherwise grant no
+// group anything, never the writer's own group nor a setgid folder's, whatever group an
+// earlier output of the writer's had.
+TEST_F(FilesPosixTest, AnOutputKeepsTheInputsGroupOrGrantsNoGroupAccess) {
+  KURVOLIN_SKIP_UNLESS_ROOT("only root can make files of other groups and act as another user");
+  constexpr gid_t kSecret = 4242;  // the plot's group
+  constexpr gid_t kFolders = 4343;  // a setgid folder's, and an earlier output's
+  ASSERT_EQ(::chmod(folder_.Name().c_str(), 0755), 0);
+  struct Case {
+    const char* what;
+    bool member;   // the writer is a member of the plot's group
+    bool setgid;   // the folder gives new files its own group
+    bool earlier;  // an earlier output of the writer's own, of another group
+    gid_t group;   // the outputs' group
+    unsigned mode;
+  };
+  const Case cases[] = {
+      {"a member", true, false, false, kSecret, 0640},
+      {"no member", false, false, false, kNogroup, 0600},
+      {"a member, setgid folder", true, true, false, kSecret, 0640},
+      {"no member, setgid folder", false, true, false, kFolders, 0600},
+      {"a member, over an earlier output", true, false, true, kSecret, 0640},
+      {"no member, over an earlier output", false, false, true, kNogroup, 0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string place = folder_ / "place";
+    std::filesystem::remove_all(place);
+    ASSERT_EQ(::mkdir(place.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(place.c_str(), kNobody, c.setgid ? kFolders : kNogroup), 0);
+    ASSERT_EQ(::chmod(place.c_str(), c.setgid ? 02770 : 0770), 0);
+    const std::string input = place + "/x.plt";
+    WriteWholeFile(input, "IN;PA0,0;\r\n");
+    ASSERT_EQ(::chown(input.c_str(), kNobody, kSecret), 0);
+    ASSERT_EQ(::chmod(input.c_str(), 0640), 0);
+    const std::string outputs[] = {place + "/x_neu.plt", place + "/x_neu.png"};
+    for (const std::string& output : outputs) {
+      if (!c.earlier) continue;
+      WriteWholeFile(output, "earlier");
+      ASSERT_EQ(::chown(output.c_str(), kNobody, kFolders), 0);
+      ASSERT_EQ(::chmod(output.c_str(), 0660), 0);
+    }
+    std::vector<gid_t> groups;
+    if (c.member) groups.push_back(kSecret);
+    // Member of the earlier outputs' and the setgid folder's group, which must lend nothing.
+    groups.push_back(kFolders);
+    EXPECT_EQ(AsNobodyIn(groups, [&] {
+                std::string bytes;
+                FileFacts facts;
+                if (ReadWholeFile(input, bytes, &facts) != FileProblem::None) return 11;
+                for (const std::string& output : outputs) {
+                  if (ReplaceWholeFile(output, "new", &facts) != FileProblem::None) return 12;
+                }
+                return 0;
+              }),
+              0)
+        << "11: the input unread, 12: an output not written";
+    for (const std::string& output : outputs) {
+      SCOPED_TRACE(output);
+      const Ownership made = OwnershipOf(output);
+      EXPECT_EQ(made.owner, kNobody);
+      EXPECT_EQ(made.group, c.group);
+      EXPECT_EQ(made.mode, c.mode) << std::oct << made.mode;
+      EXPECT_EQ(ReadWholeFile(output), "new");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kurvolin

@@ -51,6 +51,7 @@ struct OsFileStamp {
   std::int64_t modified = 0;
   std::int64_t changed = 0;
   unsigned permissions = 0;  // as in OsFileStatus
+  std::int64_t group = -1;   // as in OsFileStatus
 
   friend bool operator==(const OsFileStamp&, const OsFileStamp&) = default;
 };

@@ -122,6 +122,7 @@ FileProblem Stamped(int result, const struct stat& info, OsFileStamp* stamp) {
   stamp->modified = Nanoseconds(info.st_mtim);
   stamp->changed = Nanoseconds(info.st_ctim);
   stamp->permissions = static_cast<unsigned>(info.st_mode & 0777);
+  stamp->group = static_cast<std::int64_t>(info.st_gid);
   return FileProblem::None;
 }
 

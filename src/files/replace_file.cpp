@@ -148,20 +148,27 @@ FileProblem Refusal(OsFiles& os, const OsFolder& folder, const std::string& leaf
 // write to (as temporary folders are), anyone could plant an output that everyone may read
 // and write, and a private plot's repair would then be theirs to read and forge. The owner
 // may always write the new file, or the next replacement of it would be refused.
+//
+// The group bits grant access to the file's group, and a new file belongs to the writer's
+// group (or a setgid folder's), which may be another with other members than the one the
+// bits were granted to. So the file is given that group (while still private to its
+// owner): the source's, whose bits they are, or without a source the earlier file's; where
+// the system refuses that group, the writer not being a member, the group bits go, so that
+// no group reads what it could not read before.
 unsigned FinalPermissions(OsFiles& os, OsHandle handle, const OsFileStatus& status,
                           const FileFacts* source) {
   const unsigned granted = source != nullptr ? source->permissions : kUsualPermissions;
   unsigned permissions = os.NewFilePermissions(granted | kOwnerWrite);
-  if (status.kind == OsFileKind::Regular && status.own) {
-    permissions = status.permissions;
-    // The kept group bits were granted to the earlier file's group, while the new file
-    // belongs to the user's own group, which may be another with other members. So it is
-    // given the earlier group (while still private to its owner); where the system refuses
-    // that, the user not being a member, the group bits go, so that no group reads what it
-    // could not read before.
-    if (os.SetGroup(handle, status.group) != FileProblem::None) {
-      permissions &= ~kGroupPermissions;
-    }
+  const bool earlier_own = status.kind == OsFileKind::Regular && status.own;
+  if (earlier_own) permissions = status.permissions;
+  std::int64_t group = -1;
+  if (source != nullptr && source->group >= 0) {
+    group = source->group;
+  } else if (earlier_own) {
+    group = status.group;
+  }
+  if (group >= 0 && os.SetGroup(handle, group) != FileProblem::None) {
+    permissions &= ~kGroupPermissions;
   }
   return permissions & ((source != nullptr ? source->permissions : 0777) | kOwnerWrite);
 }

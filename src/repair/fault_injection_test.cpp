@@ -215,7 +215,7 @@ constexpr mode_t kUmask = 022;
 // - a close: the input's, which was read to its end and found unchanged, and the
 //   output's, which comes once it is flushed and under its final name;
 // - an unnamed file refused: a named temporary takes its place;
-// - the earlier output's group refused to the new file, which then grants its group nothing;
+// - the input's group refused to the new file, which then grants its group nothing;
 // - the look for files that earlier runs left behind (the folder's identity included),
 //   which only keeps the folder tidy.
 // A failed open is an input that cannot be opened; a stamp of the input that cannot be
@@ -349,7 +349,8 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), s.expected);
       if (HasPosixModes()) {
         const unsigned earlier_mode = group_refused ? kEarlierMode & ~0070u : kEarlierMode;
-        EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), s.earlier_output ? earlier_mode : 0644u);
+        const unsigned new_mode = group_refused ? 0604u : 0644u;
+        EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), s.earlier_output ? earlier_mode : new_mode);
       }
     } else {
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), kEarlier);
@@ -367,15 +368,10 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
 
   // A run without faults tells how many calls of each kind a repair makes.
   CallCounts clean{};
-  bool earlier_own = false;
   Stamps stamps;
   {
     TempFolder folder;
     Prepare(folder);
-    OsFileStatus status;
-    earlier_own =
-        PlatformOsFiles().LinkStatus(folder / "trace_neu.plt", &status) == FileProblem::None &&
-        status.own;
     SweepOsFiles counting(s.unnamed);
     const RepairOutcome outcome = Run(folder, counting);
     ASSERT_EQ(outcome.status, RepairStatus::Written);
@@ -406,8 +402,8 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
     EXPECT_GE(At(clean, call), 1) << CallName(call) << " is never made";
   }
   EXPECT_EQ(At(clean, OsCall::Access) > 0, s.earlier_output);
-  // Only an earlier output that the system reports as the writer's own lends its group.
-  EXPECT_EQ(At(clean, OsCall::SetGroup) > 0, s.earlier_output && earlier_own);
+  // The output takes the input's group, where files have one, whatever stood before it.
+  EXPECT_EQ(At(clean, OsCall::SetGroup) > 0, HasPosixModes());
   EXPECT_EQ(At(clean, OsCall::Create) > 0, !s.unnamed);
   EXPECT_EQ(At(clean, OsCall::Link) > 0, s.unnamed);
   // The input's close comes first, then the temporary's, then its folder's.
