@@ -340,6 +340,43 @@ TEST_F(ReplaceFileTest, EachFailingCallGivesItsOwnCauseAndLeavesNothing) {
   }
 }
 
+// The flushes that the promise of a replacement rests on, each failing in turn as a disk
+// that loses a write does (EIO), or one that is full: the file's own, before its name points
+// at it, and the folder's, after the move. Either is the replacement's failure, with its
+// cause. The first leaves the earlier file; after the second the new file stands under its
+// name, but may not after a power cut, and so is not reported done.
+TEST_F(ReplaceFileTest, EveryFlushThatFailsIsTheReplacementsFailure) {
+  const std::string name = folder_ / "trace_neu.plt";
+  struct Flush {
+    const char* what;
+    OsCall call;
+    bool moved;  // the new file stands under its name after the failure
+  };
+  const Flush flushes[] = {
+      {"the file's flush", OsCall::Sync, false},
+      {"the folder's flush after the move", OsCall::SyncFolder, true},
+  };
+  for (const bool named : {false, true}) {
+    for (const Flush& flush : flushes) {
+      for (const FileProblem cause : {FileProblem::Other, FileProblem::DiskFull}) {
+        SCOPED_TRACE(testing::Message() << flush.what << (named ? ", named" : ", unnamed")
+                                        << ", cause " << static_cast<int>(cause));
+        WriteWholeFile(name, "earlier output");
+        ForgetCleanedFoldersForTesting();
+        Temporaries os(named);
+        os.FailNth(flush.call, 1, cause);
+        {
+          ScopedOsFiles scope(os);
+          EXPECT_EQ(ReplaceWholeFile(name, "new"), cause);
+        }
+        EXPECT_EQ(os.Calls(flush.call), 1);
+        EXPECT_EQ(ReadWholeFile(name), flush.moved ? "new" : "earlier output");
+        EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"trace_neu.plt"});
+      }
+    }
+  }
+}
+
 // Memory that runs out while the file is written ends the replacement as a failure does.
 TEST_F(ReplaceFileTest, BadAllocLeavesNothingBehind) {
   const std::string name = folder_ / "out.plt";
