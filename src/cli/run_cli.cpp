@@ -47,6 +47,12 @@ std::string_view Reason(FileProblem problem, bool creating) {
       return "the disk is read-only";
     case FileProblem::DiskFull:
       return "the disk is full";
+    case FileProblem::TooLarge:
+      return "the file size limit is reached";
+    case FileProblem::NameTooLong:
+      return "the name is too long";
+    case FileProblem::BadName:
+      return "the system allows no such name";
     case FileProblem::None:
     case FileProblem::Changed:
     case FileProblem::Source:

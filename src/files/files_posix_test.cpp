@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -209,7 +210,8 @@ TEST_F(FilesPosixTest, AnOutputNameAtTheLimitsIsWritten) {
     EXPECT_TRUE(Replace(longest, "longest"));
     EXPECT_EQ(ReadWholeFile(longest), "longest");
     std::filesystem::remove(longest);
-    EXPECT_FALSE(Replace(folder_ / std::string(NAME_MAX + 1, 'n'), "too long"));
+    EXPECT_EQ(ReplaceWholeFile(folder_ / std::string(NAME_MAX + 1, 'n'), "too long"),
+              FileProblem::NameTooLong);
     EXPECT_TRUE(std::filesystem::is_empty(folder_.Name()));
 
     // The whole name at its longest, with a short last part: deep folders.
@@ -721,6 +723,57 @@ TEST_F(FilesPosixTest, AnOutputKeepsTheInputsGroupOrGrantsNoGroupAccess) {
       EXPECT_EQ(made.mode, c.mode) << std::oct << made.mode;
       EXPECT_EQ(ReadWholeFile(output), "new");
     }
+  }
+}
+
+// A name longer than the system takes, in its last part or as a whole, is named as such,
+// for reading and for writing alike, and nothing is written.
+TEST_F(FilesPosixTest, ANameTooLongForTheSystemIsNamedSo) {
+  std::string deep;
+  while (deep.size() <= PATH_MAX) deep += std::string(200, 'd') + "/";
+  const std::string names[] = {
+      folder_ / std::string(NAME_MAX + 1, 'n'),
+      folder_ / (std::string(NAME_MAX + 1, 'n') + "/x.plt"),
+      folder_ / (deep + "x.plt"),
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    std::string bytes;
+    EXPECT_EQ(ReadWholeFile(name, bytes, nullptr), FileProblem::NameTooLong);
+    EXPECT_EQ(ReplaceWholeFile(name, "text"), FileProblem::NameTooLong);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.Name()));
+}
+
+// A replacement past the process's file size limit fails as that file's failure, with its
+// cause, and leaves nothing, where the limit's signal would otherwise end the process; a
+// smaller file after it is written as usual. In a child, whose limit ends with it.
+TEST_F(FilesPosixTest, AFileSizeLimitIsTheFilesFailureNotTheProcesssEnd) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ReportFileSizeLimitAsFailure();
+      const struct rlimit limit = {64 * 1024, 64 * 1024};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+      Temporaries os(named);
+      ScopedOsFiles scope(os);
+      if (ReplaceWholeFile(folder_ / "big_neu.plt", std::string(100 * 1024, 'b')) !=
+          FileProblem::TooLarge) {
+        ::_exit(11);
+      }
+      if (ReplaceWholeFile(folder_ / "small_neu.plt", std::string(1024, 's')) != FileProblem::None) {
+        ::_exit(12);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: not TooLarge, 12: the next failed";
+    EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"small_neu.plt"});
+    std::filesystem::remove(folder_ / "small_neu.plt");
   }
 }
 

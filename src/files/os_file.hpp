@@ -188,6 +188,11 @@ inline std::string FolderOrCurrent(const std::string& folder) {
 inline constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 inline constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// Called once at a program's start: a write past the largest file size the process may
+// write (ulimit -f) then fails as that file's failure (FileProblem::TooLarge), where POSIX
+// would otherwise end the whole process at once with a signal.
+void ReportFileSizeLimitAsFailure();
+
 // The platform's own implementation; it lives for the whole program.
 OsFiles& PlatformOsFiles();
 

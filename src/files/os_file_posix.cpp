@@ -55,6 +55,10 @@ FileProblem ProblemOf(int error) {
       return FileProblem::InUse;
     case EEXIST:
       return FileProblem::Exists;
+    case EFBIG:  // the process's file size limit (ulimit -f), or the file system's own
+      return FileProblem::TooLarge;
+    case ENAMETOOLONG:
+      return FileProblem::NameTooLong;
     default:
       return FileProblem::Other;
   }
@@ -439,6 +443,12 @@ class PosixFiles final : public OsFiles {
 };
 
 }  // namespace
+
+void ReportFileSizeLimitAsFailure() {
+  // The signal's default action ends the process without a word, and with it every file of
+  // a batch after the one that grew too large; ignored, the write fails with EFBIG instead.
+  ::signal(SIGXFSZ, SIG_IGN);
+}
 
 OsFiles& PlatformOsFiles() {
   static PosixFiles files;

@@ -89,7 +89,6 @@ FileProblem ProblemOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
@@ -108,6 +107,14 @@ FileProblem ProblemOf(DWORD error) {
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
       return FileProblem::Exists;
+    case ERROR_FILE_TOO_LARGE:
+      return FileProblem::TooLarge;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return FileProblem::NameTooLong;
+    // A double quote, "<", ">", "|", "?", "*" or a control character, which POSIX names
+    // may hold and Windows names may not.
+    case ERROR_INVALID_NAME:
+      return FileProblem::BadName;
     default:
       return FileProblem::Other;
   }
@@ -481,6 +488,9 @@ class Win32Files final : public OsFiles {
 };
 
 }  // namespace
+
+// No signal here ends a process for a file grown too large: the write fails instead.
+void ReportFileSizeLimitAsFailure() {}
 
 OsFiles& PlatformOsFiles() {
   static Win32Files files;

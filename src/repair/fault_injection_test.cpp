@@ -107,16 +107,17 @@ FileProblem CauseOf(OsCall call) {
     case OsCall::Open:
       return FileProblem::AccessDenied;
     case OsCall::Folder:
-      return FileProblem::Missing;  // the output's folder went
+      return FileProblem::BadName;  // as Windows refuses a name with a double quote
     case OsCall::Status:
-      return FileProblem::Missing;
+      return FileProblem::NameTooLong;
     case OsCall::Access:
       return FileProblem::ReadOnly;
     case OsCall::Create:
     case OsCall::Unnamed:
       return FileProblem::ReadOnlyDisk;
-    case OsCall::Link:
     case OsCall::Write:
+      return FileProblem::TooLarge;  // the file size limit (ulimit -f) reached
+    case OsCall::Link:
     case OsCall::Sync:
       return FileProblem::DiskFull;
     case OsCall::SetPermissions:

@@ -47,7 +47,8 @@ inline constexpr std::size_t kOsCallKinds = static_cast<std::size_t>(OsCall::Pro
 inline constexpr FileProblem kSystemProblems[] = {
     FileProblem::Missing,      FileProblem::Folder,   FileProblem::NotRegular,
     FileProblem::AccessDenied, FileProblem::ReadOnly, FileProblem::ReadOnlyDisk,
-    FileProblem::DiskFull,     FileProblem::InUse,    FileProblem::Other,
+    FileProblem::DiskFull,     FileProblem::InUse,    FileProblem::TooLarge,
+    FileProblem::NameTooLong,  FileProblem::BadName,  FileProblem::Other,
 };
 
 // Passes every call on to another OsFiles (the platform's unless told otherwise) and

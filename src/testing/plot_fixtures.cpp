@@ -464,6 +464,15 @@ void PrintTo(FileProblem problem, std::ostream* os) {
     case FileProblem::Missing:
       *os << "Missing";
       return;
+    case FileProblem::TooLarge:
+      *os << "TooLarge";
+      return;
+    case FileProblem::NameTooLong:
+      *os << "NameTooLong";
+      return;
+    case FileProblem::BadName:
+      *os << "BadName";
+      return;
     case FileProblem::Folder:
       *os << "Folder";
       return;

@@ -29,6 +29,12 @@ std::string Reason(FileProblem problem, bool creating) {
       return "Keine Berechtigung.";
     case FileProblem::DiskFull:
       return "Der Datentraeger ist voll.";
+    case FileProblem::TooLarge:
+      return "Die Grenze der Dateigroesse ist erreicht.";
+    case FileProblem::NameTooLong:
+      return "Der Name ist zu lang.";
+    case FileProblem::BadName:
+      return "Der Name ist auf diesem System nicht erlaubt.";
     case FileProblem::ReadOnlyDisk:
       return "Der Datentraeger ist schreibgeschuetzt.";
     case FileProblem::InUse:
