@@ -663,7 +663,7 @@ int AsNobodyIn(const std::vector<gid_t>& groups, Work work) {
 // earlier output of the writer's had.
 TEST_F(FilesPosixTest, AnOutputKeepsTheInputsGroupOrGrantsNoGroupAccess) {
   KURVOLIN_SKIP_UNLESS_ROOT("only root can make files of other groups and act as another user");
-  constexpr gid_t kSecret = 4242;  // the plot's group
+  constexpr gid_t kSecret = 4242;   // the plot's group
   constexpr gid_t kFolders = 4343;  // a setgid folder's, and an earlier output's
   ASSERT_EQ(::chmod(folder_.Name().c_str(), 0755), 0);
   struct Case {
@@ -704,15 +704,17 @@ TEST_F(FilesPosixTest, AnOutputKeepsTheInputsGroupOrGrantsNoGroupAccess) {
     if (c.member) groups.push_back(kSecret);
     // Member of the earlier outputs' and the setgid folder's group, which must lend nothing.
     groups.push_back(kFolders);
-    EXPECT_EQ(AsNobodyIn(groups, [&] {
-                std::string bytes;
-                FileFacts facts;
-                if (ReadWholeFile(input, bytes, &facts) != FileProblem::None) return 11;
-                for (const std::string& output : outputs) {
-                  if (ReplaceWholeFile(output, "new", &facts) != FileProblem::None) return 12;
-                }
-                return 0;
-              }),
+    EXPECT_EQ(AsNobodyIn(groups,
+                         [&] {
+                           std::string bytes;
+                           FileFacts facts;
+                           if (ReadWholeFile(input, bytes, &facts) != FileProblem::None) return 11;
+                           for (const std::string& output : outputs) {
+                             if (ReplaceWholeFile(output, "new", &facts) != FileProblem::None)
+                               return 12;
+                           }
+                           return 0;
+                         }),
               0)
         << "11: the input unread, 12: an output not written";
     for (const std::string& output : outputs) {
@@ -763,7 +765,8 @@ TEST_F(FilesPosixTest, AFileSizeLimitIsTheFilesFailureNotTheProcesssEnd) {
           FileProblem::TooLarge) {
         ::_exit(11);
       }
-      if (ReplaceWholeFile(folder_ / "small_neu.plt", std::string(1024, 's')) != FileProblem::None) {
+      if (ReplaceWholeFile(folder_ / "small_neu.plt", std::string(1024, 's')) !=
+          FileProblem::None) {
         ::_exit(12);
       }
       ::_exit(0);

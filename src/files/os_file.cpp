@@ -70,8 +70,8 @@ FileProblem OsFiles::Remove(const std::string& name) {
 }
 
 FileProblem OsFiles::SyncFolder(const std::string& name) {
-  return InItsFolder(*this, name,
-                     [&](const OsFolder& folder, const std::string&) { return FlushFolder(folder); });
+  return InItsFolder(
+      *this, name, [&](const OsFolder& folder, const std::string&) { return FlushFolder(folder); });
 }
 
 std::vector<std::string> OsFiles::FolderEntries(const std::string& name) {

@@ -313,8 +313,8 @@ class PosixFiles final : public OsFiles {
 
   FileProblem LinkUnnamedIn(OsHandle handle, const OsFolder& folder,
                             const std::string& leaf) override {
-    return Result(::linkat(AT_FDCWD, ProcName(handle).c_str(), FolderDescriptor(folder),
-                           Leaf(leaf), AT_SYMLINK_FOLLOW));
+    return Result(::linkat(AT_FDCWD, ProcName(handle).c_str(), FolderDescriptor(folder), Leaf(leaf),
+                           AT_SYMLINK_FOLLOW));
   }
 
   FileProblem RemoveUnheldIn(const OsFolder& folder, const std::string& leaf) override {

@@ -232,9 +232,9 @@ class Win32Files final : public OsFiles {
     std::string path = FolderOrCurrent(folder);
     if (path.back() == ':') path += '.';
     const std::wstring wide = WideName(path);
-    HANDLE handle = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle =
+        CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     // A program that already holds the folder for its deletion (an Explorer window about to
     // rename it) leaves only a shared open: the folder is then held as far as it can be.
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {

@@ -126,8 +126,8 @@ FileProblem CreateTemporary(Temporary& file) {
 bool LeadsToIn(OsFiles& os, const OsFolder& folder, const std::string& leaf,
                const FileFacts& file) {
   OsFileStamp stamp;
-  return os.NameStampIn(folder, leaf, &stamp) == FileProblem::None &&
-         stamp.device == file.device && stamp.file == file.file;
+  return os.NameStampIn(folder, leaf, &stamp) == FileProblem::None && stamp.device == file.device &&
+         stamp.file == file.file;
 }
 
 // The rename that puts the new file in place ignores the permissions of the file it

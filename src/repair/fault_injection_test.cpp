@@ -43,11 +43,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr OsCall kAllCalls[] = {
-    OsCall::Open,           OsCall::Read,         OsCall::Stamp,  OsCall::Close,
-    OsCall::Folder,         OsCall::Status,         OsCall::Access,       OsCall::Create, OsCall::Unnamed,
-    OsCall::Link,           OsCall::RemoveUnheld, OsCall::Write,  OsCall::Sync,
-    OsCall::SetPermissions, OsCall::SetGroup,     OsCall::Rename, OsCall::Remove,
-    OsCall::SyncFolder,     OsCall::List,         OsCall::Random, OsCall::ProcessRuns,
+    OsCall::Open,        OsCall::Read,           OsCall::Stamp,        OsCall::Close,
+    OsCall::Folder,      OsCall::Status,         OsCall::Access,       OsCall::Create,
+    OsCall::Unnamed,     OsCall::Link,           OsCall::RemoveUnheld, OsCall::Write,
+    OsCall::Sync,        OsCall::SetPermissions, OsCall::SetGroup,     OsCall::Rename,
+    OsCall::Remove,      OsCall::SyncFolder,     OsCall::List,         OsCall::Random,
+    OsCall::ProcessRuns,
 };
 
 const char* CallName(OsCall call) {
@@ -397,9 +398,9 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   // business. Only where the outcomes depend on it is a count pinned: the two closes (the
   // input's and the output's, neither of which costs the output), which calls the scenario
   // rules out, and that a clean run removes nothing.
-  for (OsCall call : {OsCall::Open, OsCall::Folder, OsCall::Status, OsCall::Unnamed, OsCall::Random, OsCall::List,
-                      OsCall::Stamp, OsCall::SetPermissions, OsCall::Write, OsCall::Read,
-                      OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
+  for (OsCall call : {OsCall::Open, OsCall::Folder, OsCall::Status, OsCall::Unnamed, OsCall::Random,
+                      OsCall::List, OsCall::Stamp, OsCall::SetPermissions, OsCall::Write,
+                      OsCall::Read, OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
     EXPECT_GE(At(clean, call), 1) << CallName(call) << " is never made";
   }
   EXPECT_EQ(At(clean, OsCall::Access) > 0, s.earlier_output);
