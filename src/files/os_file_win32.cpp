@@ -241,7 +241,18 @@ class Win32Files final : public OsFiles {
       handle = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     }
-    if (handle == INVALID_HANDLE_VALUE) return Failed();
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      // "plot.plt\" names a file as a folder, which the system takes for a bad name: a plain
+      // file where a folder should be is a missing folder, as on POSIX systems.
+      std::string bare = path;
+      while (bare.size() > 1 && (bare.back() == '\\' || bare.back() == '/')) bare.pop_back();
+      const DWORD attributes = GetFileAttributesA(bare.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return FileProblem::Missing;
+      }
+      return ProblemOf(error);
+    }
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(handle, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {

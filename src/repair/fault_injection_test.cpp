@@ -2,9 +2,10 @@
 //
 // Whatever fails, the input stays as it was, no temporary or truncated file is left in the
 // folder, and an earlier output survives byte for byte with its permissions (where files
-// have POSIX modes; Windows' read-only flag has tests of its own). The repair
-// says Written only when the output stands complete, and otherwise names the failure, so
-// that the window shows its message, with the cause that the failing call gave.
+// have POSIX modes; Windows' read-only flag has tests of its own), unless the failure came
+// after the move, when the whole new output stands. The repair says Written only when the
+// output stands complete and flushed, and otherwise names the failure, so that the window
+// shows its message, with the cause that the failing call gave.
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
