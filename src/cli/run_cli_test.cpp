@@ -212,7 +212,7 @@ TEST(RunCliTest, AThousandPlotsInOneCall) {
 }
 
 TEST(RunCliTest, AnAttenuationThatIsNoNumberTouchesNoFile) {
-  for (const char* attenuation : {"abc", "", "10dB", ".5", "1e3", "10.5.3", "1000"}) {
+  for (const char* attenuation : {"abc", "", "10dB", ".5", "1e3", "10.5.3"}) {
     TempFolder folder;
     WriteWholeFile(folder / "a.plt", SmallPlot());
     WriteWholeFile(folder / "b.plt", SmallPlot());
@@ -224,6 +224,20 @@ TEST(RunCliTest, AnAttenuationThatIsNoNumberTouchesNoFile) {
                            "\" is no number of dB below 1000 (digits, with an optional sign "
                            "and decimal part: 10, -3.5, 10,5)\nTry \"kurvolin-cli --help\".\n");
     EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"a.plt", "b.plt"})) << attenuation;
+  }
+}
+
+TEST(RunCliTest, AnAttenuationOfAThousandOrMoreTouchesNoFile) {
+  for (const char* attenuation : {"1000", "-1000", "+1000,5", "999.99999"}) {
+    TempFolder folder;
+    WriteWholeFile(folder / "a.plt", SmallPlot());
+    const CliRun run = RunWith({"repair", "--attenuation", attenuation, folder / "a.plt"});
+    EXPECT_EQ(run.status, kExitUsage) << attenuation;
+    EXPECT_EQ(run.out, "") << attenuation;
+    EXPECT_EQ(run.err, "kurvolin-cli: the attenuation \"" + std::string(attenuation) +
+                           "\" must be below 1000 dB\nTry \"kurvolin-cli --help\".\n")
+        << attenuation;
+    EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"a.plt"})) << attenuation;
   }
 }
 

@@ -85,6 +85,7 @@ TEST_F(RepairPlotFileTest, ACancelRunsNoRepairAndLeavesTheFooter) {
 struct AttenuationCase {
   const char* text;
   bool taken;
+  bool too_large = false;  // refused as a number of 1000 dB or more
 };
 
 void PrintTo(const AttenuationCase& row, std::ostream* out) { *out << '"' << row.text << '"'; }
@@ -92,8 +93,8 @@ void PrintTo(const AttenuationCase& row, std::ostream* out) { *out << '"' << row
 class AttenuationTest : public MainWindowTest,
                         public testing::WithParamInterface<AttenuationCase> {};
 
-// A text that is no number is refused before the dialog opens: no file is chosen, none
-// read, none written.
+// A text that is no number, or a number of 1000 dB or more, is refused before the dialog
+// opens: no file is chosen, none read, none written.
 TEST_P(AttenuationTest, ANumberOpensTheDialogAnythingElseTheBox) {
   SetCheckState(CheckCorrectLevels, 1);
   UpdateCorrectionControls();
@@ -111,8 +112,14 @@ TEST_P(AttenuationTest, ANumberOpensTheDialogAnythingElseTheBox) {
   EXPECT_TRUE(recorded.repairs.empty());
   ASSERT_EQ(recorded.boxes.size(), 1u);
   EXPECT_EQ(recorded.boxes[0].caption, "Information");
-  EXPECT_EQ(recorded.boxes[0].text, "Die Daempfung ist keine Zahl!");
-  EXPECT_EQ(GetControlText(TextFooter), "Nicht gespeichert: die Daempfung ist keine Zahl");
+  if (GetParam().too_large) {
+    EXPECT_EQ(recorded.boxes[0].text, "Die Daempfung muss unter 1000 dB liegen!");
+    EXPECT_EQ(GetControlText(TextFooter),
+              "Nicht gespeichert: die Daempfung muss unter 1000 dB liegen");
+  } else {
+    EXPECT_EQ(recorded.boxes[0].text, "Die Daempfung ist keine Zahl!");
+    EXPECT_EQ(GetControlText(TextFooter), "Nicht gespeichert: die Daempfung ist keine Zahl");
+  }
 
   // With the correction off the field is not read at all.
   recorded.boxes.clear();
@@ -125,11 +132,26 @@ TEST_P(AttenuationTest, ANumberOpensTheDialogAnythingElseTheBox) {
 }
 
 const AttenuationCase kAttenuationCases[] = {
-    {"10", true},     {"12.5", true},  {" -3,5 ", true},
-    {"+999.9", true}, {"0.0", true},   {"abc", false},
-    {"", false},      {"10;5", false}, {"10.5.3", false},
-    {"1e3", false},   {"1000", false}, {"5.", false},
-    {".5", false},    {"- 5", false},  {"99999999999999999999999999999999999999999", false},
+    {"10", true},
+    {"12.5", true},
+    {" -3,5 ", true},
+    {"+999.9", true},
+    {"0.0", true},
+    {"\t10\t", true},
+    {"abc", false},
+    {"", false},
+    {"10;5", false},
+    {"10.5.3", false},
+    {"1e3", false},
+    {"5.", false},
+    {".5", false},
+    {"- 5", false},
+    {"10 dB", false},
+    {"1000", false, true},
+    {"-1000,0", false, true},
+    // Below 1000 as typed, 1000.0 as added to the levels.
+    {"999.99999", false, true},
+    {"99999999999999999999999999999999999999999", false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, AttenuationTest, testing::ValuesIn(kAttenuationCases));
@@ -189,6 +211,15 @@ const OutcomeCase kOutcomeCases[] = {
      "Nicht gespeichert: trace_neu.plt ist die Eingabedatei selbst", "trace_neu.plt"},
     {"BadAttenuation", RepairStatus::BadAttenuation, FileProblem::None,
      "Die Daempfung ist keine Zahl!", "Nicht gespeichert: die Daempfung ist keine Zahl", ""},
+    {"AttenuationTooLarge", RepairStatus::AttenuationTooLarge, FileProblem::None,
+     "Die Daempfung muss unter 1000 dB liegen!",
+     "Nicht gespeichert: die Daempfung muss unter 1000 dB liegen", ""},
+    {"NoReferenceLevel", RepairStatus::NoReferenceLevel, FileProblem::None,
+     "Die Pegel der Datei lassen sich nicht lesen!\nEs fehlt der Referenzpegel (REF ... dBm).",
+     "Nicht gespeichert: trace.plt zeigt keine lesbaren Pegel", "trace.plt"},
+    {"NoScale", RepairStatus::NoScale, FileProblem::None,
+     "Die Pegel der Datei lassen sich nicht lesen!\nEs fehlt die Skala (LOG ... dB/).",
+     "Nicht gespeichert: trace.plt zeigt keine lesbaren Pegel", "trace.plt"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, OutcomeTest, testing::ValuesIn(kOutcomeCases),
@@ -245,7 +276,7 @@ class RealRepairTest : public MainWindowTest {
 };
 
 TEST_F(RealRepairTest, AWrittenPlotIsNamedInTheFooter) {
-  WriteWholeFile(folder / "trace.plt", "IN;SP1;PA0,0;LBREF -20.0 dBm\x03;\r\n");
+  WriteWholeFile(folder / "trace.plt", "IN;SP1;PA0,0;LBREF -20.0 dBm\x03;LBLOG 10 dB/\x03;\r\n");
   RepairPlotFile();
   EXPECT_TRUE(recorded.boxes.empty());
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / "trace_neu.plt"));
@@ -264,7 +295,7 @@ TEST_F(RealRepairTest, AFileThatCannotBeOpenedShowsTheBox) {
 
 // The output's name taken by a folder, which no permission can undo.
 TEST_F(RealRepairTest, AnOutputThatCannotBeCreatedShowsTheBoxWithTheCause) {
-  WriteWholeFile(folder / "trace.plt", "IN;SP1;PA0,0;LBREF -20.0 dBm\x03;\r\n");
+  WriteWholeFile(folder / "trace.plt", "IN;SP1;PA0,0;LBREF -20.0 dBm\x03;LBLOG 10 dB/\x03;\r\n");
   ASSERT_TRUE(std::filesystem::create_directory(folder / "trace_neu.plt"));
   RepairPlotFile();
   ASSERT_EQ(recorded.boxes.size(), 1u);
