@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "testing/file_helpers.hpp"
+#include "testing/plot_fixtures.hpp"
 #include "testing/temp_folder.hpp"
 #include "ui/main_window.hpp"
 #include "ui/repair_plot_file.hpp"
@@ -247,6 +249,7 @@ TEST_F(RepairPlotFileTest, ALongNameIsShortenedToTheFootersWidth) {
        " ist bereits repariert"},
       {RepairStatus::CouldNotCreate, "Nicht gespeichert: ", stem + "_neu.plt",
        " konnte nicht erstellt werden"},
+      {RepairStatus::NoScale, "Nicht gespeichert: ", stem + ".plt", " zeigt keine lesbaren Pegel"},
   };
   for (const Row& row : rows) {
     recorded.repair_answer = row.status;
@@ -291,6 +294,35 @@ TEST_F(RealRepairTest, AFileThatCannotBeOpenedShowsTheBox) {
   EXPECT_EQ(recorded.boxes[0].text, "Konnte Datei nicht lesen!\nDie Datei existiert nicht.");
   ExpectFooter("Nicht gespeichert: trace.plt konnte nicht gelesen werden", "trace.plt");
   EXPECT_FALSE(std::filesystem::exists(folder / "trace_neu.plt"));
+}
+
+// Plots whose levels cannot be read, through the repair itself with the settings each is
+// refused with: the box says what is missing, the footer names the plot, nothing is
+// written.
+TEST_F(RealRepairTest, APlotWithoutReadableLevelsShowsTheBoxAndWritesNothing) {
+  ASSERT_FALSE(UnreadableLevelsFixtures().empty());
+  for (const RefusedFixture& f : UnreadableLevelsFixtures()) {
+    SCOPED_TRACE(f.name);
+    std::filesystem::remove_all(folder.Name());
+    std::filesystem::create_directory(folder.Name());
+    WriteWholeFile(folder / f.file_name, f.input);
+    recorded.dialog_answer = folder / f.file_name;
+    recorded.boxes.clear();
+    SetCheckState(CheckCorrectLevels, f.settings.correct_levels ? 1 : 0);
+    UpdateCorrectionControls();
+    SetControlText(FieldAttenuation, f.settings.attenuation_text);
+    RepairPlotFile();
+    ASSERT_EQ(recorded.boxes.size(), 1u);
+    EXPECT_EQ(recorded.boxes[0].caption, "Information");
+    EXPECT_EQ(
+        recorded.boxes[0].text,
+        f.outcome == RepairStatus::NoScale
+            ? "Die Pegel der Datei lassen sich nicht lesen!\nEs fehlt die Skala (LOG ... dB/)."
+            : "Die Pegel der Datei lassen sich nicht lesen!\n"
+              "Es fehlt der Referenzpegel (REF ... dBm).");
+    ExpectFooter("Nicht gespeichert: " + f.file_name + " zeigt keine lesbaren Pegel", f.file_name);
+    EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{f.file_name}));
+  }
 }
 
 // The output's name taken by a folder, which no permission can undo.
