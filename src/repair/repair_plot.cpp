@@ -49,7 +49,8 @@ struct Result {
 Result Repair(const std::string& InputName, const std::string& OutputName,
               const RepairSettings& settings) {
   // A text that is no number would shift the levels by whatever its first digits say, and
-  // the plot would still carry the note that they were corrected.
+  // the plot would still carry the note that they were corrected; no attenuator has a loss
+  // of 1000 dB, and a sum with one would no longer show the level's own digits.
   if (settings.correct_levels) {
     switch (CheckAttenuation(settings.attenuation_text)) {
       case AttenuationCheck::Number:
