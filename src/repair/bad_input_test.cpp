@@ -29,36 +29,37 @@ namespace fs = std::filesystem;
 struct Attenuation {
   const char* name;
   std::string text;
-  std::string alone1;             // the attenuation alone, one decimal: a level of 0 shifted
-  std::string alone2;             // the same with two decimals
-  std::int64_t top_level;         // the level labels' top value for a plot whose reference reads 0
+  std::string alone2;             // the attenuation alone, two decimals: a level of 0 shifted
   std::string from20;             // -20.0 shifted, one decimal
-  std::int64_t top_level_from20;  // the top value for a reference of -20.0
+  std::int64_t top_level_from20;  // the level labels' top value for a reference of -20.0
   std::string from45;             // -45.37 shifted, two decimals
 };
 
 std::vector<Attenuation> Attenuations() {
   // "nan", "inf" and "1e39" are no plain decimals; three hundred nines are far more than
-  // 1000 dB. The sums of those that the correction refuses are what the overlay alone
-  // would make of them without the check.
+  // 1000 dB, and so is 999.99999 once it is a single-precision value. The sums of those
+  // that the correction refuses are what the overlay alone would make of them without the
+  // check.
   return {
-      {"Zero", "0.0", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
-      {"Ten", "10", "10.0", "10.00", 10, "-10.0", -10, "-35.37"},
-      {"NegativeFraction", "-3.5", "-3.5", "-3.50", -3, "-23.5", -23, "-48.87"},
-      {"Empty", "", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
-      {"Word", "abc", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
+      {"Zero", "0.0", "0.00", "-20.0", -20, "-45.37"},
+      {"Ten", "10", "10.00", "-10.0", -10, "-35.37"},
+      {"NegativeFraction", "-3.5", "-3.50", "-23.5", -23, "-48.87"},
+      {"Empty", "", "0.00", "-20.0", -20, "-45.37"},
+      {"Word", "abc", "0.00", "-20.0", -20, "-45.37"},
       // A decimal comma counts as the point.
-      {"DecimalComma", "10,5", "10.5", "10.50", 10, "-9.5", -9, "-34.87"},
-      {"BeyondRange", "1e39", "+Infinity", "+Infinity", 0, "+Infinity", 0, "+Infinity"},
-      {"BelowRange", "-1e39", "-Infinity", "-Infinity", 0, "-Infinity", 0, "-Infinity"},
-      {"NanWord", "nan", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
-      {"InfWord", "inf", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
-      {"LeadingSpaces", "  7", "7.0", "7.00", 7, "-13.0", -13, "-38.37"},
-      {"ThreeHundredNines", std::string(300, '9'), "+Infinity", "+Infinity", 0, "+Infinity", 0,
-       "+Infinity"},
+      {"DecimalComma", "10,5", "10.50", "-9.5", -9, "-34.87"},
+      {"BeyondRange", "1e39", "+Infinity", "+Infinity", 0, "+Infinity"},
+      {"BelowRange", "-1e39", "-Infinity", "-Infinity", 0, "-Infinity"},
+      {"NanWord", "nan", "0.00", "-20.0", -20, "-45.37"},
+      {"InfWord", "inf", "0.00", "-20.0", -20, "-45.37"},
+      {"LeadingSpaces", "  7", "7.00", "-13.0", -13, "-38.37"},
+      {"Tabs", "\t-3,5\t", "-3.50", "-23.5", -23, "-48.87"},
+      // 999.9999 is 999.99988 in single precision, just below the bound.
+      {"JustBelowAThousand", "999.9999", "1000.00", "980.0", 980, "954.63"},
+      {"AThousandAsAdded", "999.99999", "1000.00", "980.0", 980, "954.63"},
+      {"ThreeHundredNines", std::string(300, '9'), "+Infinity", "+Infinity", 0, "+Infinity"},
       // 2.5555... is 2.5555556 in single precision.
-      {"ThreeHundredDigitFraction", "2." + std::string(298, '5'), "2.6", "2.56", 2, "-17.4", -17,
-       "-42.81"},
+      {"ThreeHundredDigitFraction", "2." + std::string(298, '5'), "2.56", "-17.4", -17, "-42.81"},
   };
 }
 
