@@ -283,8 +283,18 @@ void RepairOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t 
       result.failed = "the attenuation " + ShownName(request.settings.attenuation_text) +
                       " is no number; nothing was written";
       return;
+    case RepairStatus::AttenuationTooLarge:
+      result.failed = "the attenuation " + ShownName(request.settings.attenuation_text) +
+                      " must be below 1000 dB; nothing was written";
+      return;
     case RepairStatus::NotAPlot:
       result.failed = "no HPGL plot";
+      return;
+    case RepairStatus::NoReferenceLevel:
+      result.failed = "no reference level (REF n dBm) to label the graticule; nothing was written";
+      return;
+    case RepairStatus::NoScale:
+      result.failed = "no whole scale (LOG n dB/) to label the graticule; nothing was written";
       return;
     case RepairStatus::AlreadyRepaired:
       result.note = "already repaired, skipped";

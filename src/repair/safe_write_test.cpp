@@ -62,7 +62,7 @@ TEST_F(SafeWriteTest, ANewOutputIsAsPrivateAsItsInput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::oct << "input " << c.input << ", umask " << c.mask);
     fs::remove(output_);
-    WriteWholeFile(input_, "IN;PA0,0;\r\n");
+    WriteWholeFile(input_, "IN;PA0,0;" + std::string(kAnnotations) + "\r\n");
     ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
     ::umask(c.mask);
     ASSERT_EQ(RepairPlotAt(input_, Uncorrected()).status, RepairStatus::Written);
@@ -86,7 +86,7 @@ TEST_F(SafeWriteTest, AnEarlierOutputKeepsItsModeAsFarAsTheInputGrantsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << std::oct << "input " << c.input << ", earlier " << c.earlier);
-    WriteWholeFile(input_, "IN;\r\n");
+    WriteWholeFile(input_, "IN;" + std::string(kAnnotations) + "\r\n");
     ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
     WriteWholeFile(output_, kEarlier);
     ASSERT_EQ(::chmod(output_.c_str(), c.earlier), 0);
@@ -99,7 +99,7 @@ TEST_F(SafeWriteTest, AnEarlierOutputKeepsItsModeAsFarAsTheInputGrantsIt) {
 
 // An input of several buffers' length, with an annotation the repair edits.
 std::string LongInput() {
-  std::string text = "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;\r\n";
+  std::string text = "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;\r\n";
   while (text.size() < 3 * 4096 + 100) text += "PA1270,1100;PD;PA1342,1133;PU;\r\n";
   text.resize(3 * 4096 + 100);
   return text;
