@@ -221,6 +221,10 @@ TEST_F(SafeWriteTest, AnInputWithoutEndIsReadOneByteBeyondItsLength) {
   EXPECT_EQ(ReadWholeFile(output_), kEarlier);
 }
 
+// The smallest screen the repair writes: one that prints its reference level and scale.
+constexpr std::string_view kScreen =
+    "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;\r\n";
+
 // A double quote is a letter of a name here: wherever it stands, the output is the input's
 // own name with its ending, in the input's own folder, and no file of a name cut at the
 // quote, or of a folder without it, is touched.
@@ -247,7 +251,7 @@ TEST(QuotedNameTest, TheOutputIsNamedAfterTheWholeName) {
     TempFolder folder;
     for (const char* sub : {"sub", "\"sub", "sub\""}) fs::create_directory(folder / sub);
     for (const char* name : unrelated) WriteWholeFile(folder / name, kEarlier);
-    WriteWholeFile(folder / c.input, "IN;PA0,0;\r\n");
+    WriteWholeFile(folder / c.input, kScreen);
     const std::set<std::string> before = Entries(folder.Name());
     const RepairOutcome outcome = RepairPlotAt(folder / c.input, Uncorrected());
     EXPECT_EQ(outcome.status, RepairStatus::Written);
@@ -268,8 +272,8 @@ TEST(FolderLinkTest, ALinkTurnedWhileTheOutputIsWrittenLeavesTheOtherFolderAlone
   TempFolder folder;
   ASSERT_TRUE(fs::create_directory(folder / "A"));
   ASSERT_TRUE(fs::create_directory(folder / "B"));
-  WriteWholeFile(folder / "A/x.plt", "IN;PA0,0;\r\n");
-  WriteWholeFile(folder / "B/x.plt", "IN;PA0,0;\r\n");
+  WriteWholeFile(folder / "A/x.plt", kScreen);
+  WriteWholeFile(folder / "B/x.plt", kScreen);
   WriteWholeFile(folder / "B/x_neu.plt", kEarlier);
   fs::create_directory_symlink("A", folder / "cur");
   ActingOsFiles turning(OsCall::Write, [&] {
@@ -284,7 +288,7 @@ TEST(FolderLinkTest, ALinkTurnedWhileTheOutputIsWrittenLeavesTheOtherFolderAlone
   ASSERT_TRUE(turning.acted());
   EXPECT_EQ(outcome.status, RepairStatus::Written);
   EXPECT_EQ(fs::read_symlink(folder / "cur"), "B") << "the premise: the link was turned";
-  EXPECT_TRUE(ReadWholeFile(folder / "A/x_neu.plt").starts_with("IN;PA0,0;\r\n"));
+  EXPECT_TRUE(ReadWholeFile(folder / "A/x_neu.plt").starts_with(kScreen));
   EXPECT_EQ(ReadWholeFile(folder / "B/x_neu.plt"), kEarlier);
   EXPECT_EQ(Entries(folder / "A"), (std::set<std::string>{"x.plt", "x_neu.plt"}));
   EXPECT_EQ(Entries(folder / "B"), (std::set<std::string>{"x.plt", "x_neu.plt"}));
