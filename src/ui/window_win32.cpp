@@ -44,6 +44,12 @@ constexpr DWORD kFileNameBufferSize = 260;
 // Windows, draws the default face in a stand-in so wide that the long check box texts
 // fit only at 6 points; below that they would no longer be readable, clipped or not.
 constexpr int kSmallestPointSize = 6;
+// The layout is in pixels of a 96 DPI screen, where Windows scales a program that declares
+// no DPI awareness whole. Wine does not: it hands the program a larger default font at 120
+// or 144 DPI but leaves the controls at their pixel sizes. The smallest size is therefore
+// counted in the layout's pixels, not the screen's, or at 120 DPI it would stop the font
+// above the size at which the long check box texts fit.
+constexpr int kLayoutDpi = 96;
 
 struct Toolkit {
   bool ready = false;
@@ -185,9 +191,7 @@ void FitWindowFont(HWND window) {
   if (!AllTextsFit(window, stock)) {
     LOGFONTA face{};
     GetObjectA(stock, sizeof face, &face);
-    const HDC screen = GetDC(nullptr);
-    const int smallest = MulDiv(kSmallestPointSize, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
+    const int smallest = MulDiv(kSmallestPointSize, kLayoutDpi, 72);
     // Character heights in whole pixels, as the stock font gives its own; never below the
     // smallest readable one, fitting or not.
     const int default_height = face.lfHeight < 0 ? -face.lfHeight : face.lfHeight;

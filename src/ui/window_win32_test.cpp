@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -211,8 +212,29 @@ bool TextFitsItsControl(int control, std::string* why) {
   return extent.cx <= room && metrics.tmHeight <= client.bottom;
 }
 
+// The screen's DPI that the run asks for (tools/windows-test.sh runs the suite at 96, 120
+// and 144 DPI, set in the wine prefix), or 0 when it asks for none.
+int AskedDpi() {
+  const char* asked = std::getenv("KURVOLIN_TEST_DPI");
+  return asked == nullptr ? 0 : std::atoi(asked);
+}
+
+// Whatever the font rule finds proves nothing at a DPI other than the one the run is for:
+// a registry value that wine did not take would pass every size as 96 DPI.
+TEST_F(Win32WindowTest, TheScreenHasTheDpiTheRunAsksFor) {
+  const int asked = AskedDpi();
+  if (asked == 0) GTEST_SKIP() << "no DPI asked for (KURVOLIN_TEST_DPI)";
+  const HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), asked);
+  ReleaseDC(nullptr, screen);
+  // The system's default font grows with the DPI, while the layout stays in its pixels.
+  const LOGFONTA standard = FaceOf(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  EXPECT_GE(std::abs(standard.lfHeight), MulDiv(11, asked, 96) - 1) << standard.lfHeight;
+}
+
 // The default GUI font's face, at its own size where every text fits, else at the largest
-// whole-pixel size where they all do: one pixel larger, one of them would not.
+// whole-pixel size where they all do: one pixel larger, one of them would not. The smallest
+// size is 6 points in the layout's pixels (8), whatever the screen's DPI.
 TEST_F(Win32WindowTest, EveryTextFitsItsControlInTheLargestSizeOfTheDefaultFace) {
   const HFONT stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   const LOGFONTA standard = FaceOf(stock);
@@ -220,6 +242,7 @@ TEST_F(Win32WindowTest, EveryTextFitsItsControlInTheLargestSizeOfTheDefaultFace)
   const LOGFONTA chosen = FaceOf(font);
   EXPECT_STREQ(chosen.lfFaceName, standard.lfFaceName);
   EXPECT_LE(std::abs(chosen.lfHeight), std::abs(standard.lfHeight));
+  EXPECT_GE(std::abs(chosen.lfHeight), std::min(8L, std::abs(standard.lfHeight)));
   for (const ControlDescription& control : kMainWindowControls) {
     EXPECT_EQ(FontOf(Handle(control.id)), font) << control.id;
     std::string why;
