@@ -161,6 +161,10 @@ endforeach()
 if(TARGET kurvolin)
   install(FILES ${data}/${KURVOLIN_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # The names of HPGL plots beyond the system's *.hpgl, so that "Open with" offers the
+  # window for a .plt; Debian's shared-mime-info rebuilds its database from this folder.
+  install(FILES ${data}/${KURVOLIN_APP_ID}.mime.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${KURVOLIN_APP_ID}.xml)
   install(FILES ${data}/${KURVOLIN_APP_ID}.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   foreach(size 48 256)

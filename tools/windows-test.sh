@@ -171,7 +171,7 @@ if [ -f "$program" ]; then
       -P cmake/check-windows-resources.cmake >/dev/null
   done
   echo "windows-test: $folder.zip holds ${expected[*]#"$folder/"}, stripped, with their resources"
-  WINE=$wine KURVOLIN_E2E_PICTURE=$build/window.png \
+  WINE=$wine KURVOLIN_E2E_PICTURE=$build/window.png KURVOLIN_E2E_ICONS=$build/data \
     tools/windows-e2e.sh "$scratch/zip/$folder/kurvolin.exe" "$reference/src/cli/kurvolin-cli"
 else
   echo "windows-test: no $program (the window layer is not in this tree); end-to-end run left out" >&2
