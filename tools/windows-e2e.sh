@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Drives the Windows program under wine as a user would, with real X input on a virtual
 # screen, and holds its output against the Linux build's repair of the same plot, made by
-# the Linux command-line program as the window makes it with its box ticked.
+# the Linux command-line program as the window makes it with its box ticked. It also holds
+# the icon the window manager shows against the program's own, and starts the program once
+# more on a plot named on its command line, as Explorer's "Open with" does.
 #
 #   tools/windows-e2e.sh PROGRAM.exe LINUX_CLI_PROGRAM
+#
+# KURVOLIN_E2E_ICONS names the folder of the icon's images as the build drew them
+# (icon-16.png, icon-32.png; build/windows/data by default).
 #
 # Called by tools/windows-test.sh, which builds both programs and provides the rest: the
 # wine prefix with its server and wine's environment (WINE names wine's loader), and a
