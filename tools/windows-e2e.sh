@@ -91,7 +91,8 @@ window_icon() {
     awk -v size="$2" '
       function number(text,   digits, i, n) {
         digits = tolower(substr(text, 3))
-        for (i = 1; i <= length(digits); i++) n = n * 16 + index("0123456789abcdef", substr(digits, i, 1)) - 1
+        for (i = 1; i <= length(digits); i++)
+          n = n * 16 + index("0123456789abcdef", substr(digits, i, 1)) - 1
         return n
       }
       { value[NR] = $0 }
@@ -250,7 +251,8 @@ for attempt in 1 2 3; do
   xdotool key Return
   if wait_until 5 lacks_window "$dialog_caption"; then break; fi
 done
-wait_until 20 exists "$plots/named_neu.plt" || fail "Enter in the dialog did not repair the named plot"
+wait_until 20 exists "$plots/named_neu.plt" ||
+  fail "Enter in the dialog did not repair the named plot"
 sleep 0.5
 cmp "$plots/named_neu.plt" "$reference/named_neu.plt" ||
   fail "the named plot's output differs from the Linux build's"
