@@ -115,6 +115,16 @@ if(WIN32)
                 -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/check-windows-resources.cmake)
     endif()
   endforeach()
+  # The Win32 window test looks at the icons the window class takes from its own program's
+  # resources, so it carries the program's icon under the same number.
+  if(KURVOLIN_TESTS AND TARGET kurvolin_ui_win32_test)
+    set(test_rc ${generated}/kurvolin_ui_win32_test.rc)
+    file(CONFIGURE OUTPUT ${test_rc} CONTENT "1 ICON \"${ico}\"\n")
+    target_sources(kurvolin_ui_win32_test PRIVATE ${test_rc})
+    set_source_files_properties(${test_rc} TARGET_DIRECTORY kurvolin_ui_win32_test
+      PROPERTIES OBJECT_DEPENDS ${ico})
+    add_dependencies(kurvolin_ui_win32_test kurvolin_windows_icon)
+  endif()
   # For users, not the developers' README: what the two programs do and where their outputs
   # go, with Windows' own line ends, so that every editor there shows the lines.
   foreach(text IN ITEMS README.txt LIESMICH.txt)
@@ -151,6 +161,10 @@ endforeach()
 if(TARGET kurvolin)
   install(FILES ${data}/${KURVOLIN_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # The names of HPGL plots beyond the system's *.hpgl, so that "Open with" offers the
+  # window for a .plt; Debian's shared-mime-info rebuilds its database from this folder.
+  install(FILES ${data}/${KURVOLIN_APP_ID}.mime.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${KURVOLIN_APP_ID}.xml)
   install(FILES ${data}/${KURVOLIN_APP_ID}.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   foreach(size 48 256)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package in a temporary folder and checks it as a packager would: the
 # file list with its modes, stripped programs without RUNPATH, the icon sizes, the desktop
-# entry and the metainfo against their validators, the manual pages, the copyright and
+# entry and the metainfo against their validators, the HPGL file names the desktop opens
+# with the window (its MIME types and "Open with"), the manual pages, the copyright and
 # changelog, the dependencies found, and lintian, whose errors fail the run (its warnings
 # are shown). The package is not installed.
 #
@@ -9,7 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib.sh
-tools/install-deps.sh lintian appstream desktop-file-utils dpkg-dev man-db binutils
+tools/install-deps.sh lintian appstream desktop-file-utils dpkg-dev man-db binutils \
+  shared-mime-info libglib2.0-bin
 
 readonly id=org.example.kurvolin
 version=$(sed -n 's/^project(kurvolin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -49,6 +51,7 @@ expected=(
   "-rw-r--r-- ./usr/share/man/man1/kurvolin-cli.1.gz"
   "-rw-r--r-- ./usr/share/man/man1/kurvolin.1.gz"
   "-rw-r--r-- ./usr/share/metainfo/$id.metainfo.xml"
+  "-rw-r--r-- ./usr/share/mime/packages/$id.xml"
 )
 programs=(kurvolin kurvolin-cli)
 dpkg-deb -c "$deb" >"$scratch/contents"
@@ -92,7 +95,42 @@ desktop=$root/usr/share/applications/$id.desktop
 if [ -f "$desktop" ]; then
   desktop-file-validate "$desktop" >&2 || fail "desktop-file-validate refuses the desktop entry"
   grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the icon $id"
-  grep -qx "Exec=kurvolin" "$desktop" || fail "the desktop entry does not start kurvolin"
+  grep -qx "Exec=kurvolin %f" "$desktop" ||
+    fail "the desktop entry does not start kurvolin with the file it is opened with"
+  grep -qx "MimeType=application/vnd.hp-hpgl;" "$desktop" ||
+    fail "the desktop entry does not open HPGL plots"
+fi
+
+# "Open with" as a desktop finds it once the package's triggers have run: a MIME database of
+# the system's types and the package's, and the entries' cache, in a folder of their own.
+# Every name a plot goes by, in any case, is HPGL there, and the window opens it.
+mime=$root/usr/share/mime/packages/$id.xml
+if [ -f "$mime" ] && [ -f "$desktop" ]; then
+  share=$scratch/share
+  mkdir -p "$share/mime/packages" "$share/applications" "$scratch/home" "$scratch/bin" \
+    "$scratch/plots"
+  cp /usr/share/mime/packages/freedesktop.org.xml "$mime" "$share/mime/packages/"
+  cp "$desktop" "$share/applications/"
+  update-mime-database "$share/mime" >"$scratch/mime.log" 2>&1 || {
+    cat "$scratch/mime.log" >&2
+    fail "update-mime-database refuses the package's MIME types"
+  }
+  update-desktop-database "$share/applications" >&2 || fail "update-desktop-database failed"
+  # GLib passes over an entry whose program is not on the PATH.
+  cp "$root/usr/bin/kurvolin" "$scratch/bin/"
+  desktop_env=(env PATH="$scratch/bin:$PATH" XDG_DATA_DIRS="$share" XDG_DATA_HOME="$scratch/home"
+               XDG_CONFIG_HOME="$scratch/home" XDG_CONFIG_DIRS="$scratch/home")
+  for name in trace.plt TRACE.PLT capture.hpgl capture.hpg capture.HGL notes.txt; do
+    printf 'IN;DF;SP1;PA0,0;PD100,100;\r\n' >"$scratch/plots/$name"
+    type=$("${desktop_env[@]}" gio info -a standard::content-type "$scratch/plots/$name" |
+      sed -n 's/^ *standard::content-type: //p')
+    want=application/vnd.hp-hpgl
+    [ "$name" != notes.txt ] || want=text/plain
+    [ "$type" = "$want" ] || fail "$name is $type to the desktop, not $want"
+  done
+  "${desktop_env[@]}" gio mime application/vnd.hp-hpgl >"$scratch/apps" 2>&1
+  grep -q "^Default application for .*: $id.desktop$" "$scratch/apps" ||
+    fail "the desktop does not open HPGL plots with $id.desktop: $(cat "$scratch/apps")"
 fi
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 if [ -f "$metainfo" ]; then

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Drives the Windows program under wine as a user would, with real X input on a virtual
 # screen, and holds its output against the Linux build's repair of the same plot, made by
-# the Linux command-line program as the window makes it with its box ticked.
+# the Linux command-line program as the window makes it with its box ticked. It also holds
+# the icon the window manager shows against the program's own, and starts the program once
+# more on a plot named on its command line, as Explorer's "Open with" does.
 #
 #   tools/windows-e2e.sh PROGRAM.exe LINUX_CLI_PROGRAM
+#
+# KURVOLIN_E2E_ICONS names the folder of the icon's images as the build drew them
+# (icon-16.png, icon-32.png; build/windows/data by default).
 #
 # Called by tools/windows-test.sh, which builds both programs and provides the rest: the
 # wine prefix with its server and wine's environment (WINE names wine's loader), and a
@@ -15,6 +20,8 @@ source "$(dirname "$0")/lib.sh"
 program=$1
 linux_cli=$2
 wine=${WINE:?}
+# The icon's images as the build drew them for the .exe.
+icons=${KURVOLIN_E2E_ICONS:-build/windows/data}
 : "${DISPLAY:?}" "${WINEPREFIX:?}"
 
 readonly caption='Kurvolin      00.04'
@@ -76,6 +83,38 @@ pixel() {
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
+# The pixels of the window's icon of one size as wine hands it to the window manager
+# (_NET_WM_ICON: width, height and the pixels as 0xAARRGGBB, for each size), one a line
+# as aarrggbb.
+window_icon() {
+  xprop -id "$1" -notype 32x _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' | tr ',' '\n' |
+    awk -v size="$2" '
+      function number(text,   digits, i, n) {
+        digits = tolower(substr(text, 3))
+        for (i = 1; i <= length(digits); i++)
+          n = n * 16 + index("0123456789abcdef", substr(digits, i, 1)) - 1
+        return n
+      }
+      { value[NR] = $0 }
+      END {
+        for (i = 1; i + 1 <= NR; i += 2 + width * height) {
+          width = number(value[i]); height = number(value[i + 1])
+          if (width != size || height != size) continue
+          for (j = i + 2; j < i + 2 + width * height; j++) {
+            pixel = tolower(substr(value[j], 3))
+            while (length(pixel) < 8) pixel = "0" pixel
+            print pixel
+          }
+        }
+      }'
+}
+
+# The same for the program's own icon image of that size, as drawn for the .exe's icon.
+program_icon() {
+  convert "$icons/icon-$1.png" -alpha on -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{8\}' |
+    sed 's/#\(..\)\(..\)\(..\)\(..\)/\4\1\2\3/' | tr 'A-F' 'a-f'
+}
+
 # The dialog takes a typed name in its file-name field, which Alt+N focuses with its text
 # selected. A dialog still drawing itself may miss the keys, so they are given again until
 # the dialog closes.
@@ -101,10 +140,13 @@ write_trace_plot "$plots/trace.plt"
 cp "$plots/trace.plt" "$plots/trace2.plt"
 cp "$plots/trace.plt" "$scratch/original.plt"
 cp "$plots/trace.plt" "$reference/trace.plt"
+cp "$plots/trace.plt" "$plots/named.plt"
+cp "$plots/trace.plt" "$reference/named.plt"
 # A folder where the second output would go: it cannot be replaced.
 mkdir "$plots/trace2_neu.plt"
 "$linux_cli" repair --attenuation "$attenuation" "$reference/trace.plt" >/dev/null ||
   fail "the Linux repair failed"
+"$linux_cli" repair "$reference/named.plt" >/dev/null || fail "the Linux repair failed"
 
 # The English locale of the rest of the run: its ANSI code page is Windows-1252.
 env LC_ALL=en_US.UTF-8 "$wine" "$program" >"$scratch/program.log" 2>&1 &
@@ -128,6 +170,15 @@ if [ -n "${KURVOLIN_E2E_PICTURE:-}" ]; then
   import -window root -crop "$frame" +repage "$KURVOLIN_E2E_PICTURE"
   echo "windows-e2e: the window's picture: $KURVOLIN_E2E_PICTURE"
 fi
+
+# The title bar and the task bar show the program's icon, large and small, not wine's.
+for size in 32 16; do
+  shown=$(window_icon "$main" "$size")
+  [ -n "$shown" ] || fail "the window has no ${size}x$size icon"
+  [ "$shown" = "$(program_icon "$size")" ] ||
+    fail "the window's ${size}x$size icon is not the program's"
+done
+echo "windows-e2e: the window shows the program's icon at 32 and 16 pixels"
 
 # Ticking the box enables the field: its background turns from grey to the window colour.
 before=$(pixel "$main" "${inside_field[@]}")
@@ -167,7 +218,7 @@ wait_until 20 lacks_window "$box_caption" || fail "the box stayed open"
 [ -d "$plots/trace2_neu.plt" ] && [ -z "$(ls -A "$plots/trace2_neu.plt")" ] ||
   fail "the folder in the output's place was changed"
 left=$(cd "$plots" && LC_ALL=C ls -A | tr '\n' ' ')
-[ "$left" = "trace.plt trace2.plt trace2_neu.plt trace_neu.plt " ] ||
+[ "$left" = "named.plt trace.plt trace2.plt trace2_neu.plt trace_neu.plt " ] ||
   fail "the plots folder holds: $left"
 echo "windows-e2e: a folder of the output's name brought the \"$box_caption\" box"
 
@@ -180,3 +231,35 @@ wait "$program_pid" || status=$?
 program_pid=
 [ "$status" -eq 0 ] || fail "the program ended with exit code $status"
 echo "windows-e2e: a close request ended the program with exit code 0"
+
+# A plot named on the command line, as Explorer's "Open with" passes it: nothing happens
+# until the button, and then the dialog opens on it, so that Enter takes it.
+env LC_ALL=en_US.UTF-8 "$wine" "$program" "$(windows_name "$plots/named.plt")" \
+  >"$scratch/program.log" 2>&1 &
+program_pid=$!
+wait_until 60 has_window "$caption" || fail "no window \"$caption\": $(cat "$scratch/program.log")"
+main=$(window_of "$caption")
+xdotool windowactivate --sync "$main"
+sleep 1
+[ ! -e "$plots/named_neu.plt" ] || fail "the named plot was repaired before the button"
+click "$main" "${button_repair[@]}"
+wait_until 20 has_window "$dialog_caption" || fail "the button opened no \"$dialog_caption\" dialog"
+dialog=$(window_of "$dialog_caption")
+for attempt in 1 2 3; do
+  xdotool windowactivate --sync "$dialog"
+  sleep 0.5
+  xdotool key Return
+  if wait_until 5 lacks_window "$dialog_caption"; then break; fi
+done
+wait_until 20 exists "$plots/named_neu.plt" ||
+  fail "Enter in the dialog did not repair the named plot"
+sleep 0.5
+cmp "$plots/named_neu.plt" "$reference/named_neu.plt" ||
+  fail "the named plot's output differs from the Linux build's"
+echo "windows-e2e: the dialog opened on the plot named on the command line, and Enter repaired it"
+wmctrl -F -c "$caption"
+wait_until 20 ended || fail "the program did not end on a close request"
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" -eq 0 ] || fail "the program ended with exit code $status"

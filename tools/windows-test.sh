@@ -5,7 +5,8 @@
 #   tools/windows-test.sh
 #
 # Builds build/windows/src/ui/kurvolin.exe, build/windows/src/cli/kurvolin-cli.exe and the
-# test suites, runs the suites (the .exe files' resources among them), holds the pictures of
+# test suites, runs the suites (the .exe files' resources among them; the window's again at
+# 120 and 144 DPI), holds the pictures of
 # every fixture against the Linux build's byte for byte, packs the zip (cpack -G
 # ZIP) and checks what it holds, then drives the zip's window program end to end
 # (tools/windows-e2e.sh) and runs the command-line program on a folder of plots
@@ -99,7 +100,30 @@ fi
 cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
   /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 
-"${locale[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+# The screen's DPI, which each program reads as it starts. Windows scales a program that
+# declares no DPI awareness whole, as if at 96 DPI; wine gives it the screen's DPI and a
+# default font to match, while the window's controls keep their pixel sizes.
+set_dpi() {
+  "${locale[@]}" "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d "$1" /f >"$scratch/reg.log" 2>&1 || {
+    echo "windows-test: the DPI could not be set to $1: $(cat "$scratch/reg.log")" >&2
+    exit 1
+  }
+}
+
+set_dpi 96
+KURVOLIN_TEST_DPI=96 "${locale[@]}" ctest --test-dir "$build" --output-on-failure \
+  --parallel "$(nproc)"
+# The window's suites once more at the larger DPI values of Windows' display settings, where
+# the system's default font is larger than the layout was drawn for; then back to 96 for
+# the rest.
+for dpi in 120 144; do
+  set_dpi "$dpi"
+  KURVOLIN_TEST_DPI=$dpi "${locale[@]}" ctest --test-dir "$build" --output-on-failure \
+    --parallel "$(nproc)" -R '^kurvolin_ui_(win32_)?test$'
+  echo "windows-test: the window's suites passed at $dpi DPI"
+done
+set_dpi 96
 
 # One painter in both builds: every picture of every fixture the same to the byte.
 hashes=src/render/kurvolin_picture_hashes
@@ -147,7 +171,7 @@ if [ -f "$program" ]; then
       -P cmake/check-windows-resources.cmake >/dev/null
   done
   echo "windows-test: $folder.zip holds ${expected[*]#"$folder/"}, stripped, with their resources"
-  WINE=$wine KURVOLIN_E2E_PICTURE=$build/window.png \
+  WINE=$wine KURVOLIN_E2E_PICTURE=$build/window.png KURVOLIN_E2E_ICONS=$build/data \
     tools/windows-e2e.sh "$scratch/zip/$folder/kurvolin.exe" "$reference/src/cli/kurvolin-cli"
 else
   echo "windows-test: no $program (the window layer is not in this tree); end-to-end run left out" >&2

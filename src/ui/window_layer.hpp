@@ -82,6 +82,12 @@ void CloseWindowWithId(int window);
 std::string ShowOpenFileDialog(const std::string& title, const std::string& filter,
                                int filter_index);
 
+// The file the next file-open dialogs open on, in its folder with its name in the name
+// field, ready to be taken (it need not exist); the empty text for none. A relative name is
+// taken from the working folder now. It holds until a dialog returns a pick, after which the
+// dialog goes on from that pick's folder as usual.
+void SetOpenFileDialogStart(const std::string& name);
+
 // A modal box with one OK button and no icon, blocking the program's windows like the
 // dialog; returns once the user has closed it.
 void ShowMessageBox(const std::string& caption, const std::string& text);

@@ -49,12 +49,14 @@ struct Toolkit {
   // The folder of the dialog's last pick, where the next dialog opens; kept for this run
   // only.
   QString last_folder;
+  // The plot the command line named, in full, until a dialog returns a pick.
+  QString start_file;
 };
 
 Toolkit toolkit;
 
-// QApplication keeps references to these for its whole life. The program takes no
-// arguments, so Qt is not given the real ones either.
+// QApplication keeps references to these for its whole life. Qt is not given the real
+// arguments: the program reads its own (the plot to open on), and takes none of Qt's.
 int qt_argc = 1;
 char qt_program_name[] = "kurvolin";
 char* qt_argv[] = {qt_program_name, nullptr};
@@ -357,6 +359,7 @@ void ShutDownWindowLayer() {
   }
   CloseAllWindows();
   toolkit.last_folder.clear();
+  toolkit.start_file.clear();
   if (toolkit.translator != nullptr) {
     QCoreApplication::removeTranslator(toolkit.translator.get());
     toolkit.translator.reset();
@@ -538,6 +541,13 @@ std::string ShowToolkitOpenFileDialog(const std::string& title, const std::strin
   if (!toolkit.last_folder.isEmpty() && QDir(toolkit.last_folder).exists()) {
     dialog.setDirectory(toolkit.last_folder);
   }
+  // The named plot in its folder, selected in the list when it is there and in the name
+  // field either way, so that Enter takes it.
+  const QFileInfo start(toolkit.start_file);
+  if (!toolkit.start_file.isEmpty() && start.absoluteDir().exists()) {
+    dialog.setDirectory(start.absolutePath());
+    dialog.selectFile(start.fileName());
+  }
   const QStringList filters = NameFilters(filter);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
@@ -548,9 +558,17 @@ std::string ShowToolkitOpenFileDialog(const std::string& title, const std::strin
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return {};
   toolkit.last_folder = QFileInfo(files.first()).absolutePath();
+  toolkit.start_file.clear();
   // The name in the file system's own bytes, however long: Qt sets no limit, and a limit
   // here would look like a cancel to the user.
   return QFile::encodeName(files.first()).toStdString();
+}
+
+void SetOpenFileDialogStart(const std::string& name) {
+  toolkit.start_file =
+      name.empty()
+          ? QString()
+          : QFileInfo(QFile::decodeName(QByteArray::fromStdString(name))).absoluteFilePath();
 }
 
 void ShowToolkitMessageBox(const std::string& caption, const std::string& text) {

@@ -34,6 +34,7 @@
 #include "ui/event_loop.hpp"
 #include "ui/main_window.hpp"
 #include "ui/repair_plot_file.hpp"
+#include "ui/window_arguments.hpp"
 #include "ui/window_core.hpp"
 #include "ui/window_layer.hpp"
 #include "ui/window_qt.hpp"
@@ -332,6 +333,7 @@ class WindowTest : public QObject {
   }
 
   void cleanup() {
+    SetOpenFileDialogStart("");
     CloseWindowWithId(MainWindowId);
     CloseWindowWithId(kOtherWindowId);
     TakeQueuedEvents();
@@ -897,6 +899,92 @@ class WindowTest : public QObject {
     QCOMPARE(recorded.repairs.size(), size_t{2});
   }
 
+  void DialogOpensOnTheNamedPlot_data() {
+    QTest::addColumn<QString>("plot");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a plot") << "trace.plt" << false << true;
+    QTest::newRow("a name with spaces and an umlaut")
+        << QStringLiteral("Messung D\u00E4mpfung 3.PLT") << false << true;
+    QTest::newRow("a plot named from the working folder") << "trace.plt" << true << true;
+    QTest::newRow("a missing plot") << "missing.plt" << false << false;
+  }
+
+  // The plot named on the command line, as "Open with" passes it: the dialog opens in its
+  // folder with its name ready, and Enter takes it. Nothing is repaired before the button.
+  void DialogOpensOnTheNamedPlot() {
+    QFETCH(QString, plot);
+    QFETCH(bool, relative);
+    QFETCH(bool, exists);
+    SetOpenFileDialogHook(nullptr);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString full = folder.filePath(plot);
+    if (exists) {
+      QFile file(full);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("IN;SP1;PA0,0;\r\n");
+    }
+    const QString working = QDir::currentPath();
+    const auto back = qScopeGuard([&working] { QDir::setCurrent(working); });
+    if (relative) QVERIFY(QDir::setCurrent(folder.path()));
+    SetOpenFileDialogStart(QFile::encodeName(relative ? plot : full).toStdString());
+    // Another working folder by the time the button is pressed changes nothing.
+    QDir::setCurrent(working);
+    QVERIFY(recorded.repairs.empty());
+    QCOMPARE(CountControlEvents(TakeQueuedEvents(), ButtonRepair), 0);
+    QString opened_in, name_field;
+    QStringList selected;
+    WhenModalOpens([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (dialog == nullptr) return;
+      opened_in = SameFolder(dialog->directory().absolutePath());
+      if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name_field = field->text();
+      }
+      selected = dialog->selectedFiles();
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    RepairPlotFile();
+    QCOMPARE(opened_in, SameFolder(folder.path()));
+    QCOMPARE(name_field, plot);
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(SameFolder(QFileInfo(selected[0]).absolutePath()), SameFolder(folder.path()));
+    QCOMPARE(recorded.repairs.size(), size_t{1});
+    QCOMPARE(QFile::decodeName(QByteArray::fromStdString(recorded.repairs[0].name)), full);
+  }
+
+  // A cancel keeps the named plot for the next press; a pick elsewhere ends it, and the
+  // dialog goes on from the pick's folder with an empty name field.
+  void TheNamedPlotHoldsUntilAPick() {
+    SetOpenFileDialogHook(nullptr);
+    QTemporaryDir named;
+    QTemporaryDir other;
+    QVERIFY(named.isValid() && other.isValid());
+    SetOpenFileDialogStart(QFile::encodeName(named.filePath("trace.plt")).toStdString());
+    const QStringList picks = {QString(), other.filePath("b.plt"), QString()};
+    QStringList opened, fields;
+    for (const QString& pick : picks) {
+      WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) return;
+        opened.append(SameFolder(dialog->directory().absolutePath()));
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        fields.append(field != nullptr ? field->text() : QStringLiteral("(no field)"));
+        if (pick.isEmpty()) return;
+        TypeName(dialog, pick);
+        static_cast<QDialog*>(dialog)->accept();
+      });
+      RepairPlotFile();
+    }
+    QCOMPARE(opened, (QStringList{SameFolder(named.path()), SameFolder(named.path()),
+                                  SameFolder(other.path())}));
+    QCOMPARE(fields,
+             (QStringList{QStringLiteral("trace.plt"), QStringLiteral("trace.plt"), QString()}));
+    QCOMPARE(recorded.repairs.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(recorded.repairs[0].name), other.filePath("b.plt"));
+  }
+
   void DialogSpeaksTheLanguageItIsGiven_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("translated");
@@ -992,6 +1080,37 @@ class WindowTest : public QObject {
     const QByteArray error = program.readAllStandardError();
     QCOMPARE(error.count('\n'), 1);
     QVERIFY2(error.contains("no display"), error.constData());
+  }
+
+  // A command line the window cannot take is refused before anything else: with no
+  // display as well, the refusal is the one the line earns, not the missing display.
+  void ProgramRefusesACommandLineItCannotTake_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("complaint");
+    QTest::newRow("two plots") << QStringList{"a.plt", "b.plt"}
+                               << QByteArray("kurvolin: one plot at most, not 2\n");
+    QTest::newRow("an option") << QStringList{"--attenuation", "10", "a.plt"}
+                               << QByteArray("kurvolin: unknown option --attenuation\n");
+    QTest::newRow("standard input")
+        << QStringList{"-"} << QByteArray("kurvolin: the window reads no standard input\n");
+  }
+
+  void ProgramRefusesACommandLineItCannotTake() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, complaint);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KURVOLIN_PROGRAM), arguments);
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 2);
+    QCOMPARE(program.readAllStandardError(),
+             complaint + QByteArray(kWindowUsage) + QByteArray("\n"));
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
   }
 
   void ProgramRefusesToStartWithADisplayThatCannotBeReached() {

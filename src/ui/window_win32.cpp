@@ -44,6 +44,15 @@ constexpr DWORD kFileNameBufferSize = 260;
 // Windows, draws the default face in a stand-in so wide that the long check box texts
 // fit only at 6 points; below that they would no longer be readable, clipped or not.
 constexpr int kSmallestPointSize = 6;
+// The layout is in pixels of a 96 DPI screen, where Windows scales a program that declares
+// no DPI awareness whole. Wine does not: it hands the program a larger default font at 120
+// or 144 DPI but leaves the controls at their pixel sizes. The smallest size is therefore
+// counted in the layout's pixels, not the screen's, or at 120 DPI it would stop the font
+// above the size at which the long check box texts fit.
+constexpr int kLayoutDpi = 96;
+
+// The icon resource of the .exe (data/windows/program.rc.in), the one Explorer shows.
+constexpr WORD kProgramIconId = 1;
 
 struct Toolkit {
   bool ready = false;
@@ -54,6 +63,10 @@ struct Toolkit {
   // fit the default GUI font has none, and its controls use the stock font.
   std::map<HWND, HFONT> fitted_fonts;
   int next_win32_id = kFirstWin32ControlId;
+  // The plot the command line named, as its folder and its name there, until a dialog
+  // returns a pick.
+  std::string start_folder;
+  std::string start_name;
 };
 
 Toolkit toolkit;
@@ -185,9 +198,7 @@ void FitWindowFont(HWND window) {
   if (!AllTextsFit(window, stock)) {
     LOGFONTA face{};
     GetObjectA(stock, sizeof face, &face);
-    const HDC screen = GetDC(nullptr);
-    const int smallest = MulDiv(kSmallestPointSize, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
+    const int smallest = MulDiv(kSmallestPointSize, kLayoutDpi, 72);
     // Character heights in whole pixels, as the stock font gives its own; never below the
     // smallest readable one, fitting or not.
     const int default_height = face.lfHeight < 0 ? -face.lfHeight : face.lfHeight;
@@ -287,6 +298,16 @@ class OtherWindowsDisabled {
   std::vector<HWND> disabled_;
 };
 
+// The program's icon at the size the system draws it in the title bar and Alt+Tab (large)
+// or the task bar and the system menu (small), each picked from the .exe's icon by itself:
+// without them the window shows Windows' generic one, although Explorer shows the file's.
+// Null when the .exe carries none. Shared, so the system frees it with the module.
+HICON ProgramIcon(int width_metric, int height_metric) {
+  return static_cast<HICON>(LoadImageA(toolkit.instance, MAKEINTRESOURCEA(kProgramIconId),
+                                       IMAGE_ICON, GetSystemMetrics(width_metric),
+                                       GetSystemMetrics(height_metric), LR_SHARED));
+}
+
 // The dialog's filter in its own form: every "|" a NUL, and two NULs at the end.
 std::string DialogFilter(const std::string& filter, int* pairs) {
   std::string converted = filter;
@@ -316,13 +337,16 @@ bool InitWindowLayer() {
   // The file-open dialog may load shell extensions, which need COM on this thread.
   toolkit.com_initialised = SUCCEEDED(CoInitialize(nullptr));
 
-  WNDCLASSA window_class{};
+  WNDCLASSEXA window_class{};
+  window_class.cbSize = sizeof window_class;
   window_class.lpfnWndProc = WindowProcedure;
   window_class.hInstance = toolkit.instance;
+  window_class.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
+  window_class.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
   window_class.hCursor = LoadCursor(nullptr, IDC_ARROW);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   window_class.lpszClassName = kWindowClassName;
-  if (RegisterClassA(&window_class) == 0) {
+  if (RegisterClassExA(&window_class) == 0) {
     if (toolkit.com_initialised) CoUninitialize();
     toolkit.com_initialised = false;
     return false;
@@ -335,6 +359,8 @@ void ShutDownWindowLayer() {
   if (!toolkit.ready) return;
   CloseAllWindows();
   toolkit.remembered_focus.clear();
+  toolkit.start_folder.clear();
+  toolkit.start_name.clear();
   UnregisterClassA(kWindowClassName, toolkit.instance);
   if (toolkit.com_initialised) CoUninitialize();
   toolkit.com_initialised = false;
@@ -476,6 +502,11 @@ std::string ShowToolkitOpenFileDialog(const std::string& title, const std::strin
   int pairs = 0;
   const std::string filters = DialogFilter(filter, &pairs);
   char name[kFileNameBufferSize] = "";
+  // The named plot: the dialog opens in its folder with its name in the name field. A name
+  // too long for the buffer would make the dialog fail, so then only the folder is given.
+  if (toolkit.start_name.size() < kFileNameBufferSize) {
+    toolkit.start_name.copy(name, toolkit.start_name.size());
+  }
   OPENFILENAMEA dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = ModalOwner();
@@ -485,12 +516,31 @@ std::string ShowToolkitOpenFileDialog(const std::string& title, const std::strin
   dialog.lpstrFile = name;
   dialog.nMaxFile = kFileNameBufferSize;
   dialog.lpstrTitle = title.c_str();
+  if (!toolkit.start_folder.empty()) dialog.lpstrInitialDir = toolkit.start_folder.c_str();
   // A name typed for a file that does not exist is returned too: the program reports that
   // itself. Its folder must exist.
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
   OtherWindowsDisabled disabled;
   if (!GetOpenFileNameA(&dialog)) return {};
+  toolkit.start_folder.clear();
+  toolkit.start_name.clear();
   return name;
+}
+
+void SetOpenFileDialogStart(const std::string& name) {
+  toolkit.start_folder.clear();
+  toolkit.start_name.clear();
+  if (name.empty()) return;
+  // The full name from the working folder, and where its last part begins.
+  char* last_part = nullptr;
+  const DWORD needed = GetFullPathNameA(name.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return;
+  std::string full(needed, '\0');
+  const DWORD length = GetFullPathNameA(name.c_str(), needed, full.data(), &last_part);
+  if (length == 0 || length >= needed || last_part == nullptr) return;
+  const std::size_t split = static_cast<std::size_t>(last_part - full.data());
+  toolkit.start_name = full.substr(split, length - split);
+  toolkit.start_folder = full.substr(0, split);
 }
 
 void ShowToolkitMessageBox(const std::string& caption, const std::string& text) {

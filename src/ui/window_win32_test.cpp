@@ -2,9 +2,12 @@
 // fonts the controls are made with, and the keys the layer handles itself. Needs a display
 // (under wine, an X server).
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <commdlg.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -103,8 +106,45 @@ TEST_F(Win32WindowTest, TheWindowHasItsStyleSizeAndPlace) {
   GetWindowTextA(window, caption, sizeof caption);
   EXPECT_STREQ(caption, "Kurvolin      00.04");
   EXPECT_EQ(GetClassLongPtrA(window, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
-  EXPECT_EQ(GetClassLongPtrA(window, GCLP_HICON), 0);
   EXPECT_EQ(GetMenu(window), nullptr);
+}
+
+// The width and height of an icon's image, or 0 by 0 for none.
+SIZE IconSize(HICON icon) {
+  SIZE size{0, 0};
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return size;
+  BITMAP image{};
+  if (GetObjectA(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof image, &image)) {
+    size.cx = image.bmWidth;
+    // A monochrome icon stacks its mask and its image in one bitmap.
+    size.cy = info.hbmColor != nullptr ? image.bmHeight : image.bmHeight / 2;
+  }
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+  return size;
+}
+
+// The title bar, the task bar and Alt+Tab show the window class's icons: the program's own,
+// each drawn from the image of its size in the .exe's icon rather than scaled from another.
+TEST_F(Win32WindowTest, TheWindowShowsTheProgramsIconLargeAndSmall) {
+  const HWND window = MainHandle();
+  const auto large = reinterpret_cast<HICON>(GetClassLongPtrA(window, GCLP_HICON));
+  const auto small = reinterpret_cast<HICON>(GetClassLongPtrA(window, GCLP_HICONSM));
+  ASSERT_NE(large, nullptr);
+  ASSERT_NE(small, nullptr);
+  const SIZE large_size = IconSize(large);
+  const SIZE small_size = IconSize(small);
+  EXPECT_EQ(large_size.cx, GetSystemMetrics(SM_CXICON));
+  EXPECT_EQ(large_size.cy, GetSystemMetrics(SM_CYICON));
+  EXPECT_EQ(small_size.cx, GetSystemMetrics(SM_CXSMICON));
+  EXPECT_EQ(small_size.cy, GetSystemMetrics(SM_CYSMICON));
+  // The program's icon, not one of the system's: the same image the resource gives.
+  const auto own = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1),
+                                                 IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                 GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  EXPECT_EQ(small, own);
+  EXPECT_NE(large, LoadIconA(nullptr, IDI_APPLICATION));
 }
 
 // The system class and the style a control of the description's kind is made with.
@@ -211,8 +251,29 @@ bool TextFitsItsControl(int control, std::string* why) {
   return extent.cx <= room && metrics.tmHeight <= client.bottom;
 }
 
+// The screen's DPI that the run asks for (tools/windows-test.sh runs the suite at 96, 120
+// and 144 DPI, set in the wine prefix), or 0 when it asks for none.
+int AskedDpi() {
+  const char* asked = std::getenv("KURVOLIN_TEST_DPI");
+  return asked == nullptr ? 0 : std::atoi(asked);
+}
+
+// Whatever the font rule finds proves nothing at a DPI other than the one the run is for:
+// a registry value that wine did not take would pass every size as 96 DPI.
+TEST_F(Win32WindowTest, TheScreenHasTheDpiTheRunAsksFor) {
+  const int asked = AskedDpi();
+  if (asked == 0) GTEST_SKIP() << "no DPI asked for (KURVOLIN_TEST_DPI)";
+  const HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), asked);
+  ReleaseDC(nullptr, screen);
+  // The system's default font grows with the DPI, while the layout stays in its pixels.
+  const LOGFONTA standard = FaceOf(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  EXPECT_GE(std::abs(standard.lfHeight), MulDiv(11, asked, 96) - 1) << standard.lfHeight;
+}
+
 // The default GUI font's face, at its own size where every text fits, else at the largest
-// whole-pixel size where they all do: one pixel larger, one of them would not.
+// whole-pixel size where they all do: one pixel larger, one of them would not. The smallest
+// size is 6 points in the layout's pixels (8), whatever the screen's DPI.
 TEST_F(Win32WindowTest, EveryTextFitsItsControlInTheLargestSizeOfTheDefaultFace) {
   const HFONT stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   const LOGFONTA standard = FaceOf(stock);
@@ -220,6 +281,7 @@ TEST_F(Win32WindowTest, EveryTextFitsItsControlInTheLargestSizeOfTheDefaultFace)
   const LOGFONTA chosen = FaceOf(font);
   EXPECT_STREQ(chosen.lfFaceName, standard.lfFaceName);
   EXPECT_LE(std::abs(chosen.lfHeight), std::abs(standard.lfHeight));
+  EXPECT_GE(std::abs(chosen.lfHeight), std::min(8L, std::abs(standard.lfHeight)));
   for (const ControlDescription& control : kMainWindowControls) {
     EXPECT_EQ(FontOf(Handle(control.id)), font) << control.id;
     std::string why;
@@ -248,6 +310,99 @@ TEST_F(Win32WindowTest, EveryTextFitsItsControlInTheLargestSizeOfTheDefaultFace)
   }
   DeleteObject(next);
   EXPECT_TRUE(any_does_not_fit);
+}
+
+// What the real file-open dialog showed as it opened: read by a timer, which the dialog's
+// own loop runs, and then the dialog is taken (its OK button) or cancelled.
+struct DialogSeen {
+  bool seen = false;
+  std::string folder;
+  std::string name;
+};
+DialogSeen dialog_seen;
+bool dialog_take = false;
+int dialog_waits = 0;
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
+  if (ClassOf(window) == "#32770" && IsWindowVisible(window)) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CALLBACK InspectDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
+  // Not open yet, or never: after ten seconds the timer stops, and the test fails on what
+  // it did not see rather than waiting for a user.
+  if (dialog == nullptr && ++dialog_waits < 200) return;
+  KillTimer(nullptr, timer);
+  if (dialog == nullptr) return;
+  char text[MAX_PATH] = "";
+  if (SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof text, reinterpret_cast<LPARAM>(text)) > 0) {
+    dialog_seen.folder = text;
+  }
+  text[0] = '\0';
+  if (SendMessageA(dialog, CDM_GETSPEC, sizeof text, reinterpret_cast<LPARAM>(text)) > 0) {
+    dialog_seen.name = text;
+  }
+  dialog_seen.seen = true;
+  const int button = dialog_take ? IDOK : IDCANCEL;
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+}
+
+// Opens the real dialog and takes or cancels it once seen; returns what it returned.
+std::string RunDialog(bool take) {
+  dialog_seen = DialogSeen{};
+  dialog_take = take;
+  dialog_waits = 0;
+  SetTimer(nullptr, 0, 50, InspectDialog);
+  return ShowOpenFileDialog("Open File", "plt|*.plt|Alle Dateien|*.*", 0);
+}
+
+std::string WithoutTrailingSlash(std::string folder) {
+  while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
+}
+
+// The plot named on the command line, fully or from the working folder: the dialog opens in
+// its folder with its name ready, and OK takes it. A cancel keeps it for the next dialog; a
+// pick ends it.
+TEST_F(Win32WindowTest, TheDialogOpensOnTheNamedPlot) {
+  char temp[MAX_PATH] = "";
+  ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
+  const std::string folder =
+      std::string(temp) + "kurvolin-named-" + std::to_string(GetCurrentProcessId());
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  const std::string plot = folder + "\\Messung 3.plt";
+  const HANDLE file = CreateFileA(plot.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  char working[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof working, working);
+
+  for (const bool relative : {false, true}) {
+    if (relative) {
+      ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    }
+    SetOpenFileDialogStart(relative ? "Messung 3.plt" : plot);
+    SetCurrentDirectoryA(working);
+    EXPECT_EQ(RunDialog(false), "") << relative;
+    ASSERT_TRUE(dialog_seen.seen) << relative;
+    EXPECT_STRCASEEQ(WithoutTrailingSlash(dialog_seen.folder).c_str(), folder.c_str()) << relative;
+    EXPECT_EQ(dialog_seen.name, "Messung 3.plt") << relative;
+    const std::string taken = RunDialog(true);
+    EXPECT_STRCASEEQ(taken.c_str(), plot.c_str()) << relative;
+    EXPECT_EQ(dialog_seen.name, "Messung 3.plt") << relative;
+    RunDialog(false);
+    EXPECT_EQ(dialog_seen.name, "") << relative;
+  }
+  SetOpenFileDialogStart("");
+  DeleteFileA(plot.c_str());
+  RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(Win32WindowTest, AClickRaisesOneEventAndSettingAMarkNone) {
