@@ -73,12 +73,13 @@ status=0
 (cd "$scratch" && "$program" render "$name" "missing"$'\x7f'".plt" >"$scratch/out" 2>"$scratch/err") ||
   status=$?
 [ "$status" = 1 ] || fail "hostile names: exit status $status, not 1"
-[ "$(wc -l <"$scratch/out")" = 1 ] && [ "$(wc -l <"$scratch/err")" = 1 ] ||
+# One line for the file done and the count line; one for the file that failed.
+[ "$(wc -l <"$scratch/out")" = 2 ] && [ "$(wc -l <"$scratch/err")" = 1 ] ||
   fail "hostile names: not one line each: $(cat -A "$scratch/out" "$scratch/err")"
 if LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$scratch/out" "$scratch/err"; then
   fail "hostile names: a control character reached the terminal: $(cat -A "$scratch/out")"
 fi
-line=$(cat "$scratch/out")
+line=$(head -1 "$scratch/out")
 shown=${line#"[1/2] "}
 shown=${shown%% -> *}
 eval "back=$shown"

@@ -37,17 +37,66 @@ const std::string kSaid = "kurvolin-cli: ";
 
 struct CliRun {
   int status = -1;
-  std::string out;
+  std::string out;  // without the count line
   std::string err;
+  std::string count;  // the count line of a batch, without its line end; empty when none
 };
 
-CliRun RunWith(const Args& arguments) {
+// The lines of `text`, each without its line end.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// The number in "[3/120] ", or 0 for a line without a counter.
+std::size_t CounterOf(std::string_view line) {
+  if (line.starts_with(kSaid)) line.remove_prefix(kSaid.size());
+  if (!line.starts_with("[")) return 0;
+  return static_cast<std::size_t>(std::stoul(std::string(line.substr(1))));
+}
+
+// The count line a batch must end with, told from its other lines: a file with a line on
+// standard error failed, unless that line says it was skipped; every other file was done.
+std::string CountLineOf(const CliRun& run, std::string_view done_word) {
+  std::map<std::size_t, std::string> state;
+  for (const std::string& line : LinesOf(run.out)) state.emplace(CounterOf(line), "done");
+  for (const std::string& line : LinesOf(run.err)) {
+    const std::size_t counter = CounterOf(line);
+    if (counter == 0) continue;
+    const bool skipped = line.ends_with(", skipped") && line.find("already repaired") != std::string::npos;
+    std::string& said = state[counter];
+    if (said != "failed") said = skipped ? "skipped" : "failed";
+  }
+  std::size_t done = 0;
+  std::size_t skipped = 0;
+  std::size_t failed = 0;
+  for (const auto& [counter, said] : state) {
+    done += said == "done";
+    skipped += said == "skipped";
+    failed += said == "failed";
+  }
+  return "done: " + std::to_string(done) + " " + std::string(done_word) + ", " +
+         std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed";
+}
+
+CliRun RunWith(const Args& arguments, const StandardInput& standard_input = {}) {
   std::ostringstream out;
   std::ostringstream err;
   CliRun run;
-  run.status = RunCli(arguments, out, err);
+  run.status = RunCli(arguments, out, err, standard_input);
   run.out = out.str();
   run.err = err.str();
+  // The count line stands last; every batch's is held against the lines before it.
+  const std::size_t last = run.out.rfind('\n', run.out.size() >= 2 ? run.out.size() - 2 : 0);
+  const std::size_t start = last == std::string::npos || run.out.size() < 2 ? 0 : last + 1;
+  if (run.out.compare(start, 6, "done: ") == 0) {
+    run.count = run.out.substr(start, run.out.size() - start - 1);
+    run.out.erase(start);
+    const bool render = std::find(arguments.begin(), arguments.end(), "render") != arguments.end();
+    EXPECT_EQ(run.count, CountLineOf(run, render ? "rendered" : "repaired"));
+  }
   return run;
 }
 
@@ -248,8 +297,14 @@ TEST(RunCliTest, DroppedPlotsAreRepairedAsWithoutOptions) {
   const std::string expected = WindowOutput(plot, Uncorrected());
   EXPECT_EQ(ReadWholeFile(folder / "a_neu.plt"), expected);
   EXPECT_EQ(ReadWholeFile(folder / "-b_neu.plt"), expected);
-  // A name that is no file is no plot dropped, and nothing is done.
-  EXPECT_EQ(RunWith({folder / "missing.plt", folder / "a.plt"}).status, kExitUsage);
+  // A first word that is neither command nor file is a plot that cannot be opened, and
+  // the others are still repaired; options after the files count, as typed.
+  std::filesystem::remove(folder / "a_neu.plt");
+  const CliRun mistyped = RunWith({folder / "missing.plt", folder / "a.plt", "--attenuation", "10"});
+  EXPECT_EQ(mistyped.status, kExitFileFailed);
+  EXPECT_EQ(mistyped.err,
+            kSaid + "[1/2] " + (folder / "missing.plt") + ": cannot be opened: no such file\n");
+  EXPECT_EQ(ReadWholeFile(folder / "a_neu.plt"), WindowOutput(plot, CorrectedBy("10")));
 }
 
 TEST(RunCliTest, UsageErrorsSayWhatIsWrongOnStderr) {
@@ -428,12 +483,17 @@ TEST_F(PictureTest, PicturesThatCannotBeWrittenOrWouldReplaceTheirPlot) {
   EXPECT_EQ(run.err, kSaid + "[1/2] " + (folder_ / "a.plt") + ": " + (folder_ / "a.svg") +
                          " cannot be created: it is a folder\n" + kSaid + "[2/2] " +
                          (folder_ / "missing.plt") + ": cannot be opened: no such file\n");
-  const CliRun same = RunWith({"render", folder_ / "b.png"});
+  // A picture drawn again takes a name of its own; -o may still name the plot itself.
+  const CliRun again = RunWith({"render", folder_ / "b.png"});
+  EXPECT_EQ(again.status, kExitDone) << again.err;
+  EXPECT_EQ(ReadWholeFile(folder_ / "b.png.png"), PictureBytes());
+  EXPECT_EQ(last_call.calls, 2);
+  const CliRun same = RunWith({"render", folder_ / "b.png", "-o", folder_ / "b.png"});
   EXPECT_EQ(same.status, kExitFileFailed);
   EXPECT_EQ(same.err,
             kSaid + (folder_ / "b.png") + ": the picture would replace the plot itself\n");
   EXPECT_EQ(ReadWholeFile(folder_ / "b.png"), "not a plot");
-  EXPECT_EQ(last_call.calls, 1);
+  EXPECT_EQ(last_call.calls, 2);
 }
 
 // Where the file system ignores case, "c.PNG" drawn as PNG is "c.png": the same file.
@@ -441,7 +501,7 @@ TEST_F(PictureTest, APlotIsNotReplacedByItsPictureUnderAnotherSpelling) {
   SetPictureRenderer(RecordingRenderer);
   WriteWholeFile(folder_ / "c.PNG", "a plot");
   const bool case_ignored = Exists(folder_ / "c.png");
-  const CliRun run = RunWith({"render", folder_ / "c.PNG"});
+  const CliRun run = RunWith({"render", folder_ / "c.PNG", "-o", folder_ / "c.png"});
   if (case_ignored) {
     EXPECT_EQ(run.status, kExitFileFailed);
     EXPECT_EQ(run.err,
@@ -527,14 +587,25 @@ std::string Content(const std::string& token) {
   return plot;
 }
 
-// The folder holds exactly these files with these contents.
+// Every file below `folder`, as "sub/name", folders themselves left out.
+std::set<std::string> FilesBelow(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_directory()) {
+      names.insert(std::filesystem::relative(entry.path(), folder).generic_string());
+    }
+  }
+  return names;
+}
+
+// The folder holds exactly these files with these contents (in folders below it too).
 void ExpectFolder(const std::map<std::string, std::string>& files, const std::string& shown) {
   std::set<std::string> names;
   for (const auto& [name, token] : files) {
     names.insert(name);
     EXPECT_EQ(ReadWholeFile(name), Content(token)) << shown << ": " << name;
   }
-  EXPECT_EQ(Entries("."), names) << shown;
+  EXPECT_EQ(FilesBelow("."), names) << shown;
 }
 
 struct Batch {
@@ -551,7 +622,13 @@ void RunBatches(const std::vector<Batch>& batches) {
   for (const Batch& row : batches) {
     const std::string shown = ::testing::PrintToString(row.arguments);
     InFolder folder;
-    for (const auto& [name, token] : row.before) WriteWholeFile(name, Content(token));
+    for (const auto& [name, token] : row.before) {
+      const std::filesystem::path folder_part = std::filesystem::path(name).parent_path();
+      if (!folder_part.empty()) std::filesystem::create_directories(folder_part);
+      WriteWholeFile(name, Content(token));
+    }
+    // A folder for --output-dir, which the outputs alone would not make.
+    std::filesystem::create_directories("out");
     const CliRun run = RunWith(row.arguments);
     EXPECT_EQ(run.status, row.status) << shown;
     EXPECT_EQ(run.out, row.out) << shown;
@@ -566,11 +643,25 @@ TEST(RunCliTest, NoOutputIsWrittenTwiceInOneRun) {
   RunBatches({
       {{{"capture.hpg", "A"}, {"capture.hpgl", "B"}},
        {"repair", "capture.hpg", "capture.hpgl"},
-       "[1/2] capture.hpg -> capture.hpg_neu.plt\n",
-       kSaid + "[2/2] capture.hpgl: its output capture.hpg_neu.plt was written from capture.hpg" +
+       "[1/2] capture.hpg -> capture_neu.plt\n",
+       kSaid + "[2/2] capture.hpgl: its output capture_neu.plt was written from capture.hpg" +
            skipped,
        kExitFileFailed,
-       {{"capture.hpg", "A"}, {"capture.hpgl", "B"}, {"capture.hpg_neu.plt", "A'"}}},
+       {{"capture.hpg", "A"}, {"capture.hpgl", "B"}, {"capture_neu.plt", "A'"}}},
+      {{{"capture.hpgl", "A"}, {"capture.plt", "B"}},
+       {"repair", "capture.hpgl", "capture.plt"},
+       "[1/2] capture.hpgl -> capture_neu.plt\n",
+       kSaid + "[2/2] capture.plt: its output capture_neu.plt was written from capture.hpgl" +
+           skipped,
+       kExitFileFailed,
+       {{"capture.hpgl", "A"}, {"capture.plt", "B"}, {"capture_neu.plt", "A'"}}},
+      // Into one folder, two plots of one name from two folders.
+      {{{"a/x.plt", "A"}, {"b/x.plt", "B"}},
+       {"repair", "--output-dir", "out", "a/x.plt", "b/x.plt"},
+       "[1/2] a/x.plt -> out/x_neu.plt\n",
+       kSaid + "[2/2] b/x.plt: its output out/x_neu.plt was written from a/x.plt" + skipped,
+       kExitFileFailed,
+       {{"a/x.plt", "A"}, {"b/x.plt", "B"}, {"out/x_neu.plt", "A'"}}},
       // One plot named twice, as "*.plt a.plt" does.
       {{{"a.plt", "A"}},
        {"repair", "--picture", "png", "a.plt", "a.plt"},
@@ -644,11 +735,17 @@ TEST(RunCliTest, NoOutputReplacesAnInputOfTheRun) {
         {"a_neu.svg_neu.svg", "B'*"}}},
       {{{"a.plt", "A"}, {"a.png", "B"}},
        {"render", "a.png", "a.plt"},
-       "",
-       kSaid + "[1/2] a.png: the picture would replace the plot itself\n" + kSaid +
-           "[2/2] a.plt: its output a.png would replace a.png" + skipped,
+       "[1/2] a.png -> a.png.png\n",
+       kSaid + "[2/2] a.plt: its output a.png would replace a.png" + skipped,
        kExitFileFailed,
-       {{"a.plt", "A"}, {"a.png", "B"}}},
+       {{"a.plt", "A"}, {"a.png", "B"}, {"a.png.png", "B*"}}},
+      // Into a folder, the output must not replace an input there either.
+      {{{"a.plt", "A"}, {"out/a_neu.plt", "B"}},
+       {"repair", "a.plt", "out/a_neu.plt", "--output-dir=out"},
+       "[2/2] out/a_neu.plt -> out/a_neu_neu.plt\n",
+       kSaid + "[1/2] a.plt: its output out/a_neu.plt would replace out/a_neu.plt" + skipped,
+       kExitFileFailed,
+       {{"a.plt", "A"}, {"out/a_neu.plt", "B"}, {"out/a_neu_neu.plt", "B'"}}},
   });
 }
 
@@ -699,7 +796,8 @@ TEST(RunCliTest, EachCauseOfAFailureIsNamed) {
       {"input held by another program", repair, OsCall::Open, FileProblem::InUse,
        "cannot be opened: another program is using it"},
       {"input a device", render, OsCall::Open, FileProblem::NotRegular,
-       "cannot be opened: it is no ordinary file"},
+       "it is no ordinary file (a pipe or a device), so its output has no place beside it: "
+       "name one with \"-o FILE\" or \"--output-dir DIR\"; nothing was written"},
       {"input gone", render, OsCall::Open, FileProblem::Missing, "cannot be opened: no such file"},
       {"read failed", render, OsCall::Read, FileProblem::Other,
        "reading it failed part-way; nothing was written"},
