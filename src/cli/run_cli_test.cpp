@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 #include <streambuf>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "files/replace_file.hpp"
@@ -1221,6 +1223,313 @@ TEST(RunCliTest, AStreamThatCannotBeWrittenFailsTheRunAfterEveryFile) {
   EXPECT_EQ(RunCli({"--help"}, out, err), kExitFileFailed);
   EXPECT_EQ(err_buffer.Taken(),
             kSaid + "write error: " + std::generic_category().message(EPIPE) + "\n");
+}
+
+}  // namespace
+}  // namespace kurvolin
+
+namespace kurvolin {
+namespace {
+
+// --- Where the outputs go ------------------------------------------------------------------
+
+TEST(OutputPlaceRunTest, IntoAFolderOrUnderANameGiven) {
+  RunBatches({
+      {{{"a.plt", "A"}},
+       {"repair", "a.plt", "--output-dir", "out"},
+       "a.plt -> out/a_neu.plt\n",
+       "",
+       kExitDone,
+       {{"a.plt", "A"}, {"out/a_neu.plt", "A'"}}},
+      {{{"in/a.plt", "A"}, {"in/b.plt", "B"}},
+       {"repair", "--output-dir=out/", "--picture", "png", "in/a.plt", "in/b.plt"},
+       "[1/2] in/a.plt -> out/a_neu.plt, out/a_neu.png\n"
+       "[2/2] in/b.plt -> out/b_neu.plt, out/b_neu.png\n",
+       "",
+       kExitDone,
+       {{"in/a.plt", "A"},
+        {"in/b.plt", "B"},
+        {"out/a_neu.plt", "A'"},
+        {"out/a_neu.png", "A'*"},
+        {"out/b_neu.plt", "B'"},
+        {"out/b_neu.png", "B'*"}}},
+      {{{"a.plt", "A"}},
+       {"a.plt", "-o", "result.plt"},
+       "a.plt -> result.plt\n",
+       "",
+       kExitDone,
+       {{"a.plt", "A"}, {"result.plt", "A'"}}},
+      // The picture takes the stem of the name given.
+      {{{"a.plt", "A"}},
+       {"repair", "--picture", "png", "-o", "out/result.hpgl", "a.plt"},
+       "a.plt -> out/result.hpgl, out/result.png\n",
+       "",
+       kExitDone,
+       {{"a.plt", "A"}, {"out/result.hpgl", "A'"}, {"out/result.png", "A'*"}}},
+      {{{"a.plt", "A"}},
+       {"render", "a.plt", "-opicture"},
+       "a.plt -> picture\n",
+       "",
+       kExitDone,
+       {{"a.plt", "A"}, {"picture", "A*"}}},
+      {{{"a.plt", "A"}, {"b.plt", "B"}},
+       {"render", "--output-dir", "out", "a.plt", "b.plt"},
+       "[1/2] a.plt -> out/a.png\n[2/2] b.plt -> out/b.png\n",
+       "",
+       kExitDone,
+       {{"a.plt", "A"}, {"b.plt", "B"}, {"out/a.png", "A*"}, {"out/b.png", "B*"}}},
+      // A folder that is not there is not made, and the earlier outputs stay.
+      {{{"a.plt", "A"}, {"a_neu.plt", "B"}},
+       {"repair", "a.plt", "--output-dir", "nowhere"},
+       "",
+       kSaid + "a.plt: nowhere/a_neu.plt cannot be created: its folder does not exist; nothing "
+               "was changed\n",
+       kExitFileFailed,
+       {{"a.plt", "A"}, {"a_neu.plt", "B"}}},
+      // -o names the input itself: refused by the repair, and the plot stays.
+      {{{"a.plt", "A"}},
+       {"repair", "a.plt", "-o", "./a.plt"},
+       "",
+       kSaid + "a.plt: its output ./a.plt is the input itself (under another name or through "
+               "a link); nothing was written\n",
+       kExitFileFailed,
+       {{"a.plt", "A"}}},
+  });
+}
+
+// What the outputs of one run placed as asked are allowed: the mode rule holds in any
+// folder, so a private plot gives private outputs there too.
+TEST(OutputPlaceRunTest, AnOutputElsewhereIsAsPrivateAsItsPlot) {
+  KURVOLIN_SKIP_UNLESS(HasPosixModes(), "needs POSIX file modes");
+  InFolder folder;
+  WriteWholeFile("a.plt", PlotA());
+  std::filesystem::permissions("a.plt", std::filesystem::perms::owner_read |
+                                            std::filesystem::perms::owner_write);
+  std::filesystem::create_directory("out");
+  SetPictureRenderer(EchoRenderer);
+  const CliRun run = RunWith({"repair", "--picture", "svg", "a.plt", "--output-dir", "out"});
+  SetPictureRenderer(nullptr);
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  for (const char* output : {"out/a_neu.plt", "out/a_neu.svg"}) {
+    const auto perms = std::filesystem::status(output).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none)
+        << output;
+  }
+}
+
+int bytes_asked = 0;
+void CountBytesAsked() { ++bytes_asked; }
+
+struct StreamCase {
+  std::string what;
+  Args arguments;
+  std::string input;        // standard input
+  std::string out;          // standard output, exactly
+  std::string err;          // standard error, exactly
+  int status;
+  std::map<std::string, std::string> after;  // by content token, or "=" and the bytes
+};
+
+TEST(OutputPlaceRunTest, StandardInputAndOutput) {
+  const std::string repaired = WindowOutput(PlotA(), Uncorrected());
+  const std::string corrected = WindowOutput(PlotA(), CorrectedBy("10"));
+  const std::string drawn = std::string(EchoRenderer(PlotA(), {}).bytes);
+  const std::vector<StreamCase> cases = {
+      {"a plot from standard input into a file", {"-", "-o", "x.plt"}, PlotA(),
+       "standard input -> x.plt\n", "", kExitDone, {{"x.plt", repaired}}},
+      {"into a folder, under the name of standard input",
+       {"repair", "--output-dir", "out", "-", "--attenuation", "10"}, PlotA(),
+       "standard input -> out/stdin_neu.plt\n", "", kExitDone, {{"out/stdin_neu.plt", corrected}}},
+      // Standard output carries the output; the lines go to standard error.
+      {"from standard input to standard output", {"repair", "-", "-o", "-"}, PlotA(), repaired,
+       "standard input -> standard output\n", kExitDone, {}},
+      {"a file to standard output", {"render", "a.plt", "-o", "-"}, "", drawn,
+       "a.plt -> standard output\n", kExitDone, {}},
+      {"quiet to standard output", {"a.plt", "-q", "-o", "-"}, "", repaired, "", kExitDone, {}},
+      // Nothing goes out of what failed.
+      {"no plot on standard input", {"repair", "-", "-o", "-"}, "Messung vom 3. Mai\r\n", "",
+       kSaid + "standard input: no HPGL plot\n", kExitFileFailed, {}},
+      {"a repaired plot on standard input", {"repair", "-", "-o", "-"}, repaired, "",
+       kSaid + "standard input: already repaired, skipped\n", kExitDone, {}},
+      {"a picture that cannot be drawn", {"render", "--format=svg", "-", "-o", "-"}, "", "",
+       kSaid + "standard input: no picture: out of ink\n", kExitFileFailed, {}},
+      {"standard input beside files", {"repair", "a.plt", "-", "--output-dir", "out"}, PlotB(),
+       "[1/2] a.plt -> out/a_neu.plt\n[2/2] standard input -> out/stdin_neu.plt\n"
+       "done: 2 repaired, 0 skipped, 0 failed\n",
+       "", kExitDone,
+       {{"out/a_neu.plt", repaired}, {"out/stdin_neu.plt", WindowOutput(PlotB(), Uncorrected())}}},
+  };
+  for (const StreamCase& row : cases) {
+    SCOPED_TRACE(row.what);
+    InFolder folder;
+    WriteWholeFile("a.plt", PlotA());
+    std::filesystem::create_directory("out");
+    SetPictureRenderer(row.what == "a picture that cannot be drawn" ? RefusingRenderer
+                                                                    : EchoRenderer);
+    std::istringstream input(row.input);
+    bytes_asked = 0;
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status =
+        RunCli(row.arguments, out, err, StandardInput{&input, nullptr, CountBytesAsked});
+    SetPictureRenderer(nullptr);
+    EXPECT_EQ(status, row.status);
+    EXPECT_EQ(out.str(), row.out);
+    EXPECT_EQ(err.str(), row.err);
+    // The streams are made to carry bytes once, and only where they carry a plot.
+    const bool streams_used =
+        std::find(row.arguments.begin(), row.arguments.end(), "-") != row.arguments.end();
+    EXPECT_EQ(bytes_asked, streams_used ? 1 : 0);
+    std::set<std::string> names = {"a.plt"};
+    for (const auto& [name, bytes] : row.after) {
+      names.insert(name);
+      EXPECT_EQ(ReadWholeFile(name), bytes) << name;
+    }
+    EXPECT_EQ(FilesBelow("."), names);
+  }
+}
+
+// A plot redirected from a file is that file: its output never replaces it.
+TEST(OutputPlaceRunTest, StandardInputFromAFileIsNeverReplaced) {
+  InFolder folder;
+  WriteWholeFile("a.plt", PlotA());
+  FileFacts facts;
+  ASSERT_TRUE(IdentityOf("a.plt", &facts));
+  std::istringstream input(PlotA());
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status =
+      RunCli({"repair", "-", "-o", "a.plt"}, out, err, StandardInput{&input, &facts, nullptr});
+  EXPECT_EQ(status, kExitFileFailed);
+  EXPECT_EQ(err.str(), kSaid +
+                           "standard input: its output a.plt is the input itself (under another "
+                           "name or through a link); nothing was written\n");
+  EXPECT_EQ(ReadWholeFile("a.plt"), PlotA());
+}
+
+TEST(OutputPlaceRunTest, AStreamWithoutEndIsCutAtItsBound) {
+  InFolder folder;
+  const std::size_t before = SetLongestStreamedPlotForTesting(std::size_t{1} << 20);
+  std::istringstream input(std::string((std::size_t{1} << 20) + 1, 'x'));
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status =
+      RunCli({"render", "-", "-o", "x.png"}, out, err, StandardInput{&input, nullptr, nullptr});
+  SetLongestStreamedPlotForTesting(before);
+  EXPECT_EQ(status, kExitFileFailed);
+  EXPECT_EQ(err.str(), kSaid + "standard input: it gives more than 1 MiB, which no plot holds; "
+                               "nothing was written\n");
+  EXPECT_EQ(FilesBelow("."), std::set<std::string>{});
+}
+
+// A pipe with a name and a device: no output beside them, and one where the user says.
+TEST(OutputPlaceRunTest, APipeOrADeviceGetsAnOutputOnlyWhereTheUserSays) {
+  KURVOLIN_SKIP_UNLESS_POSIX("named pipes and /dev");
+  InFolder folder;
+  ASSERT_EQ(::mkfifo("pipe.plt", 0600), 0) << std::strerror(errno);
+  const std::string no_place =
+      ": it is no ordinary file (a pipe or a device), so its output has no place beside it: "
+      "name one with \"-o FILE\" or \"--output-dir DIR\"; nothing was written\n";
+  // Refused before the pipe is opened: no writer is needed, and none waits.
+  const CliRun beside = RunWith({"repair", "pipe.plt"});
+  EXPECT_EQ(beside.status, kExitFileFailed);
+  EXPECT_EQ(beside.err, kSaid + "pipe.plt" + no_place);
+  const CliRun device = RunWith({"render", "/dev/null"});
+  EXPECT_EQ(device.err, kSaid + "/dev/null" + no_place);
+  EXPECT_FALSE(Exists("/dev/null.png"));
+  EXPECT_FALSE(Exists("/dev/null_neu.plt"));
+  EXPECT_EQ(FilesBelow("."), std::set<std::string>{"pipe.plt"});
+
+  std::thread writer([] {
+    std::ofstream pipe("pipe.plt", std::ios::binary);
+    pipe << PlotA();
+  });
+  const CliRun placed = RunWith({"pipe.plt", "-o", "x.plt", "--attenuation", "10"});
+  writer.join();
+  EXPECT_EQ(placed.status, kExitDone) << placed.err;
+  EXPECT_EQ(placed.out, "pipe.plt -> x.plt\n");
+  EXPECT_EQ(ReadWholeFile("x.plt"), WindowOutput(PlotA(), CorrectedBy("10")));
+
+  std::filesystem::create_directory("out");
+  const CliRun empty = RunWith({"repair", "/dev/null", "--output-dir", "out"});
+  EXPECT_EQ(empty.status, kExitFileFailed);
+  EXPECT_EQ(empty.err, kSaid + "/dev/null: no HPGL plot\n");
+  const std::size_t before = SetLongestStreamedPlotForTesting(std::size_t{1} << 20);
+  const CliRun endless = RunWith({"render", "/dev/zero", "--output-dir", "out"});
+  SetLongestStreamedPlotForTesting(before);
+  EXPECT_EQ(endless.err, kSaid + "/dev/zero: it gives more than 1 MiB, which no plot holds; "
+                                 "nothing was written\n");
+  EXPECT_EQ(FilesBelow("."), (std::set<std::string>{"pipe.plt", "x.plt"}));
+}
+
+// --- Pictures of a repair ------------------------------------------------------------------
+
+TEST_F(PictureTest, ARepairsPictureTakesEveryPictureOption) {
+  SetPictureRenderer(RecordingRenderer);
+  const CliRun run = RunWith({"repair", folder_ / "a.plt", "--picture", "svg", "--width", "800",
+                              "--page", "a3", "--background", "black", "--pens", "2=#00ff00"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(last_call.calls, 1);
+  EXPECT_EQ(last_call.options.format, PictureFormat::Svg);
+  EXPECT_EQ(last_call.options.width, 800);
+  EXPECT_EQ(last_call.options.page, PlotterPage::A3);
+  EXPECT_EQ(last_call.options.background, PictureBackground::Black);
+  ASSERT_EQ(last_call.options.pens.size(), 1u);
+  EXPECT_EQ(last_call.options.pens[0].pen, 2);
+  EXPECT_EQ(last_call.options.pens[0].color, (Rgb{0x00, 0xff, 0x00}));
+  EXPECT_EQ(ReadWholeFile(folder_ / "a_neu.svg"), PictureBytes());
+  // Each alone, and the defaults where none is given.
+  const struct {
+    Args options;
+    int width;
+    PlotterPage page;
+    PictureBackground background;
+  } rows[] = {
+      {{}, 1600, PlotterPage::Fitted, PictureBackground::White},
+      {{"--width=16"}, 16, PlotterPage::Fitted, PictureBackground::White},
+      {{"--page=b"}, 1600, PlotterPage::B, PictureBackground::White},
+      {{"--background=BLACK"}, 1600, PlotterPage::Fitted, PictureBackground::Black},
+  };
+  for (const auto& row : rows) {
+    Args arguments = {"repair", "--picture", "png", folder_ / "a.plt"};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    const CliRun each = RunWith(arguments);
+    ASSERT_EQ(each.status, kExitDone) << each.err;
+    EXPECT_EQ(last_call.options.width, row.width);
+    EXPECT_EQ(last_call.options.page, row.page);
+    EXPECT_EQ(last_call.options.background, row.background);
+    EXPECT_TRUE(last_call.options.pens.empty());
+  }
+}
+
+// --- How a batch went ----------------------------------------------------------------------
+
+TEST(RunCliTest, ABatchEndsWithItsCountAndQuietSaysFailuresOnly) {
+  InFolder folder;
+  WriteWholeFile("a.plt", PlotA());
+  WriteWholeFile("b.plt", PlotB());
+  WriteWholeFile("done_neu.plt", WindowOutput(PlotA(), Uncorrected()));
+  const CliRun run = RunWith({"repair", "a.plt", "missing.plt", "done_neu.plt", "b.plt"});
+  EXPECT_EQ(run.status, kExitFileFailed);
+  EXPECT_EQ(run.out, "[1/4] a.plt -> a_neu.plt\n[4/4] b.plt -> b_neu.plt\n");
+  EXPECT_EQ(run.count, "done: 2 repaired, 1 skipped, 1 failed");
+  const CliRun rendered = RunWith({"render", "a.plt", "b.plt"});
+  EXPECT_EQ(rendered.count, "done: 2 rendered, 0 skipped, 0 failed");
+  // One file, no count.
+  EXPECT_EQ(RunWith({"render", "a.plt"}).count, "");
+
+  for (const Args& quiet : {Args{"-q", "a.plt", "missing.plt", "done_neu.plt"},
+                            Args{"a.plt", "missing.plt", "--quiet", "done_neu.plt"}}) {
+    const CliRun said = RunWith(quiet);
+    EXPECT_EQ(said.status, kExitFileFailed);
+    EXPECT_EQ(said.out, "");
+    EXPECT_EQ(said.count, "");
+    EXPECT_EQ(said.err, kSaid + "[2/3] missing.plt: cannot be opened: no such file\n");
+  }
+  const CliRun all_done = RunWith({"-q", "a.plt", "done_neu.plt"});
+  EXPECT_EQ(all_done.status, kExitDone);
+  EXPECT_EQ(all_done.out + all_done.err, "");
 }
 
 }  // namespace
