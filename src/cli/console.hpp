@@ -23,6 +23,10 @@ void WaitForEnter();
 // reports once at the end, instead of a signal that ends it in the middle of a batch.
 void KeepGoingOnClosedPipes();
 
+// How this system's names are spelt in bytes, for the messages that show them.
+enum class NameBytes;
+NameBytes SystemNameBytes();
+
 // Makes standard input and output carry bytes unchanged: Windows' text mode would turn
 // each LF of a picture into CR LF, and end a plot read from a pipe at its first Ctrl-Z.
 void UseBytesOnStandardStreams();

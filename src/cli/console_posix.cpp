@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "cli/console.hpp"
+#include "cli/shown_name.hpp"
 
 namespace kurvolin {
 
@@ -43,6 +44,9 @@ void WaitForEnter() {}
 // SIGPIPE would end the program silently at the first line written after a reader such as
 // "head -1" has gone, with the rest of the batch undone.
 void KeepGoingOnClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
+// Names and terminals speak UTF-8 on the systems the program is built for.
+NameBytes SystemNameBytes() { return NameBytes::Utf8; }
 
 // POSIX streams carry bytes as they are.
 void UseBytesOnStandardStreams() {}

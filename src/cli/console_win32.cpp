@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "cli/console.hpp"
+#include "cli/shown_name.hpp"
 
 namespace kurvolin {
 
@@ -56,6 +57,10 @@ void WaitForEnter() {
 
 // Windows has no SIGPIPE: a write into a closed pipe fails and returns.
 void KeepGoingOnClosedPipes() {}
+
+// The program takes its names in the system's code page (it has no wide main), in which
+// every byte is a character, and the console shows them so.
+NameBytes SystemNameBytes() { return NameBytes::CodePage; }
 
 void UseBytesOnStandardStreams() {
   std::fflush(stdout);
