@@ -58,6 +58,10 @@ bool StandardInputFacts(FileFacts* facts) {
   return true;
 }
 
+bool NamesSystemStream(const std::string& name) {
+  return name.starts_with("/dev/") || name.starts_with("/proc/");
+}
+
 StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts* facts,
                           std::size_t most) {
   StreamRead result;

@@ -78,6 +78,9 @@ bool StandardInputFacts(FileFacts* facts) {
   return true;
 }
 
+// Windows' devices (NUL, CON, \\.\...) open as no ordinary file, which the reader tells.
+bool NamesSystemStream(const std::string&) { return false; }
+
 StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts* facts,
                           std::size_t most) {
   StreamRead result;

@@ -407,6 +407,10 @@ void RepairOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
   // A plot named as a file goes straight from file to file; what cannot be read twice
   // (standard input, a pipe, a device) is read once first, and what goes to standard output
   // comes back as text.
+  if (OutputsBesideInputs(request.output) && NamesSystemStream(name)) {
+    result.failed = kNoPlaceBeside;
+    return;
+  }
   RepairOutcome outcome;
   std::string repaired;
   bool read_as_stream = standard_input;
@@ -480,6 +484,10 @@ void RenderOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
     }
     result.failed = Collision(seen, "output", picture_name, index);
     if (!result.failed.empty()) return;
+  }
+  if (OutputsBesideInputs(request.output) && NamesSystemStream(name)) {
+    result.failed = kNoPlaceBeside;
+    return;
   }
   StreamedPlot plot;
   const FileFacts* source = nullptr;
