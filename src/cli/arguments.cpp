@@ -24,57 +24,59 @@ struct OptionRow {
 constexpr OptionRow kOptionRows[] = {
     {"Options of repair:",
      {"--attenuation", 0, "DB", kForRepair,
-      "shift the printed levels by an external attenuator of DB dB,\n"
-      "as the window does with its box ticked and DB in its field;\n"
-      "without it the levels stay (the box clear, the field 0.0).\n"
-      "DB is digits with an optional sign and an optional decimal\n"
-      "part after \".\" or \",\", spaces or tabs around it allowed,\n"
-      "below 1000 dB: 10, -3.5, 10,5 and \" 10 \" are numbers; .5, 5.,\n"
-      "1e3, 10dB and 1000 are not."}},
+      "shift the printed levels by an external attenuator of\n"
+      "DB dB, as the window does with its box ticked and DB in\n"
+      "its field; without it the levels stay (the box clear).\n"
+      "DB is digits with an optional sign and an optional\n"
+      "decimal part after \".\" or \",\", spaces or tabs around\n"
+      "it allowed, below 1000 dB: 10, -3.5, 10,5 and \" 10 \"\n"
+      "are numbers; .5, 5., 1e3, 10dB and 1000 are not."}},
     {"",
      {"--keep-markers", 0, "", kForRepair,
-      "with --attenuation: leave the marker readout and the marker\n"
-      "label as printed, as the window does with its marker box\n"
-      "cleared; the reference and its softkey are still shifted.",
+      "with --attenuation: leave the marker readout and the\n"
+      "marker label as printed, as the window does with its\n"
+      "marker box cleared; the reference and its softkey are\n"
+      "still shifted.",
       "--attenuation"}},
     {"",
      {"--picture", 0, "FORMAT", kForRepair,
-      "also draw each repaired plot: trace_neu.png (png, svg or pdf,\n"
-      "in any case); the picture options below then apply to it."}},
-    {"Picture options, for render and for repair --picture:",
-     {"--format", 0, "FORMAT", kForRender, "render: png (the default), svg or pdf, in any case."}},
+      "also draw each repaired plot: trace_neu.png (png, svg\n"
+      "or pdf, in any case), with the PICTURE OPTIONS below."}},
+    {"PICTURE OPTIONS, for render and for repair --picture:",
+     {"--format", 0, "FORMAT", kForRender,
+      "render: png (the default), svg or pdf, in any case."}},
     {"",
      {"--width", 0, "PIXELS", kForPictures,
-      "the width, 16 to 10000 (default 1600); SVG and PDF are\n"
-      "scaled to the same size in their own units.",
+      "the width, 16 to 10000 (default 1600); SVG and PDF\n"
+      "are scaled to the same size in their own units.",
       "--picture"}},
     {"",
      {"--page", 0, "SHEET", kForPictures,
-      "the plotter's sheet for the picture: a4, a3, a or b, in any\n"
-      "case. Without it, a plot that draws beyond an A4 sheet is\n"
-      "drawn for the smallest sheet that holds it, as a plotter\n"
-      "emulator answers.",
+      "the plotter's sheet for the picture: a4, a3, a or b,\n"
+      "in any case. Without it, a plot that draws beyond an\n"
+      "A4 sheet is drawn for the smallest sheet that holds\n"
+      "it, as a plotter emulator answers.",
       "--picture"}},
     {"",
      {"--background", 0, "white|black", kForPictures,
-      "the page's colour (default white), in any case; on black,\n"
-      "as on an instrument's screen, pen 1 draws white.",
+      "the page's colour (default white), in any case; on\n"
+      "black, as on an instrument's screen, pen 1 draws white.",
       "--picture"}},
     {"",
      {"--pens", 0, "LIST", kForPictures,
-      "pen colours, as 1=#000000,2=#c00000 (pens 1 to 255); the\n"
-      "pens not named keep their usual colours.",
+      "pen colours, as 1=#000000,2=#c00000 (pens 1 to 255);\n"
+      "the pens not named keep their usual colours.",
       "--picture"}},
-    {"Where the outputs go, for repair and render:",
+    {"OUTPUT, for repair and render:",
      {"--output-dir", 0, "DIR", kForWriting,
-      "write every output into the folder DIR, under its usual\n"
-      "name, instead of beside its input."}},
+      "write every output into the folder DIR, under its\n"
+      "usual name, instead of beside its input."}},
     {"",
      {"--output", 'o', "FILE", kForWriting,
-      "write the output of the one FILE of the run as FILE; with\n"
-      "repair --picture the picture takes its stem (-o out.plt:\n"
-      "out.png). \"-o -\" writes it to standard output, once it is\n"
-      "complete, and nothing when it fails."}},
+      "write the output of the one FILE of the run as FILE;\n"
+      "with repair --picture the picture takes its stem\n"
+      "(-o out.plt: out.png). \"-o -\" writes it to standard\n"
+      "output once it is complete, and nothing if it fails."}},
     {"Other options:",
      {"--quiet", 'q', "", kForEvery,
       "print failures only (the exit status stays the same)."}},

@@ -1534,3 +1534,17 @@ TEST(RunCliTest, ABatchEndsWithItsCountAndQuietSaysFailuresOnly) {
 
 }  // namespace
 }  // namespace kurvolin
+
+namespace kurvolin {
+namespace {
+
+// An 80-column terminal shows --help without a line broken.
+TEST(RunCliTest, EveryLineOfTheHelpFitsATerminal) {
+  const CliRun run = RunWith({"--help"});
+  ASSERT_EQ(run.status, kExitDone);
+  for (const std::string& line : LinesOf(run.out)) EXPECT_LE(line.size(), 79u) << line;
+  EXPECT_NE(run.out.find(OptionHelp()), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kurvolin
