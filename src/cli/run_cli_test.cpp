@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/arguments.hpp"
 #include "files/replace_file.hpp"
 #include "repair/output_name.hpp"
 #include "repair/repair_plot.hpp"
