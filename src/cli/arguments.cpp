@@ -315,6 +315,40 @@ std::string Apply(const GivenOption& given, bool repair, CliRequest& request) {
   return "";
 }
 
+// The picture format whose ending `name` has (in any case), if any.
+bool FormatOfEnding(std::string_view name, PictureFormat* format) {
+  const std::string lower = InLowerCase(name);
+  for (const PictureFormat candidate : {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
+    if (lower.ends_with(std::string(".") + PictureExtension(candidate))) {
+      *format = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+// "render -o trace.svg" asks for an SVG picture: without --format the name's ending
+// chooses the format, and a --format that says another is refused, so that no file is
+// named for one format and holds another. Empty when all is well.
+std::string FormatForOutput(const std::vector<GivenOption>& options, CliRequest& request) {
+  if (request.command != CliCommand::Render || request.output.file.empty() ||
+      request.output.file == kStandardStream) {
+    return "";
+  }
+  PictureFormat named;
+  if (!FormatOfEnding(request.output.file, &named)) return "";
+  const auto given = std::find_if(options.begin(), options.end(), [](const GivenOption& option) {
+    return option.option->name == "--format";
+  });
+  if (given == options.end()) {
+    request.format = named;
+    return "";
+  }
+  if (named == request.format) return "";
+  return "the output " + Quoted(request.output.file) + " ends in ." + PictureExtension(named) +
+         ", but \"--format\" asks for " + PictureExtension(request.format);
+}
+
 // What no single option shows: options that would change nothing, and outputs that
 // cannot be placed as asked. Empty when all is well.
 std::string CheckTogether(const std::vector<GivenOption>& options, const CliRequest& request) {
@@ -449,6 +483,9 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
   }
   if (request.files.empty()) return UsageError("no files given");
   if (std::string error = CheckTogether(split.options, request); !error.empty()) {
+    return UsageError(std::move(error));
+  }
+  if (std::string error = FormatForOutput(split.options, request); !error.empty()) {
     return UsageError(std::move(error));
   }
   parsed.usable = true;

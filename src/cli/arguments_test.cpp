@@ -56,6 +56,18 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
        PlotterPage::Fitted, {"-", ""}},
       {{"render", "-", "-o", "-"}, C::Render, {"-"}, false, "0.0", false, F::Png, 1600,
        PlotterPage::Fitted, {"", "-"}},
+      // The name's ending chooses the format where --format does not.
+      {{"render", "a.plt", "-o", "a.SVG"}, C::Render, {"a.plt"}, false, "0.0", false, F::Svg, 1600,
+       PlotterPage::Fitted, {"", "a.SVG"}},
+      {{"render", "a.plt", "-o", "a.pdf", "--format=PDF"}, C::Render, {"a.plt"}, false, "0.0",
+       false, F::Pdf, 1600, PlotterPage::Fitted, {"", "a.pdf"}},
+      {{"render", "a.plt", "-o", "picture", "--format=svg"}, C::Render, {"a.plt"}, false, "0.0",
+       false, F::Svg, 1600, PlotterPage::Fitted, {"", "picture"}},
+      {{"render", "a.plt", "-o", "a.svg.tmp"}, C::Render, {"a.plt"}, false, "0.0", false, F::Png,
+       1600, PlotterPage::Fitted, {"", "a.svg.tmp"}},
+      // For a repair, -o names the plot: its ending says nothing of the picture.
+      {{"repair", "a.plt", "-o", "a.svg", "--picture=pdf"}, C::Repair, {"a.plt"}, false, "0.0",
+       true, F::Pdf, 1600, PlotterPage::Fitted, {"", "a.svg"}},
       {{"repair", "a.plt"}, C::Repair, {"a.plt"}},
       {{"repair", "--attenuation", "10", "a.plt", "b.plt"},
        C::Repair,
@@ -347,6 +359,8 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
        "standard input (\"-\") has no folder for its output: name one with \"-o FILE\" or "
        "\"--output-dir DIR\""},
       {{"-", "--output-dir", "out", "-"}, "standard input (\"-\") can be read once only"},
+      {{"render", "a.plt", "-o", "a.svg", "--format", "png"},
+       "the output \"a.svg\" ends in .svg, but \"--format\" asks for png"},
       {{"repair", "--picture", "gif", "a.plt"}, "\"--picture\" takes png, svg or pdf, not \"gif\""},
       {{"repair", "--picture", "PNGS", "a.plt"},
        "\"--picture\" takes png, svg or pdf, not \"PNGS\""},

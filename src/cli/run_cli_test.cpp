@@ -1549,3 +1549,72 @@ TEST(RunCliTest, EveryLineOfTheHelpFitsATerminal) {
 
 }  // namespace
 }  // namespace kurvolin
+
+namespace kurvolin {
+namespace {
+
+// Whatever the order of options and files, a command line writes the record it asks for
+// or nothing at all: never a plot repaired without the correction typed after it.
+TEST(RunCliTest, EachCommandLineWritesWhatItAsksForOrNothing) {
+  const std::string plot = PlotA();
+  const std::string repaired = WindowOutput(plot, Uncorrected());
+  const std::string corrected = WindowOutput(plot, CorrectedBy("10"));
+  RepairSettings kept_settings = CorrectedBy("10");
+  kept_settings.correct_markers = false;
+  const std::string kept = WindowOutput(plot, kept_settings);
+  ASSERT_NE(repaired, corrected);
+  ASSERT_NE(corrected, kept);
+  struct Line {
+    Args arguments;
+    int status;
+    std::map<std::string, std::string> written;  // beside a.plt and -b.plt
+  };
+  const std::vector<Line> lines = {
+      {{"a.plt", "--attenuation", "10"}, kExitDone, {{"a_neu.plt", corrected}}},
+      {{"--attenuation", "10", "a.plt"}, kExitDone, {{"a_neu.plt", corrected}}},
+      {{"repair", "a.plt", "--attenuation=10", "--keep-markers"}, kExitDone, {{"a_neu.plt", kept}}},
+      {{"--keep-markers", "repair", "--attenuation", "10", "a.plt"}, kExitDone, {{"a_neu.plt", kept}}},
+      {{"a.plt", "-o", "x.plt", "--attenuation", "10"}, kExitDone, {{"x.plt", corrected}}},
+      {{"a.plt", "--", "-b.plt"}, kExitDone, {{"a_neu.plt", repaired}, {"-b_neu.plt", repaired}}},
+      {{"-b.plt", "a.plt"}, kExitUsage, {}},
+      // After "--" an option's name is a file, which is not there.
+      {{"a.plt", "--", "--attenuation", "10"}, kExitFileFailed, {{"a_neu.plt", repaired}}},
+      // A mistyped command is a file that fails alone.
+      {{"repiar", "a.plt"}, kExitFileFailed, {{"a_neu.plt", repaired}}},
+      {{"nosuch.plt"}, kExitFileFailed, {}},
+      // Usage errors, wherever they stand: nothing is touched.
+      {{"a.plt", "--attenuation", "10", "--frobnicate"}, kExitUsage, {}},
+      {{"a.plt", "--attenuaton", "10"}, kExitUsage, {}},
+      {{"a.plt", "--attenuation"}, kExitUsage, {}},
+      {{"a.plt", "--attenuation", "1000"}, kExitUsage, {}},
+      {{"a.plt", "--keep-markers"}, kExitUsage, {}},
+      {{"repair", "--width", "800", "a.plt"}, kExitUsage, {}},
+      {{"a.plt", "--pens", "2=#ff0000", "--attenuation", "10"}, kExitUsage, {}},
+      {{"render", "a.plt", "--attenuation", "10"}, kExitUsage, {}},
+      {{"a.plt", "-b.plt", "--", "x"}, kExitUsage, {}},
+      {{"a.plt", "-", "--attenuation", "10"}, kExitUsage, {}},
+      {{"a.plt", "-b.plt", "-o", "x.plt"}, kExitUsage, {}},
+  };
+  for (const Line& line : lines) {
+    const std::string shown = ::testing::PrintToString(line.arguments);
+    InFolder folder;
+    WriteWholeFile("a.plt", plot);
+    WriteWholeFile("-b.plt", plot);
+    const CliRun run = RunWith(line.arguments);
+    EXPECT_EQ(run.status, line.status) << shown << ": " << run.err;
+    std::set<std::string> names = {"a.plt", "-b.plt"};
+    for (const auto& [name, bytes] : line.written) {
+      names.insert(name);
+      EXPECT_EQ(ReadWholeFile(name), bytes) << shown << ": " << name;
+    }
+    EXPECT_EQ(FilesBelow("."), names) << shown;
+    EXPECT_EQ(ReadWholeFile("a.plt"), plot) << shown;
+    if (line.status == kExitUsage) {
+      EXPECT_EQ(run.out, "") << shown;
+      EXPECT_TRUE(run.err.ends_with("Try \"kurvolin-cli --help\".\n")) << shown << ": " << run.err;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kurvolin
