@@ -57,12 +57,14 @@ struct ParsedArguments {
 // `arguments` without the program's own name.
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments);
 
-// The commands an option belongs to, as bits.
+// The commands an option belongs to, as bits. A further command takes the next bit, which
+// joins kForWriting when it writes outputs (and so takes -o and --output-dir as they are)
+// and kForEvery in any case.
 inline constexpr unsigned kForRepair = 1u << 0;
 inline constexpr unsigned kForRender = 1u << 1;
 // Every command that writes outputs takes the options that place them.
 inline constexpr unsigned kForWriting = kForRepair | kForRender;
-inline constexpr unsigned kForEvery = kForWriting;
+inline constexpr unsigned kForEvery = kForRepair | kForRender;
 
 // One option as the command line takes it and --help lists it.
 struct CliOption {

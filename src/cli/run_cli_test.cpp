@@ -1618,3 +1618,54 @@ TEST(RunCliTest, EachCommandLineWritesWhatItAsksForOrNothing) {
 
 }  // namespace
 }  // namespace kurvolin
+
+namespace kurvolin {
+namespace {
+
+// An output placed elsewhere is written as one beside its plot: a failure part-way leaves
+// the earlier file of that name as it was and no temporary file behind, in the folder of
+// --output-dir and under the name of -o alike.
+TEST(OutputPlaceRunTest, AFailedWriteElsewhereLeavesTheEarlierOutput) {
+  struct Case {
+    Args arguments;
+    std::string earlier;  // the output's name
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {{"a.plt", "--output-dir", "out"}, "out/a_neu.plt",
+       "a.plt: out/a_neu.plt cannot be created: the disk is full; nothing was changed"},
+      {{"a.plt", "-o", "out/x.plt"}, "out/x.plt",
+       "a.plt: out/x.plt cannot be created: the disk is full; nothing was changed"},
+      {{"render", "a.plt", "-o", "out/x.svg"}, "out/x.svg",
+       "a.plt: out/x.svg cannot be created: the disk is full"},
+      {{"render", "-", "-o", "out/x.png"}, "out/x.png",
+       "standard input: out/x.png cannot be created: the disk is full"},
+  };
+  SetPictureRenderer(EchoRenderer);
+  for (const Case& row : cases) {
+    const std::string shown = ::testing::PrintToString(row.arguments);
+    InFolder folder;
+    WriteWholeFile("a.plt", PlotA());
+    std::filesystem::create_directory("out");
+    WriteWholeFile(row.earlier, "earlier");
+    std::istringstream input(PlotA());
+    FaultyOsFiles faulty;
+    faulty.FailNth(OsCall::Write, 1, FileProblem::DiskFull);
+    std::ostringstream out;
+    std::ostringstream err;
+    int status;
+    {
+      ScopedOsFiles scope(faulty);
+      status = RunCli(row.arguments, out, err, StandardInput{&input, nullptr, nullptr});
+    }
+    EXPECT_GE(faulty.Calls(OsCall::Write), 1) << shown;
+    EXPECT_EQ(status, kExitFileFailed) << shown;
+    EXPECT_EQ(err.str(), kSaid + row.said + "\n") << shown;
+    EXPECT_EQ(ReadWholeFile(row.earlier), "earlier") << shown;
+    EXPECT_EQ(FilesBelow("."), (std::set<std::string>{"a.plt", row.earlier})) << shown;
+  }
+  SetPictureRenderer(nullptr);
+}
+
+}  // namespace
+}  // namespace kurvolin
