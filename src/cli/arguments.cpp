@@ -43,8 +43,7 @@ constexpr OptionRow kOptionRows[] = {
       "also draw each repaired plot: trace_neu.png (png, svg\n"
       "or pdf, in any case), with the PICTURE OPTIONS below."}},
     {"PICTURE OPTIONS, for render and for repair --picture:",
-     {"--format", 0, "FORMAT", kForRender,
-      "render: png (the default), svg or pdf, in any case."}},
+     {"--format", 0, "FORMAT", kForRender, "render: png (the default), svg or pdf, in any case."}},
     {"",
      {"--width", 0, "PIXELS", kForPictures,
       "the width, 16 to 10000 (default 1600); SVG and PDF\n"
@@ -78,8 +77,7 @@ constexpr OptionRow kOptionRows[] = {
       "(-o out.plt: out.png). \"-o -\" writes it to standard\n"
       "output once it is complete, and nothing if it fails."}},
     {"Other options:",
-     {"--quiet", 'q', "", kForEvery,
-      "print failures only (the exit status stays the same)."}},
+     {"--quiet", 'q', "", kForEvery, "print failures only (the exit status stays the same)."}},
     {"", {"--help", 'h', "", kForEvery, "print this help and end."}},
     {"", {"--version", 'V', "", kForEvery, "print the version and end."}},
 };
@@ -318,7 +316,8 @@ std::string Apply(const GivenOption& given, bool repair, CliRequest& request) {
 // The picture format whose ending `name` has (in any case), if any.
 bool FormatOfEnding(std::string_view name, PictureFormat* format) {
   const std::string lower = InLowerCase(name);
-  for (const PictureFormat candidate : {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
+  for (const PictureFormat candidate :
+       {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
     if (lower.ends_with(std::string(".") + PictureExtension(candidate))) {
       *format = candidate;
       return true;
@@ -382,7 +381,8 @@ std::string CheckTogether(const std::vector<GivenOption>& options, const CliRequ
              " files are given (\"--output-dir\" takes many)";
     }
     if (request.output.file == kStandardStream && request.picture) {
-      return "\"" + output_file->spelt + " -\" writes one output to standard output, and "
+      return "\"" + output_file->spelt +
+             " -\" writes one output to standard output, and "
              "\"--picture\" makes two";
     }
   }

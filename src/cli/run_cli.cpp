@@ -529,8 +529,8 @@ void RenderOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
       return;
     }
     if (!picture.made) {
-      result.failed = "no picture: " +
-                      (picture.error.empty() ? std::string("drawing failed") : picture.error);
+      result.failed =
+          "no picture: " + (picture.error.empty() ? std::string("drawing failed") : picture.error);
       return;
     }
     result.failed = WriteToStandardOutput(streams, picture.bytes);
@@ -718,30 +718,30 @@ std::string HelpText() {
   // The option list comes from the table the command line is read by, so that the two
   // cannot disagree.
   return std::string(
-         "Usage: kurvolin-cli repair [--attenuation DB [--keep-markers]]\n"
-         "                           [--picture FORMAT [PICTURE OPTIONS]] [OUTPUT]\n"
-         "                           [-q] [--] FILE...\n"
-         "       kurvolin-cli render [--format FORMAT] [PICTURE OPTIONS] [OUTPUT]\n"
-         "                           [-q] [--] FILE...\n"
-         "       kurvolin-cli FILE... [OPTIONS]   (a repair)\n"
-         "       kurvolin-cli --help | --version\n"
-         "\n"
-         "Repairs screen plots (HPGL, .plt) of the HP 8594Q spectrum analyser exactly as\n"
-         "the Kurvolin window does, many at once, and draws plots as pictures.\n"
-         "\n"
-         "repair  writes each FILE repaired beside it: trace.plt becomes trace_neu.plt.\n"
-         "  A plot that is already a repair (it carries the repair's dedication) is\n"
-         "  skipped with a line on standard error, and is no failure; a file that holds\n"
-         "  no HPGL command at all (an empty or a text file) fails as \"no HPGL plot\".\n"
-         "render  draws each FILE as a picture beside it: trace.plt becomes trace.png.\n"
-         "\n"
-         "An output is named after its FILE with a trailing .plt, .hpgl, .hpg or .hgl (in\n"
-         "any case) taken off: TRACE.PLT gives TRACE_neu.plt and TRACE.png; any other\n"
-         "name keeps every letter: plot gives plot_neu.plt. FILE \"-\" is standard input,\n"
-         "whose output needs -o or --output-dir (there named stdin_neu.plt, stdin.png). A\n"
-         "FILE that is no ordinary file (a pipe, a device, a name under /dev) gets no\n"
-         "output beside it either.\n"
-         "\n") +
+             "Usage: kurvolin-cli repair [--attenuation DB [--keep-markers]]\n"
+             "                           [--picture FORMAT [PICTURE OPTIONS]] [OUTPUT]\n"
+             "                           [-q] [--] FILE...\n"
+             "       kurvolin-cli render [--format FORMAT] [PICTURE OPTIONS] [OUTPUT]\n"
+             "                           [-q] [--] FILE...\n"
+             "       kurvolin-cli FILE... [OPTIONS]   (a repair)\n"
+             "       kurvolin-cli --help | --version\n"
+             "\n"
+             "Repairs screen plots (HPGL, .plt) of the HP 8594Q spectrum analyser exactly as\n"
+             "the Kurvolin window does, many at once, and draws plots as pictures.\n"
+             "\n"
+             "repair  writes each FILE repaired beside it: trace.plt becomes trace_neu.plt.\n"
+             "  A plot that is already a repair (it carries the repair's dedication) is\n"
+             "  skipped with a line on standard error, and is no failure; a file that holds\n"
+             "  no HPGL command at all (an empty or a text file) fails as \"no HPGL plot\".\n"
+             "render  draws each FILE as a picture beside it: trace.plt becomes trace.png.\n"
+             "\n"
+             "An output is named after its FILE with a trailing .plt, .hpgl, .hpg or .hgl (in\n"
+             "any case) taken off: TRACE.PLT gives TRACE_neu.plt and TRACE.png; any other\n"
+             "name keeps every letter: plot gives plot_neu.plt. FILE \"-\" is standard input,\n"
+             "whose output needs -o or --output-dir (there named stdin_neu.plt, stdin.png). A\n"
+             "FILE that is no ordinary file (a pipe, a device, a name under /dev) gets no\n"
+             "output beside it either.\n"
+             "\n") +
          OptionHelp() +
          "\n"
          "Options may stand anywhere among the files; \"--\" ends them, so that names\n"

@@ -68,7 +68,8 @@ std::string CountLineOf(const CliRun& run, std::string_view done_word) {
   for (const std::string& line : LinesOf(run.err)) {
     const std::size_t counter = CounterOf(line);
     if (counter == 0) continue;
-    const bool skipped = line.ends_with(", skipped") && line.find("already repaired") != std::string::npos;
+    const bool skipped =
+        line.ends_with(", skipped") && line.find("already repaired") != std::string::npos;
     std::string& said = state[counter];
     if (said != "failed") said = skipped ? "skipped" : "failed";
   }
@@ -303,7 +304,8 @@ TEST(RunCliTest, DroppedPlotsAreRepairedAsWithoutOptions) {
   // A first word that is neither command nor file is a plot that cannot be opened, and
   // the others are still repaired; options after the files count, as typed.
   std::filesystem::remove(folder / "a_neu.plt");
-  const CliRun mistyped = RunWith({folder / "missing.plt", folder / "a.plt", "--attenuation", "10"});
+  const CliRun mistyped =
+      RunWith({folder / "missing.plt", folder / "a.plt", "--attenuation", "10"});
   EXPECT_EQ(mistyped.status, kExitFileFailed);
   EXPECT_EQ(mistyped.err,
             kSaid + "[1/2] " + (folder / "missing.plt") + ": cannot be opened: no such file\n");
@@ -1304,8 +1306,8 @@ TEST(OutputPlaceRunTest, AnOutputElsewhereIsAsPrivateAsItsPlot) {
   KURVOLIN_SKIP_UNLESS(HasPosixModes(), "needs POSIX file modes");
   InFolder folder;
   WriteWholeFile("a.plt", PlotA());
-  std::filesystem::permissions("a.plt", std::filesystem::perms::owner_read |
-                                            std::filesystem::perms::owner_write);
+  std::filesystem::permissions(
+      "a.plt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   std::filesystem::create_directory("out");
   SetPictureRenderer(EchoRenderer);
   const CliRun run = RunWith({"repair", "--picture", "svg", "a.plt", "--output-dir", "out"});
@@ -1325,9 +1327,9 @@ void CountBytesAsked() { ++bytes_asked; }
 struct StreamCase {
   std::string what;
   Args arguments;
-  std::string input;        // standard input
-  std::string out;          // standard output, exactly
-  std::string err;          // standard error, exactly
+  std::string input;  // standard input
+  std::string out;    // standard output, exactly
+  std::string err;    // standard error, exactly
   int status;
   std::map<std::string, std::string> after;  // by content token, or "=" and the bytes
 };
@@ -1337,28 +1339,65 @@ TEST(OutputPlaceRunTest, StandardInputAndOutput) {
   const std::string corrected = WindowOutput(PlotA(), CorrectedBy("10"));
   const std::string drawn = std::string(EchoRenderer(PlotA(), {}).bytes);
   const std::vector<StreamCase> cases = {
-      {"a plot from standard input into a file", {"-", "-o", "x.plt"}, PlotA(),
-       "standard input -> x.plt\n", "", kExitDone, {{"x.plt", repaired}}},
+      {"a plot from standard input into a file",
+       {"-", "-o", "x.plt"},
+       PlotA(),
+       "standard input -> x.plt\n",
+       "",
+       kExitDone,
+       {{"x.plt", repaired}}},
       {"into a folder, under the name of standard input",
-       {"repair", "--output-dir", "out", "-", "--attenuation", "10"}, PlotA(),
-       "standard input -> out/stdin_neu.plt\n", "", kExitDone, {{"out/stdin_neu.plt", corrected}}},
+       {"repair", "--output-dir", "out", "-", "--attenuation", "10"},
+       PlotA(),
+       "standard input -> out/stdin_neu.plt\n",
+       "",
+       kExitDone,
+       {{"out/stdin_neu.plt", corrected}}},
       // Standard output carries the output; the lines go to standard error.
-      {"from standard input to standard output", {"repair", "-", "-o", "-"}, PlotA(), repaired,
-       "standard input -> standard output\n", kExitDone, {}},
-      {"a file to standard output", {"render", "a.plt", "-o", "-"}, "", drawn,
-       "a.plt -> standard output\n", kExitDone, {}},
+      {"from standard input to standard output",
+       {"repair", "-", "-o", "-"},
+       PlotA(),
+       repaired,
+       "standard input -> standard output\n",
+       kExitDone,
+       {}},
+      {"a file to standard output",
+       {"render", "a.plt", "-o", "-"},
+       "",
+       drawn,
+       "a.plt -> standard output\n",
+       kExitDone,
+       {}},
       {"quiet to standard output", {"a.plt", "-q", "-o", "-"}, "", repaired, "", kExitDone, {}},
       // Nothing goes out of what failed.
-      {"no plot on standard input", {"repair", "-", "-o", "-"}, "Messung vom 3. Mai\r\n", "",
-       kSaid + "standard input: no HPGL plot\n", kExitFileFailed, {}},
-      {"a repaired plot on standard input", {"repair", "-", "-o", "-"}, repaired, "",
-       kSaid + "standard input: already repaired, skipped\n", kExitDone, {}},
-      {"a picture that cannot be drawn", {"render", "--format=svg", "-", "-o", "-"}, "", "",
-       kSaid + "standard input: no picture: out of ink\n", kExitFileFailed, {}},
-      {"standard input beside files", {"repair", "a.plt", "-", "--output-dir", "out"}, PlotB(),
+      {"no plot on standard input",
+       {"repair", "-", "-o", "-"},
+       "Messung vom 3. Mai\r\n",
+       "",
+       kSaid + "standard input: no HPGL plot\n",
+       kExitFileFailed,
+       {}},
+      {"a repaired plot on standard input",
+       {"repair", "-", "-o", "-"},
+       repaired,
+       "",
+       kSaid + "standard input: already repaired, skipped\n",
+       kExitDone,
+       {}},
+      {"a picture that cannot be drawn",
+       {"render", "--format=svg", "-", "-o", "-"},
+       "",
+       "",
+       kSaid + "standard input: no picture: out of ink\n",
+       kExitFileFailed,
+       {}},
+      {"standard input beside files",
+       {"repair", "a.plt", "-", "--output-dir", "out"},
+       PlotB(),
        "[1/2] a.plt -> out/a_neu.plt\n[2/2] standard input -> out/stdin_neu.plt\n"
        "done: 2 repaired, 0 skipped, 0 failed\n",
-       "", kExitDone,
+       "",
+       kExitDone,
        {{"out/a_neu.plt", repaired}, {"out/stdin_neu.plt", WindowOutput(PlotB(), Uncorrected())}}},
   };
   for (const StreamCase& row : cases) {
@@ -1419,8 +1458,9 @@ TEST(OutputPlaceRunTest, AStreamWithoutEndIsCutAtItsBound) {
       RunCli({"render", "-", "-o", "x.png"}, out, err, StandardInput{&input, nullptr, nullptr});
   SetLongestStreamedPlotForTesting(before);
   EXPECT_EQ(status, kExitFileFailed);
-  EXPECT_EQ(err.str(), kSaid + "standard input: it gives more than 1 MiB, which no plot holds; "
-                               "nothing was written\n");
+  EXPECT_EQ(err.str(), kSaid +
+                           "standard input: it gives more than 1 MiB, which no plot holds; "
+                           "nothing was written\n");
   EXPECT_EQ(FilesBelow("."), std::set<std::string>{});
 }
 
@@ -1459,8 +1499,9 @@ TEST(OutputPlaceRunTest, APipeOrADeviceGetsAnOutputOnlyWhereTheUserSays) {
   const std::size_t before = SetLongestStreamedPlotForTesting(std::size_t{1} << 20);
   const CliRun endless = RunWith({"render", "/dev/zero", "--output-dir", "out"});
   SetLongestStreamedPlotForTesting(before);
-  EXPECT_EQ(endless.err, kSaid + "/dev/zero: it gives more than 1 MiB, which no plot holds; "
-                                 "nothing was written\n");
+  EXPECT_EQ(endless.err, kSaid +
+                             "/dev/zero: it gives more than 1 MiB, which no plot holds; "
+                             "nothing was written\n");
   EXPECT_EQ(FilesBelow("."), (std::set<std::string>{"pipe.plt", "x.plt"}));
 }
 
@@ -1573,7 +1614,9 @@ TEST(RunCliTest, EachCommandLineWritesWhatItAsksForOrNothing) {
       {{"a.plt", "--attenuation", "10"}, kExitDone, {{"a_neu.plt", corrected}}},
       {{"--attenuation", "10", "a.plt"}, kExitDone, {{"a_neu.plt", corrected}}},
       {{"repair", "a.plt", "--attenuation=10", "--keep-markers"}, kExitDone, {{"a_neu.plt", kept}}},
-      {{"--keep-markers", "repair", "--attenuation", "10", "a.plt"}, kExitDone, {{"a_neu.plt", kept}}},
+      {{"--keep-markers", "repair", "--attenuation", "10", "a.plt"},
+       kExitDone,
+       {{"a_neu.plt", kept}}},
       {{"a.plt", "-o", "x.plt", "--attenuation", "10"}, kExitDone, {{"x.plt", corrected}}},
       {{"a.plt", "--", "-b.plt"}, kExitDone, {{"a_neu.plt", repaired}, {"-b_neu.plt", repaired}}},
       {{"-b.plt", "a.plt"}, kExitUsage, {}},
@@ -1632,13 +1675,17 @@ TEST(OutputPlaceRunTest, AFailedWriteElsewhereLeavesTheEarlierOutput) {
     std::string said;
   };
   const std::vector<Case> cases = {
-      {{"a.plt", "--output-dir", "out"}, "out/a_neu.plt",
+      {{"a.plt", "--output-dir", "out"},
+       "out/a_neu.plt",
        "a.plt: out/a_neu.plt cannot be created: the disk is full; nothing was changed"},
-      {{"a.plt", "-o", "out/x.plt"}, "out/x.plt",
+      {{"a.plt", "-o", "out/x.plt"},
+       "out/x.plt",
        "a.plt: out/x.plt cannot be created: the disk is full; nothing was changed"},
-      {{"render", "a.plt", "-o", "out/x.svg"}, "out/x.svg",
+      {{"render", "a.plt", "-o", "out/x.svg"},
+       "out/x.svg",
        "a.plt: out/x.svg cannot be created: the disk is full"},
-      {{"render", "-", "-o", "out/x.png"}, "out/x.png",
+      {{"render", "-", "-o", "out/x.png"},
+       "out/x.png",
        "standard input: out/x.png cannot be created: the disk is full"},
   };
   SetPictureRenderer(EchoRenderer);
