@@ -1,7 +1,6 @@
 #include "cli/arguments.hpp"
 
 #include <algorithm>
-#include <optional>
 
 #include "cli/shown_name.hpp"
 #include "repair/attenuation.hpp"
@@ -189,7 +188,13 @@ struct Split {
   std::size_t words_before_end = 0;
 };
 
+// The first usage error is kept, and the reading goes on: a --help further on is still
+// seen as an option, and an option's value as its value ("-o -h" names a file "-h").
 std::string SplitArguments(const std::vector<std::string>& arguments, Split& split) {
+  std::string error;
+  auto fail = [&error](std::string why) {
+    if (error.empty()) error = std::move(why);
+  };
   bool options_ended = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -208,13 +213,22 @@ std::string SplitArguments(const std::vector<std::string>& arguments, Split& spl
       GivenOption given;
       given.spelt = argument.substr(0, equals);
       given.option = OptionNamed(given.spelt);
-      if (given.option == nullptr) return "unknown option " + Quoted(given.spelt);
+      if (given.option == nullptr) {
+        fail("unknown option " + Quoted(given.spelt));
+        continue;
+      }
       if (equals != std::string::npos) {
-        if (given.option->value.empty()) return Quoted(given.spelt) + " takes no value";
+        if (given.option->value.empty()) {
+          fail(Quoted(given.spelt) + " takes no value");
+          continue;
+        }
         given.value = argument.substr(equals + 1);
       } else if (!given.option->value.empty()) {
         // The value is the next argument, whatever it looks like: "--attenuation -3".
-        if (i + 1 >= arguments.size()) return Quoted(given.spelt) + " needs a value";
+        if (i + 1 >= arguments.size()) {
+          fail(Quoted(given.spelt) + " needs a value");
+          continue;
+        }
         given.value = arguments[++i];
       }
       split.options.push_back(std::move(given));
@@ -228,14 +242,17 @@ std::string SplitArguments(const std::vector<std::string>& arguments, Split& spl
       given.option = OptionOfLetter(argument[at]);
       if (given.option == nullptr) {
         // The whole word, as the user sees it: "-x" or "-frobnicate".
-        return "unknown option " + Quoted(at == 1 ? argument : given.spelt);
+        fail("unknown option " + Quoted(at == 1 ? argument : given.spelt));
+        break;
       }
       if (!given.option->value.empty()) {
         if (at + 1 < argument.size()) {
           given.value = argument.substr(at + 1);
-        } else {
-          if (i + 1 >= arguments.size()) return Quoted(given.spelt) + " needs a value";
+        } else if (i + 1 < arguments.size()) {
           given.value = arguments[++i];
+        } else {
+          fail(Quoted(given.spelt) + " needs a value");
+          break;
         }
         split.options.push_back(std::move(given));
         break;
@@ -243,7 +260,7 @@ std::string SplitArguments(const std::vector<std::string>& arguments, Split& spl
       split.options.push_back(std::move(given));
     }
   }
-  return "";
+  return error;
 }
 
 std::string ListOfCommands(unsigned commands) {
@@ -441,24 +458,20 @@ std::string OptionHelp() {
 }
 
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
+  Split split;
+  const std::string split_error = SplitArguments(arguments, split);
   // Asking for help or the version is never an error, wherever the option stands and
   // whatever else is wrong; the first asked for is given.
-  const auto options_end = std::find(arguments.begin(), arguments.end(), kEndOfOptions);
-  for (auto it = arguments.begin(); it != options_end; ++it) {
-    std::optional<CliCommand> asked;
-    if (*it == "--help" || *it == "-h") asked = CliCommand::Help;
-    if (*it == "--version" || *it == "-V") asked = CliCommand::Version;
-    if (asked) {
+  for (const GivenOption& given : split.options) {
+    const std::string_view name = given.option->name;
+    if (name == "--help" || name == "--version") {
       ParsedArguments parsed;
       parsed.usable = true;
-      parsed.request.command = *asked;
+      parsed.request.command = name == "--help" ? CliCommand::Help : CliCommand::Version;
       return parsed;
     }
   }
-  Split split;
-  if (std::string error = SplitArguments(arguments, split); !error.empty()) {
-    return UsageError(std::move(error));
-  }
+  if (!split_error.empty()) return UsageError(split_error);
   ParsedArguments parsed;
   CliRequest& request = parsed.request;
   // A first word that names no command is the first plot of a repair: plots dropped onto

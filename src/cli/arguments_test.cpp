@@ -39,8 +39,20 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
       {{"a.plt", "-h"}, C::Help, {}},
       // The first one asked for.
       {{"-V", "--help"}, C::Version, {}},
-      // After "--" they are files.
+      // After "--" they are files, and so is an option's value.
       {{"--", "--help", "-V"}, C::Repair, {"--help", "-V"}},
+      {{"a.plt", "-o", "-h"},
+       C::Repair,
+       {"a.plt"},
+       false,
+       "0.0",
+       false,
+       F::Png,
+       1600,
+       PlotterPage::Fitted,
+       {"", "-h"}},
+      {{"-qh", "a.plt"}, C::Help, {}},
+      {{"-x", "--frobnicate", "a.plt", "-V"}, C::Version, {}},
       // Where the outputs go, spelt each way GNU tools take it.
       {{"a.plt", "-o", "x.plt"},
        C::Repair,
