@@ -103,5 +103,77 @@ TEST(ShownNameTest, InACodePageEveryHighByteIsACharacter) {
   }
 }
 
+// What a POSIX shell makes of a shown name: '...' taken as it stands, \' a quote, $'...'
+// with C's escapes. False when the text is none of these.
+bool ReadAsShellWord(std::string_view shown, std::string* word) {
+  word->clear();
+  std::size_t at = 0;
+  while (at < shown.size()) {
+    if (shown.substr(at, 2) == "\\'") {
+      *word += '\'';
+      at += 2;
+    } else if (shown.substr(at, 2) == "$'") {
+      at += 2;
+      while (at < shown.size() && shown[at] != '\'') {
+        if (shown[at] != '\\' || at + 1 >= shown.size()) return false;
+        const char c = shown[at + 1];
+        const std::string_view simple = "abtnvfr";
+        const std::string_view meant = "\a\b\t\n\v\f\r";
+        if (const std::size_t i = simple.find(c); i != std::string_view::npos) {
+          *word += meant[i];
+          at += 2;
+        } else if (at + 3 < shown.size() && c >= '0' && c <= '3') {
+          *word +=
+              static_cast<char>((c - '0') * 64 + (shown[at + 2] - '0') * 8 + (shown[at + 3] - '0'));
+          at += 4;
+        } else {
+          return false;
+        }
+      }
+      if (at >= shown.size()) return false;
+      ++at;
+    } else if (shown[at] == '\'') {
+      const std::size_t end = shown.find('\'', at + 1);
+      if (end == std::string_view::npos) return false;
+      *word += shown.substr(at + 1, end - at - 1);
+      at = end + 1;
+    } else {
+      *word += shown[at++];
+    }
+  }
+  return true;
+}
+
+// Every name of two bytes, and every one of three that begins as a three- or four-byte
+// character would: shown, it holds no control character and no byte a terminal could take
+// for one, and a shell reads it back as the name.
+TEST(ShownNameTest, EveryShortNameIsShownSafelyAndReadsBack) {
+  std::vector<std::string> names;
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      names.push_back({static_cast<char>(first), static_cast<char>(second)});
+    }
+  }
+  for (const unsigned char lead : {0xE0, 0xE2, 0xED, 0xEF, 0xF0, 0xF4}) {
+    for (int second = 0x80; second < 0xC0; ++second) {
+      for (int third = 0; third < 256; ++third) {
+        names.push_back(
+            {static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third)});
+      }
+    }
+  }
+  for (const std::string& name : names) {
+    const std::string shown = ShownName(name, NameBytes::Utf8);
+    // The premise: what is shown is clean UTF-8 without controls, so showing it again
+    // leaves it as it is.
+    ASSERT_EQ(ShownName(shown, NameBytes::Utf8), shown) << ::testing::PrintToString(name);
+    if (shown != name) {
+      std::string back;
+      ASSERT_TRUE(ReadAsShellWord(shown, &back)) << shown;
+      ASSERT_EQ(back, name) << shown;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kurvolin
