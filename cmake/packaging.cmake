@@ -66,8 +66,11 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "attenuator. The repaired copy is written beside the input as NAME_neu.plt;"
   "the input is never changed."
   "."
-  "The program shows one small window with German texts and repairs one plot"
-  "per click.")
+  "The package holds two programs. kurvolin shows one small window with German"
+  "texts and repairs one plot per click. kurvolin-cli, its command-line"
+  "companion, repairs many plots at once exactly as the window does, puts the"
+  "outputs where it is told (a folder, a name, standard output), reads plots"
+  "from standard input, and draws any HPGL plot as a PNG, SVG or PDF picture.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${CMAKE_SOURCE_DIR}/README.md)
 # The installed programs lose their symbols, whatever the build type.
@@ -212,6 +215,16 @@ add_custom_command(OUTPUT ${generated}/changelog.Debian.gz
 list(APPEND outputs ${generated}/changelog.Debian.gz)
 install(FILES ${generated}/copyright ${generated}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The users' part of the README, for the reader of an installed package.
+find_program(KURVOLIN_AWK awk REQUIRED)
+add_custom_command(OUTPUT ${generated}/README
+  COMMAND ${KURVOLIN_AWK} -f ${CMAKE_SOURCE_DIR}/cmake/user-readme.awk ${CMAKE_SOURCE_DIR}/README.md
+          > ${generated}/README
+  DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/user-readme.awk
+  COMMENT "Taking the users' part out of the README")
+list(APPEND outputs ${generated}/README)
+install(FILES ${generated}/README DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 add_custom_target(kurvolin_data ALL DEPENDS ${outputs})
 

@@ -43,6 +43,7 @@ expected=(
   "-rwxr-xr-x ./usr/bin/kurvolin"
   "-rwxr-xr-x ./usr/bin/kurvolin-cli"
   "-rw-r--r-- ./usr/share/applications/$id.desktop"
+  "-rw-r--r-- ./usr/share/doc/kurvolin/README"
   "-rw-r--r-- ./usr/share/doc/kurvolin/changelog.Debian.gz"
   "-rw-r--r-- ./usr/share/doc/kurvolin/copyright"
   "-rw-r--r-- ./usr/share/icons/hicolor/256x256/apps/$id.png"
@@ -153,6 +154,19 @@ if [ -f "$changelog" ]; then
   zcat "$changelog" | head -n 1 | grep -q "^kurvolin ($deb_version) " ||
     fail "the changelog's first entry is not $deb_version"
 fi
+
+readme=$root/usr/share/doc/kurvolin/README
+if [ -f "$readme" ]; then
+  grep -q "^## Using Kurvolin" "$readme" && grep -q "^### The command-line program" "$readme" ||
+    fail "the installed README lacks the users' sections"
+  if grep -nE '\]\(docs/|^## (Layout|Commands)' "$readme" >&2; then
+    fail "the installed README holds pictures or developers' sections"
+  fi
+fi
+for program in "${programs[@]}"; do
+  dpkg-deb -f "$deb" Description | grep -qw -- "$program" ||
+    fail "the package's description does not name $program"
+done
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$deb_version" ] || fail "version $(dpkg-deb -f "$deb" Version)"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' ||

@@ -77,7 +77,9 @@ diff "$scratch/linux.out.sorted" "$scratch/windows.out.sorted" >&2 ||
   fail "the lines on stdout differ from the Linux program's"
 diff "$scratch/linux.err.sorted" "$scratch/windows.err.sorted" >&2 ||
   fail "the lines on stderr differ from the Linux program's"
-[ "$(wc -l <"$scratch/windows.out.sorted")" -eq 3 ] || fail "not three plots repaired"
+[ "$(grep -c ' -> ' "$scratch/windows.out.sorted")" -eq 3 ] || fail "not three plots repaired"
+grep -qx 'done: 3 repaired, 0 skipped, 2 failed' "$scratch/windows.out.sorted" ||
+  fail "no count line: $(cat "$scratch/windows.out")"
 # The pattern matches the folder in the output's place too, which cannot be opened.
 grep -q '^\[[1-5]/5\] ' "$scratch/windows.out" || fail "no counter in front of the lines"
 [ "$(cd "$windows" && LC_ALL=C ls -A | tr '\n' ' ')" = "$(cd "$linux" && LC_ALL=C ls -A | tr '\n' ' ')" ] ||

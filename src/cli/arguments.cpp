@@ -11,6 +11,101 @@ namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
 
+// The picture's options mean something to a repair only when it draws a picture.
+constexpr unsigned kForPictures = kForRepair | kForRender;
+
+// The order is that of --help. A heading starts each group there.
+struct OptionRow {
+  std::string_view heading;
+  CliOption option;
+};
+
+constexpr OptionRow kOptionRows[] = {
+    {"Options of repair:",
+     {"--attenuation", 0, "DB", kForRepair,
+      "shift the printed levels by an external attenuator of\n"
+      "DB dB, as the window does with its box ticked and DB in\n"
+      "its field; without it the levels stay (the box clear).\n"
+      "DB is digits with an optional sign and an optional\n"
+      "decimal part after \".\" or \",\", spaces or tabs around\n"
+      "it allowed, below 1000 dB: 10, -3.5, 10,5 and \" 10 \"\n"
+      "are numbers; .5, 5., 1e3, 10dB and 1000 are not."}},
+    {"",
+     {"--keep-markers", 0, "", kForRepair,
+      "with --attenuation: leave the marker readout and the\n"
+      "marker label as printed, as the window does with its\n"
+      "marker box cleared; the reference and its softkey are\n"
+      "still shifted.",
+      "--attenuation"}},
+    {"",
+     {"--picture", 0, "FORMAT", kForRepair,
+      "also draw each repaired plot: trace_neu.png (png, svg\n"
+      "or pdf, in any case), with the PICTURE OPTIONS below."}},
+    {"PICTURE OPTIONS, for render and for repair --picture:",
+     {"--format", 0, "FORMAT", kForRender, "render: png (the default), svg or pdf, in any case."}},
+    {"",
+     {"--width", 0, "PIXELS", kForPictures,
+      "the width, 16 to 10000 (default 1600); SVG and PDF\n"
+      "are scaled to the same size in their own units.",
+      "--picture"}},
+    {"",
+     {"--page", 0, "SHEET", kForPictures,
+      "the plotter's sheet for the picture: a4, a3, a or b,\n"
+      "in any case. Without it, a plot that draws beyond an\n"
+      "A4 sheet is drawn for the smallest sheet that holds\n"
+      "it, as a plotter emulator answers.",
+      "--picture"}},
+    {"",
+     {"--background", 0, "white|black", kForPictures,
+      "the page's colour (default white), in any case; on\n"
+      "black, as on an instrument's screen, pen 1 draws white.",
+      "--picture"}},
+    {"",
+     {"--pens", 0, "LIST", kForPictures,
+      "pen colours, as 1=#000000,2=#c00000 (pens 1 to 255);\n"
+      "the pens not named keep their usual colours.",
+      "--picture"}},
+    {"OUTPUT, for repair and render:",
+     {"--output-dir", 0, "DIR", kForWriting,
+      "write every output into the folder DIR, under its\n"
+      "usual name, instead of beside its input."}},
+    {"",
+     {"--output", 'o', "FILE", kForWriting,
+      "write the output of the one FILE of the run as FILE;\n"
+      "with repair --picture the picture takes its stem\n"
+      "(-o out.plt: out.png). \"-o -\" writes it to standard\n"
+      "output once it is complete, and nothing if it fails."}},
+    {"Other options:",
+     {"--quiet", 'q', "", kForEvery, "print failures only (the exit status stays the same)."}},
+    {"", {"--help", 'h', "", kForEvery, "print this help and end."}},
+    {"", {"--version", 'V', "", kForEvery, "print the version and end."}},
+};
+
+constexpr std::size_t kOptionCount = std::size(kOptionRows);
+
+// The options as CliOptions hands them out, built once from the rows.
+struct OptionList {
+  CliOption options[kOptionCount];
+  constexpr OptionList() : options{} {
+    for (std::size_t i = 0; i < kOptionCount; ++i) options[i] = kOptionRows[i].option;
+  }
+};
+constexpr OptionList kOptionList;
+
+const CliOption* OptionNamed(std::string_view name) {
+  for (const CliOption& option : kOptionList.options) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+const CliOption* OptionOfLetter(char letter) {
+  for (const CliOption& option : kOptionList.options) {
+    if (option.letter != 0 && option.letter == letter) return &option;
+  }
+  return nullptr;
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Digits from `at` on; the position behind the last.
@@ -28,6 +123,7 @@ std::string InLowerCase(std::string_view text) {
   return lower;
 }
 
+// A lone "-" is a name (standard input), as POSIX has it.
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
 
 bool ParseWidth(std::string_view text, int* width) {
@@ -58,135 +154,359 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-// The options of one subcommand and its files, from `arguments[first]` on.
-ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::string>& arguments,
-                                std::size_t first) {
-  ParsedArguments parsed;
-  CliRequest& request = parsed.request;
-  request.command = command;
-  const bool repair = command == CliCommand::Repair;
+// One option as it was given: which, as spelt ("-o" or "--output"), and its value.
+struct GivenOption {
+  const CliOption* option = nullptr;
+  std::string spelt;
+  std::string value;
+};
+
+struct CommandWord {
+  std::string_view word;
+  CliCommand command;
+  unsigned bit;
+};
+
+constexpr CommandWord kCommands[] = {
+    {"repair", CliCommand::Repair, kForRepair},
+    {"render", CliCommand::Render, kForRender},
+};
+
+const CommandWord* CommandNamed(std::string_view word) {
+  for (const CommandWord& command : kCommands) {
+    if (command.word == word) return &command;
+  }
+  return nullptr;
+}
+
+// The options and the other words, apart: options from wherever they stand up to "--".
+// Empty when all is well, else the usage error.
+struct Split {
+  std::vector<GivenOption> options;
+  std::vector<std::string> words;
+  // How many of the words stood before "--": only the first of them can name a command.
+  std::size_t words_before_end = 0;
+};
+
+// The first usage error is kept, and the reading goes on: a --help further on is still
+// seen as an option, and an option's value as its value ("-o -h" names a file "-h").
+std::string SplitArguments(const std::vector<std::string>& arguments, Split& split) {
+  std::string error;
+  auto fail = [&error](std::string why) {
+    if (error.empty()) error = std::move(why);
+  };
   bool options_ended = false;
-  for (std::size_t i = first; i < arguments.size(); ++i) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (options_ended || !IsOption(argument)) {
-      request.files.push_back(argument);
+      split.words.push_back(argument);
+      if (!options_ended) split.words_before_end = split.words.size();
       continue;
     }
     if (argument == kEndOfOptions) {
       options_ended = true;
       continue;
     }
-    // "--name=value" or "--name value".
-    std::string name = argument;
-    std::string value;
-    bool has_value = false;
-    const std::size_t equals = argument.find('=');
-    if (argument.starts_with("--") && equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-      has_value = true;
-    }
-    // The one switch: without it the markers are corrected with the levels, as the window's
-    // marker box is ticked at the start.
-    if (repair && name == "--keep-markers") {
-      if (has_value) return UsageError("\"--keep-markers\" takes no value");
-      request.settings.correct_markers = false;
+    if (argument.starts_with("--")) {
+      // "--name=value" or "--name value".
+      const std::size_t equals = argument.find('=');
+      GivenOption given;
+      given.spelt = argument.substr(0, equals);
+      given.option = OptionNamed(given.spelt);
+      if (given.option == nullptr) {
+        fail("unknown option " + Quoted(given.spelt));
+        continue;
+      }
+      if (equals != std::string::npos) {
+        if (given.option->value.empty()) {
+          fail(Quoted(given.spelt) + " takes no value");
+          continue;
+        }
+        given.value = argument.substr(equals + 1);
+      } else if (!given.option->value.empty()) {
+        // The value is the next argument, whatever it looks like: "--attenuation -3".
+        if (i + 1 >= arguments.size()) {
+          fail(Quoted(given.spelt) + " needs a value");
+          continue;
+        }
+        given.value = arguments[++i];
+      }
+      split.options.push_back(std::move(given));
       continue;
     }
-    const bool takes_value = name == "--page" || name == "--background" || name == "--pens" ||
-                             (repair ? (name == "--attenuation" || name == "--picture")
-                                     : (name == "--format" || name == "--width"));
-    // Without "=value", the name is the whole argument.
-    if (!takes_value) return UsageError("unknown option " + Quoted(name));
-    if (!has_value) {
-      // The value is the next argument, whatever it looks like: "--attenuation -3".
-      if (i + 1 >= arguments.size()) return UsageError(Quoted(name) + " needs a value");
-      value = arguments[++i];
-    }
-    if (name == "--attenuation") {
-      const AttenuationCheck check = CheckAttenuation(value);
-      if (check == AttenuationCheck::TooLarge) {
-        return UsageError("the attenuation " + Quoted(value) + " must be below 1000 dB");
+    // Letters, as "-q", "-qo FILE" or "-oFILE": a letter that takes a value takes the rest
+    // of the word, or the next argument.
+    for (std::size_t at = 1; at < argument.size(); ++at) {
+      GivenOption given;
+      given.spelt = std::string("-") + argument[at];
+      given.option = OptionOfLetter(argument[at]);
+      if (given.option == nullptr) {
+        // The whole word, as the user sees it: "-x" or "-frobnicate".
+        fail("unknown option " + Quoted(at == 1 ? argument : given.spelt));
+        break;
       }
-      if (check != AttenuationCheck::Number) {
-        return UsageError("the attenuation " + Quoted(value) +
-                          " is no number of dB below 1000 (digits, with an optional sign and "
-                          "decimal part: 10, -3.5, 10,5)");
+      if (!given.option->value.empty()) {
+        if (at + 1 < argument.size()) {
+          given.value = argument.substr(at + 1);
+        } else if (i + 1 < arguments.size()) {
+          given.value = arguments[++i];
+        } else {
+          fail(Quoted(given.spelt) + " needs a value");
+          break;
+        }
+        split.options.push_back(std::move(given));
+        break;
       }
-      request.settings.correct_levels = true;
-      request.settings.attenuation_text = value;
-    } else if (name == "--background") {
-      const std::string colour = InLowerCase(value);
-      if (colour == "white") {
-        request.background = PictureBackground::White;
-      } else if (colour == "black") {
-        request.background = PictureBackground::Black;
-      } else {
-        return UsageError("\"--background\" takes white or black, not " + Quoted(value));
-      }
-    } else if (name == "--pens") {
-      if (!ParsePenSettings(value, &request.pens)) {
-        return UsageError("the pens " + Quoted(value) +
-                          " are no list of pen colours (1=#000000,2=#c00000: a pen from 1 to " +
-                          std::to_string(kMostPens) + ", \"=#\" and six hexadecimal digits)");
-      }
-    } else if (name == "--picture" || name == "--format") {
-      if (!PictureFormatNamed(InLowerCase(value), &request.format)) {
-        return UsageError(Quoted(name) + " takes png, svg or pdf, not " + Quoted(value));
-      }
-      request.picture = request.picture || repair;
-    } else if (name == "--page") {
-      if (!PlotterPageNamed(InLowerCase(value), &request.page)) {
-        return UsageError("\"--page\" takes a4, a3, a or b, not " + Quoted(value));
-      }
-    } else if (!ParseWidth(value, &request.width)) {
-      return UsageError("the width " + Quoted(value) + " is no whole number from " +
-                        std::to_string(kLeastPictureWidth) + " to " +
-                        std::to_string(kMostPictureWidth));
+      split.options.push_back(std::move(given));
     }
   }
-  if (request.files.empty()) return UsageError("no files given");
-  parsed.usable = true;
-  return parsed;
+  return error;
+}
+
+std::string ListOfCommands(unsigned commands) {
+  std::string list;
+  for (const CommandWord& command : kCommands) {
+    if ((commands & command.bit) == 0) continue;
+    if (!list.empty()) list += " and ";
+    list += command.word;
+  }
+  return list;
+}
+
+// Takes one option's value into the request; empty when it is good, else why not.
+std::string Apply(const GivenOption& given, bool repair, CliRequest& request) {
+  const std::string_view name = given.option->name;
+  const std::string& value = given.value;
+  if (name == "--attenuation") {
+    const AttenuationCheck check = CheckAttenuation(value);
+    if (check == AttenuationCheck::TooLarge) {
+      return "the attenuation " + Quoted(value) + " must be below 1000 dB";
+    }
+    if (check != AttenuationCheck::Number) {
+      return "the attenuation " + Quoted(value) +
+             " is no number of dB below 1000 (digits, with an optional sign and decimal part: "
+             "10, -3.5, 10,5)";
+    }
+    request.settings.correct_levels = true;
+    request.settings.attenuation_text = value;
+  } else if (name == "--keep-markers") {
+    // Without it the markers are corrected with the levels, as the window's marker box is
+    // ticked at the start.
+    request.settings.correct_markers = false;
+  } else if (name == "--background") {
+    const std::string colour = InLowerCase(value);
+    if (colour == "white") {
+      request.background = PictureBackground::White;
+    } else if (colour == "black") {
+      request.background = PictureBackground::Black;
+    } else {
+      return "\"--background\" takes white or black, not " + Quoted(value);
+    }
+  } else if (name == "--pens") {
+    if (!ParsePenSettings(value, &request.pens)) {
+      return "the pens " + Quoted(value) +
+             " are no list of pen colours (1=#000000,2=#c00000: a pen from 1 to " +
+             std::to_string(kMostPens) + ", \"=#\" and six hexadecimal digits)";
+    }
+  } else if (name == "--picture" || name == "--format") {
+    if (!PictureFormatNamed(InLowerCase(value), &request.format)) {
+      return Quoted(name) + " takes png, svg or pdf, not " + Quoted(value);
+    }
+    request.picture = request.picture || repair;
+  } else if (name == "--page") {
+    if (!PlotterPageNamed(InLowerCase(value), &request.page)) {
+      return "\"--page\" takes a4, a3, a or b, not " + Quoted(value);
+    }
+  } else if (name == "--width") {
+    if (!ParseWidth(value, &request.width)) {
+      return "the width " + Quoted(value) + " is no whole number from " +
+             std::to_string(kLeastPictureWidth) + " to " + std::to_string(kMostPictureWidth);
+    }
+  } else if (name == "--output-dir") {
+    if (value.empty()) return "\"--output-dir\" needs a folder, not \"\"";
+    request.output.folder = value;
+  } else if (name == "--output") {
+    if (value.empty()) return Quoted(given.spelt) + " needs a file name, not \"\"";
+    request.output.file = value;
+  } else if (name == "--quiet") {
+    request.quiet = true;
+  }
+  return "";
+}
+
+// The picture format whose ending `name` has (in any case), if any.
+bool FormatOfEnding(std::string_view name, PictureFormat* format) {
+  const std::string lower = InLowerCase(name);
+  for (const PictureFormat candidate :
+       {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
+    if (lower.ends_with(std::string(".") + PictureExtension(candidate))) {
+      *format = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+// "render -o trace.svg" asks for an SVG picture: without --format the name's ending
+// chooses the format, and a --format that says another is refused, so that no file is
+// named for one format and holds another. Empty when all is well.
+std::string FormatForOutput(const std::vector<GivenOption>& options, CliRequest& request) {
+  if (request.command != CliCommand::Render || request.output.file.empty() ||
+      request.output.file == kStandardStream) {
+    return "";
+  }
+  PictureFormat named;
+  if (!FormatOfEnding(request.output.file, &named)) return "";
+  const auto given = std::find_if(options.begin(), options.end(), [](const GivenOption& option) {
+    return option.option->name == "--format";
+  });
+  if (given == options.end()) {
+    request.format = named;
+    return "";
+  }
+  if (named == request.format) return "";
+  return "the output " + Quoted(request.output.file) + " ends in ." + PictureExtension(named) +
+         ", but \"--format\" asks for " + PictureExtension(request.format);
+}
+
+// What no single option shows: options that would change nothing, and outputs that
+// cannot be placed as asked. Empty when all is well.
+std::string CheckTogether(const std::vector<GivenOption>& options, const CliRequest& request) {
+  const bool repair = request.command == CliCommand::Repair;
+  const GivenOption* output_file = nullptr;
+  bool output_folder = false;
+  for (const GivenOption& given : options) {
+    const std::string_view name = given.option->name;
+    const std::string_view needs = given.option->repair_needs;
+    if (repair && needs == "--attenuation" && !request.settings.correct_levels) {
+      return Quoted(name) + " changes nothing without \"--attenuation\"";
+    }
+    if (repair && needs == "--picture" && !request.picture) {
+      return Quoted(name) + " changes nothing in a repair without \"--picture\"";
+    }
+    if (name == "--output") output_file = &given;
+    if (name == "--output-dir") output_folder = true;
+  }
+  std::size_t standard_inputs = 0;
+  for (const std::string& file : request.files) {
+    if (file == kStandardStream) ++standard_inputs;
+  }
+  if (standard_inputs > 1) return "standard input (\"-\") can be read once only";
+  if (output_file != nullptr) {
+    if (output_folder) {
+      return Quoted(output_file->spelt) + " and \"--output-dir\" cannot go together";
+    }
+    if (request.files.size() > 1) {
+      return Quoted(output_file->spelt) + " names the output of one file, but " +
+             std::to_string(request.files.size()) +
+             " files are given (\"--output-dir\" takes many)";
+    }
+    if (request.output.file == kStandardStream && request.picture) {
+      return "\"" + output_file->spelt +
+             " -\" writes one output to standard output, and "
+             "\"--picture\" makes two";
+    }
+  }
+  if (standard_inputs > 0 && output_file == nullptr && !output_folder) {
+    return "standard input (\"-\") has no folder for its output: name one with \"-o FILE\" or "
+           "\"--output-dir DIR\"";
+  }
+  return "";
 }
 
 }  // namespace
 
-ParsedArguments ParseArguments(const std::vector<std::string>& arguments, FileCheck is_file) {
-  // Asking for help or the version is never an error, wherever the option stands.
-  const auto options_end = std::find(arguments.begin(), arguments.end(), kEndOfOptions);
-  for (auto it = arguments.begin(); it != options_end; ++it) {
-    if (*it == "--help" || *it == "-h") {
+std::span<const CliOption> CliOptions() { return kOptionList.options; }
+
+std::string OptionHelp() {
+  constexpr std::size_t kTextColumn = 24;
+  std::string help;
+  for (const OptionRow& row : kOptionRows) {
+    const CliOption& option = row.option;
+    if (!row.heading.empty()) {
+      if (!help.empty()) help += '\n';
+      help += row.heading;
+      help += '\n';
+    }
+    std::string left = "  ";
+    if (option.letter != 0) {
+      left += '-';
+      left += option.letter;
+      left += ", ";
+    } else {
+      left += "    ";
+    }
+    left += option.name;
+    if (!option.value.empty()) {
+      left += ' ';
+      left += option.value;
+    }
+    // A long left part takes a line of its own.
+    if (left.size() + 1 > kTextColumn) {
+      left += '\n';
+      left += std::string(kTextColumn, ' ');
+    } else {
+      left.resize(kTextColumn, ' ');
+    }
+    help += left;
+    std::string_view text = option.help;
+    while (!text.empty()) {
+      const std::size_t end = std::min(text.find('\n'), text.size());
+      help += text.substr(0, end);
+      help += '\n';
+      text.remove_prefix(std::min(end + 1, text.size()));
+      if (!text.empty()) help += std::string(kTextColumn, ' ');
+    }
+  }
+  return help;
+}
+
+ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
+  Split split;
+  const std::string split_error = SplitArguments(arguments, split);
+  // Asking for help or the version is never an error, wherever the option stands and
+  // whatever else is wrong; the first asked for is given.
+  for (const GivenOption& given : split.options) {
+    const std::string_view name = given.option->name;
+    if (name == "--help" || name == "--version") {
       ParsedArguments parsed;
       parsed.usable = true;
-      parsed.request.command = CliCommand::Help;
+      parsed.request.command = name == "--help" ? CliCommand::Help : CliCommand::Version;
       return parsed;
     }
   }
-  if (arguments.empty()) return UsageError("no subcommand given (repair or render)");
-  const std::string& first = arguments.front();
-  if (first == "--version") {
-    if (arguments.size() > 1) return UsageError("\"--version\" takes nothing after it");
-    ParsedArguments parsed;
-    parsed.usable = true;
-    parsed.request.command = CliCommand::Version;
-    return parsed;
+  if (!split_error.empty()) return UsageError(split_error);
+  ParsedArguments parsed;
+  CliRequest& request = parsed.request;
+  // A first word that names no command is the first plot of a repair: plots dropped onto
+  // the program arrive as names alone, and a mistyped command is then a file that cannot
+  // be opened, never a repair with options other than those typed.
+  const CommandWord* command = nullptr;
+  if (split.words_before_end > 0) command = CommandNamed(split.words.front());
+  request.command = command != nullptr ? command->command : CliCommand::Repair;
+  const unsigned bit = command != nullptr ? command->bit : kForRepair;
+  request.files.assign(split.words.begin() + (command != nullptr ? 1 : 0), split.words.end());
+  const std::string_view command_word = command != nullptr ? command->word : "repair";
+  for (const GivenOption& given : split.options) {
+    if ((given.option->commands & bit) == 0) {
+      return UsageError(Quoted(given.spelt) + " is an option of " +
+                        ListOfCommands(given.option->commands) + ", not of " +
+                        std::string(command_word));
+    }
+    if (std::string error = Apply(given, request.command == CliCommand::Repair, request);
+        !error.empty()) {
+      return UsageError(std::move(error));
+    }
   }
-  if (first == "repair") return ParseSubcommand(CliCommand::Repair, arguments, 1);
-  if (first == "render") return ParseSubcommand(CliCommand::Render, arguments, 1);
-  if (IsOption(first) || first == kEndOfOptions) {
-    return UsageError("the subcommand (repair or render) comes first, not " + Quoted(first));
+  if (request.files.empty()) return UsageError("no files given");
+  if (std::string error = CheckTogether(split.options, request); !error.empty()) {
+    return UsageError(std::move(error));
   }
-  // Plots dropped onto the program arrive as names alone: all of them are repaired as
-  // "repair" without options would, and none of them is read as an option.
-  if (is_file(first)) {
-    ParsedArguments parsed;
-    parsed.usable = true;
-    parsed.request.command = CliCommand::Repair;
-    parsed.request.files = arguments;
-    return parsed;
+  if (std::string error = FormatForOutput(split.options, request); !error.empty()) {
+    return UsageError(std::move(error));
   }
-  return UsageError("unknown subcommand " + Quoted(first) + " (repair or render)");
+  parsed.usable = true;
+  return parsed;
 }
 
 }  // namespace kurvolin

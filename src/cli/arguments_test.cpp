@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,6 @@ namespace kurvolin {
 namespace {
 
 using Args = std::vector<std::string>;
-
-// Stands in for the disk: these names are existing files, the subcommands among them.
-bool KnownFile(const std::string& name) {
-  return name == "dropped.plt" || name == "repair" || name == "other.plt";
-}
 
 struct Accepted {
   Args arguments;
@@ -25,6 +21,7 @@ struct Accepted {
   PictureFormat format = PictureFormat::Png;
   int width = 1600;
   PlotterPage page = PlotterPage::Fitted;
+  OutputPlace output = {};
 };
 
 TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
@@ -37,6 +34,148 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
       // Help wins over anything wrong beside it.
       {{"render", "--width", "x", "--frobnicate", "--help"}, C::Help, {}},
       {{"--version"}, C::Version, {}},
+      {{"-V"}, C::Version, {}},
+      {{"repair", "a.plt", "--version"}, C::Version, {}},
+      {{"a.plt", "-h"}, C::Help, {}},
+      // The first one asked for.
+      {{"-V", "--help"}, C::Version, {}},
+      // After "--" they are files, and so is an option's value.
+      {{"--", "--help", "-V"}, C::Repair, {"--help", "-V"}},
+      {{"a.plt", "-o", "-h"},
+       C::Repair,
+       {"a.plt"},
+       false,
+       "0.0",
+       false,
+       F::Png,
+       1600,
+       PlotterPage::Fitted,
+       {"", "-h"}},
+      {{"-qh", "a.plt"}, C::Help, {}},
+      {{"-x", "--frobnicate", "a.plt", "-V"}, C::Version, {}},
+      // Where the outputs go, spelt each way GNU tools take it.
+      {{"a.plt", "-o", "x.plt"},
+       C::Repair,
+       {"a.plt"},
+       false,
+       "0.0",
+       false,
+       F::Png,
+       1600,
+       PlotterPage::Fitted,
+       {"", "x.plt"}},
+      {{"a.plt", "-ox.plt"},
+       C::Repair,
+       {"a.plt"},
+       false,
+       "0.0",
+       false,
+       F::Png,
+       1600,
+       PlotterPage::Fitted,
+       {"", "x.plt"}},
+      {{"-qo", "x.plt", "a.plt"},
+       C::Repair,
+       {"a.plt"},
+       false,
+       "0.0",
+       false,
+       F::Png,
+       1600,
+       PlotterPage::Fitted,
+       {"", "x.plt"}},
+      {{"a.plt", "--output=-o"},
+       C::Repair,
+       {"a.plt"},
+       false,
+       "0.0",
+       false,
+       F::Png,
+       1600,
+       PlotterPage::Fitted,
+       {"", "-o"}},
+      {{"render", "a.plt", "b.plt", "--output-dir", "out"},
+       C::Render,
+       {"a.plt", "b.plt"},
+       false,
+       "0.0",
+       false,
+       F::Png,
+       1600,
+       PlotterPage::Fitted,
+       {"out", ""}},
+      {{"--output-dir=-", "a.plt"},
+       C::Repair,
+       {"a.plt"},
+       false,
+       "0.0",
+       false,
+       F::Png,
+       1600,
+       PlotterPage::Fitted,
+       {"-", ""}},
+      {{"render", "-", "-o", "-"},
+       C::Render,
+       {"-"},
+       false,
+       "0.0",
+       false,
+       F::Png,
+       1600,
+       PlotterPage::Fitted,
+       {"", "-"}},
+      // The name's ending chooses the format where --format does not.
+      {{"render", "a.plt", "-o", "a.SVG"},
+       C::Render,
+       {"a.plt"},
+       false,
+       "0.0",
+       false,
+       F::Svg,
+       1600,
+       PlotterPage::Fitted,
+       {"", "a.SVG"}},
+      {{"render", "a.plt", "-o", "a.pdf", "--format=PDF"},
+       C::Render,
+       {"a.plt"},
+       false,
+       "0.0",
+       false,
+       F::Pdf,
+       1600,
+       PlotterPage::Fitted,
+       {"", "a.pdf"}},
+      {{"render", "a.plt", "-o", "picture", "--format=svg"},
+       C::Render,
+       {"a.plt"},
+       false,
+       "0.0",
+       false,
+       F::Svg,
+       1600,
+       PlotterPage::Fitted,
+       {"", "picture"}},
+      {{"render", "a.plt", "-o", "a.svg.tmp"},
+       C::Render,
+       {"a.plt"},
+       false,
+       "0.0",
+       false,
+       F::Png,
+       1600,
+       PlotterPage::Fitted,
+       {"", "a.svg.tmp"}},
+      // For a repair, -o names the plot: its ending says nothing of the picture.
+      {{"repair", "a.plt", "-o", "a.svg", "--picture=pdf"},
+       C::Repair,
+       {"a.plt"},
+       false,
+       "0.0",
+       true,
+       F::Pdf,
+       1600,
+       PlotterPage::Fitted,
+       {"", "a.svg"}},
       {{"repair", "a.plt"}, C::Repair, {"a.plt"}},
       {{"repair", "--attenuation", "10", "a.plt", "b.plt"},
        C::Repair,
@@ -72,8 +211,17 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
        C::Repair,
        {"-a.plt", "--attenuation", "--help"}},
       {{"repair", "a.plt", "--", "--"}, C::Repair, {"a.plt", "--"}},
-      // A lone "-" is a name, as POSIX has it.
-      {{"repair", "-"}, C::Repair, {"-"}},
+      // A lone "-" is a name, as POSIX has it: standard input.
+      {{"repair", "-", "-o", "x.plt"},
+       C::Repair,
+       {"-"},
+       false,
+       "0.0",
+       false,
+       F::Png,
+       1600,
+       PlotterPage::Fitted,
+       {"", "x.plt"}},
       {{"repair", "repair"}, C::Repair, {"repair"}},
       {{"render", "a.plt"}, C::Render, {"a.plt"}},
       {{"render", "--format", "pdf", "--width", "16", "a.plt"},
@@ -138,24 +286,65 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
        F::Svg,
        1600,
        PlotterPage::A},
-      {{"repair", "a.plt", "--page=a4"},
+      {{"repair", "a.plt", "--page=a4", "--picture", "png"},
        C::Repair,
        {"a.plt"},
        0,
        "0.0",
-       false,
+       true,
        F::Png,
        1600,
        PlotterPage::A4},
-      // Dropped onto the program: every argument is a plot, none an option.
+      // Every picture option goes with repair --picture, wherever it stands.
+      {{"repair", "--width", "800", "a.plt", "--picture=svg"},
+       C::Repair,
+       {"a.plt"},
+       0,
+       "0.0",
+       true,
+       F::Svg,
+       800},
+      // A first word that is no command is the first plot of a repair, and options are
+      // read wherever they stand: before, between and after the files.
       {{"dropped.plt"}, C::Repair, {"dropped.plt"}},
+      {{"trace.plt", "--attenuation", "10"}, C::Repair, {"trace.plt"}, true, "10"},
       {{"dropped.plt", "--attenuation", "10", "other.plt"},
        C::Repair,
-       {"dropped.plt", "--attenuation", "10", "other.plt"}},
+       {"dropped.plt", "other.plt"},
+       true,
+       "10"},
+      {{"--attenuation", "10", "dropped.plt"}, C::Repair, {"dropped.plt"}, true, "10"},
+      {{"--attenuation", "10", "repair", "a.plt"}, C::Repair, {"a.plt"}, true, "10"},
+      {{"--format", "svg", "render", "a.plt"}, C::Render, {"a.plt"}, false, "0.0", false, F::Svg},
+      {{"a.plt", "--picture", "pdf", "b.plt", "--attenuation=1"},
+       C::Repair,
+       {"a.plt", "b.plt"},
+       true,
+       "1",
+       true,
+       F::Pdf},
+      // A mistyped command is a file, which then cannot be opened.
+      {{"repiar", "a.plt"}, C::Repair, {"repiar", "a.plt"}},
+      {{"Repair", "a.plt"}, C::Repair, {"Repair", "a.plt"}},
+      // Only the first word names a command, and only before "--".
+      {{"a.plt", "render"}, C::Repair, {"a.plt", "render"}},
+      {{"--", "render", "a.plt"}, C::Repair, {"render", "a.plt"}},
+      {{"--", "-a.plt"}, C::Repair, {"-a.plt"}},
+      {{"render", "--", "render"}, C::Render, {"render"}},
+      {{"-", "-o", "-"},
+       C::Repair,
+       {"-"},
+       false,
+       "0.0",
+       false,
+       F::Png,
+       1600,
+       PlotterPage::Fitted,
+       {"", "-"}},
   };
   for (const Accepted& row : cases) {
     const std::string shown = ::testing::PrintToString(row.arguments);
-    const ParsedArguments parsed = ParseArguments(row.arguments, KnownFile);
+    const ParsedArguments parsed = ParseArguments(row.arguments);
     ASSERT_TRUE(parsed.usable) << shown << ": " << parsed.error;
     EXPECT_EQ(parsed.error, "") << shown;
     const CliRequest& request = parsed.request;
@@ -168,7 +357,43 @@ TEST(ArgumentsTest, AcceptsWhatEachSubcommandTakes) {
     EXPECT_EQ(request.format, row.format) << shown;
     EXPECT_EQ(request.width, row.width) << shown;
     EXPECT_EQ(request.page, row.page) << shown;
+    EXPECT_EQ(request.output.folder, row.output.folder) << shown;
+    EXPECT_EQ(request.output.file, row.output.file) << shown;
   }
+}
+
+TEST(ArgumentsTest, QuietWhereverItStands) {
+  for (const Args& arguments : {Args{"-q", "a.plt"}, Args{"a.plt", "--quiet"},
+                                Args{"render", "a.plt", "-q"}, Args{"-qo", "x.plt", "a.plt"}}) {
+    const ParsedArguments parsed = ParseArguments(arguments);
+    ASSERT_TRUE(parsed.usable) << parsed.error;
+    EXPECT_TRUE(parsed.request.quiet);
+  }
+  EXPECT_FALSE(ParseArguments({"a.plt"}).request.quiet);
+}
+
+// Every option has a name, its commands and a line in --help, and no two share a name or
+// a letter, so the table can serve a further command as it stands.
+TEST(ArgumentsTest, EveryOptionStandsInTheHelp) {
+  const std::string help = OptionHelp();
+  std::set<std::string> names;
+  std::set<char> letters;
+  for (const CliOption& option : CliOptions()) {
+    const std::string name(option.name);
+    EXPECT_TRUE(name.starts_with("--")) << name;
+    EXPECT_TRUE(names.insert(name).second) << name;
+    if (option.letter != 0) {
+      EXPECT_TRUE(letters.insert(option.letter).second) << name;
+      EXPECT_NE(help.find(std::string("-") + option.letter + ", " + name), std::string::npos)
+          << name;
+    }
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+    EXPECT_NE(option.commands, 0u) << name;
+    EXPECT_FALSE(option.help.empty()) << name;
+  }
+  EXPECT_TRUE(names.contains("--output"));
+  EXPECT_TRUE(names.contains("--output-dir"));
+  EXPECT_TRUE(letters.contains('q'));
 }
 
 struct Refused {
@@ -183,14 +408,9 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
   const std::string kNoWidth = " is no whole number from 16 to 10000";
   const std::string kTooLarge = " must be below 1000 dB";
   const std::vector<Refused> cases = {
-      {{}, "no subcommand given (repair or render)"},
-      {{"frobnicate"}, "unknown subcommand \"frobnicate\" (repair or render)"},
-      {{"missing.plt", "dropped.plt"}, "unknown subcommand \"missing.plt\" (repair or render)"},
-      {{"Repair", "a.plt"}, "unknown subcommand \"Repair\" (repair or render)"},
-      {{"--attenuation", "10", "repair", "a.plt"},
-       "the subcommand (repair or render) comes first, not \"--attenuation\""},
-      {{"--", "dropped.plt"}, "the subcommand (repair or render) comes first, not \"--\""},
-      {{"--version", "repair"}, "\"--version\" takes nothing after it"},
+      {{}, "no files given"},
+      {{"--attenuation", "10"}, "no files given"},
+      {{"--"}, "no files given"},
       {{"repair"}, "no files given"},
       {{"render", "--"}, "no files given"},
       {{"repair", "--attenuation", "10"}, "no files given"},
@@ -201,12 +421,56 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
       {{"repair", "--frobnicate", "a.plt"}, "unknown option \"--frobnicate\""},
       {{"repair", "-x", "a.plt"}, "unknown option \"-x\""},
       {{"repair", "-\x1b[2J", "a.plt"}, "unknown option '-'$'\\033''[2J'"},
-      {{"a\nb.plt"}, "unknown subcommand 'a'$'\\n''b.plt' (repair or render)"},
-      {{"repair", "--version", "a.plt"}, "unknown option \"--version\""},
-      {{"repair", "--format", "png", "a.plt"}, "unknown option \"--format\""},
-      {{"repair", "--width=800", "a.plt"}, "unknown option \"--width\""},
-      {{"render", "--attenuation", "10", "a.plt"}, "unknown option \"--attenuation\""},
-      {{"render", "--picture", "png", "a.plt"}, "unknown option \"--picture\""},
+      {{"a.plt", "--a\nb"}, "unknown option '--a'$'\\n''b'"},
+      // Wherever an unknown option stands, no file is touched.
+      {{"a.plt", "b.plt", "--frobnicate"}, "unknown option \"--frobnicate\""},
+      {{"trace.plt", "--attenuaton", "10"}, "unknown option \"--attenuaton\""},
+      {{"-qx", "a.plt"}, "unknown option \"-x\""},
+      {{"a.plt", "-o"}, "\"-o\" needs a value"},
+      {{"a.plt", "--quiet=yes"}, "\"--quiet\" takes no value"},
+      // An option of another command.
+      {{"repair", "--format", "png", "a.plt"},
+       "\"--format\" is an option of render, not of repair"},
+      {{"a.plt", "--format=svg"}, "\"--format\" is an option of render, not of repair"},
+      {{"render", "--attenuation", "10", "a.plt"},
+       "\"--attenuation\" is an option of repair, not of render"},
+      {{"render", "--picture", "png", "a.plt"},
+       "\"--picture\" is an option of repair, not of render"},
+      {{"render", "a.plt", "--keep-markers"},
+       "\"--keep-markers\" is an option of repair, not of render"},
+      // An option that would change nothing.
+      {{"repair", "--keep-markers", "a.plt"},
+       "\"--keep-markers\" changes nothing without \"--attenuation\""},
+      {{"a.plt", "--keep-markers"}, "\"--keep-markers\" changes nothing without \"--attenuation\""},
+      {{"repair", "--width=800", "a.plt"},
+       "\"--width\" changes nothing in a repair without \"--picture\""},
+      {{"repair", "a.plt", "--page", "a3"},
+       "\"--page\" changes nothing in a repair without \"--picture\""},
+      {{"repair", "--background", "black", "a.plt"},
+       "\"--background\" changes nothing in a repair without \"--picture\""},
+      {{"a.plt", "--pens", "2=#ff0000"},
+       "\"--pens\" changes nothing in a repair without \"--picture\""},
+      // Outputs that cannot be placed as asked.
+      {{"a.plt", "b.plt", "-o", "x.plt"},
+       "\"-o\" names the output of one file, but 2 files are given (\"--output-dir\" takes many)"},
+      {{"render", "--output=x.png", "a.plt", "b.plt", "c.plt"},
+       "\"--output\" names the output of one file, but 3 files are given (\"--output-dir\" takes "
+       "many)"},
+      {{"a.plt", "-o", "x.plt", "--output-dir", "out"},
+       "\"-o\" and \"--output-dir\" cannot go together"},
+      {{"a.plt", "-o", ""}, "\"-o\" needs a file name, not \"\""},
+      {{"a.plt", "--output-dir="}, "\"--output-dir\" needs a folder, not \"\""},
+      {{"a.plt", "--picture", "png", "-o", "-"},
+       "\"-o -\" writes one output to standard output, and \"--picture\" makes two"},
+      {{"-"},
+       "standard input (\"-\") has no folder for its output: name one with \"-o FILE\" or "
+       "\"--output-dir DIR\""},
+      {{"render", "a.plt", "-"},
+       "standard input (\"-\") has no folder for its output: name one with \"-o FILE\" or "
+       "\"--output-dir DIR\""},
+      {{"-", "--output-dir", "out", "-"}, "standard input (\"-\") can be read once only"},
+      {{"render", "a.plt", "-o", "a.svg", "--format", "png"},
+       "the output \"a.svg\" ends in .svg, but \"--format\" asks for png"},
       {{"repair", "--picture", "gif", "a.plt"}, "\"--picture\" takes png, svg or pdf, not \"gif\""},
       {{"repair", "--picture", "PNGS", "a.plt"},
        "\"--picture\" takes png, svg or pdf, not \"PNGS\""},
@@ -241,12 +505,13 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
        "the width \"99999999999999999999\"" + kNoWidth},
       {{"render", "--background", "grey", "a.plt"},
        "\"--background\" takes white or black, not \"grey\""},
-      {{"repair", "--background=", "a.plt"}, "\"--background\" takes white or black, not \"\""},
+      {{"repair", "--background=", "a.plt", "--picture=png"},
+       "\"--background\" takes white or black, not \"\""},
       {{"render", "a.plt", "--pens"}, "\"--pens\" needs a value"},
   };
   for (const Refused& row : cases) {
     const std::string shown = ::testing::PrintToString(row.arguments);
-    const ParsedArguments parsed = ParseArguments(row.arguments, KnownFile);
+    const ParsedArguments parsed = ParseArguments(row.arguments);
     EXPECT_FALSE(parsed.usable) << shown;
     EXPECT_EQ(parsed.error, row.error) << shown;
   }
@@ -263,23 +528,25 @@ TEST(ArgumentsTest, ColoursForEitherPicture) {
   const std::vector<Case> cases = {
       {{"render", "a.plt"}, PictureBackground::White, {}},
       {{"render", "--background", "black", "a.plt"}, PictureBackground::Black, {}},
-      {{"repair", "--background=Black", "a.plt"}, PictureBackground::Black, {}},
+      {{"repair", "--background=Black", "a.plt", "--picture", "png"}, PictureBackground::Black, {}},
       {{"repair", "--picture", "png", "--background=white", "a.plt"}, PictureBackground::White, {}},
-      {{"repair", "--pens", "2=#C00000,12=#00ff00", "a.plt"}, PictureBackground::White, {2, 12}},
+      {{"repair", "--pens", "2=#C00000,12=#00ff00", "--picture=pdf", "a.plt"},
+       PictureBackground::White,
+       {2, 12}},
       {{"render", "--pens=1=#ffffff", "--background", "black", "a.plt"},
        PictureBackground::Black,
        {1}},
   };
   for (const Case& c : cases) {
     const std::string shown = ::testing::PrintToString(c.arguments);
-    const ParsedArguments parsed = ParseArguments(c.arguments, KnownFile);
+    const ParsedArguments parsed = ParseArguments(c.arguments);
     ASSERT_TRUE(parsed.usable) << shown << ": " << parsed.error;
     EXPECT_EQ(parsed.request.background, c.background) << shown;
     std::vector<int> pens;
     for (const PenSetting& setting : parsed.request.pens) pens.push_back(setting.pen);
     EXPECT_EQ(pens, c.pens) << shown;
   }
-  const ParsedArguments red = ParseArguments({"render", "--pens", "2=#C00001", "a.plt"}, KnownFile);
+  const ParsedArguments red = ParseArguments({"render", "--pens", "2=#C00001", "a.plt"});
   ASSERT_EQ(red.request.pens.size(), 1u);
   EXPECT_EQ(red.request.pens[0].color, (Rgb{0xc0, 0x00, 0x01}));
 
@@ -289,7 +556,7 @@ TEST(ArgumentsTest, ColoursForEitherPicture) {
   for (const char* bad : {"", "1=#00000", "1=#0000000", "0=#000000", "256=#000000", "1=000000",
                           "1=#00000g", "1=#000000,", ",1=#000000", "x=#000000",
                           "1=#000000;2=#ffffff", "1 =#000000", "0001=#000000"}) {
-    const ParsedArguments parsed = ParseArguments({"render", "--pens", bad, "a.plt"}, KnownFile);
+    const ParsedArguments parsed = ParseArguments({"render", "--pens", bad, "a.plt"});
     EXPECT_FALSE(parsed.usable) << bad;
     EXPECT_EQ(parsed.error, "the pens \"" + std::string(bad) + "\"" + kForm) << bad;
   }
@@ -298,21 +565,21 @@ TEST(ArgumentsTest, ColoursForEitherPicture) {
 // The one switch, which only the repair knows; without it the markers go with the levels.
 TEST(ArgumentsTest, KeepMarkersIsASwitchOfTheRepair) {
   const ParsedArguments kept =
-      ParseArguments({"repair", "a.plt", "--keep-markers", "--attenuation", "10"}, KnownFile);
+      ParseArguments({"repair", "a.plt", "--keep-markers", "--attenuation", "10"});
   ASSERT_TRUE(kept.usable) << kept.error;
   EXPECT_TRUE(kept.request.settings.correct_levels);
   EXPECT_FALSE(kept.request.settings.correct_markers);
   EXPECT_EQ(kept.request.files, Args{"a.plt"});
-  const ParsedArguments corrected =
-      ParseArguments({"repair", "--attenuation", "10", "a.plt"}, KnownFile);
+  const ParsedArguments corrected = ParseArguments({"repair", "--attenuation", "10", "a.plt"});
   ASSERT_TRUE(corrected.usable) << corrected.error;
   EXPECT_TRUE(corrected.request.settings.correct_markers);
   const std::vector<Refused> refused = {
       {{"repair", "--keep-markers=yes", "a.plt"}, "\"--keep-markers\" takes no value"},
-      {{"render", "--keep-markers", "a.plt"}, "unknown option \"--keep-markers\""},
+      {{"render", "--keep-markers", "a.plt"},
+       "\"--keep-markers\" is an option of repair, not of render"},
   };
   for (const Refused& row : refused) {
-    const ParsedArguments parsed = ParseArguments(row.arguments, KnownFile);
+    const ParsedArguments parsed = ParseArguments(row.arguments);
     EXPECT_FALSE(parsed.usable);
     EXPECT_EQ(parsed.error, row.error);
   }

@@ -27,9 +27,18 @@ if(NOT out MATCHES "^Usage: kurvolin-cli repair \\[--attenuation DB " OR NOT err
   message(FATAL_ERROR "--help printed:\n${out}\nand on stderr:\n${err}")
 endif()
 
-run(0 --version)
-if(NOT out STREQUAL "kurvolin-cli ${VERSION}\n")
-  message(FATAL_ERROR "--version printed \"${out}\", not \"kurvolin-cli ${VERSION}\"")
+# GNU's form: the name and the version, then the copyright and the licence.
+foreach(asked IN ITEMS --version -V)
+  run(0 ${asked})
+  if(NOT out MATCHES "^kurvolin-cli \\(Kurvolin\\) ${VERSION}\nCopyright \\(C\\) [0-9]+ [^\n]+\nLicense [^\n]+\n")
+    message(FATAL_ERROR "${asked} printed \"${out}\", not \"kurvolin-cli (Kurvolin) ${VERSION}\" "
+                        "with a copyright and a licence line")
+  endif()
+endforeach()
+
+run(0 -h)
+if(NOT out MATCHES "^Usage: kurvolin-cli repair ")
+  message(FATAL_ERROR "-h printed:\n${out}")
 endif()
 
 run(2 repair --frobnicate plot.plt)

@@ -73,14 +73,80 @@ status=0
 (cd "$scratch" && "$program" render "$name" "missing"$'\x7f'".plt" >"$scratch/out" 2>"$scratch/err") ||
   status=$?
 [ "$status" = 1 ] || fail "hostile names: exit status $status, not 1"
-[ "$(wc -l <"$scratch/out")" = 1 ] && [ "$(wc -l <"$scratch/err")" = 1 ] ||
+# One line for the file done and the count line; one for the file that failed.
+[ "$(wc -l <"$scratch/out")" = 2 ] && [ "$(wc -l <"$scratch/err")" = 1 ] ||
   fail "hostile names: not one line each: $(cat -A "$scratch/out" "$scratch/err")"
 if LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$scratch/out" "$scratch/err"; then
   fail "hostile names: a control character reached the terminal: $(cat -A "$scratch/out")"
 fi
-line=$(cat "$scratch/out")
+line=$(head -1 "$scratch/out")
 shown=${line#"[1/2] "}
 shown=${shown%% -> *}
 eval "back=$shown"
 [ "$back" = "$name" ] || fail "hostile names: \"$shown\" does not read back as the name"
 [ -f "$scratch/${name%.plt}.png" ] || fail "hostile names: no picture"
+
+# Standard input and output, and files that are no ordinary files, as a shell hands them
+# over: the outputs must be the bytes the program writes into files.
+streams="$scratch/streams"
+mkdir "$streams" "$streams/out"
+cd "$streams"
+write_trace_plot trace.plt
+"$program" repair trace.plt -o reference_neu.plt >/dev/null
+"$program" render trace.plt -o reference.png >/dev/null
+cp trace.plt kept.plt
+
+status=0
+"$program" repair - -o - <trace.plt >out.plt 2>err || status=$?
+[ "$status" = 0 ] || fail "repair - -o -: exit status $status: $(cat err)"
+cmp -s out.plt reference_neu.plt || fail "repair - -o -: not the repair"
+[ "$(cat err)" = "standard input -> standard output" ] || fail "repair - -o -: said \"$(cat err)\""
+
+# shellcheck disable=SC2002 # a pipe, not a file, on standard input
+cat trace.plt | "$program" render - -o - >out.png 2>/dev/null || fail "render - -o - from a pipe"
+cmp -s out.png reference.png || fail "render - -o -: not the picture"
+
+# shellcheck disable=SC2002
+cat trace.plt | "$program" render /dev/stdin -o named.png >/dev/null ||
+  fail "render /dev/stdin -o named.png"
+cmp -s named.png reference.png || fail "render /dev/stdin: not the picture"
+
+# No output beside a device: nothing in /dev, and why.
+status=0
+"$program" render /dev/stdin <trace.plt >/dev/null 2>err || status=$?
+[ "$status" = 1 ] || fail "render /dev/stdin without -o: exit status $status"
+grep -q "^kurvolin-cli: /dev/stdin: it is no ordinary file" err ||
+  fail "render /dev/stdin without -o said \"$(cat err)\""
+[ ! -e /dev/stdin.png ] || fail "render /dev/stdin wrote /dev/stdin.png"
+
+mkfifo pipe.plt
+cat trace.plt >pipe.plt &
+"$program" repair pipe.plt --output-dir out >/dev/null || fail "repair of a FIFO into a folder"
+wait
+cmp -s out/pipe_neu.plt reference_neu.plt || fail "repair of a FIFO: not the repair"
+
+# Nothing goes out of a failure, and a full disk under standard output is a failure.
+status=0
+printf 'Messung vom 3. Mai\r\n' | "$program" repair - -o - >failed.plt 2>err || status=$?
+[ "$status" = 1 ] && [ ! -s failed.plt ] || fail "a failed repair to standard output wrote \"$(cat failed.plt)\""
+if [ -w /dev/full ]; then
+  status=0
+  "$program" render trace.plt -o - >/dev/full 2>err || status=$?
+  [ "$status" = 1 ] || fail "render -o - >/dev/full: exit status $status"
+  grep -q "standard output could not be written: No space left on device" err ||
+    fail "render -o - >/dev/full said \"$(cat err)\""
+fi
+
+# A plot redirected from a file is never replaced by its own output.
+status=0
+"$program" repair - -o kept.plt <kept.plt >/dev/null 2>err || status=$?
+[ "$status" = 1 ] && cmp -s kept.plt trace.plt || fail "repair - -o kept.plt <kept.plt replaced it"
+
+# A usage error wherever it stands touches no file.
+status=0
+"$program" trace.plt --attenuation 10 --frobnicate >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] && [ ! -e trace_neu.plt ] || fail "a usage error after the files: status $status"
+"$program" trace.plt --attenuation 10 >/dev/null || fail "options after the file"
+[ -e trace_neu.plt ] && ! cmp -s trace_neu.plt reference_neu.plt ||
+  fail "kurvolin-cli trace.plt --attenuation 10 did not correct"
+cd /

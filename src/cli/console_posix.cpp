@@ -1,10 +1,41 @@
 // A terminal outlives the programs started in it, and a file manager that starts a
 // terminal program keeps its window as it was configured to: there is nothing to wait for.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 
 #include "cli/console.hpp"
+#include "cli/shown_name.hpp"
 
 namespace kurvolin {
+
+namespace {
+
+FileProblem ProblemOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return FileProblem::Missing;
+    case EACCES:
+    case EPERM:
+      return FileProblem::AccessDenied;
+    case EISDIR:
+      return FileProblem::Folder;
+    default:
+      return FileProblem::Other;
+  }
+}
+
+void FactsOf(const struct stat& info, FileFacts* facts) {
+  facts->device = static_cast<std::uint64_t>(info.st_dev);
+  facts->file = static_cast<std::uint64_t>(info.st_ino);
+  facts->permissions = static_cast<unsigned>(info.st_mode) & 0777u;
+}
+
+}  // namespace
 
 bool ConsoleClosesWithProgram() { return false; }
 
@@ -13,5 +44,63 @@ void WaitForEnter() {}
 // SIGPIPE would end the program silently at the first line written after a reader such as
 // "head -1" has gone, with the rest of the batch undone.
 void KeepGoingOnClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
+// Names and terminals speak UTF-8 on the systems the program is built for.
+NameBytes SystemNameBytes() { return NameBytes::Utf8; }
+
+// POSIX streams carry bytes as they are.
+void UseBytesOnStandardStreams() {}
+
+bool StandardInputFacts(FileFacts* facts) {
+  struct stat info;
+  if (::fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  FactsOf(info, facts);
+  return true;
+}
+
+bool NamesSystemStream(const std::string& name) {
+  return name.starts_with("/dev/") || name.starts_with("/proc/");
+}
+
+StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts* facts,
+                          std::size_t most) {
+  StreamRead result;
+  bytes.clear();
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    result.problem = ProblemOf(errno);
+    return result;
+  }
+  result.opened = true;
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    result.problem = ProblemOf(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    result.problem = FileProblem::Folder;
+  } else {
+    FactsOf(info, facts);
+    char block[65536];
+    while (true) {
+      const ssize_t got = ::read(fd, block, sizeof block);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        result.problem = ProblemOf(errno);
+        break;
+      }
+      if (got == 0) break;
+      if (bytes.size() + static_cast<std::size_t>(got) > most) {
+        result.too_long = true;
+        break;
+      }
+      bytes.append(block, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  if (result.problem != FileProblem::None || result.too_long) bytes.clear();
+  return result;
+}
 
 }  // namespace kurvolin

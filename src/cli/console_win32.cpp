@@ -1,13 +1,44 @@
 // The Windows console: a program started from Explorer (a double click, plots dropped onto
 // it) gets a console of its own, which is the only one whose process list holds this
 // process alone; one started from cmd or PowerShell shares theirs.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
 
 #include "cli/console.hpp"
+#include "cli/shown_name.hpp"
 
 namespace kurvolin {
+
+namespace {
+
+FileProblem ProblemOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return FileProblem::Missing;
+    case ERROR_ACCESS_DENIED:
+      return FileProblem::AccessDenied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return FileProblem::InUse;
+    default:
+      return FileProblem::Other;
+  }
+}
+
+// The identity as the file layer gives it for the same file, where the handle has one.
+void FactsOf(HANDLE handle, FileFacts* facts) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return;
+  facts->device = info.dwVolumeSerialNumber;
+  facts->file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+}  // namespace
 
 bool ConsoleClosesWithProgram() {
   DWORD processes[2];
@@ -26,5 +57,60 @@ void WaitForEnter() {
 
 // Windows has no SIGPIPE: a write into a closed pipe fails and returns.
 void KeepGoingOnClosedPipes() {}
+
+// The program takes its names in the system's code page (it has no wide main), in which
+// every byte is a character, and the console shows them so.
+NameBytes SystemNameBytes() { return NameBytes::CodePage; }
+
+void UseBytesOnStandardStreams() {
+  std::fflush(stdout);
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+}
+
+bool StandardInputFacts(FileFacts* facts) {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == INVALID_HANDLE_VALUE || input == nullptr) return false;
+  if (GetFileType(input) != FILE_TYPE_DISK) return false;
+  FileFacts known;
+  FactsOf(input, &known);
+  *facts = known;
+  return true;
+}
+
+// Windows' devices (NUL, CON, \\.\...) open as no ordinary file, which the reader tells.
+bool NamesSystemStream(const std::string&) { return false; }
+
+StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts* facts,
+                          std::size_t most) {
+  StreamRead result;
+  bytes.clear();
+  const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    result.problem = ProblemOf(GetLastError());
+    return result;
+  }
+  result.opened = true;
+  FactsOf(file, facts);
+  char block[65536];
+  while (true) {
+    DWORD got = 0;
+    if (!ReadFile(file, block, sizeof block, &got, nullptr)) {
+      // The writer's end closed: the end of the stream.
+      if (GetLastError() != ERROR_BROKEN_PIPE) result.problem = ProblemOf(GetLastError());
+      break;
+    }
+    if (got == 0) break;
+    if (bytes.size() + got > most) {
+      result.too_long = true;
+      break;
+    }
+    bytes.append(block, got);
+  }
+  CloseHandle(file);
+  if (result.problem != FileProblem::None || result.too_long) bytes.clear();
+  return result;
+}
 
 }  // namespace kurvolin

@@ -16,7 +16,12 @@ int main(int argc, char** argv) {
   // before the first file or after the last, which must not abort the process either.
   try {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    status = kurvolin::RunCli(arguments, std::cout, std::cerr);
+    kurvolin::FileFacts input_facts;
+    kurvolin::StandardInput standard_input;
+    standard_input.stream = &std::cin;
+    if (kurvolin::StandardInputFacts(&input_facts)) standard_input.facts = &input_facts;
+    standard_input.use_bytes = kurvolin::UseBytesOnStandardStreams;
+    status = kurvolin::RunCli(arguments, std::cout, std::cerr, standard_input);
   } catch (const std::bad_alloc&) {
     std::cerr << "kurvolin-cli: out of memory\n";
   } catch (...) {

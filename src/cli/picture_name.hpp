@@ -1,4 +1,4 @@
-// The name under which a plot's picture is written beside it.
+// The name under which a plot's picture is written.
 #pragma once
 
 #include <string>
@@ -8,9 +8,9 @@
 
 namespace kurvolin {
 
-// The plot's name with the ending of its file part ("." and what follows the last one)
-// replaced by the picture's: trace.plt becomes trace.png. A file part without an ending,
-// or whose only "." leads it, gets the picture's ending added.
+// The plot's folder and stem (OutputStemFor: a plot's ending taken off, any other name
+// whole) and the picture's ending: trace.plt becomes trace.png, trace_neu.plt
+// trace_neu.png, notes.txt notes.txt.png.
 std::string PictureNameFor(std::string_view plot_name, PictureFormat format);
 
 }  // namespace kurvolin

@@ -2,11 +2,14 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <istream>
 #include <map>
 #include <new>
 #include <system_error>
 
 #include "cli/arguments.hpp"
+#include "cli/console.hpp"
+#include "cli/output_place.hpp"
 #include "cli/picture_name.hpp"
 #include "cli/shown_name.hpp"
 #include "files/file_problem.hpp"
@@ -25,6 +28,11 @@ constexpr char kProgram[] = "kurvolin-cli";
 
 PictureRenderer current_renderer = RenderPicture;
 PlotRepairer current_repairer = RepairPlotInto;
+std::size_t longest_streamed_plot = kLongestStreamedPlot;
+
+// How the program names its standard streams in its lines.
+constexpr char kShownStandardInput[] = "standard input";
+constexpr char kShownStandardOutput[] = "standard output";
 
 // The words that follow "cannot be opened" or "cannot be created"; empty when the cause
 // is not one a user can act on. A name that leads nowhere is a missing file to read, but
@@ -114,7 +122,7 @@ std::string SkippedNote(const Picture& picture) {
 // an earlier picture stays whole until the new one is. `plot` is the file `source` as it
 // was read: the picture never replaces it, and is as private as it is, since it shows the
 // plot to whoever may read it. Empty when done, else why not.
-std::string WritePicture(std::string_view plot, const FileFacts& source,
+std::string WritePicture(std::string_view plot, const FileFacts* source,
                          const std::string& picture_name, const PictureOptions& options,
                          Picture& picture) {
   picture = current_renderer(plot, options);
@@ -123,7 +131,7 @@ std::string WritePicture(std::string_view plot, const FileFacts& source,
            (picture.error.empty() ? std::string("drawing failed") : picture.error);
   }
   // Plain bytes: every byte value passes unchanged.
-  const FileProblem problem = ReplaceWholeFile(picture_name, picture.bytes, &source);
+  const FileProblem problem = ReplaceWholeFile(picture_name, picture.bytes, source);
   if (problem == FileProblem::Source) return kReplacesPlot;
   if (problem != FileProblem::None) return CannotCreate(picture_name, problem);
   return "";
@@ -137,6 +145,100 @@ struct FileResult {
   std::string note;
   std::vector<std::string> written;  // the outputs this file wrote, in order
 };
+
+// What a run has besides its request: standard input, and where its output goes when it
+// goes to standard output.
+struct RunStreams {
+  const StandardInput* standard_input = nullptr;
+  std::ostream* out = nullptr;
+  bool bytes_set = false;  // use_bytes called
+};
+
+void UseBytes(RunStreams& streams) {
+  if (streams.bytes_set) return;
+  streams.bytes_set = true;
+  if (streams.standard_input->use_bytes != nullptr) streams.standard_input->use_bytes();
+}
+
+std::string ShownInput(const std::string& name) {
+  return name == kStandardStream ? std::string(kShownStandardInput) : ShownName(name);
+}
+
+std::string ShownOutput(const std::string& name) {
+  return name.empty() ? std::string(kShownStandardOutput) : ShownName(name);
+}
+
+// A plot read as it comes, from standard input or a file that is no ordinary file: its
+// bytes, and what is known of the file behind it.
+struct StreamedPlot {
+  std::string bytes;
+  FileFacts facts;
+  bool known = false;  // facts tell of a file
+  const FileFacts* Source() const { return known ? &facts : nullptr; }
+};
+
+std::string TooLong() {
+  return "it gives more than " + std::to_string(longest_streamed_plot >> 20) +
+         " MiB, which no plot holds; nothing was written";
+}
+
+// Reads standard input to its end. Empty when done, else why not.
+std::string ReadStandardInput(RunStreams& streams, StreamedPlot& plot) {
+  const StandardInput& standard = *streams.standard_input;
+  if (standard.stream == nullptr) return "there is no standard input to read";
+  UseBytes(streams);
+  std::istream& in = *standard.stream;
+  char block[65536];
+  while (in) {
+    in.read(block, sizeof block);
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (plot.bytes.size() + got > longest_streamed_plot) {
+      plot.bytes.clear();
+      return TooLong();
+    }
+    plot.bytes.append(block, got);
+  }
+  if (in.bad()) {
+    plot.bytes.clear();
+    return "reading it failed part-way; nothing was written";
+  }
+  if (standard.facts != nullptr) {
+    plot.facts = *standard.facts;
+    plot.known = true;
+  }
+  return "";
+}
+
+// Why an input that is no ordinary file (a FIFO, a device, /dev/stdin) gets no output
+// beside it: a folder such as /dev is no place for one, and the name no plot's.
+constexpr char kNoPlaceBeside[] =
+    "it is no ordinary file (a pipe or a device), so its output has no place beside it: "
+    "name one with \"-o FILE\" or \"--output-dir DIR\"; nothing was written";
+
+// Reads the file `name` that is no ordinary file as it comes. Empty when done.
+std::string ReadStreamed(const std::string& name, StreamedPlot& plot) {
+  const StreamRead read = ReadStreamFile(name, plot.bytes, &plot.facts, longest_streamed_plot);
+  if (read.too_long) return TooLong();
+  if (read.problem != FileProblem::None) {
+    return read.opened ? ReadBrokeOff(read.problem) : CannotOpen(read.problem);
+  }
+  plot.known = plot.facts.device != 0 || plot.facts.file != 0;
+  return "";
+}
+
+// Writes a whole output to standard output, once it is complete. Empty when done.
+std::string WriteToStandardOutput(RunStreams& streams, std::string_view bytes) {
+  UseBytes(streams);
+  std::ostream& out = *streams.out;
+  errno = 0;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  if (out.good()) return "";
+  const int error = errno;
+  std::string why = "standard output could not be written";
+  if (error != 0) why += ": " + std::generic_category().message(error);
+  return why;
+}
 
 // Who the file behind a name is, as the file layer's identity (IdentityOf) tells
 // files apart: one key for every spelling and link of one file. Taken once per name, so
@@ -170,6 +272,7 @@ RunFilesSeen SeeInputs(const std::vector<std::string>& inputs) {
   RunFilesSeen seen;
   seen.inputs = &inputs;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (inputs[i] == kStandardStream) continue;
     seen.input_names[inputs[i]].push_back(i);
     FileKey key;
     if (KeyOf(inputs[i], &key)) seen.input_keys[key].push_back(i);
@@ -240,7 +343,7 @@ std::string Collision(const RunFilesSeen& seen, std::string_view what, const std
 
 // The picture of `plot`, drawn and written; a failure, out of memory included, is the
 // picture's alone and leaves what was done before it.
-std::string WritePictureOf(std::string_view plot, const FileFacts& source,
+std::string WritePictureOf(std::string_view plot, const FileFacts* source,
                            const std::string& picture_name, const PictureOptions& options,
                            Picture& picture) {
   try {
@@ -250,25 +353,12 @@ std::string WritePictureOf(std::string_view plot, const FileFacts& source,
   }
 }
 
-void RepairOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t index,
-               FileResult& result) {
-  const std::string& name = (*seen.inputs)[index];
-  // Named as the repair names it, beside the input as the user gave it, once: the repair
-  // writes under this very name.
-  const std::string output = OutputPathFor(name);
-  const std::string picture_name =
-      request.picture ? PictureNameFor(output, request.format) : std::string();
-  result.failed = Collision(seen, "output", output, index);
-  // The repair's own check keeps the plot from its own input; only this one keeps the
-  // picture from it.
-  if (result.failed.empty() && request.picture) {
-    result.failed = Collision(seen, "picture", picture_name, seen.inputs->size());
-  }
-  if (!result.failed.empty()) return;
-  const RepairOutcome outcome = current_repairer(name, output, request.settings);
+// What the repair said of a plot, as the file's line says it; empty for a plot written.
+void SayRepairOutcome(const CliRequest& request, const RepairOutcome& outcome,
+                      const std::string& output, FileResult& result) {
   switch (outcome.status) {
     case RepairStatus::Written:
-      break;
+      return;
     case RepairStatus::NoInput:
       result.failed = CannotOpen(outcome.problem);
       return;
@@ -308,8 +398,74 @@ void RepairOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t 
       result.failed = "out of memory; nothing was written";
       return;
   }
-  result.written.push_back(output);
-  result.done = ShownName(name) + " -> " + ShownName(output);
+}
+
+void RepairOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& streams,
+               std::size_t index, FileResult& result) {
+  const std::string& name = (*seen.inputs)[index];
+  const bool standard_input = name == kStandardStream;
+  const bool to_standard_output = OutputToStandardOutput(request.output);
+  // Named as the repair names it, placed as asked, once: the repair writes under this very
+  // name. Empty for standard output.
+  const std::string output =
+      to_standard_output ? std::string()
+                         : PlacedOutput(request.output, OutputPathFor(NamingInputFor(name)));
+  const std::string picture_name =
+      request.picture ? PictureNameFor(output, request.format) : std::string();
+  if (!to_standard_output) result.failed = Collision(seen, "output", output, index);
+  // The repair's own check keeps the plot from its own input; only this one keeps the
+  // picture from it.
+  if (result.failed.empty() && request.picture) {
+    result.failed = Collision(seen, "picture", picture_name, seen.inputs->size());
+  }
+  if (!result.failed.empty()) return;
+
+  // A plot named as a file goes straight from file to file; what cannot be read twice
+  // (standard input, a pipe, a device) is read once first, and what goes to standard output
+  // comes back as text.
+  if (OutputsBesideInputs(request.output) && NamesSystemStream(name)) {
+    result.failed = kNoPlaceBeside;
+    return;
+  }
+  RepairOutcome outcome;
+  std::string repaired;
+  bool read_as_stream = standard_input;
+  if (!standard_input) {
+    if (to_standard_output) {
+      RepairEnds ends;
+      ends.InputName = name;
+      ends.repaired = &repaired;
+      outcome = RepairPlotWith(ends, request.settings);
+    } else {
+      outcome = current_repairer(name, output, request.settings);
+    }
+    read_as_stream =
+        outcome.status == RepairStatus::NoInput && outcome.problem == FileProblem::NotRegular;
+  }
+  if (read_as_stream) {
+    if (!standard_input && OutputsBesideInputs(request.output)) {
+      result.failed = kNoPlaceBeside;
+      return;
+    }
+    StreamedPlot plot;
+    result.failed = standard_input ? ReadStandardInput(streams, plot) : ReadStreamed(name, plot);
+    if (!result.failed.empty()) return;
+    RepairEnds ends;
+    ends.input_bytes = &plot.bytes;
+    ends.input_facts = plot.Source();
+    ends.OutputName = output;
+    if (to_standard_output) ends.repaired = &repaired;
+    outcome = RepairPlotWith(ends, request.settings);
+  }
+  SayRepairOutcome(request, outcome, output, result);
+  if (outcome.status != RepairStatus::Written) return;
+  if (to_standard_output) {
+    result.failed = WriteToStandardOutput(streams, repaired);
+    if (!result.failed.empty()) return;
+  } else {
+    result.written.push_back(output);
+  }
+  result.done = ShownInput(name) + " -> " + ShownOutput(output);
   if (!request.picture) return;
 
   // The picture shows the plot as it was written, so it is drawn from the file itself.
@@ -322,53 +478,103 @@ void RepairOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t 
     return;
   }
   Picture picture;
-  result.failed = WritePictureOf(plot, facts, picture_name, OptionsOf(request), picture);
+  result.failed = WritePictureOf(plot, &facts, picture_name, OptionsOf(request), picture);
   if (!result.failed.empty()) return;
   result.written.push_back(picture_name);
   result.done += ", " + ShownName(picture_name) + SkippedNote(picture);
 }
 
-void RenderOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t index,
-               FileResult& result) {
+void RenderOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& streams,
+               std::size_t index, FileResult& result) {
   const std::string& name = (*seen.inputs)[index];
-  const std::string picture_name = PictureNameFor(name, request.format);
-  if (picture_name == name) {
-    result.failed = kReplacesPlot;
+  const bool standard_input = name == kStandardStream;
+  const bool to_standard_output = OutputToStandardOutput(request.output);
+  const std::string picture_name =
+      to_standard_output
+          ? std::string()
+          : PlacedOutput(request.output, PictureNameFor(NamingInputFor(name), request.format));
+  if (!to_standard_output) {
+    if (picture_name == name) {
+      result.failed = kReplacesPlot;
+      return;
+    }
+    result.failed = Collision(seen, "output", picture_name, index);
+    if (!result.failed.empty()) return;
+  }
+  if (OutputsBesideInputs(request.output) && NamesSystemStream(name)) {
+    result.failed = kNoPlaceBeside;
     return;
   }
-  result.failed = Collision(seen, "output", picture_name, index);
-  if (!result.failed.empty()) return;
-  std::string plot;
-  FileFacts facts;
-  const FileProblem read = ReadWholeFile(name, plot, &facts);
-  if (read != FileProblem::None) {
-    result.failed = facts.opened ? ReadBrokeOff(read) : CannotOpen(read);
-    return;
+  StreamedPlot plot;
+  const FileFacts* source = nullptr;
+  if (standard_input) {
+    result.failed = ReadStandardInput(streams, plot);
+    if (!result.failed.empty()) return;
+    source = plot.Source();
+  } else {
+    const FileProblem read = ReadWholeFile(name, plot.bytes, &plot.facts);
+    if (read == FileProblem::NotRegular && !plot.facts.opened) {
+      if (OutputsBesideInputs(request.output)) {
+        result.failed = kNoPlaceBeside;
+        return;
+      }
+      result.failed = ReadStreamed(name, plot);
+      if (!result.failed.empty()) return;
+      source = plot.Source();
+    } else if (read != FileProblem::None) {
+      result.failed = plot.facts.opened ? ReadBrokeOff(read) : CannotOpen(read);
+      return;
+    } else {
+      source = &plot.facts;
+    }
   }
   // Names that differ can still lead to one file: "TRACE.PNG" and "TRACE.png" on Windows.
   // Told before the drawing, which would be in vain; the replacement refuses the plot
   // itself too, should the name come to lead there meanwhile.
-  if (LeadsTo(picture_name, facts)) {
+  if (!to_standard_output && source != nullptr && LeadsTo(picture_name, *source)) {
     result.failed = kReplacesPlot;
     return;
   }
   Picture picture;
-  result.failed = WritePictureOf(plot, facts, picture_name, OptionsOf(request), picture);
+  if (to_standard_output) {
+    // Drawn whole before a byte goes out: a failure leaves standard output empty.
+    try {
+      picture = current_renderer(plot.bytes, OptionsOf(request));
+    } catch (const std::bad_alloc&) {
+      result.failed = "no picture: out of memory";
+      return;
+    }
+    if (!picture.made) {
+      result.failed =
+          "no picture: " + (picture.error.empty() ? std::string("drawing failed") : picture.error);
+      return;
+    }
+    result.failed = WriteToStandardOutput(streams, picture.bytes);
+  } else {
+    result.failed = WritePictureOf(plot.bytes, source, picture_name, OptionsOf(request), picture);
+  }
   if (!result.failed.empty()) return;
-  result.written.push_back(picture_name);
-  result.done = ShownName(name) + " -> " + ShownName(picture_name) + SkippedNote(picture);
+  if (!to_standard_output) result.written.push_back(picture_name);
+  result.done = ShownInput(name) + " -> " + ShownOutput(picture_name) + SkippedNote(picture);
 }
 
 // One file, whatever happens to it: a failure of any kind is this file's alone, so that
 // the next one goes on.
-FileResult DoOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t index) {
+FileResult DoOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& streams,
+                 std::size_t index) {
   FileResult result;
   const char* failure = nullptr;
   try {
-    if (request.command == CliCommand::Repair) {
-      RepairOne(request, seen, index, result);
-    } else {
-      RenderOne(request, seen, index, result);
+    switch (request.command) {
+      case CliCommand::Repair:
+        RepairOne(request, seen, streams, index, result);
+        break;
+      case CliCommand::Render:
+        RenderOne(request, seen, streams, index, result);
+        break;
+      case CliCommand::Help:
+      case CliCommand::Version:
+        break;
     }
     return result;
   } catch (const std::bad_alloc&) {
@@ -413,14 +619,26 @@ struct Streams {
   StreamFailure err_failure;
 };
 
-int RunFiles(const CliRequest& request, Streams& streams) {
+// The words of the count line for what a command does to a file.
+std::string_view DoneWord(CliCommand command) {
+  return command == CliCommand::Render ? "rendered" : "repaired";
+}
+
+int RunFiles(const CliRequest& request, Streams& streams, const StandardInput& standard_input) {
   const std::size_t count = request.files.size();
   const std::string total = std::to_string(count);
   const std::string prefix = std::string(kProgram) + ": ";
   RunFilesSeen seen = SeeInputs(request.files);
-  bool all_done = true;
+  RunStreams run_streams{&standard_input, &streams.out, false};
+  // Where standard output carries an output, every line goes to standard error.
+  const bool output_on_out = OutputToStandardOutput(request.output);
+  std::ostream& said = output_on_out ? streams.err : streams.out;
+  StreamFailure& said_failure = output_on_out ? streams.err_failure : streams.out_failure;
+  std::size_t done = 0;
+  std::size_t skipped = 0;
+  std::size_t failed = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const FileResult result = DoOne(request, seen, i);
+    const FileResult result = DoOne(request, seen, run_streams, i);
     for (const std::string& output : result.written) NoteWritten(seen, output, i);
     std::string counter;
     if (count > 1) {
@@ -432,21 +650,45 @@ int RunFiles(const CliRequest& request, Streams& streams) {
       counter += total;
       counter += "] ";
     }
-    const std::string shown = ShownName(request.files[i]);
-    if (!result.done.empty()) WriteLine(streams.out, counter + result.done, streams.out_failure);
-    if (!result.note.empty()) {
+    const std::string shown = ShownInput(request.files[i]);
+    if (!result.done.empty() && !request.quiet) {
+      WriteLine(said, counter + result.done, said_failure);
+    }
+    if (!result.note.empty() && !request.quiet) {
       WriteLine(streams.err, prefix + counter + shown + ": " + result.note, streams.err_failure);
     }
     if (!result.failed.empty()) {
       WriteLine(streams.err, prefix + counter + shown + ": " + result.failed, streams.err_failure);
-      all_done = false;
+      ++failed;
+    } else if (!result.note.empty()) {
+      ++skipped;
+    } else {
+      ++done;
     }
   }
-  return all_done ? kExitDone : kExitFileFailed;
+  if (count > 1 && !request.quiet) {
+    std::string line = "done: ";
+    line += std::to_string(done);
+    line += ' ';
+    line += DoneWord(request.command);
+    line += ", " + std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed";
+    WriteLine(said, line, said_failure);
+  }
+  return failed == 0 ? kExitDone : kExitFileFailed;
 }
 
-int RunRequest(const std::vector<std::string>& arguments, Streams& streams) {
-  const ParsedArguments parsed = ParseArguments(arguments, IsExistingFile);
+std::string VersionText() {
+  return std::string(kProgram) + " (Kurvolin) " + KURVOLIN_VERSION +
+         "\n"
+         "Copyright (C) 2026 The Kurvolin developers\n"
+         "License MIT: <https://opensource.org/licenses/MIT>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+int RunRequest(const std::vector<std::string>& arguments, Streams& streams,
+               const StandardInput& standard_input) {
+  const ParsedArguments parsed = ParseArguments(arguments);
   if (!parsed.usable) {
     WriteLine(streams.err, std::string(kProgram) + ": " + parsed.error, streams.err_failure);
     WriteLine(streams.err, std::string("Try \"") + kProgram + " --help\".", streams.err_failure);
@@ -458,13 +700,14 @@ int RunRequest(const std::vector<std::string>& arguments, Streams& streams) {
       Watch(streams.out, streams.out_failure);
       return kExitDone;
     case CliCommand::Version:
-      WriteLine(streams.out, std::string(kProgram) + " " + KURVOLIN_VERSION, streams.out_failure);
+      streams.out << VersionText();
+      Watch(streams.out, streams.out_failure);
       return kExitDone;
     case CliCommand::Repair:
     case CliCommand::Render:
       break;
   }
-  return RunFiles(parsed.request, streams);
+  return RunFiles(parsed.request, streams, standard_input);
 }
 
 }  // namespace
@@ -475,6 +718,12 @@ PictureRenderer SetPictureRenderer(PictureRenderer renderer) {
   return before;
 }
 
+std::size_t SetLongestStreamedPlotForTesting(std::size_t most) {
+  const std::size_t before = longest_streamed_plot;
+  longest_streamed_plot = most != 0 ? most : kLongestStreamedPlot;
+  return before;
+}
+
 PlotRepairer SetPlotRepairer(PlotRepairer repairer) {
   const PlotRepairer before = current_repairer;
   current_repairer = repairer != nullptr ? repairer : RepairPlotInto;
@@ -482,79 +731,72 @@ PlotRepairer SetPlotRepairer(PlotRepairer repairer) {
 }
 
 std::string HelpText() {
-  return std::string("Usage: ") + kProgram +
-         " repair [--attenuation DB [--keep-markers]] [--picture png|svg|pdf]\n"
-         "                           [--page SHEET] [COLOURS] [--] FILE...\n"
-         "       kurvolin-cli render [--format png|svg|pdf] [--width PIXELS] [--page SHEET]\n"
-         "                           [COLOURS] [--] FILE...\n"
-         "       kurvolin-cli FILE...\n"
-         "       kurvolin-cli --help | --version\n"
+  // The option list comes from the table the command line is read by, so that the two
+  // cannot disagree.
+  return std::string(
+             "Usage: kurvolin-cli repair [--attenuation DB [--keep-markers]]\n"
+             "                           [--picture FORMAT [PICTURE OPTIONS]] [OUTPUT]\n"
+             "                           [-q] [--] FILE...\n"
+             "       kurvolin-cli render [--format FORMAT] [PICTURE OPTIONS] [OUTPUT]\n"
+             "                           [-q] [--] FILE...\n"
+             "       kurvolin-cli FILE... [OPTIONS]   (a repair)\n"
+             "       kurvolin-cli --help | --version\n"
+             "\n"
+             "Repairs screen plots (HPGL, .plt) of the HP 8594Q spectrum analyser exactly as\n"
+             "the Kurvolin window does, many at once, and draws plots as pictures.\n"
+             "\n"
+             "repair  writes each FILE repaired beside it: trace.plt becomes trace_neu.plt.\n"
+             "  A plot that is already a repair (it carries the repair's dedication) is\n"
+             "  skipped with a line on standard error, and is no failure; a file that holds\n"
+             "  no HPGL command at all (an empty or a text file) fails as \"no HPGL plot\".\n"
+             "render  draws each FILE as a picture beside it: trace.plt becomes trace.png.\n"
+             "\n"
+             "An output is named after its FILE with a trailing .plt, .hpgl, .hpg or .hgl (in\n"
+             "any case) taken off: TRACE.PLT gives TRACE_neu.plt and TRACE.png; any other\n"
+             "name keeps every letter: plot gives plot_neu.plt. FILE \"-\" is standard input,\n"
+             "whose output needs -o or --output-dir (there named stdin_neu.plt, stdin.png). A\n"
+             "FILE that is no ordinary file (a pipe, a device, a name under /dev) gets no\n"
+             "output beside it either.\n"
+             "\n") +
+         OptionHelp() +
          "\n"
-         "Repairs screen plots (HPGL, .plt) of the HP 8594Q spectrum analyser exactly as the\n"
-         "Kurvolin window does, many at once, and draws plots as pictures.\n"
+         "Options may stand anywhere among the files; \"--\" ends them, so that names\n"
+         "beginning with \"-\" can follow. A first word that is neither \"repair\" nor\n"
+         "\"render\" is the first FILE of a repair: that is what dropping plots onto the\n"
+         "program does. An option that changes nothing (--keep-markers without\n"
+         "--attenuation, a picture option for a repair without --picture) is a usage\n"
+         "error. On Windows the program expands wildcards such as *.plt itself, as cmd\n"
+         "leaves them to it; a pattern that matches no file fails as a missing file.\n"
          "\n"
-         "repair  writes each FILE repaired beside it: trace.plt becomes trace_neu.plt.\n"
-         "  --attenuation DB   shift the printed levels by an external attenuator of DB dB,\n"
-         "                     as the window does with its box ticked and DB in its field;\n"
-         "                     without it the levels stay (the box clear, the field 0.0).\n"
-         "                     DB is digits with an optional sign and an optional decimal\n"
-         "                     part after \".\" or \",\", spaces around it allowed, below\n"
-         "                     1000 dB: 10, -3.5, 10,5 and \" 10 \" are numbers; .5, 5.,\n"
-         "                     1e3, 10dB and 1000 are not.\n"
-         "  --keep-markers     with --attenuation: leave the marker readout and the marker\n"
-         "                     label as printed, as the window does with its marker box\n"
-         "                     cleared; the reference and its softkey are still shifted.\n"
-         "  --picture FORMAT   also draw each repaired plot beside it: trace_neu.png\n"
-         "                     (png, svg or pdf, in any case), 1600 pixels wide.\n"
-         "  A plot that is already a repair (it carries the repair's dedication) is skipped\n"
-         "  with a line on standard error, and is no failure; a file that holds no HPGL\n"
-         "  command at all (an empty or a text file) fails as \"no HPGL plot\". An output\n"
-         "  that would replace another FILE of the run fails, unless that FILE is itself\n"
-         "  an earlier repair (so \"repair *.plt\" can be run again in a folder).\n"
-         "render  draws each FILE as a picture beside it: trace.plt becomes trace.png.\n"
-         "  --format FORMAT    png (the default), svg or pdf, in any case.\n"
-         "  --width PIXELS     the width, 16 to 10000 (default 1600); SVG and PDF are\n"
-         "                     scaled to the same size in their own units.\n"
-         "  --page SHEET       the plotter's sheet for the picture: a4, a3, a or b, in any\n"
-         "                     case. Without it, a plot that draws beyond an A4 sheet is\n"
-         "                     drawn for the smallest sheet that holds it, as a plotter\n"
-         "                     emulator answers.\n"
-         "COLOURS, for render and for repair --picture:\n"
-         "  --background white|black\n"
-         "                     the page's colour (default white), in any case; on black,\n"
-         "                     as on an instrument's screen, pen 1 draws white.\n"
-         "  --pens LIST        pen colours, as 1=#000000,2=#c00000 (pens 1 to 255); the\n"
-         "                     pens not named keep their usual colours.\n"
-         "\n"
-         "kurvolin-cli FILE..., when the first FILE is an existing file (and neither\n"
-         "\"repair\" nor \"render\"), repairs every FILE as \"repair\" without options does,\n"
-         "none of them read as an option: that is what dropping plots onto the program does.\n"
-         "Options may stand among the files; \"--\" ends them, so that names beginning with\n"
-         "\"-\" can follow. On Windows the program expands wildcards such as *.plt itself,\n"
-         "as cmd leaves them to it; a pattern that matches no file fails as a missing file.\n"
-         "\n"
-         "Each file done gives one line on standard output, each file that failed one line\n"
-         "on standard error that begins \"kurvolin-cli: \" and says why, and the next file\n"
-         "goes on, whatever failed (running out of memory included); with several files\n"
-         "each line carries a counter such as [3/120]. An output that cannot be written\n"
+         "Each file done gives one line on standard output, each file that failed one\n"
+         "line on standard error that begins \"kurvolin-cli: \" and says why, and the next\n"
+         "file goes on, whatever failed (running out of memory included); with several\n"
+         "files each line carries a counter such as [3/120], and a last line counts them:\n"
+         "\"done: 118 repaired, 1 skipped, 1 failed\". When standard output carries an\n"
+         "output, these lines go to standard error. An output that cannot be written\n"
          "leaves an earlier one of its name as it was.\n"
          "\n"
-         "One run writes each output once and never over one of its own inputs: a file whose\n"
-         "output or picture an earlier file of the run wrote, or whose output or picture\n"
-         "would replace a FILE of the run (before or after it, under any spelling or link),\n"
-         "is skipped as failed, and the first output stays.\n"
+         "One run writes each output once and never over one of its own inputs: a file\n"
+         "whose output or picture an earlier file of the run wrote, or whose output or\n"
+         "picture would replace a FILE of the run (before or after it, under any spelling\n"
+         "or link), is skipped as failed, and the first output stays; only a FILE that is\n"
+         "itself an earlier repair may be replaced (so \"repair *.plt\" can be run again in\n"
+         "a folder).\n"
          "\n"
-         "A name that holds control characters (newline, escape, ...) is shown quoted as\n"
-         "GNU ls quotes it for a shell: 'a'$'\\n''b.plt'. Other names are shown as they are.\n"
+         "A name that holds control characters (newline, escape, ...) or bytes that are\n"
+         "no UTF-8 is shown quoted as GNU ls quotes it for a shell: 'a'$'\\n''b.plt'.\n"
+         "Other names are shown as they are.\n"
          "\n"
-         "Exit status: 0 when every file was done or skipped as already repaired, 1 when any\n"
-         "file failed or standard output or error could not be written (\"write error\"; every\n"
-         "file is still done), 2 for a usage error (and then no file is touched).\n";
+         "Exit status: 0 when every file was done or skipped as already repaired, 1 when\n"
+         "any file failed or standard output or error could not be written (\"write\n"
+         "error\"; every file is still done), 2 for a usage error (and then no file is\n"
+         "touched).\n";
 }
 
-int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+           const StandardInput& standard_input) {
   Streams streams{out, err, {}, {}};
-  const int status = RunRequest(arguments, streams);
+  const int status = RunRequest(arguments, streams, standard_input);
   errno = 0;
   out.flush();
   Watch(out, streams.out_failure);

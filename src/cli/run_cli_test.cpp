@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,8 +17,10 @@
 #include <streambuf>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
+#include "cli/arguments.hpp"
 #include "files/replace_file.hpp"
 #include "repair/output_name.hpp"
 #include "repair/repair_plot.hpp"
@@ -37,17 +40,67 @@ const std::string kSaid = "kurvolin-cli: ";
 
 struct CliRun {
   int status = -1;
-  std::string out;
+  std::string out;  // without the count line
   std::string err;
+  std::string count;  // the count line of a batch, without its line end; empty when none
 };
 
-CliRun RunWith(const Args& arguments) {
+// The lines of `text`, each without its line end.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// The number in "[3/120] ", or 0 for a line without a counter.
+std::size_t CounterOf(std::string_view line) {
+  if (line.starts_with(kSaid)) line.remove_prefix(kSaid.size());
+  if (!line.starts_with("[")) return 0;
+  return static_cast<std::size_t>(std::stoul(std::string(line.substr(1))));
+}
+
+// The count line a batch must end with, told from its other lines: a file with a line on
+// standard error failed, unless that line says it was skipped; every other file was done.
+std::string CountLineOf(const CliRun& run, std::string_view done_word) {
+  std::map<std::size_t, std::string> state;
+  for (const std::string& line : LinesOf(run.out)) state.emplace(CounterOf(line), "done");
+  for (const std::string& line : LinesOf(run.err)) {
+    const std::size_t counter = CounterOf(line);
+    if (counter == 0) continue;
+    const bool skipped =
+        line.ends_with(", skipped") && line.find("already repaired") != std::string::npos;
+    std::string& said = state[counter];
+    if (said != "failed") said = skipped ? "skipped" : "failed";
+  }
+  std::size_t done = 0;
+  std::size_t skipped = 0;
+  std::size_t failed = 0;
+  for (const auto& [counter, said] : state) {
+    done += said == "done";
+    skipped += said == "skipped";
+    failed += said == "failed";
+  }
+  return "done: " + std::to_string(done) + " " + std::string(done_word) + ", " +
+         std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed";
+}
+
+CliRun RunWith(const Args& arguments, const StandardInput& standard_input = {}) {
   std::ostringstream out;
   std::ostringstream err;
   CliRun run;
-  run.status = RunCli(arguments, out, err);
+  run.status = RunCli(arguments, out, err, standard_input);
   run.out = out.str();
   run.err = err.str();
+  // The count line stands last; every batch's is held against the lines before it.
+  const std::size_t last = run.out.rfind('\n', run.out.size() >= 2 ? run.out.size() - 2 : 0);
+  const std::size_t start = last == std::string::npos || run.out.size() < 2 ? 0 : last + 1;
+  if (run.out.compare(start, 6, "done: ") == 0) {
+    run.count = run.out.substr(start, run.out.size() - start - 1);
+    run.out.erase(start);
+    const bool render = std::find(arguments.begin(), arguments.end(), "render") != arguments.end();
+    EXPECT_EQ(run.count, CountLineOf(run, render ? "rendered" : "repaired"));
+  }
   return run;
 }
 
@@ -262,8 +315,15 @@ TEST(RunCliTest, DroppedPlotsAreRepairedAsWithoutOptions) {
   const std::string expected = WindowOutput(plot, Uncorrected());
   EXPECT_EQ(ReadWholeFile(folder / "a_neu.plt"), expected);
   EXPECT_EQ(ReadWholeFile(folder / "-b_neu.plt"), expected);
-  // A name that is no file is no plot dropped, and nothing is done.
-  EXPECT_EQ(RunWith({folder / "missing.plt", folder / "a.plt"}).status, kExitUsage);
+  // A first word that is neither command nor file is a plot that cannot be opened, and
+  // the others are still repaired; options after the files count, as typed.
+  std::filesystem::remove(folder / "a_neu.plt");
+  const CliRun mistyped =
+      RunWith({folder / "missing.plt", folder / "a.plt", "--attenuation", "10"});
+  EXPECT_EQ(mistyped.status, kExitFileFailed);
+  EXPECT_EQ(mistyped.err,
+            kSaid + "[1/2] " + (folder / "missing.plt") + ": cannot be opened: no such file\n");
+  EXPECT_EQ(ReadWholeFile(folder / "a_neu.plt"), WindowOutput(plot, CorrectedBy("10")));
 }
 
 TEST(RunCliTest, UsageErrorsSayWhatIsWrongOnStderr) {
@@ -442,12 +502,17 @@ TEST_F(PictureTest, PicturesThatCannotBeWrittenOrWouldReplaceTheirPlot) {
   EXPECT_EQ(run.err, kSaid + "[1/2] " + (folder_ / "a.plt") + ": " + (folder_ / "a.svg") +
                          " cannot be created: it is a folder\n" + kSaid + "[2/2] " +
                          (folder_ / "missing.plt") + ": cannot be opened: no such file\n");
-  const CliRun same = RunWith({"render", folder_ / "b.png"});
+  // A picture drawn again takes a name of its own; -o may still name the plot itself.
+  const CliRun again = RunWith({"render", folder_ / "b.png"});
+  EXPECT_EQ(again.status, kExitDone) << again.err;
+  EXPECT_EQ(ReadWholeFile(folder_ / "b.png.png"), PictureBytes());
+  EXPECT_EQ(last_call.calls, 2);
+  const CliRun same = RunWith({"render", folder_ / "b.png", "-o", folder_ / "b.png"});
   EXPECT_EQ(same.status, kExitFileFailed);
   EXPECT_EQ(same.err,
             kSaid + (folder_ / "b.png") + ": the picture would replace the plot itself\n");
   EXPECT_EQ(ReadWholeFile(folder_ / "b.png"), "not a plot");
-  EXPECT_EQ(last_call.calls, 1);
+  EXPECT_EQ(last_call.calls, 2);
 }
 
 // Where the file system ignores case, "c.PNG" drawn as PNG is "c.png": the same file.
@@ -455,7 +520,7 @@ TEST_F(PictureTest, APlotIsNotReplacedByItsPictureUnderAnotherSpelling) {
   SetPictureRenderer(RecordingRenderer);
   WriteWholeFile(folder_ / "c.PNG", "a plot");
   const bool case_ignored = Exists(folder_ / "c.png");
-  const CliRun run = RunWith({"render", folder_ / "c.PNG"});
+  const CliRun run = RunWith({"render", folder_ / "c.PNG", "-o", folder_ / "c.png"});
   if (case_ignored) {
     EXPECT_EQ(run.status, kExitFileFailed);
     EXPECT_EQ(run.err,
@@ -541,14 +606,25 @@ std::string Content(const std::string& token) {
   return plot;
 }
 
-// The folder holds exactly these files with these contents.
+// Every file below `folder`, as "sub/name", folders themselves left out.
+std::set<std::string> FilesBelow(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_directory()) {
+      names.insert(std::filesystem::relative(entry.path(), folder).generic_string());
+    }
+  }
+  return names;
+}
+
+// The folder holds exactly these files with these contents (in folders below it too).
 void ExpectFolder(const std::map<std::string, std::string>& files, const std::string& shown) {
   std::set<std::string> names;
   for (const auto& [name, token] : files) {
     names.insert(name);
     EXPECT_EQ(ReadWholeFile(name), Content(token)) << shown << ": " << name;
   }
-  EXPECT_EQ(Entries("."), names) << shown;
+  EXPECT_EQ(FilesBelow("."), names) << shown;
 }
 
 struct Batch {
@@ -565,7 +641,13 @@ void RunBatches(const std::vector<Batch>& batches) {
   for (const Batch& row : batches) {
     const std::string shown = ::testing::PrintToString(row.arguments);
     InFolder folder;
-    for (const auto& [name, token] : row.before) WriteWholeFile(name, Content(token));
+    for (const auto& [name, token] : row.before) {
+      const std::filesystem::path folder_part = std::filesystem::path(name).parent_path();
+      if (!folder_part.empty()) std::filesystem::create_directories(folder_part);
+      WriteWholeFile(name, Content(token));
+    }
+    // A folder for --output-dir, which the outputs alone would not make.
+    std::filesystem::create_directories("out");
     const CliRun run = RunWith(row.arguments);
     EXPECT_EQ(run.status, row.status) << shown;
     EXPECT_EQ(run.out, row.out) << shown;
@@ -580,11 +662,25 @@ TEST(RunCliTest, NoOutputIsWrittenTwiceInOneRun) {
   RunBatches({
       {{{"capture.hpg", "A"}, {"capture.hpgl", "B"}},
        {"repair", "capture.hpg", "capture.hpgl"},
-       "[1/2] capture.hpg -> capture.hpg_neu.plt\n",
-       kSaid + "[2/2] capture.hpgl: its output capture.hpg_neu.plt was written from capture.hpg" +
+       "[1/2] capture.hpg -> capture_neu.plt\n",
+       kSaid + "[2/2] capture.hpgl: its output capture_neu.plt was written from capture.hpg" +
            skipped,
        kExitFileFailed,
-       {{"capture.hpg", "A"}, {"capture.hpgl", "B"}, {"capture.hpg_neu.plt", "A'"}}},
+       {{"capture.hpg", "A"}, {"capture.hpgl", "B"}, {"capture_neu.plt", "A'"}}},
+      {{{"capture.hpgl", "A"}, {"capture.plt", "B"}},
+       {"repair", "capture.hpgl", "capture.plt"},
+       "[1/2] capture.hpgl -> capture_neu.plt\n",
+       kSaid + "[2/2] capture.plt: its output capture_neu.plt was written from capture.hpgl" +
+           skipped,
+       kExitFileFailed,
+       {{"capture.hpgl", "A"}, {"capture.plt", "B"}, {"capture_neu.plt", "A'"}}},
+      // Into one folder, two plots of one name from two folders.
+      {{{"a/x.plt", "A"}, {"b/x.plt", "B"}},
+       {"repair", "--output-dir", "out", "a/x.plt", "b/x.plt"},
+       "[1/2] a/x.plt -> out/x_neu.plt\n",
+       kSaid + "[2/2] b/x.plt: its output out/x_neu.plt was written from a/x.plt" + skipped,
+       kExitFileFailed,
+       {{"a/x.plt", "A"}, {"b/x.plt", "B"}, {"out/x_neu.plt", "A'"}}},
       // One plot named twice, as "*.plt a.plt" does.
       {{{"a.plt", "A"}},
        {"repair", "--picture", "png", "a.plt", "a.plt"},
@@ -658,11 +754,17 @@ TEST(RunCliTest, NoOutputReplacesAnInputOfTheRun) {
         {"a_neu.svg_neu.svg", "B'*"}}},
       {{{"a.plt", "A"}, {"a.png", "B"}},
        {"render", "a.png", "a.plt"},
-       "",
-       kSaid + "[1/2] a.png: the picture would replace the plot itself\n" + kSaid +
-           "[2/2] a.plt: its output a.png would replace a.png" + skipped,
+       "[1/2] a.png -> a.png.png\n",
+       kSaid + "[2/2] a.plt: its output a.png would replace a.png" + skipped,
        kExitFileFailed,
-       {{"a.plt", "A"}, {"a.png", "B"}}},
+       {{"a.plt", "A"}, {"a.png", "B"}, {"a.png.png", "B*"}}},
+      // Into a folder, the output must not replace an input there either.
+      {{{"a.plt", "A"}, {"out/a_neu.plt", "B"}},
+       {"repair", "a.plt", "out/a_neu.plt", "--output-dir=out"},
+       "[2/2] out/a_neu.plt -> out/a_neu_neu.plt\n",
+       kSaid + "[1/2] a.plt: its output out/a_neu.plt would replace out/a_neu.plt" + skipped,
+       kExitFileFailed,
+       {{"a.plt", "A"}, {"out/a_neu.plt", "B"}, {"out/a_neu_neu.plt", "B'"}}},
   });
 }
 
@@ -713,7 +815,8 @@ TEST(RunCliTest, EachCauseOfAFailureIsNamed) {
       {"input held by another program", repair, OsCall::Open, FileProblem::InUse,
        "cannot be opened: another program is using it"},
       {"input a device", render, OsCall::Open, FileProblem::NotRegular,
-       "cannot be opened: it is no ordinary file"},
+       "it is no ordinary file (a pipe or a device), so its output has no place beside it: "
+       "name one with \"-o FILE\" or \"--output-dir DIR\"; nothing was written"},
       {"input gone", render, OsCall::Open, FileProblem::Missing, "cannot be opened: no such file"},
       {"read failed", render, OsCall::Read, FileProblem::Other,
        "reading it failed part-way; nothing was written"},
@@ -1177,6 +1280,492 @@ TEST(RunCliTest, AStreamThatCannotBeWrittenFailsTheRunAfterEveryFile) {
   EXPECT_EQ(RunCli({"--help"}, out, err), kExitFileFailed);
   EXPECT_EQ(err_buffer.Taken(),
             kSaid + "write error: " + std::generic_category().message(EPIPE) + "\n");
+}
+
+}  // namespace
+}  // namespace kurvolin
+
+namespace kurvolin {
+namespace {
+
+// --- Where the outputs go ------------------------------------------------------------------
+
+TEST(OutputPlaceRunTest, IntoAFolderOrUnderANameGiven) {
+  RunBatches({
+      {{{"a.plt", "A"}},
+       {"repair", "a.plt", "--output-dir", "out"},
+       "a.plt -> out/a_neu.plt\n",
+       "",
+       kExitDone,
+       {{"a.plt", "A"}, {"out/a_neu.plt", "A'"}}},
+      {{{"in/a.plt", "A"}, {"in/b.plt", "B"}},
+       {"repair", "--output-dir=out/", "--picture", "png", "in/a.plt", "in/b.plt"},
+       "[1/2] in/a.plt -> out/a_neu.plt, out/a_neu.png\n"
+       "[2/2] in/b.plt -> out/b_neu.plt, out/b_neu.png\n",
+       "",
+       kExitDone,
+       {{"in/a.plt", "A"},
+        {"in/b.plt", "B"},
+        {"out/a_neu.plt", "A'"},
+        {"out/a_neu.png", "A'*"},
+        {"out/b_neu.plt", "B'"},
+        {"out/b_neu.png", "B'*"}}},
+      {{{"a.plt", "A"}},
+       {"a.plt", "-o", "result.plt"},
+       "a.plt -> result.plt\n",
+       "",
+       kExitDone,
+       {{"a.plt", "A"}, {"result.plt", "A'"}}},
+      // The picture takes the stem of the name given.
+      {{{"a.plt", "A"}},
+       {"repair", "--picture", "png", "-o", "out/result.hpgl", "a.plt"},
+       "a.plt -> out/result.hpgl, out/result.png\n",
+       "",
+       kExitDone,
+       {{"a.plt", "A"}, {"out/result.hpgl", "A'"}, {"out/result.png", "A'*"}}},
+      {{{"a.plt", "A"}},
+       {"render", "a.plt", "-opicture"},
+       "a.plt -> picture\n",
+       "",
+       kExitDone,
+       {{"a.plt", "A"}, {"picture", "A*"}}},
+      {{{"a.plt", "A"}, {"b.plt", "B"}},
+       {"render", "--output-dir", "out", "a.plt", "b.plt"},
+       "[1/2] a.plt -> out/a.png\n[2/2] b.plt -> out/b.png\n",
+       "",
+       kExitDone,
+       {{"a.plt", "A"}, {"b.plt", "B"}, {"out/a.png", "A*"}, {"out/b.png", "B*"}}},
+      // A folder that is not there is not made, and the earlier outputs stay.
+      {{{"a.plt", "A"}, {"a_neu.plt", "B"}},
+       {"repair", "a.plt", "--output-dir", "nowhere"},
+       "",
+       kSaid + "a.plt: nowhere/a_neu.plt cannot be created: its folder does not exist; nothing "
+               "was changed\n",
+       kExitFileFailed,
+       {{"a.plt", "A"}, {"a_neu.plt", "B"}}},
+      // -o names the input itself: refused by the repair, and the plot stays.
+      {{{"a.plt", "A"}},
+       {"repair", "a.plt", "-o", "./a.plt"},
+       "",
+       kSaid + "a.plt: its output ./a.plt is the input itself (under another name or through "
+               "a link); nothing was written\n",
+       kExitFileFailed,
+       {{"a.plt", "A"}}},
+  });
+}
+
+// What the outputs of one run placed as asked are allowed: the mode rule holds in any
+// folder, so a private plot gives private outputs there too.
+TEST(OutputPlaceRunTest, AnOutputElsewhereIsAsPrivateAsItsPlot) {
+  KURVOLIN_SKIP_UNLESS(HasPosixModes(), "needs POSIX file modes");
+  InFolder folder;
+  WriteWholeFile("a.plt", PlotA());
+  std::filesystem::permissions(
+      "a.plt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_directory("out");
+  SetPictureRenderer(EchoRenderer);
+  const CliRun run = RunWith({"repair", "--picture", "svg", "a.plt", "--output-dir", "out"});
+  SetPictureRenderer(nullptr);
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  for (const char* output : {"out/a_neu.plt", "out/a_neu.svg"}) {
+    const auto perms = std::filesystem::status(output).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none)
+        << output;
+  }
+}
+
+int bytes_asked = 0;
+void CountBytesAsked() { ++bytes_asked; }
+
+struct StreamCase {
+  std::string what;
+  Args arguments;
+  std::string input;  // standard input
+  std::string out;    // standard output, exactly
+  std::string err;    // standard error, exactly
+  int status;
+  std::map<std::string, std::string> after;  // by content token, or "=" and the bytes
+};
+
+TEST(OutputPlaceRunTest, StandardInputAndOutput) {
+  const std::string repaired = WindowOutput(PlotA(), Uncorrected());
+  const std::string corrected = WindowOutput(PlotA(), CorrectedBy("10"));
+  const std::string drawn = std::string(EchoRenderer(PlotA(), {}).bytes);
+  const std::vector<StreamCase> cases = {
+      {"a plot from standard input into a file",
+       {"-", "-o", "x.plt"},
+       PlotA(),
+       "standard input -> x.plt\n",
+       "",
+       kExitDone,
+       {{"x.plt", repaired}}},
+      {"into a folder, under the name of standard input",
+       {"repair", "--output-dir", "out", "-", "--attenuation", "10"},
+       PlotA(),
+       "standard input -> out/stdin_neu.plt\n",
+       "",
+       kExitDone,
+       {{"out/stdin_neu.plt", corrected}}},
+      // Standard output carries the output; the lines go to standard error.
+      {"from standard input to standard output",
+       {"repair", "-", "-o", "-"},
+       PlotA(),
+       repaired,
+       "standard input -> standard output\n",
+       kExitDone,
+       {}},
+      {"a file to standard output",
+       {"render", "a.plt", "-o", "-"},
+       "",
+       drawn,
+       "a.plt -> standard output\n",
+       kExitDone,
+       {}},
+      {"quiet to standard output", {"a.plt", "-q", "-o", "-"}, "", repaired, "", kExitDone, {}},
+      // Nothing goes out of what failed.
+      {"no plot on standard input",
+       {"repair", "-", "-o", "-"},
+       "Messung vom 3. Mai\r\n",
+       "",
+       kSaid + "standard input: no HPGL plot\n",
+       kExitFileFailed,
+       {}},
+      {"a repaired plot on standard input",
+       {"repair", "-", "-o", "-"},
+       repaired,
+       "",
+       kSaid + "standard input: already repaired, skipped\n",
+       kExitDone,
+       {}},
+      {"a picture that cannot be drawn",
+       {"render", "--format=svg", "-", "-o", "-"},
+       "",
+       "",
+       kSaid + "standard input: no picture: out of ink\n",
+       kExitFileFailed,
+       {}},
+      {"standard input beside files",
+       {"repair", "a.plt", "-", "--output-dir", "out"},
+       PlotB(),
+       "[1/2] a.plt -> out/a_neu.plt\n[2/2] standard input -> out/stdin_neu.plt\n"
+       "done: 2 repaired, 0 skipped, 0 failed\n",
+       "",
+       kExitDone,
+       {{"out/a_neu.plt", repaired}, {"out/stdin_neu.plt", WindowOutput(PlotB(), Uncorrected())}}},
+  };
+  for (const StreamCase& row : cases) {
+    SCOPED_TRACE(row.what);
+    InFolder folder;
+    WriteWholeFile("a.plt", PlotA());
+    std::filesystem::create_directory("out");
+    SetPictureRenderer(row.what == "a picture that cannot be drawn" ? RefusingRenderer
+                                                                    : EchoRenderer);
+    std::istringstream input(row.input);
+    bytes_asked = 0;
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status =
+        RunCli(row.arguments, out, err, StandardInput{&input, nullptr, CountBytesAsked});
+    SetPictureRenderer(nullptr);
+    EXPECT_EQ(status, row.status);
+    EXPECT_EQ(out.str(), row.out);
+    EXPECT_EQ(err.str(), row.err);
+    // The streams are made to carry bytes once, and only where they carry a plot.
+    const bool streams_used =
+        std::find(row.arguments.begin(), row.arguments.end(), "-") != row.arguments.end();
+    EXPECT_EQ(bytes_asked, streams_used ? 1 : 0);
+    std::set<std::string> names = {"a.plt"};
+    for (const auto& [name, bytes] : row.after) {
+      names.insert(name);
+      EXPECT_EQ(ReadWholeFile(name), bytes) << name;
+    }
+    EXPECT_EQ(FilesBelow("."), names);
+  }
+}
+
+// A plot redirected from a file is that file: its output never replaces it.
+TEST(OutputPlaceRunTest, StandardInputFromAFileIsNeverReplaced) {
+  InFolder folder;
+  WriteWholeFile("a.plt", PlotA());
+  FileFacts facts;
+  ASSERT_TRUE(IdentityOf("a.plt", &facts));
+  std::istringstream input(PlotA());
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status =
+      RunCli({"repair", "-", "-o", "a.plt"}, out, err, StandardInput{&input, &facts, nullptr});
+  EXPECT_EQ(status, kExitFileFailed);
+  EXPECT_EQ(err.str(), kSaid +
+                           "standard input: its output a.plt is the input itself (under another "
+                           "name or through a link); nothing was written\n");
+  EXPECT_EQ(ReadWholeFile("a.plt"), PlotA());
+}
+
+TEST(OutputPlaceRunTest, AStreamWithoutEndIsCutAtItsBound) {
+  InFolder folder;
+  const std::size_t before = SetLongestStreamedPlotForTesting(std::size_t{1} << 20);
+  std::istringstream input(std::string((std::size_t{1} << 20) + 1, 'x'));
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status =
+      RunCli({"render", "-", "-o", "x.png"}, out, err, StandardInput{&input, nullptr, nullptr});
+  SetLongestStreamedPlotForTesting(before);
+  EXPECT_EQ(status, kExitFileFailed);
+  EXPECT_EQ(err.str(), kSaid +
+                           "standard input: it gives more than 1 MiB, which no plot holds; "
+                           "nothing was written\n");
+  EXPECT_EQ(FilesBelow("."), std::set<std::string>{});
+}
+
+// A pipe with a name and a device: no output beside them, and one where the user says.
+TEST(OutputPlaceRunTest, APipeOrADeviceGetsAnOutputOnlyWhereTheUserSays) {
+  KURVOLIN_SKIP_UNLESS_POSIX("named pipes and /dev");
+  InFolder folder;
+  ASSERT_EQ(::mkfifo("pipe.plt", 0600), 0) << std::strerror(errno);
+  const std::string no_place =
+      ": it is no ordinary file (a pipe or a device), so its output has no place beside it: "
+      "name one with \"-o FILE\" or \"--output-dir DIR\"; nothing was written\n";
+  // Refused before the pipe is opened: no writer is needed, and none waits.
+  const CliRun beside = RunWith({"repair", "pipe.plt"});
+  EXPECT_EQ(beside.status, kExitFileFailed);
+  EXPECT_EQ(beside.err, kSaid + "pipe.plt" + no_place);
+  const CliRun device = RunWith({"render", "/dev/null"});
+  EXPECT_EQ(device.err, kSaid + "/dev/null" + no_place);
+  EXPECT_FALSE(Exists("/dev/null.png"));
+  EXPECT_FALSE(Exists("/dev/null_neu.plt"));
+  EXPECT_EQ(FilesBelow("."), std::set<std::string>{"pipe.plt"});
+
+  std::thread writer([] {
+    std::ofstream pipe("pipe.plt", std::ios::binary);
+    pipe << PlotA();
+  });
+  const CliRun placed = RunWith({"pipe.plt", "-o", "x.plt", "--attenuation", "10"});
+  writer.join();
+  EXPECT_EQ(placed.status, kExitDone) << placed.err;
+  EXPECT_EQ(placed.out, "pipe.plt -> x.plt\n");
+  EXPECT_EQ(ReadWholeFile("x.plt"), WindowOutput(PlotA(), CorrectedBy("10")));
+
+  std::filesystem::create_directory("out");
+  const CliRun empty = RunWith({"repair", "/dev/null", "--output-dir", "out"});
+  EXPECT_EQ(empty.status, kExitFileFailed);
+  EXPECT_EQ(empty.err, kSaid + "/dev/null: no HPGL plot\n");
+  const std::size_t before = SetLongestStreamedPlotForTesting(std::size_t{1} << 20);
+  const CliRun endless = RunWith({"render", "/dev/zero", "--output-dir", "out"});
+  SetLongestStreamedPlotForTesting(before);
+  EXPECT_EQ(endless.err, kSaid +
+                             "/dev/zero: it gives more than 1 MiB, which no plot holds; "
+                             "nothing was written\n");
+  EXPECT_EQ(FilesBelow("."), (std::set<std::string>{"pipe.plt", "x.plt"}));
+}
+
+// --- Pictures of a repair ------------------------------------------------------------------
+
+TEST_F(PictureTest, ARepairsPictureTakesEveryPictureOption) {
+  SetPictureRenderer(RecordingRenderer);
+  const CliRun run = RunWith({"repair", folder_ / "a.plt", "--picture", "svg", "--width", "800",
+                              "--page", "a3", "--background", "black", "--pens", "2=#00ff00"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(last_call.calls, 1);
+  EXPECT_EQ(last_call.options.format, PictureFormat::Svg);
+  EXPECT_EQ(last_call.options.width, 800);
+  EXPECT_EQ(last_call.options.page, PlotterPage::A3);
+  EXPECT_EQ(last_call.options.background, PictureBackground::Black);
+  ASSERT_EQ(last_call.options.pens.size(), 1u);
+  EXPECT_EQ(last_call.options.pens[0].pen, 2);
+  EXPECT_EQ(last_call.options.pens[0].color, (Rgb{0x00, 0xff, 0x00}));
+  EXPECT_EQ(ReadWholeFile(folder_ / "a_neu.svg"), PictureBytes());
+  // Each alone, and the defaults where none is given.
+  const struct {
+    Args options;
+    int width;
+    PlotterPage page;
+    PictureBackground background;
+  } rows[] = {
+      {{}, 1600, PlotterPage::Fitted, PictureBackground::White},
+      {{"--width=16"}, 16, PlotterPage::Fitted, PictureBackground::White},
+      {{"--page=b"}, 1600, PlotterPage::B, PictureBackground::White},
+      {{"--background=BLACK"}, 1600, PlotterPage::Fitted, PictureBackground::Black},
+  };
+  for (const auto& row : rows) {
+    Args arguments = {"repair", "--picture", "png", folder_ / "a.plt"};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    const CliRun each = RunWith(arguments);
+    ASSERT_EQ(each.status, kExitDone) << each.err;
+    EXPECT_EQ(last_call.options.width, row.width);
+    EXPECT_EQ(last_call.options.page, row.page);
+    EXPECT_EQ(last_call.options.background, row.background);
+    EXPECT_TRUE(last_call.options.pens.empty());
+  }
+}
+
+// --- How a batch went ----------------------------------------------------------------------
+
+TEST(RunCliTest, ABatchEndsWithItsCountAndQuietSaysFailuresOnly) {
+  InFolder folder;
+  WriteWholeFile("a.plt", PlotA());
+  WriteWholeFile("b.plt", PlotB());
+  WriteWholeFile("done_neu.plt", WindowOutput(PlotA(), Uncorrected()));
+  const CliRun run = RunWith({"repair", "a.plt", "missing.plt", "done_neu.plt", "b.plt"});
+  EXPECT_EQ(run.status, kExitFileFailed);
+  EXPECT_EQ(run.out, "[1/4] a.plt -> a_neu.plt\n[4/4] b.plt -> b_neu.plt\n");
+  EXPECT_EQ(run.count, "done: 2 repaired, 1 skipped, 1 failed");
+  const CliRun rendered = RunWith({"render", "a.plt", "b.plt"});
+  EXPECT_EQ(rendered.count, "done: 2 rendered, 0 skipped, 0 failed");
+  // One file, no count.
+  EXPECT_EQ(RunWith({"render", "a.plt"}).count, "");
+
+  for (const Args& quiet : {Args{"-q", "a.plt", "missing.plt", "done_neu.plt"},
+                            Args{"a.plt", "missing.plt", "--quiet", "done_neu.plt"}}) {
+    const CliRun said = RunWith(quiet);
+    EXPECT_EQ(said.status, kExitFileFailed);
+    EXPECT_EQ(said.out, "");
+    EXPECT_EQ(said.count, "");
+    EXPECT_EQ(said.err, kSaid + "[2/3] missing.plt: cannot be opened: no such file\n");
+  }
+  const CliRun all_done = RunWith({"-q", "a.plt", "done_neu.plt"});
+  EXPECT_EQ(all_done.status, kExitDone);
+  EXPECT_EQ(all_done.out + all_done.err, "");
+}
+
+}  // namespace
+}  // namespace kurvolin
+
+namespace kurvolin {
+namespace {
+
+// An 80-column terminal shows --help without a line broken.
+TEST(RunCliTest, EveryLineOfTheHelpFitsATerminal) {
+  const CliRun run = RunWith({"--help"});
+  ASSERT_EQ(run.status, kExitDone);
+  for (const std::string& line : LinesOf(run.out)) EXPECT_LE(line.size(), 79u) << line;
+  EXPECT_NE(run.out.find(OptionHelp()), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kurvolin
+
+namespace kurvolin {
+namespace {
+
+// Whatever the order of options and files, a command line writes the record it asks for
+// or nothing at all: never a plot repaired without the correction typed after it.
+TEST(RunCliTest, EachCommandLineWritesWhatItAsksForOrNothing) {
+  const std::string plot = PlotA();
+  const std::string repaired = WindowOutput(plot, Uncorrected());
+  const std::string corrected = WindowOutput(plot, CorrectedBy("10"));
+  RepairSettings kept_settings = CorrectedBy("10");
+  kept_settings.correct_markers = false;
+  const std::string kept = WindowOutput(plot, kept_settings);
+  ASSERT_NE(repaired, corrected);
+  ASSERT_NE(corrected, kept);
+  struct Line {
+    Args arguments;
+    int status;
+    std::map<std::string, std::string> written;  // beside a.plt and -b.plt
+  };
+  const std::vector<Line> lines = {
+      {{"a.plt", "--attenuation", "10"}, kExitDone, {{"a_neu.plt", corrected}}},
+      {{"--attenuation", "10", "a.plt"}, kExitDone, {{"a_neu.plt", corrected}}},
+      {{"repair", "a.plt", "--attenuation=10", "--keep-markers"}, kExitDone, {{"a_neu.plt", kept}}},
+      {{"--keep-markers", "repair", "--attenuation", "10", "a.plt"},
+       kExitDone,
+       {{"a_neu.plt", kept}}},
+      {{"a.plt", "-o", "x.plt", "--attenuation", "10"}, kExitDone, {{"x.plt", corrected}}},
+      {{"a.plt", "--", "-b.plt"}, kExitDone, {{"a_neu.plt", repaired}, {"-b_neu.plt", repaired}}},
+      {{"-b.plt", "a.plt"}, kExitUsage, {}},
+      // After "--" an option's name is a file, which is not there.
+      {{"a.plt", "--", "--attenuation", "10"}, kExitFileFailed, {{"a_neu.plt", repaired}}},
+      // A mistyped command is a file that fails alone.
+      {{"repiar", "a.plt"}, kExitFileFailed, {{"a_neu.plt", repaired}}},
+      {{"nosuch.plt"}, kExitFileFailed, {}},
+      // Usage errors, wherever they stand: nothing is touched.
+      {{"a.plt", "--attenuation", "10", "--frobnicate"}, kExitUsage, {}},
+      {{"a.plt", "--attenuaton", "10"}, kExitUsage, {}},
+      {{"a.plt", "--attenuation"}, kExitUsage, {}},
+      {{"a.plt", "--attenuation", "1000"}, kExitUsage, {}},
+      {{"a.plt", "--keep-markers"}, kExitUsage, {}},
+      {{"repair", "--width", "800", "a.plt"}, kExitUsage, {}},
+      {{"a.plt", "--pens", "2=#ff0000", "--attenuation", "10"}, kExitUsage, {}},
+      {{"render", "a.plt", "--attenuation", "10"}, kExitUsage, {}},
+      {{"a.plt", "-b.plt", "--", "x"}, kExitUsage, {}},
+      {{"a.plt", "-", "--attenuation", "10"}, kExitUsage, {}},
+      {{"a.plt", "-b.plt", "-o", "x.plt"}, kExitUsage, {}},
+  };
+  for (const Line& line : lines) {
+    const std::string shown = ::testing::PrintToString(line.arguments);
+    InFolder folder;
+    WriteWholeFile("a.plt", plot);
+    WriteWholeFile("-b.plt", plot);
+    const CliRun run = RunWith(line.arguments);
+    EXPECT_EQ(run.status, line.status) << shown << ": " << run.err;
+    std::set<std::string> names = {"a.plt", "-b.plt"};
+    for (const auto& [name, bytes] : line.written) {
+      names.insert(name);
+      EXPECT_EQ(ReadWholeFile(name), bytes) << shown << ": " << name;
+    }
+    EXPECT_EQ(FilesBelow("."), names) << shown;
+    EXPECT_EQ(ReadWholeFile("a.plt"), plot) << shown;
+    if (line.status == kExitUsage) {
+      EXPECT_EQ(run.out, "") << shown;
+      EXPECT_TRUE(run.err.ends_with("Try \"kurvolin-cli --help\".\n")) << shown << ": " << run.err;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kurvolin
+
+namespace kurvolin {
+namespace {
+
+// An output placed elsewhere is written as one beside its plot: a failure part-way leaves
+// the earlier file of that name as it was and no temporary file behind, in the folder of
+// --output-dir and under the name of -o alike.
+TEST(OutputPlaceRunTest, AFailedWriteElsewhereLeavesTheEarlierOutput) {
+  struct Case {
+    Args arguments;
+    std::string earlier;  // the output's name
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {{"a.plt", "--output-dir", "out"},
+       "out/a_neu.plt",
+       "a.plt: out/a_neu.plt cannot be created: the disk is full; nothing was changed"},
+      {{"a.plt", "-o", "out/x.plt"},
+       "out/x.plt",
+       "a.plt: out/x.plt cannot be created: the disk is full; nothing was changed"},
+      {{"render", "a.plt", "-o", "out/x.svg"},
+       "out/x.svg",
+       "a.plt: out/x.svg cannot be created: the disk is full"},
+      {{"render", "-", "-o", "out/x.png"},
+       "out/x.png",
+       "standard input: out/x.png cannot be created: the disk is full"},
+  };
+  SetPictureRenderer(EchoRenderer);
+  for (const Case& row : cases) {
+    const std::string shown = ::testing::PrintToString(row.arguments);
+    InFolder folder;
+    WriteWholeFile("a.plt", PlotA());
+    std::filesystem::create_directory("out");
+    WriteWholeFile(row.earlier, "earlier");
+    std::istringstream input(PlotA());
+    FaultyOsFiles faulty;
+    faulty.FailNth(OsCall::Write, 1, FileProblem::DiskFull);
+    std::ostringstream out;
+    std::ostringstream err;
+    int status;
+    {
+      ScopedOsFiles scope(faulty);
+      status = RunCli(row.arguments, out, err, StandardInput{&input, nullptr, nullptr});
+    }
+    EXPECT_GE(faulty.Calls(OsCall::Write), 1) << shown;
+    EXPECT_EQ(status, kExitFileFailed) << shown;
+    EXPECT_EQ(err.str(), kSaid + row.said + "\n") << shown;
+    EXPECT_EQ(ReadWholeFile(row.earlier), "earlier") << shown;
+    EXPECT_EQ(FilesBelow("."), (std::set<std::string>{"a.plt", row.earlier})) << shown;
+  }
+  SetPictureRenderer(nullptr);
 }
 
 }  // namespace

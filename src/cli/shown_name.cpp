@@ -2,31 +2,64 @@
 
 #include <vector>
 
+#include "cli/console.hpp"
+
 namespace kurvolin {
 
 namespace {
 
-bool IsControl(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7F;
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+bool IsContinuation(std::string_view name, std::size_t at) {
+  return at < name.size() && (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80;
 }
 
-// The C1 controls U+0080 to U+009F written in UTF-8 as a name on Linux holds them: a
-// terminal in UTF-8 takes U+009B for CSI and U+0085 for a line end as it takes ESC "[" and
-// LF, so they are escaped byte by byte as ls escapes them.
-constexpr unsigned char kC1Lead = 0xC2;
-constexpr unsigned char kC1First = 0x80;
-constexpr unsigned char kC1Last = 0x9F;
+// One character of a name from `at` on: how many bytes it takes, and whether they are
+// escaped.
+struct Character {
+  std::size_t length = 1;
+  bool escaped = false;
+};
 
-// How many bytes of `name` from `at` on form one control character: 0 when none does.
-std::size_t ControlLength(std::string_view name, std::size_t at) {
-  if (IsControl(name[at])) return 1;
-  if (static_cast<unsigned char>(name[at]) != kC1Lead || at + 1 >= name.size()) return 0;
-  const auto next = static_cast<unsigned char>(name[at + 1]);
-  return next >= kC1First && next <= kC1Last ? 2 : 0;
+// The rules of UTF-8 as a terminal decodes it: no overlong forms, no surrogates, nothing
+// beyond U+10FFFF. A byte that begins no valid sequence is a character of its own, escaped,
+// and decoding goes on with the next byte, as GNU ls does.
+Character Utf8CharacterAt(std::string_view name, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(name[at]);
+  if (lead < 0x80) return {1, IsControl(lead)};
+  std::size_t length = 0;
+  std::uint32_t least = 0;
+  std::uint32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    least = 0x80;
+    code = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    least = 0x800;
+    code = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    least = 0x10000;
+    code = lead & 0x07u;
+  } else {
+    return {1, true};
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (!IsContinuation(name, at + i)) return {1, true};
+    code = (code << 6) | (static_cast<unsigned char>(name[at + i]) & 0x3Fu);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {1, true};
+  const bool control = (code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029;
+  return {length, control};
 }
 
-// The C escape of a control character, without its backslash.
+Character CharacterAt(std::string_view name, std::size_t at, NameBytes bytes) {
+  if (bytes == NameBytes::Utf8) return Utf8CharacterAt(name, at);
+  return {1, IsControl(static_cast<unsigned char>(name[at]))};
+}
+
+// The C escape of a byte, without its backslash.
 std::string EscapeOf(char c) {
   switch (c) {
     case '\a':
@@ -56,18 +89,14 @@ std::string EscapeOf(char c) {
 
 }  // namespace
 
-std::string ShownName(std::string_view name) {
+std::string ShownName(std::string_view name, NameBytes bytes) {
   // Which bytes stand in an escape, decided before any quote is written.
   std::vector<bool> escaped(name.size(), false);
   bool any = false;
   for (std::size_t at = 0; at < name.size();) {
-    const std::size_t length = ControlLength(name, at);
-    if (length == 0) {
-      ++at;
-      continue;
-    }
-    any = true;
-    for (std::size_t i = 0; i < length; ++i) escaped[at++] = true;
+    const Character character = CharacterAt(name, at, bytes);
+    for (std::size_t i = 0; i < character.length; ++i) escaped[at++] = character.escaped;
+    any = any || character.escaped;
   }
   if (!any) return std::string(name);
   enum class Quote { None, Plain, Escaped };
@@ -92,5 +121,7 @@ std::string ShownName(std::string_view name) {
   if (open != Quote::None) shown += '\'';
   return shown;
 }
+
+std::string ShownName(std::string_view name) { return ShownName(name, SystemNameBytes()); }
 
 }  // namespace kurvolin

@@ -1,25 +1,46 @@
-// Trimming the characters of ".plt" one run at a time takes off a lower-case ".plt" and
-// leaves every other extension mostly whole ("plot.txt" gives "plot.tx_neu.plt"), and
-// the output of an earlier run simply grows another "_neu" ("trace_neu_neu.plt").
+// Only the endings that HPGL plots are saved under are taken off, whole or not at all: a
+// name with any other ending keeps every letter ("plot.txt" gives "plot.txt_neu.plt"), so
+// that no two plots whose names differ only after their last letters share an output by
+// accident, and the output of an earlier run simply grows another "_neu"
+// ("trace_neu_neu.plt").
 #include "repair/output_name.hpp"
 
 #include "files/path_parts.hpp"
-#include "text/text_ops.hpp"
 
 namespace kurvolin {
 
 namespace {
 
-constexpr std::string_view kTrimmedRuns[] = {"t", "l", "p", "."};
+constexpr std::string_view kPlotEndings[] = {".plt", ".hpgl", ".hpg", ".hgl"};
 constexpr std::string_view kOutputSuffix = "_neu.plt";
+
+char InLowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Windows keeps the case a user typed but finds the file in any: TRACE.PLT is a plot too.
+bool EndsWithInAnyCase(std::string_view name, std::string_view ending) {
+  if (name.size() < ending.size()) return false;
+  const std::string_view tail = name.substr(name.size() - ending.size());
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    if (InLowerCase(tail[i]) != ending[i]) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
+std::string OutputStemFor(std::string_view InputName) {
+  std::string stem = FilePart(InputName);
+  for (const std::string_view ending : kPlotEndings) {
+    if (EndsWithInAnyCase(stem, ending)) {
+      stem.resize(stem.size() - ending.size());
+      break;
+    }
+  }
+  return stem;
+}
+
 std::string OutputNameFor(std::string_view InputName) {
-  std::string OutputName = FilePart(InputName);
-  for (std::string_view run : kTrimmedRuns) OutputName = TrimRight(std::move(OutputName), run);
-  OutputName += kOutputSuffix;
-  return OutputName;
+  return OutputStemFor(InputName) + std::string(kOutputSuffix);
 }
 
 std::string OutputPathFor(std::string_view InputName) {

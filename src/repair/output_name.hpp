@@ -1,4 +1,4 @@
-// The name under which a repaired plot is written.
+// The names under which the outputs of a plot are written.
 #pragma once
 
 #include <string>
@@ -6,8 +6,11 @@
 
 namespace kurvolin {
 
-// The file part of the output for the full input name: the input's file part without its
-// trailing runs of "t", "l", "p" and "." (in that order, case-sensitive), then "_neu.plt".
+// The stem every output of a plot is named after: the input's file part with a trailing
+// ".plt", ".hpgl", ".hpg" or ".hgl" (in any case) taken off, and any other name whole.
+std::string OutputStemFor(std::string_view InputName);
+
+// The file part of the repaired plot for the full input name: the stem, then "_neu.plt".
 std::string OutputNameFor(std::string_view InputName);
 
 // The full output name: the input's folder followed by OutputNameFor.

@@ -5,25 +5,39 @@
 namespace kurvolin {
 namespace {
 
-TEST(OutputNameTest, TrimsRunsOfExtensionCharactersInOrder) {
+TEST(OutputNameTest, TakesOffOnlyAPlotsEndingAndKeepsEveryOtherLetter) {
   const struct {
     const char* input;
     const char* output;
   } kCases[] = {
       {"trace.plt", "trace_neu.plt"},
       {"walt.plt", "walt_neu.plt"},
-      // The trims are case-sensitive.
-      {"TRACE.PLT", "TRACE.PLT_neu.plt"},
-      {"plot.txt", "plot.tx_neu.plt"},
-      // Each trim takes the whole run, and the "t" of the name goes with the extension.
-      {"halt", "ha_neu.plt"},
-      {"plot.pltt", "plot_neu.plt"},
+      // The endings plots are saved under, in any case.
+      {"TRACE.PLT", "TRACE_neu.plt"},
+      {"Trace.Plt", "Trace_neu.plt"},
+      {"capture.hpgl", "capture_neu.plt"},
+      {"capture.HPGL", "capture_neu.plt"},
+      {"capture.hpg", "capture_neu.plt"},
+      {"capture.hgl", "capture_neu.plt"},
+      // Any other name keeps every letter, those that spell a part of an ending too.
+      {"plot", "plot_neu.plt"},
+      {"noext", "noext_neu.plt"},
+      {"halt", "halt_neu.plt"},
+      {"plot.txt", "plot.txt_neu.plt"},
+      {"plot.pltt", "plot.pltt_neu.plt"},
+      {"plot.pl", "plot.pl_neu.plt"},
+      {"plotplt", "plotplt_neu.plt"},
+      {"a.plt.", "a.plt._neu.plt"},
+      {"a.plt ", "a.plt _neu.plt"},
+      // One ending only, the last one.
+      {"a.hpgl.plt", "a.hpgl_neu.plt"},
+      {"a.plt.plt", "a.plt_neu.plt"},
       {"trace_neu.plt", "trace_neu_neu.plt"},
       {".plt", "_neu.plt"},
-      {"a.plt.", "a.plt_neu.plt"},
       {"", "_neu.plt"},
       // Only the file part counts, whichever separator the folder uses.
       {"/home/lab/plots/trace.plt", "trace_neu.plt"},
+      {"/home/lab/x.plt/trace", "trace_neu.plt"},
       {"D:\\plots\\trace.plt", "trace_neu.plt"},
       {"a/b\\c.plt", "c_neu.plt"},
       {"/home/lab/plots/", "_neu.plt"},
@@ -35,6 +49,12 @@ TEST(OutputNameTest, TrimsRunsOfExtensionCharactersInOrder) {
   for (const auto& c : kCases) {
     EXPECT_EQ(OutputNameFor(c.input), c.output) << "input " << c.input;
   }
+}
+
+TEST(OutputNameTest, TheOutputStandsInTheInputsFolder) {
+  EXPECT_EQ(OutputPathFor("/home/lab/plots/TRACE.PLT"), "/home/lab/plots/TRACE_neu.plt");
+  EXPECT_EQ(OutputPathFor("D:\\plots\\plot"), "D:\\plots\\plot_neu.plt");
+  EXPECT_EQ(OutputPathFor("trace.plt"), "trace_neu.plt");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "files/read_file.hpp"
 #include "files/replace_file.hpp"
+#include "files/text_lines.hpp"
 #include "repair/attenuation.hpp"
 #include "repair/correction.hpp"
 #include "repair/output_name.hpp"
@@ -46,8 +47,9 @@ struct Result {
   FileProblem problem = FileProblem::None;
 };
 
-Result Repair(const std::string& InputName, const std::string& OutputName,
-              const RepairSettings& settings) {
+Result Repair(const RepairEnds& ends, const RepairSettings& settings) {
+  const std::string& InputName = ends.InputName;
+  const std::string& OutputName = ends.OutputName;
   // A text that is no number would shift the levels by whatever its first digits say, and
   // the plot would still carry the note that they were corrected; no attenuator has a loss
   // of 1000 dB, and a sum with one would no longer show the level's own digits.
@@ -63,12 +65,20 @@ Result Repair(const std::string& InputName, const std::string& OutputName,
   }
   // A cancelled dialog gives no name, and an output derived from an empty name would not
   // stand beside any input: the run ends without writing anything.
-  if (InputName.empty()) return {RepairStatus::NoInput, FileProblem::Missing};
+  if (InputName.empty() && ends.input_bytes == nullptr) {
+    return {RepairStatus::NoInput, FileProblem::Missing};
+  }
 
   std::string PlotText;
   FileFacts input;
-  const FileProblem read = ReadPlotFile(InputName, PlotText, &input, kAddedRoom);
-  if (read != FileProblem::None) {
+  const FileFacts* source = &input;
+  if (ends.input_bytes != nullptr) {
+    PlotText.reserve(ends.input_bytes->size() + kAddedRoom);
+    PlotText = *ends.input_bytes;
+    PlotTextFromBytes(PlotText);
+    source = ends.input_facts;
+  } else if (const FileProblem read = ReadPlotFile(InputName, PlotText, &input, kAddedRoom);
+             read != FileProblem::None) {
     return {input.opened ? RepairStatus::InputReadFailed : RepairStatus::NoInput, read};
   }
 
@@ -97,7 +107,9 @@ Result Repair(const std::string& InputName, const std::string& OutputName,
   // its plot. A link from the output's name to the input, or a second name of the same
   // file, would have the repair put its output in the place of the plot it was made from:
   // the replacement refuses that, also where the name comes to lead there meanwhile.
-  const FileProblem written = ReplaceWholeFile(OutputName, PlotText, &input);
+  if (ends.repaired != nullptr) *ends.repaired = PlotText;
+  if (OutputName.empty()) return {RepairStatus::Written};
+  const FileProblem written = ReplaceWholeFile(OutputName, PlotText, source);
   if (written == FileProblem::Source) return {RepairStatus::OutputIsInput};
   if (written != FileProblem::None) return {RepairStatus::CouldNotCreate, written};
   return {RepairStatus::Written};
@@ -113,14 +125,15 @@ namespace {
 // that comes all the same ends the run as a failure to write, never the program. The
 // output's name is made inside too, as it needs memory as well.
 template <typename NameOutput>
-RepairOutcome Guarded(const std::string& InputName, NameOutput name_output,
+RepairOutcome Guarded(const RepairEnds& given, NameOutput name_output,
                       const RepairSettings& settings) {
   RepairOutcome outcome;
   Result result;
   try {
-    const std::string OutputName = name_output();
-    if (!InputName.empty()) outcome.output = OutputName;
-    result = Repair(InputName, OutputName, settings);
+    RepairEnds ends = given;
+    ends.OutputName = name_output();
+    if (!ends.InputName.empty() || ends.input_bytes != nullptr) outcome.output = ends.OutputName;
+    result = Repair(ends, settings);
   } catch (const std::bad_alloc&) {
     result = {RepairStatus::OutOfMemory};
   } catch (const std::length_error&) {
@@ -136,14 +149,23 @@ RepairOutcome Guarded(const std::string& InputName, NameOutput name_output,
 }  // namespace
 
 RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& settings) {
+  RepairEnds ends;
+  ends.InputName = InputName;
   return Guarded(
-      InputName, [&] { return OutputPathFor(InputName); }, settings);
+      ends, [&] { return OutputPathFor(InputName); }, settings);
 }
 
 RepairOutcome RepairPlotInto(const std::string& InputName, const std::string& OutputName,
                              const RepairSettings& settings) {
+  RepairEnds ends;
+  ends.InputName = InputName;
   return Guarded(
-      InputName, [&] { return OutputName; }, settings);
+      ends, [&] { return OutputName; }, settings);
+}
+
+RepairOutcome RepairPlotWith(const RepairEnds& ends, const RepairSettings& settings) {
+  return Guarded(
+      ends, [&] { return ends.OutputName; }, settings);
 }
 
 }  // namespace kurvolin

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/file_problem.hpp"
+#include "files/read_file.hpp"
 
 namespace kurvolin {
 
@@ -48,5 +49,22 @@ RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& s
 // OutputPathFor names it) to check it against other files first.
 RepairOutcome RepairPlotInto(const std::string& InputName, const std::string& OutputName,
                              const RepairSettings& settings);
+
+// Where a repair takes its plot from and puts its output, for a caller with more ends than
+// two files: the command line reads pipes and devices, which cannot be read twice, and
+// writes to its standard output.
+struct RepairEnds {
+  // The plot: the file `InputName`, unless `input_bytes` holds it as read already, and
+  // `input_facts` then what is known of the file it came from (null: nothing).
+  std::string InputName;
+  const std::string* input_bytes = nullptr;
+  const FileFacts* input_facts = nullptr;
+  // The output: written to `OutputName` by the safe write, unless that is empty; `repaired`,
+  // where given, receives the repaired text as well, for the caller to write elsewhere.
+  std::string OutputName;
+  std::string* repaired = nullptr;
+};
+
+RepairOutcome RepairPlotWith(const RepairEnds& ends, const RepairSettings& settings);
 
 }  // namespace kurvolin

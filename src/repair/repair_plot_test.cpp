@@ -196,8 +196,8 @@ TEST(RepairPlotTest, ReplacesEverySlashedZero) {
 
 // --- Names ------------------------------------------------------------------------------
 
-// The whole run writes where the output-name rule says, also where the rule is at its
-// oddest: an upper-case ending is no ".plt", and a name without a dot loses two letters.
+// The whole run writes where the output-name rule says: an upper-case ending is a plot's
+// ending too, and a name without one keeps every letter.
 TEST(RepairPlotTest, NamesOutputAfterInput) {
   TempFolder folder;
   WriteWholeFile(folder / "TRACE.PLT", kIn + "\r\n");
@@ -205,7 +205,7 @@ TEST(RepairPlotTest, NamesOutputAfterInput) {
   EXPECT_EQ(RepairPlotAt(folder / "TRACE.PLT", Uncorrected()).status, RepairStatus::Written);
   EXPECT_EQ(RepairPlotAt(folder / "halt", Uncorrected()).status, RepairStatus::Written);
   EXPECT_EQ(Entries(folder.Name()),
-            (std::set<std::string>{"TRACE.PLT", "TRACE.PLT_neu.plt", "ha_neu.plt", "halt"}));
+            (std::set<std::string>{"TRACE.PLT", "TRACE_neu.plt", "halt", "halt_neu.plt"}));
 }
 
 // Makes `folder` the process's current folder for the life of a scope.
