@@ -660,7 +660,9 @@ int AsNobodyIn(const std::vector<gid_t>& groups, Work work) {
 // A private plot of a group of its own, repaired by its owner into a plot and a picture: the
 // copies keep the plot's group where the owner is a member of it, and otherwise grant no
 // group anything, never the writer's own group nor a setgid folder's, whatever group an
-// earlier output of the writer's had.
+// earlier output of the writer's had; and a plot that bars its group from what all others
+// may (0604) grants the others of a copy outside that group nothing, since the barred
+// members are among them then.
 TEST_F(FilesPosixTest, AnOutputKeepsTheInputsGroupOrGrantsNoGroupAccess) {
   KURVOLIN_SKIP_UNLESS_ROOT("only root can make files of other groups and act as another user");
   constexpr gid_t kSecret = 4242;   // the plot's group
@@ -671,16 +673,23 @@ TEST_F(FilesPosixTest, AnOutputKeepsTheInputsGroupOrGrantsNoGroupAccess) {
     bool member;   // the writer is a member of the plot's group
     bool setgid;   // the folder gives new files its own group
     bool earlier;  // an earlier output of the writer's own, of another group
-    gid_t group;   // the outputs' group
+    unsigned input_mode;
+    gid_t group;  // the outputs' group
     unsigned mode;
   };
   const Case cases[] = {
-      {"a member", true, false, false, kSecret, 0640},
-      {"no member", false, false, false, kNogroup, 0600},
-      {"a member, setgid folder", true, true, false, kSecret, 0640},
-      {"no member, setgid folder", false, true, false, kFolders, 0600},
-      {"a member, over an earlier output", true, false, true, kSecret, 0640},
-      {"no member, over an earlier output", false, false, true, kNogroup, 0600},
+      {"a member", true, false, false, 0640, kSecret, 0640},
+      {"no member", false, false, false, 0640, kNogroup, 0600},
+      {"a member, setgid folder", true, true, false, 0640, kSecret, 0640},
+      {"no member, setgid folder", false, true, false, 0640, kFolders, 0600},
+      {"a member, over an earlier output", true, false, true, 0640, kSecret, 0640},
+      {"no member, over an earlier output", false, false, true, 0640, kNogroup, 0600},
+      {"no member, all may read", false, false, false, 0644, kNogroup, 0604},
+      {"a member, the group barred", true, false, false, 0604, kSecret, 0604},
+      {"no member, the group barred", false, false, false, 0604, kNogroup, 0600},
+      {"no member, the group barred, setgid folder", false, true, false, 0604, kFolders, 0600},
+      {"no member, the group barred, over an earlier output", false, false, true, 0604, kNogroup,
+       0600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -692,13 +701,13 @@ TEST_F(FilesPosixTest, AnOutputKeepsTheInputsGroupOrGrantsNoGroupAccess) {
     const std::string input = place + "/x.plt";
     WriteWholeFile(input, "IN;PA0,0;\r\n");
     ASSERT_EQ(::chown(input.c_str(), kNobody, kSecret), 0);
-    ASSERT_EQ(::chmod(input.c_str(), 0640), 0);
+    ASSERT_EQ(::chmod(input.c_str(), c.input_mode), 0);
     const std::string outputs[] = {place + "/x_neu.plt", place + "/x_neu.png"};
     for (const std::string& output : outputs) {
       if (!c.earlier) continue;
       WriteWholeFile(output, "earlier");
       ASSERT_EQ(::chown(output.c_str(), kNobody, kFolders), 0);
-      ASSERT_EQ(::chmod(output.c_str(), 0660), 0);
+      ASSERT_EQ(::chmod(output.c_str(), 0664), 0);
     }
     std::vector<gid_t> groups;
     if (c.member) groups.push_back(kSecret);
@@ -706,6 +715,7 @@ TEST_F(FilesPosixTest, AnOutputKeepsTheInputsGroupOrGrantsNoGroupAccess) {
     groups.push_back(kFolders);
     EXPECT_EQ(AsNobodyIn(groups,
                          [&] {
+                           ::umask(022);
                            std::string bytes;
                            FileFacts facts;
                            if (ReadWholeFile(input, bytes, &facts) != FileProblem::None) return 11;

@@ -11,6 +11,7 @@ namespace kurvolin {
 namespace {
 
 constexpr unsigned kGroupPermissions = 0070;
+constexpr unsigned kOtherPermissions = 0007;
 
 // A planted or left-over file under a random name is passed over for another; this many in
 // a row means that something else is wrong (or the random source is not random).
@@ -154,7 +155,10 @@ FileProblem Refusal(OsFiles& os, const OsFolder& folder, const std::string& leaf
 // bits were granted to. So the file is given that group (while still private to its
 // owner): the source's, whose bits they are, or without a source the earlier file's; where
 // the system refuses that group, the writer not being a member, the group bits go, so that
-// no group reads what it could not read before.
+// no group reads what it could not read before. The members of the refused group are then
+// among the file's others, and a file may bar its group from what it grants everyone else
+// (0604): the others get no more than that group had, or its members would read a copy of
+// a file they could not read.
 unsigned FinalPermissions(OsFiles& os, OsHandle handle, const OsFileStatus& status,
                           const FileFacts* source) {
   const unsigned granted = source != nullptr ? source->permissions : kUsualPermissions;
@@ -168,7 +172,9 @@ unsigned FinalPermissions(OsFiles& os, OsHandle handle, const OsFileStatus& stat
     group = status.group;
   }
   if (group >= 0 && os.SetGroup(handle, group) != FileProblem::None) {
-    permissions &= ~kGroupPermissions;
+    const unsigned model = source != nullptr ? source->permissions : status.permissions;
+    const unsigned group_had = (model & kGroupPermissions) >> 3;
+    permissions &= ~kGroupPermissions & ~(kOtherPermissions & ~group_had);
   }
   return permissions & ((source != nullptr ? source->permissions : 0777) | kOwnerWrite);
 }

@@ -41,7 +41,8 @@ namespace kurvolin {
 // own keeps its permissions as far as the source grants them; a new one, or one in the
 // place of a link or of another user's file, gets the source's permissions and its owner's
 // write, less the umask. Either way it gets the source's group where the user may give it
-// that, and otherwise no group permissions. Without a source a new file gets
+// that, and otherwise no group permissions, and for all others no more than the source
+// grants its group, whose members are then among them. Without a source a new file gets
 // kUsualPermissions less the umask, and an earlier file's group stays as far as it can.
 //
 // Memory that runs out is std::bad_alloc, with nothing left behind either.
