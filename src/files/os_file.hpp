@@ -136,8 +136,9 @@ class OsFiles {
                                const std::string& to) = 0;
   virtual FileProblem RemoveIn(const OsFolder& folder, const std::string& leaf) = 0;
   // Flushes the folder, so that a rename in it survives a crash. Where the system offers
-  // no flush of a folder that this user may write but not read, None without one: the
-  // rename then lasts as the file system's own commits make it last.
+  // no flush of a folder that this user may write but not read, or the file system none of
+  // any folder, None without one: the rename then lasts as the file system's own commits
+  // make it last.
   virtual FileProblem FlushFolder(const OsFolder& folder) = 0;
   // The names in the folder; empty when it cannot be read.
   virtual std::vector<std::string> ListFolder(const OsFolder& folder) = 0;
