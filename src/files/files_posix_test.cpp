@@ -639,6 +639,88 @@ TEST_F(FilesPosixTest, AFolderLinkTurnedDuringTheWriteSendsNoStepElsewhere) {
   }
 }
 
+// A plot read through a folder link that another program turns to another folder before
+// its output is written, at each step of the read and between the read and the write: the
+// output lands beside the plot it was made of, or nowhere, and never over the other
+// folder's file of its name (as the repair would replace B's own repair by A's).
+TEST_F(FilesPosixTest, AFolderLinkTurnedSinceTheReadSendsNoOutputElsewhere) {
+  const std::string a = folder_ / "A";
+  const std::string b = folder_ / "B";
+  const std::string link = folder_ / "cur";
+  const auto point = [&](const std::string& target) {
+    const std::string fresh = folder_ / "cur.new";
+    std::filesystem::remove(fresh);
+    ASSERT_EQ(::symlink(target.c_str(), fresh.c_str()), 0);
+    ASSERT_EQ(::rename(fresh.c_str(), link.c_str()), 0);
+  };
+  const auto prepare = [&] {
+    std::filesystem::remove_all(a);
+    std::filesystem::remove_all(b);
+    ASSERT_TRUE(std::filesystem::create_directory(a));
+    ASSERT_TRUE(std::filesystem::create_directory(b));
+    WriteWholeFile(a + "/x.plt", "A's plot");
+    WriteWholeFile(b + "/x.plt", "B's plot");
+    WriteWholeFile(a + "/x_neu.plt", "A's repair");
+    WriteWholeFile(b + "/x_neu.plt", "B's repair");
+    point("A");
+  };
+  // The read, then the write of what was made of it, with the link turned before the nth
+  // call of a kind: a step of the read, or (OsCall::Folder) the write's first.
+  const auto run = [&](OsCall call, int nth, FileProblem* read, FileProblem* written) {
+    prepare();
+    FaultyOsFiles os;
+    os.ActBefore(call, nth, [&] { point("B"); });
+    ScopedOsFiles scope(os);
+    std::string bytes;
+    FileFacts facts;
+    *read = ReadWholeFile(link + "/x.plt", bytes, &facts);
+    *written = *read != FileProblem::None
+                   ? FileProblem::None
+                   : ReplaceWholeFile(link + "/x_neu.plt", "made of " + bytes, &facts);
+    return os.Acted();
+  };
+  std::vector<OsCall> steps;
+  {
+    prepare();
+    FaultyOsFiles os;
+    ScopedOsFiles scope(os);
+    std::string bytes;
+    FileFacts facts;
+    ASSERT_EQ(ReadWholeFile(link + "/x.plt", bytes, &facts), FileProblem::None);
+    steps = os.Trail();
+  }
+  ASSERT_FALSE(steps.empty());
+  ASSERT_EQ(steps.front(), OsCall::Open) << "the premise: the read begins with the open";
+  std::array<int, kOsCallKinds> seen{};
+  for (std::size_t step = 0; step <= steps.size(); ++step) {
+    // One step past the read: the write's opening of the folder.
+    const OsCall call = step < steps.size() ? steps[step] : OsCall::Folder;
+    const int nth = step < steps.size() ? ++seen[static_cast<std::size_t>(call)] : 1;
+    SCOPED_TRACE(testing::Message() << "turned before step " << step << ", call kind "
+                                    << static_cast<int>(call) << " #" << nth);
+    FileProblem read = FileProblem::None;
+    FileProblem written = FileProblem::None;
+    ASSERT_TRUE(run(call, nth, &read, &written)) << "the run never came as far as the step";
+    EXPECT_EQ(ReadWholeFile(a + "/x.plt"), "A's plot");
+    EXPECT_EQ(ReadWholeFile(b + "/x.plt"), "B's plot");
+    if (step == 0) {
+      // Turned before the open: B's plot is the one read, and its repair goes beside it.
+      EXPECT_EQ(read, FileProblem::None);
+      EXPECT_EQ(written, FileProblem::None);
+      EXPECT_EQ(ReadWholeFile(a + "/x_neu.plt"), "A's repair");
+      EXPECT_EQ(ReadWholeFile(b + "/x_neu.plt"), "made of B's plot");
+    } else {
+      // Turned while A's plot was read, its name leads to B's by the end; turned after the
+      // read, the output would go into B.
+      EXPECT_EQ(read == FileProblem::None ? written : read, FileProblem::Changed);
+      EXPECT_EQ(ReadWholeFile(a + "/x_neu.plt"), "A's repair");
+      EXPECT_EQ(ReadWholeFile(b + "/x_neu.plt"), "B's repair");
+    }
+    EXPECT_EQ(Entries(a), (std::set<std::string>{"x.plt", "x_neu.plt"}));
+    EXPECT_EQ(Entries(b), (std::set<std::string>{"x.plt", "x_neu.plt"}));
+  }
+}
+
 // Runs `work` in a child process as nobody, of the primary group nogroup and the further
 // groups `groups`; its exit status, or -1 when the switch failed.
 template <typename Work>

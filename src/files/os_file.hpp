@@ -179,9 +179,11 @@ class OsFiles {
 inline bool HasNul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
 
 // A folder part as FolderOf gives it, in the form the calls that open a folder take: ""
-// stands for the current folder.
+// stands for the current folder, and a Windows drive alone ("C:") for its current folder,
+// which "C:." names as a folder.
 inline std::string FolderOrCurrent(const std::string& folder) {
-  return folder.empty() ? std::string(".") : folder;
+  if (folder.empty()) return ".";
+  return folder.back() == ':' ? folder + "." : folder;
 }
 
 // The two halves of a pair of 16-bit units that stands for one character beyond the first

@@ -52,12 +52,23 @@ FileProblem ReadOpenFile(OpenFile& file, const std::string& name, std::string& b
   // What was read is the file only if the open file is still the one opened, unchanged,
   // and its name still leads to it: a file moved away and another put in its place would
   // otherwise pass for the one the user chose.
+  //
+  // The folder is looked at just before the name: a folder link on the way turned before
+  // that look sends the name's look elsewhere too, to a file that is not the one opened,
+  // and one turned after it leaves the folder that held the file. So where the name still
+  // leads to the file, the folder looked at is the one it lay in, which its output is to be
+  // written in (ReplaceWholeFile), wherever the link leads by then.
   OsFileStamp now;
+  OsFileStamp folder;
   OsFileStamp named;
   problem = Unchanged(os.Stamp(file.handle, &now), now, opened);
+  if (problem == FileProblem::None) {
+    problem = os.NameStamp(FolderOrCurrent(os.FolderOf(name)), &folder);
+  }
   if (problem == FileProblem::None) problem = Unchanged(os.NameStamp(name, &named), named, opened);
   if (problem == FileProblem::None && facts != nullptr) {
-    *facts = FileFacts{opened.device, opened.file, opened.permissions, true, opened.group};
+    *facts = FileFacts{opened.device, opened.file, opened.permissions, true,
+                       opened.group,  true,        folder.device,      folder.file};
   }
   return problem;
 }

@@ -40,13 +40,9 @@ std::set<std::pair<std::uint64_t, std::uint64_t>> cleaned_folders;
 // look per folder finds all that this process could ever remove: later ones would belong to
 // runs that are still going now. Looking again for each output would make a batch over a
 // folder of n plots take time in n squared. A folder that cannot be told apart from others
-// is looked at every time.
-void RemoveLeftoversOnce(OsFiles& os, const OsFolder& folder) {
-  OsFileStamp stamp;
-  if (os.Stamp(folder.handle, &stamp) == FileProblem::None &&
-      !cleaned_folders.emplace(stamp.device, stamp.file).second) {
-    return;
-  }
+// (no `stamp` of it) is looked at every time.
+void RemoveLeftoversOnce(OsFiles& os, const OsFolder& folder, const OsFileStamp* stamp) {
+  if (stamp != nullptr && !cleaned_folders.emplace(stamp->device, stamp->file).second) return;
   const std::uint64_t own = os.ProcessId();
   for (const std::string& entry : os.ListFolder(folder)) {
     std::uint64_t process = 0;
@@ -204,13 +200,23 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
   if (problem != FileProblem::None) return problem;
   const OsFolder& folder = held.folder;
   const std::string leaf = name.substr(folder.name.size());
+  // Who the folder is: for the leftovers, and to tell that it is still the one the source
+  // was read in. A folder link on the way turned since the read would otherwise put the
+  // output made of one folder's plot over a file of the same name in another. A folder that
+  // cannot be looked at is taken as it is.
+  OsFileStamp folder_stamp;
+  const bool folder_known = os.Stamp(folder.handle, &folder_stamp) == FileProblem::None;
+  if (folder_known && source != nullptr && source->folder_known &&
+      (folder_stamp.device != source->folder_device || folder_stamp.file != source->folder_file)) {
+    return FileProblem::Changed;
+  }
   if (source != nullptr && LeadsToIn(os, folder, leaf, *source)) return FileProblem::Source;
   OsFileStatus status;
   problem = os.LinkStatusIn(folder, leaf, &status);
   if (problem == FileProblem::None) problem = Refusal(os, folder, leaf, status);
   if (problem != FileProblem::None) return problem;
 
-  RemoveLeftoversOnce(os, folder);
+  RemoveLeftoversOnce(os, folder, folder_known ? &folder_stamp : nullptr);
   Temporary file(os, folder);
   problem = CreateTemporary(file);
   if (problem != FileProblem::None) return problem;
