@@ -416,6 +416,31 @@ TEST_F(ReplaceFileTest, BadAllocWhileRemovingTheTemporaryEndsNothingButTheReplac
   EXPECT_EQ(Entries(folder_.Name()).size(), 2u);
 }
 
+// An output made of a file read whole goes beside it, into the folder the read found it in,
+// however that folder is spelt; a name that leads into another folder (as a folder link
+// turned since the read makes it do) is refused, and nothing is written there.
+TEST_F(ReplaceFileTest, AnOutputGoesOnlyIntoTheFolderItsSourceWasReadIn) {
+  const std::string a = folder_ / "A";
+  const std::string b = folder_ / "B";
+  ASSERT_TRUE(std::filesystem::create_directory(a));
+  ASSERT_TRUE(std::filesystem::create_directory(b));
+  WriteWholeFile(a + "/x.plt", "A's plot");
+  WriteWholeFile(b + "/x_neu.plt", "B's repair");
+  std::string bytes;
+  FileFacts source;
+  ASSERT_EQ(ReadWholeFile(a + "/x.plt", bytes, &source), FileProblem::None);
+  EXPECT_EQ(ReplaceWholeFile(b + "/x_neu.plt", "made of A's plot", &source), FileProblem::Changed);
+  EXPECT_EQ(ReadWholeFile(b + "/x_neu.plt"), "B's repair");
+  EXPECT_EQ(Entries(b), std::set<std::string>{"x_neu.plt"});
+  std::vector<std::string> spellings = {a + "/one.plt", a + "/./two.plt", b + "/../A/three.plt"};
+  if (!IsPosixSystem()) spellings.push_back(a + "\\four.plt");
+  for (const std::string& name : spellings) {
+    EXPECT_EQ(ReplaceWholeFile(name, "made of A's plot", &source), FileProblem::None) << name;
+    EXPECT_EQ(ReadWholeFile(name), "made of A's plot") << name;
+  }
+  EXPECT_EQ(Entries(a).size(), 1 + spellings.size());
+}
+
 // The file the text was made from is never replaced, however its name is spelt or linked,
 // and whenever a link to it is put in the name's place.
 TEST_F(ReplaceFileTest, TheSourceIsNeverReplaced) {
