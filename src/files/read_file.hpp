@@ -29,10 +29,12 @@ struct FileFacts {
   // The owning group, to which the group's permission bits grant access; -1 where the
   // platform has none.
   std::int64_t group = -1;
-  // The folder that the name led through to the file at the end of the read, as its device
-  // and file, where known: an output made of the file belongs beside it there, not in
-  // whatever folder a link on the way leads to by the time the output is written.
+  // The folder that the name led through to the file at the end of the read, where known:
+  // its part of the name as spelt there, and its device and file. An output beside the file
+  // belongs in that folder, not in whatever folder a link on the way leads to by the time
+  // the output is written.
   bool folder_known = false;
+  std::string folder = {};
   std::uint64_t folder_device = 0;
   std::uint64_t folder_file = 0;
 };

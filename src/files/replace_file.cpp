@@ -200,13 +200,14 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
   if (problem != FileProblem::None) return problem;
   const OsFolder& folder = held.folder;
   const std::string leaf = name.substr(folder.name.size());
-  // Who the folder is: for the leftovers, and to tell that it is still the one the source
-  // was read in. A folder link on the way turned since the read would otherwise put the
-  // output made of one folder's plot over a file of the same name in another. A folder that
-  // cannot be looked at is taken as it is.
+  // Who the folder is: for the leftovers, and to tell that a folder named as the source's
+  // was named is still the one the source was read in. A folder link on the way turned
+  // since the read would otherwise put the output made of one folder's plot over a file of
+  // the same name in another. An output named into another folder goes where it is named;
+  // a folder that cannot be looked at is taken as it is.
   OsFileStamp folder_stamp;
   const bool folder_known = os.Stamp(folder.handle, &folder_stamp) == FileProblem::None;
-  if (folder_known && source != nullptr && source->folder_known &&
+  if (folder_known && source != nullptr && source->folder_known && source->folder == folder.name &&
       (folder_stamp.device != source->folder_device || folder_stamp.file != source->folder_file)) {
     return FileProblem::Changed;
   }

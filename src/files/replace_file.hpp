@@ -37,8 +37,10 @@ namespace kurvolin {
 // `source`, where given, is the file that the text was made from (as ReadWholeFile told of
 // it). It is never replaced: when `name` leads to it, at the start or just before the final
 // move, nothing is written and the result is FileProblem::Source. Where the read told the
-// folder it found the source in, `name` must lead into that folder still: a folder link on
-// the way turned since then gives FileProblem::Changed, with nothing written. And the new
+// folder it found the source in and `name` names that folder as the read did (an output
+// beside its source), `name` must lead into that folder still: a folder link on the way
+// turned since then, or the folder moved away and another put under its name, gives
+// FileProblem::Changed, with nothing written. And the new
 // file grants nothing that the source does not (bar its owner's write): an earlier file of
 // the user's own keeps its permissions as far as the source grants them; a new one, or one
 // in the place of a link or of another user's file, gets the source's permissions and its
