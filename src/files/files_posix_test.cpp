@@ -639,6 +639,88 @@ TEST_F(FilesPosixTest, AFolderLinkTurnedDuringTheWriteSendsNoStepElsewhere) {
   }
 }
 
+// A plot read through a folder link that another program turns to another folder before
+// its output is written, at each step of the read and between the read and the write: the
+// output lands beside the plot it was made of, or nowhere, and never over the other
+// folder's file of its name (as the repair would replace B's own repair by A's).
+TEST_F(FilesPosixTest, AFolderLinkTurnedSinceTheReadSendsNoOutputElsewhere) {
+  const std::string a = folder_ / "A";
+  const std::string b = folder_ / "B";
+  const std::string link = folder_ / "cur";
+  const auto point = [&](const std::string& target) {
+    const std::string fresh = folder_ / "cur.new";
+    std::filesystem::remove(fresh);
+    ASSERT_EQ(::symlink(target.c_str(), fresh.c_str()), 0);
+    ASSERT_EQ(::rename(fresh.c_str(), link.c_str()), 0);
+  };
+  const auto prepare = [&] {
+    std::filesystem::remove_all(a);
+    std::filesystem::remove_all(b);
+    ASSERT_TRUE(std::filesystem::create_directory(a));
+    ASSERT_TRUE(std::filesystem::create_directory(b));
+    WriteWholeFile(a + "/x.plt", "A's plot");
+    WriteWholeFile(b + "/x.plt", "B's plot");
+    WriteWholeFile(a + "/x_neu.plt", "A's repair");
+    WriteWholeFile(b + "/x_neu.plt", "B's repair");
+    point("A");
+  };
+  // The read, then the write of what was made of it, with the link turned before the nth
+  // call of a kind: a step of the read, or (OsCall::Folder) the write's first.
+  const auto run = [&](OsCall call, int nth, FileProblem* read, FileProblem* written) {
+    prepare();
+    FaultyOsFiles os;
+    os.ActBefore(call, nth, [&] { point("B"); });
+    ScopedOsFiles scope(os);
+    std::string bytes;
+    FileFacts facts;
+    *read = ReadWholeFile(link + "/x.plt", bytes, &facts);
+    *written = *read != FileProblem::None
+                   ? FileProblem::None
+                   : ReplaceWholeFile(link + "/x_neu.plt", "made of " + bytes, &facts);
+    return os.Acted();
+  };
+  std::vector<OsCall> steps;
+  {
+    prepare();
+    FaultyOsFiles os;
+    ScopedOsFiles scope(os);
+    std::string bytes;
+    FileFacts facts;
+    ASSERT_EQ(ReadWholeFile(link + "/x.plt", bytes, &facts), FileProblem::None);
+    steps = os.Trail();
+  }
+  ASSERT_FALSE(steps.empty());
+  ASSERT_EQ(steps.front(), OsCall::Open) << "the premise: the read begins with the open";
+  std::array<int, kOsCallKinds> seen{};
+  for (std::size_t step = 0; step <= steps.size(); ++step) {
+    // One step past the read: the write's opening of the folder.
+    const OsCall call = step < steps.size() ? steps[step] : OsCall::Folder;
+    const int nth = step < steps.size() ? ++seen[static_cast<std::size_t>(call)] : 1;
+    SCOPED_TRACE(testing::Message() << "turned before step " << step << ", call kind "
+                                    << static_cast<int>(call) << " #" << nth);
+    FileProblem read = FileProblem::None;
+    FileProblem written = FileProblem::None;
+    ASSERT_TRUE(run(call, nth, &read, &written)) << "the run never came as far as the step";
+    EXPECT_EQ(ReadWholeFile(a + "/x.plt"), "A's plot");
+    EXPECT_EQ(ReadWholeFile(b + "/x.plt"), "B's plot");
+    if (step == 0) {
+      // Turned before the open: B's plot is the one read, and its repair goes beside it.
+      EXPECT_EQ(read, FileProblem::None);
+      EXPECT_EQ(written, FileProblem::None);
+      EXPECT_EQ(ReadWholeFile(a + "/x_neu.plt"), "A's repair");
+      EXPECT_EQ(ReadWholeFile(b + "/x_neu.plt"), "made of B's plot");
+    } else {
+      // Turned while A's plot was read, its name leads to B's by the end; turned after the
+      // read, the output would go into B.
+      EXPECT_EQ(read == FileProblem::None ? written : read, FileProblem::Changed);
+      EXPECT_EQ(ReadWholeFile(a + "/x_neu.plt"), "A's repair");
+      EXPECT_EQ(ReadWholeFile(b + "/x_neu.plt"), "B's repair");
+    }
+    EXPECT_EQ(Entries(a), (std::set<std::string>{"x.plt", "x_neu.plt"}));
+    EXPECT_EQ(Entries(b), (std::set<std::string>{"x.plt", "x_neu.plt"}));
+  }
+}
+
 // Runs `work` in a child process as nobody, of the primary group nogroup and the further
 // groups `groups`; its exit status, or -1 when the switch failed.
 template <typename Work>
@@ -660,7 +742,9 @@ int AsNobodyIn(const std::vector<gid_t>& groups, Work work) {
 // A private plot of a group of its own, repaired by its owner into a plot and a picture: the
 // copies keep the plot's group where the owner is a member of it, and otherwise grant no
 // group anything, never the writer's own group nor a setgid folder's, whatever group an
-// earlier output of the writer's had.
+// earlier output of the writer's had; and a plot that bars its group from what all others
+// may (0604) grants the others of a copy outside that group nothing, since the barred
+// members are among them then.
 TEST_F(FilesPosixTest, AnOutputKeepsTheInputsGroupOrGrantsNoGroupAccess) {
   KURVOLIN_SKIP_UNLESS_ROOT("only root can make files of other groups and act as another user");
   constexpr gid_t kSecret = 4242;   // the plot's group
@@ -671,16 +755,23 @@ TEST_F(FilesPosixTest, AnOutputKeepsTheInputsGroupOrGrantsNoGroupAccess) {
     bool member;   // the writer is a member of the plot's group
     bool setgid;   // the folder gives new files its own group
     bool earlier;  // an earlier output of the writer's own, of another group
-    gid_t group;   // the outputs' group
+    unsigned input_mode;
+    gid_t group;  // the outputs' group
     unsigned mode;
   };
   const Case cases[] = {
-      {"a member", true, false, false, kSecret, 0640},
-      {"no member", false, false, false, kNogroup, 0600},
-      {"a member, setgid folder", true, true, false, kSecret, 0640},
-      {"no member, setgid folder", false, true, false, kFolders, 0600},
-      {"a member, over an earlier output", true, false, true, kSecret, 0640},
-      {"no member, over an earlier output", false, false, true, kNogroup, 0600},
+      {"a member", true, false, false, 0640, kSecret, 0640},
+      {"no member", false, false, false, 0640, kNogroup, 0600},
+      {"a member, setgid folder", true, true, false, 0640, kSecret, 0640},
+      {"no member, setgid folder", false, true, false, 0640, kFolders, 0600},
+      {"a member, over an earlier output", true, false, true, 0640, kSecret, 0640},
+      {"no member, over an earlier output", false, false, true, 0640, kNogroup, 0600},
+      {"no member, all may read", false, false, false, 0644, kNogroup, 0604},
+      {"a member, the group barred", true, false, false, 0604, kSecret, 0604},
+      {"no member, the group barred", false, false, false, 0604, kNogroup, 0600},
+      {"no member, the group barred, setgid folder", false, true, false, 0604, kFolders, 0600},
+      {"no member, the group barred, over an earlier output", false, false, true, 0604, kNogroup,
+       0600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -692,13 +783,13 @@ TEST_F(FilesPosixTest, AnOutputKeepsTheInputsGroupOrGrantsNoGroupAccess) {
     const std::string input = place + "/x.plt";
     WriteWholeFile(input, "IN;PA0,0;\r\n");
     ASSERT_EQ(::chown(input.c_str(), kNobody, kSecret), 0);
-    ASSERT_EQ(::chmod(input.c_str(), 0640), 0);
+    ASSERT_EQ(::chmod(input.c_str(), c.input_mode), 0);
     const std::string outputs[] = {place + "/x_neu.plt", place + "/x_neu.png"};
     for (const std::string& output : outputs) {
       if (!c.earlier) continue;
       WriteWholeFile(output, "earlier");
       ASSERT_EQ(::chown(output.c_str(), kNobody, kFolders), 0);
-      ASSERT_EQ(::chmod(output.c_str(), 0660), 0);
+      ASSERT_EQ(::chmod(output.c_str(), 0664), 0);
     }
     std::vector<gid_t> groups;
     if (c.member) groups.push_back(kSecret);
@@ -706,6 +797,7 @@ TEST_F(FilesPosixTest, AnOutputKeepsTheInputsGroupOrGrantsNoGroupAccess) {
     groups.push_back(kFolders);
     EXPECT_EQ(AsNobodyIn(groups,
                          [&] {
+                           ::umask(022);
                            std::string bytes;
                            FileFacts facts;
                            if (ReadWholeFile(input, bytes, &facts) != FileProblem::None) return 11;

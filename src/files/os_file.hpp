@@ -136,8 +136,9 @@ class OsFiles {
                                const std::string& to) = 0;
   virtual FileProblem RemoveIn(const OsFolder& folder, const std::string& leaf) = 0;
   // Flushes the folder, so that a rename in it survives a crash. Where the system offers
-  // no flush of a folder that this user may write but not read, None without one: the
-  // rename then lasts as the file system's own commits make it last.
+  // no flush of a folder that this user may write but not read, or the file system none of
+  // any folder, None without one: the rename then lasts as the file system's own commits
+  // make it last.
   virtual FileProblem FlushFolder(const OsFolder& folder) = 0;
   // The names in the folder; empty when it cannot be read.
   virtual std::vector<std::string> ListFolder(const OsFolder& folder) = 0;
@@ -178,9 +179,11 @@ class OsFiles {
 inline bool HasNul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
 
 // A folder part as FolderOf gives it, in the form the calls that open a folder take: ""
-// stands for the current folder.
+// stands for the current folder, and a Windows drive alone ("C:") for its current folder,
+// which "C:." names as a folder.
 inline std::string FolderOrCurrent(const std::string& folder) {
-  return folder.empty() ? std::string(".") : folder;
+  if (folder.empty()) return ".";
+  return folder.back() == ':' ? folder + "." : folder;
 }
 
 // The two halves of a pair of 16-bit units that stands for one character beyond the first

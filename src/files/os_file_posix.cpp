@@ -383,7 +383,11 @@ class PosixFiles final : public OsFiles {
     // A folder that this user may write but not read cannot be opened for a flush, and
     // the system has no other way to ask for one.
     if (fd < 0) return errno == EACCES ? FileProblem::None : Failed();
-    const FileProblem synced = Sync(fd);
+    // A file system that has no flush for folders at all (VirtualBox's shared folders)
+    // refuses every one with EINVAL, which says nothing of the move: it lasts there as that
+    // file system makes it last, and every output written there is not a failure.
+    FileProblem synced = FileProblem::None;
+    if (Retrying([&] { return ::fsync(fd); }) != 0 && errno != EINVAL) synced = Failed();
     const FileProblem closed = Close(fd);
     return synced != FileProblem::None ? synced : closed;
   }

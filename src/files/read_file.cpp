@@ -1,6 +1,8 @@
 #include "files/read_file.hpp"
 
 #include <new>
+#include <string>
+#include <utility>
 
 #include "files/os_file.hpp"
 #include "files/text_lines.hpp"
@@ -52,12 +54,23 @@ FileProblem ReadOpenFile(OpenFile& file, const std::string& name, std::string& b
   // What was read is the file only if the open file is still the one opened, unchanged,
   // and its name still leads to it: a file moved away and another put in its place would
   // otherwise pass for the one the user chose.
+  //
+  // The folder is looked at just before the name: a folder link on the way turned before
+  // that look sends the name's look elsewhere too, to a file that is not the one opened,
+  // and one turned after it leaves the folder that held the file. So where the name still
+  // leads to the file, the folder looked at is the one it lay in, which an output beside it
+  // is to be written in (ReplaceWholeFile), wherever the link leads by then.
   OsFileStamp now;
+  std::string folder = os.FolderOf(name);
+  OsFileStamp folder_stamp;
   OsFileStamp named;
   problem = Unchanged(os.Stamp(file.handle, &now), now, opened);
+  if (problem == FileProblem::None) problem = os.NameStamp(FolderOrCurrent(folder), &folder_stamp);
   if (problem == FileProblem::None) problem = Unchanged(os.NameStamp(name, &named), named, opened);
   if (problem == FileProblem::None && facts != nullptr) {
-    *facts = FileFacts{opened.device, opened.file, opened.permissions, true, opened.group};
+    *facts = FileFacts{opened.device,    opened.file, opened.permissions, true,
+                       opened.group,     true,        std::move(folder),  folder_stamp.device,
+                       folder_stamp.file};
   }
   return problem;
 }

@@ -29,14 +29,22 @@ struct FileFacts {
   // The owning group, to which the group's permission bits grant access; -1 where the
   // platform has none.
   std::int64_t group = -1;
+  // The folder that the name led through to the file at the end of the read, where known:
+  // its part of the name as spelt there, and its device and file. An output beside the file
+  // belongs in that folder, not in whatever folder a link on the way leads to by the time
+  // the output is written.
+  bool folder_known = false;
+  std::string folder = {};
+  std::uint64_t folder_device = 0;
+  std::uint64_t folder_file = 0;
 };
 
 // Replaces `bytes` with the content of the regular file `name`, exactly as it stands on
 // the disk, with room for `room` bytes more that the caller will add. On failure `bytes`
 // is empty and the problem says why: the open's (Missing, Folder, NotRegular, AccessDenied,
-// InUse, Other), a read's (Other), or Changed, also for a name that no longer leads to the
-// file at the end. `facts`, where given, tells whether the file was opened, and the rest on
-// success.
+// InUse, Other), a read's (Other), a look's at the end (at the file, its name or its
+// folder), or Changed, also for a name that no longer leads to the file at the end.
+// `facts`, where given, tells whether the file was opened, and the rest on success.
 // Memory that runs out is std::bad_alloc, with the file closed.
 FileProblem ReadWholeFile(const std::string& name, std::string& bytes, FileFacts* facts,
                           std::size_t room = 0);

@@ -160,7 +160,8 @@ TEST(ReadFileTest, EachFailingCallGivesItsOwnCause) {
       {"the read", OsCall::Read, 1},
       {"the read that finds the end", OsCall::Read, 2},
       {"the open file's stamp at the end", OsCall::Stamp, 2},
-      {"the name's stamp at the end", OsCall::Stamp, 3},
+      {"the folder's stamp at the end", OsCall::Stamp, 3},
+      {"the name's stamp at the end", OsCall::Stamp, 4},
   };
   for (const auto& fault : faults) {
     for (const FileProblem cause : kSystemProblems) {

@@ -11,6 +11,7 @@ namespace kurvolin {
 namespace {
 
 constexpr unsigned kGroupPermissions = 0070;
+constexpr unsigned kOtherPermissions = 0007;
 
 // A planted or left-over file under a random name is passed over for another; this many in
 // a row means that something else is wrong (or the random source is not random).
@@ -39,13 +40,9 @@ std::set<std::pair<std::uint64_t, std::uint64_t>> cleaned_folders;
 // look per folder finds all that this process could ever remove: later ones would belong to
 // runs that are still going now. Looking again for each output would make a batch over a
 // folder of n plots take time in n squared. A folder that cannot be told apart from others
-// is looked at every time.
-void RemoveLeftoversOnce(OsFiles& os, const OsFolder& folder) {
-  OsFileStamp stamp;
-  if (os.Stamp(folder.handle, &stamp) == FileProblem::None &&
-      !cleaned_folders.emplace(stamp.device, stamp.file).second) {
-    return;
-  }
+// (no `stamp` of it) is looked at every time.
+void RemoveLeftoversOnce(OsFiles& os, const OsFolder& folder, const OsFileStamp* stamp) {
+  if (stamp != nullptr && !cleaned_folders.emplace(stamp->device, stamp->file).second) return;
   const std::uint64_t own = os.ProcessId();
   for (const std::string& entry : os.ListFolder(folder)) {
     std::uint64_t process = 0;
@@ -154,7 +151,10 @@ FileProblem Refusal(OsFiles& os, const OsFolder& folder, const std::string& leaf
 // bits were granted to. So the file is given that group (while still private to its
 // owner): the source's, whose bits they are, or without a source the earlier file's; where
 // the system refuses that group, the writer not being a member, the group bits go, so that
-// no group reads what it could not read before.
+// no group reads what it could not read before. The members of the refused group are then
+// among the file's others, and a file may bar its group from what it grants everyone else
+// (0604): the others get no more than that group had, or its members would read a copy of
+// a file they could not read.
 unsigned FinalPermissions(OsFiles& os, OsHandle handle, const OsFileStatus& status,
                           const FileFacts* source) {
   const unsigned granted = source != nullptr ? source->permissions : kUsualPermissions;
@@ -168,7 +168,9 @@ unsigned FinalPermissions(OsFiles& os, OsHandle handle, const OsFileStatus& stat
     group = status.group;
   }
   if (group >= 0 && os.SetGroup(handle, group) != FileProblem::None) {
-    permissions &= ~kGroupPermissions;
+    const unsigned model = source != nullptr ? source->permissions : status.permissions;
+    const unsigned group_had = (model & kGroupPermissions) >> 3;
+    permissions &= ~kGroupPermissions & ~(kOtherPermissions & ~group_had);
   }
   return permissions & ((source != nullptr ? source->permissions : 0777) | kOwnerWrite);
 }
@@ -198,13 +200,24 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
   if (problem != FileProblem::None) return problem;
   const OsFolder& folder = held.folder;
   const std::string leaf = name.substr(folder.name.size());
+  // Who the folder is: for the leftovers, and to tell that a folder named as the source's
+  // was named is still the one the source was read in. A folder link on the way turned
+  // since the read would otherwise put the output made of one folder's plot over a file of
+  // the same name in another. An output named into another folder goes where it is named;
+  // a folder that cannot be looked at is taken as it is.
+  OsFileStamp folder_stamp;
+  const bool folder_known = os.Stamp(folder.handle, &folder_stamp) == FileProblem::None;
+  if (folder_known && source != nullptr && source->folder_known && source->folder == folder.name &&
+      (folder_stamp.device != source->folder_device || folder_stamp.file != source->folder_file)) {
+    return FileProblem::Changed;
+  }
   if (source != nullptr && LeadsToIn(os, folder, leaf, *source)) return FileProblem::Source;
   OsFileStatus status;
   problem = os.LinkStatusIn(folder, leaf, &status);
   if (problem == FileProblem::None) problem = Refusal(os, folder, leaf, status);
   if (problem != FileProblem::None) return problem;
 
-  RemoveLeftoversOnce(os, folder);
+  RemoveLeftoversOnce(os, folder, folder_known ? &folder_stamp : nullptr);
   Temporary file(os, folder);
   problem = CreateTemporary(file);
   if (problem != FileProblem::None) return problem;

@@ -36,13 +36,19 @@ namespace kurvolin {
 //
 // `source`, where given, is the file that the text was made from (as ReadWholeFile told of
 // it). It is never replaced: when `name` leads to it, at the start or just before the final
-// move, nothing is written and the result is FileProblem::Source. And the new file grants
-// nothing that the source does not (bar its owner's write): an earlier file of the user's
-// own keeps its permissions as far as the source grants them; a new one, or one in the
-// place of a link or of another user's file, gets the source's permissions and its owner's
-// write, less the umask. Either way it gets the source's group where the user may give it
-// that, and otherwise no group permissions. Without a source a new file gets
-// kUsualPermissions less the umask, and an earlier file's group stays as far as it can.
+// move, nothing is written and the result is FileProblem::Source. Where the read told the
+// folder it found the source in and `name` names that folder as the read did (an output
+// beside its source), `name` must lead into that folder still: a folder link on the way
+// turned since then, or the folder moved away and another put under its name, gives
+// FileProblem::Changed, with nothing written. And the new
+// file grants nothing that the source does not (bar its owner's write): an earlier file of
+// the user's own keeps its permissions as far as the source grants them; a new one, or one
+// in the place of a link or of another user's file, gets the source's permissions and its
+// owner's write, less the umask. Either way it gets the source's group where the user may
+// give it that, and otherwise no group permissions, and for all others no more than the
+// source grants its group, whose members are then among them. Without a source a new file
+// gets kUsualPermissions less the umask, and an earlier file's group stays as far as it
+// can.
 //
 // Memory that runs out is std::bad_alloc, with nothing left behind either.
 FileProblem ReplaceWholeFile(const std::string& name, std::string_view text,

@@ -416,6 +416,37 @@ TEST_F(ReplaceFileTest, BadAllocWhileRemovingTheTemporaryEndsNothingButTheReplac
   EXPECT_EQ(Entries(folder_.Name()).size(), 2u);
 }
 
+// An output beside a file read whole goes into the folder the read found the file in: with
+// that folder moved away and another put under its name, an output named as beside the file
+// is refused and nothing is written there, while one named into a folder of its own, as the
+// user may name one, goes there.
+TEST_F(ReplaceFileTest, AnOutputBesideItsSourceGoesOnlyIntoTheFolderItWasReadIn) {
+  const std::string cur = folder_ / "cur";
+  const std::string moved = folder_ / "moved";
+  const std::string other = folder_ / "other";
+  ASSERT_TRUE(std::filesystem::create_directory(cur));
+  ASSERT_TRUE(std::filesystem::create_directory(other));
+  WriteWholeFile(cur + "/x.plt", "cur's plot");
+  WriteWholeFile(other + "/x_neu.plt", "the other folder's repair");
+  std::string bytes;
+  FileFacts source;
+  ASSERT_EQ(ReadWholeFile(cur + "/x.plt", bytes, &source), FileProblem::None);
+  // Unmoved, the output goes beside its plot, under either spelling of the folder.
+  EXPECT_EQ(ReplaceWholeFile(cur + "/one_neu.plt", "made of " + bytes, &source), FileProblem::None);
+  EXPECT_EQ(ReplaceWholeFile(cur + "/./two_neu.plt", "made of " + bytes, &source),
+            FileProblem::None);
+  std::filesystem::rename(cur, moved);
+  std::filesystem::rename(other, cur);
+  EXPECT_EQ(ReplaceWholeFile(cur + "/x_neu.plt", "made of " + bytes, &source),
+            FileProblem::Changed);
+  EXPECT_EQ(ReadWholeFile(cur + "/x_neu.plt"), "the other folder's repair");
+  EXPECT_EQ(Entries(cur), std::set<std::string>{"x_neu.plt"});
+  EXPECT_EQ(ReplaceWholeFile(moved + "/x_neu.plt", "made of " + bytes, &source), FileProblem::None);
+  EXPECT_EQ(ReadWholeFile(moved + "/x_neu.plt"), "made of cur's plot");
+  EXPECT_EQ(Entries(moved),
+            (std::set<std::string>{"x.plt", "x_neu.plt", "one_neu.plt", "two_neu.plt"}));
+}
+
 // The file the text was made from is never replaced, however its name is spelt or linked,
 // and whenever a link to it is put in the name's place.
 TEST_F(ReplaceFileTest, TheSourceIsNeverReplaced) {
