@@ -19,6 +19,7 @@ packages=(
   xvfb xauth            # screenshot script
   scdoc                 # the manual pages, from their readable sources
   librsvg2-bin          # the icon's PNG sizes, drawn from its SVG; SVG pictures read back
+  strace                # fault injection into the programs' own system calls (folder flushes)
 )
 if [ "$#" -gt 0 ]; then packages+=("$@"); fi
 
