@@ -13,8 +13,8 @@ enum class NameBytes {
 };
 
 // `name` as it can stand in a line on a terminal. A name of printable characters alone is
-// shown as it is, spaces and all. Any other is quoted as GNU ls quotes it in its
-// shell-escape style, so that the line stays one line, nothing reaches the terminal as a
+// shown as it is, spaces and all; the empty name as ''. Any other is quoted as GNU ls quotes it in
+// its shell-escape style, so that the line stays one line, nothing reaches the terminal as a
 // command, and the text pasted into a POSIX shell is the name again: printable runs in
 // '...', each "'" as \', the rest in $'...' as C writes it (\n, \t, \033, \177, and the
 // bytes of a character one by one, \302\233). Escaped are the C0 controls and DEL, and in
