@@ -42,7 +42,11 @@ constexpr OptionRow kOptionRows[] = {
       "also draw each repaired plot: trace_neu.png (png, svg\n"
       "or pdf, in any case), with the PICTURE OPTIONS below."}},
     {"PICTURE OPTIONS, for render and for repair --picture:",
-     {"--format", 0, "FORMAT", kForRender, "render: png (the default), svg or pdf, in any case."}},
+     {"--format", 0, "FORMAT", kForRender,
+      "render: png, svg or pdf, in any case. Without it,\n"
+      "-o FILE chooses by its ending (.svg, .pdf, .png),\n"
+      "and any other name gets png; with it, -o FILE must\n"
+      "not end in another format's ending."}},
     {"",
      {"--width", 0, "PIXELS", kForPictures,
       "the width, 16 to 10000 (default 1600); SVG and PDF\n"
@@ -144,10 +148,11 @@ ParsedArguments UsageError(std::string error) {
 
 // Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal put in front of a
 // text with "+". A text with control characters (a name a glob brought in, say) is quoted
-// as the program shows such names, so that no escape sequence reaches the terminal.
+// as the program shows such names, so that no escape sequence reaches the terminal; an
+// empty value stands in the double quotes of every other ("").
 std::string Quoted(std::string_view text) {
   std::string shown = ShownName(text);
-  if (shown != text) return shown;
+  if (!text.empty() && shown != text) return shown;
   std::string quoted = "\"";
   quoted += text;
   quoted += '"';
@@ -214,7 +219,8 @@ std::string SplitArguments(const std::vector<std::string>& arguments, Split& spl
       given.spelt = argument.substr(0, equals);
       given.option = OptionNamed(given.spelt);
       if (given.option == nullptr) {
-        fail("unknown option " + Quoted(given.spelt));
+        // "--=x" has no name before its value; "--" alone would read as the end of options.
+        fail("unknown option " + Quoted(given.spelt == kEndOfOptions ? argument : given.spelt));
         continue;
       }
       if (equals != std::string::npos) {
@@ -241,8 +247,10 @@ std::string SplitArguments(const std::vector<std::string>& arguments, Split& spl
       given.spelt = std::string("-") + argument[at];
       given.option = OptionOfLetter(argument[at]);
       if (given.option == nullptr) {
-        // The whole word, as the user sees it: "-x" or "-frobnicate".
-        fail("unknown option " + Quoted(at == 1 ? argument : given.spelt));
+        // The whole word, as the user sees it: "-x" or "-frobnicate"; a "-" among the
+        // letters ("-q-") too, which on its own would read as "--", the end of options.
+        const bool whole = at == 1 || argument[at] == '-';
+        fail("unknown option " + Quoted(whole ? argument : given.spelt));
         break;
       }
       if (!given.option->value.empty()) {

@@ -426,6 +426,10 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
       {{"a.plt", "b.plt", "--frobnicate"}, "unknown option \"--frobnicate\""},
       {{"trace.plt", "--attenuaton", "10"}, "unknown option \"--attenuaton\""},
       {{"-qx", "a.plt"}, "unknown option \"-x\""},
+      // Never "--", which is the end of options and no unknown one.
+      {{"--=x", "a.plt"}, "unknown option \"--=x\""},
+      {{"a.plt", "-q-"}, "unknown option \"-q-\""},
+      {{"a.plt", "-o-", "-q-o"}, "unknown option \"-q-o\""},
       {{"a.plt", "-o"}, "\"-o\" needs a value"},
       {{"a.plt", "--quiet=yes"}, "\"--quiet\" takes no value"},
       // An option of another command.

@@ -90,6 +90,9 @@ std::string EscapeOf(char c) {
 }  // namespace
 
 std::string ShownName(std::string_view name, NameBytes bytes) {
+  // An empty name shown as it is would leave nothing between the separators of a line
+  // ("kurvolin-cli: : cannot be opened"), and nothing is no word to a shell.
+  if (name.empty()) return "''";
   // Which bytes stand in an escape, decided before any quote is written.
   std::vector<bool> escaped(name.size(), false);
   bool any = false;

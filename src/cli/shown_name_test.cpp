@@ -17,7 +17,8 @@ struct Shown {
 const std::vector<Shown>& ControlCases() {
   static const std::vector<Shown> cases = {
       {"trace.plt", "trace.plt"},
-      {"", ""},
+      // No name at all is shown as a shell writes it, so that a line still names it.
+      {"", "''"},
       // Spaces, quotes and shell signs are no control characters.
       {"my trace 'A'.plt", "my trace 'A'.plt"},
       {"C:\\Messungen\\$x;&.plt", "C:\\Messungen\\$x;&.plt"},
