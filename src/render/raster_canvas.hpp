@@ -9,9 +9,9 @@
 // its own, by its own rule, in its turn.
 //
 // A canvas draws into one band of the page's rows, so that the bands can be painted side
-// by side; every decision it takes (what to gather, what the budget drops) depends on the
-// paths alone and never on the band, so the bands agree, and the picture is the same
-// however many there are.
+// by side; every decision it takes (what to gather) depends on the paths alone and never
+// on the band, so the bands agree, and the picture is the same however many there are.
+// What the page's budget leaves out is decided before, in the walk, for every painter.
 #pragma once
 
 #include <agg_basics.h>
@@ -62,11 +62,6 @@ struct Canvas {
   Rgb color{};
   bool gathered = false;
   double cells = 0;
-
-  // What the paths may still cost, in cells their outlines cross (about one a pixel of
-  // their edges), and how many points of paths were left out once it was spent.
-  double budget = std::numeric_limits<double>::infinity();
-  std::int64_t dropped = 0;
 
   // Draws rows top to bottom (excluded) of `pixels`, which must outlive it.
   Canvas(Pixels& pixels, int top, int bottom);

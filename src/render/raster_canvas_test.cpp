@@ -194,8 +194,7 @@ TEST(RasterCanvasTest, APathLargerThanTheRasterizerHoldsIsDrawnWhole) {
 }
 
 // The page painted in bands gives the picture painted whole, but for a grey level or two
-// along the edges a band's clipping cut; and when the budget runs out, every band leaves
-// out the same paths, so none is drawn in part.
+// along the edges a band's clipping cut.
 TEST(RasterCanvasTest, BandsAgreeWithTheWholePage) {
   std::vector<std::vector<PagePoint>> lines;
   for (int i = 0; i < 60; ++i) {
@@ -204,42 +203,26 @@ TEST(RasterCanvasTest, BandsAgreeWithTheWholePage) {
                      {100 + 95 * std::cos(a), 100 + 95 * std::sin(a)},
                      {100 + 40 * std::cos(a + 1), 100 + 40 * std::sin(a + 1)}});
   }
-  // Each line costs some 400 cells: no budget, and one for about half of them.
-  for (const double budget : {1e12, 30 * 420.0}) {
-    SCOPED_TRACE(budget);
-    Pixels whole(200, 200, kWhite), banded(200, 200, kWhite);
-    std::int64_t dropped_whole = 0;
-    {
-      Canvas canvas(whole, 0, 200);
-      canvas.budget = budget;
-      for (const auto& line : lines) canvas.Add(Stroke(line, 2.5));
-      canvas.Flush();
-      dropped_whole = canvas.dropped;
-    }
-    for (int top = 0; top < 200; top += 23) {
-      Canvas canvas(banded, top, std::min(200, top + 23));
-      canvas.budget = budget;
-      for (const auto& line : lines) canvas.Add(Stroke(line, 2.5));
-      canvas.Flush();
-      EXPECT_EQ(canvas.dropped, dropped_whole);
-    }
-    if (budget < 1e12) {
-      // Three points a line.
-      EXPECT_GT(dropped_whole, 15 * 3);
-      EXPECT_LT(dropped_whole, 45 * 3);
-    } else {
-      EXPECT_EQ(dropped_whole, 0);
-    }
-    long inked = 0, worst = 0;
-    for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 200; ++x) {
-        inked += InkAt(whole, x, y) != 0;
-        worst = std::max<long>(worst, std::abs(InkAt(whole, x, y) - InkAt(banded, x, y)));
-      }
-    }
-    EXPECT_GT(inked, 2000);  // the premise: much was drawn
-    EXPECT_LE(worst, 2);
+  Pixels whole(200, 200, kWhite), banded(200, 200, kWhite);
+  {
+    Canvas canvas(whole, 0, 200);
+    for (const auto& line : lines) canvas.Add(Stroke(line, 2.5));
+    canvas.Flush();
   }
+  for (int top = 0; top < 200; top += 23) {
+    Canvas canvas(banded, top, std::min(200, top + 23));
+    for (const auto& line : lines) canvas.Add(Stroke(line, 2.5));
+    canvas.Flush();
+  }
+  long inked = 0, worst = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      inked += InkAt(whole, x, y) != 0;
+      worst = std::max<long>(worst, std::abs(InkAt(whole, x, y) - InkAt(banded, x, y)));
+    }
+  }
+  EXPECT_GT(inked, 2000);  // the premise: much was drawn
+  EXPECT_LE(worst, 2);
 }
 
 }  // namespace

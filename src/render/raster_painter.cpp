@@ -26,8 +26,6 @@ namespace {
 // blocks it once needed. A gathered fill is swept well before, and the bands' cells
 // together stay within a few dozen megabytes.
 constexpr double kMostCellsAtOnce = 1 << 19;
-// Beyond the page by this many pixels, a point is only clipped: no pen reaches back.
-constexpr double kClipSlack = 4;
 // Bands painted side by side, one thread each. A fixed number, not the machine's count of
 // processors: the band borders must not depend on where the program runs.
 constexpr int kBands = 8;
@@ -38,45 +36,6 @@ struct RasterSink {
   void MoveTo(double x, double y) { rasterizer.move_to_d(x, y); }
   void LineTo(double x, double y) { rasterizer.line_to_d(x, y); }
 };
-
-// Whether any of the path, widened by its pen, can reach rows top to bottom of a page
-// `width` pixels wide. A path with a point that is no finite number reaches nothing: AGG
-// would turn it into an integer, which no NaN has.
-bool Reaches(const PagePath& path, double width, double top, double bottom) {
-  double x0 = path.points[0].x, x1 = x0, y0 = path.points[0].y, y1 = y0;
-  for (std::size_t i = 0; i < path.count; ++i) {
-    const PagePoint p = path.points[i];
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  const double reach = (path.fill == PathFill::None ? path.width / 2 : 0) + kClipSlack;
-  return x1 >= -reach && x0 <= width + reach && y1 >= top - reach && y0 <= bottom + reach &&
-         std::isfinite(path.width);
-}
-
-// About how many cells the path's outline crosses on the page: its edges' lengths with the
-// points held to the page, twice for a stroke's two sides, and the round caps and joins,
-// each about twice the pen's width along its arc.
-double OutlineCost(const PagePath& path, double width, double height) {
-  const auto held = [&](PagePoint p) {
-    return PagePoint{std::clamp(p.x, -kClipSlack, width + kClipSlack),
-                     std::clamp(p.y, -kClipSlack, height + kClipSlack)};
-  };
-  double length = 0;
-  PagePoint previous = held(path.points[0]);
-  for (std::size_t i = 1; i < path.count; ++i) {
-    const PagePoint p = held(path.points[i]);
-    length += std::fabs(p.x - previous.x) + std::fabs(p.y - previous.y);
-    previous = p;
-  }
-  const double points = static_cast<double>(path.count);
-  if (path.fill != PathFill::None) return length + points;
-  const double pen = std::min(path.width, width + height);
-  return 2 * length + (points + 2) * (2 * pen + 4);
-}
 
 void AddFill(Rasterizer& rasterizer, const PagePath& path) {
   std::size_t from = 0;
@@ -154,14 +113,9 @@ void Canvas::DrawAlone(const PagePath& path, double cost) {
 }
 
 void Canvas::Add(const PagePath& path) {
-  if (path.count == 0 || !Reaches(path, width, 0, height)) return;
+  if (!PathReaches(path, width, 0, height)) return;
   const double cost = OutlineCost(path, width, height);
-  if (!(cost <= budget)) {
-    dropped += static_cast<std::int64_t>(path.count);
-    return;
-  }
-  budget -= cost;
-  const bool here = Reaches(path, width, top, bottom);
+  const bool here = PathReaches(path, width, top, bottom);
   // A fill goes alone, by its own rule; so does a stroke too large to gather.
   if (path.fill != PathFill::None || cost > kMostCellsAtOnce) {
     Flush();
@@ -241,7 +195,6 @@ void Stamp(Canvas& canvas, const GlyphMask& mask, int left, int top, Rgb c) {
 void PaintBand(const Drawing& drawing, const Page& page, Pixels& pixels, int top, int bottom,
                std::int64_t* dropped) {
   Canvas canvas(pixels, top, bottom);
-  canvas.budget = page.cell_budget;
   GlyphCache<GlyphMask> cache;
   const auto path = [&](const PagePath& p) { canvas.Add(p); };
   const std::int64_t went_solid = WalkPage(drawing, page, path, [&](const PageCharacter& c) {
@@ -261,7 +214,7 @@ void PaintBand(const Drawing& drawing, const Page& page, Pixels& pixels, int top
     WalkCharacter(*c.run, c.code, c.origin, page, path);
   });
   canvas.Flush();
-  *dropped = canvas.dropped + went_solid;
+  *dropped = went_solid;
 }
 
 }  // namespace
