@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -234,14 +235,21 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
       PaintBand(drawing, page, pixels, top, bottom, &band_dropped[band]);
     } catch (const std::bad_alloc&) {
       out_of_memory[band] = true;
+    } catch (const std::length_error&) {
+      out_of_memory[band] = true;
     }
   };
   std::vector<std::thread> threads;
+  threads.reserve(kBands);  // no thread runs yet should this fail
   for (int band = 1; band < kBands; ++band) {
+    // A thread that cannot be had, for want of threads or of memory for one, must not
+    // leave those already running unjoined, which would end the program.
     try {
       threads.emplace_back(paint, band);
     } catch (const std::system_error&) {
-      paint(band);  // no thread to be had: painted here, in turn
+      paint(band);  // painted here, in turn
+    } catch (const std::bad_alloc&) {
+      paint(band);
     }
   }
   paint(0);
