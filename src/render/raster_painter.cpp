@@ -139,6 +139,12 @@ struct GlyphMask {
   int width = 0, height = 0;  // 0: draw directly
   int base_x = 0, base_y = 0;
   std::vector<agg::int8u> coverage;
+  // The runs of inked pixels, row by row: most of a character's cell is blank, and a stamp
+  // that looked at every pixel of it would spend most of its time there.
+  struct Run {
+    int y = 0, x = 0, length = 0;
+  };
+  std::vector<Run> runs;
 };
 
 GlyphMask MaskOf(const LabelRun& run, unsigned char code, double fx, double fy, const Page& page) {
@@ -170,14 +176,7 @@ GlyphMask MaskOf(const LabelRun& run, unsigned char code, double fx, double fy, 
     }
   }
   agg::render_scanlines_aa_solid(rasterizer, scanline, base, agg::gray8(255, 255));
-  return mask;
-}
-
-void Stamp(Canvas& canvas, const GlyphMask& mask, int left, int top, Rgb c) {
-  const agg::rgba8 color(c.r, c.g, c.b, 255);
-  const int first = std::max(0, canvas.top - top);
-  const int last = std::min(mask.height, canvas.bottom - top);
-  for (int y = first; y < last; ++y) {
+  for (int y = 0; y < mask.height; ++y) {
     const agg::int8u* row = mask.coverage.data() + static_cast<std::size_t>(y) * mask.width;
     for (int x = 0; x < mask.width;) {
       if (row[x] == 0) {
@@ -186,10 +185,35 @@ void Stamp(Canvas& canvas, const GlyphMask& mask, int left, int top, Rgb c) {
       }
       int end = x;
       while (end < mask.width && row[end] != 0) ++end;
-      canvas.base.blend_solid_hspan(left + x, top + y, end - x, color, row + x);
+      mask.runs.push_back({y, x, end - x});
       x = end;
     }
   }
+  return mask;
+}
+
+void Stamp(Canvas& canvas, const GlyphMask& mask, int left, int top, Rgb c) {
+  const agg::rgba8 color(c.r, c.g, c.b, 255);
+  for (const GlyphMask::Run& run : mask.runs) {
+    const int y = top + run.y;
+    if (y < canvas.top || y >= canvas.bottom) continue;
+    const agg::int8u* covers =
+        mask.coverage.data() + static_cast<std::size_t>(run.y) * mask.width + run.x;
+    canvas.base.blend_solid_hspan(left + run.x, y, run.length, color, covers);
+  }
+}
+
+// How far from its origin a character's strokes and pen may reach on the page, at most.
+double CharacterReach(const LabelRun& run, const Page& page) {
+  const double slant = std::min(std::fabs(static_cast<double>(run.slant)), 1e6);
+  const double reach = 2 *
+                       (std::fabs(static_cast<double>(run.width)) +
+                        std::fabs(static_cast<double>(run.height)) * (1 + slant)) *
+                       page.scale;
+  return reach +
+         std::min(static_cast<double>(run.width_mm) * 40 * page.scale,
+                  static_cast<double>(page.width + page.height)) +
+         kClipSlack;
 }
 
 // One band of the page: every path and every character, drawn where they reach its rows.
@@ -199,6 +223,10 @@ void PaintBand(const Drawing& drawing, const Page& page, Pixels& pixels, int top
   GlyphCache<GlyphMask> cache;
   const auto path = [&](const PagePath& p) { canvas.Add(p); };
   const std::int64_t went_solid = WalkPage(drawing, page, path, [&](const PageCharacter& c) {
+    // A character that cannot reach the band's rows costs it nothing, not even a look into
+    // the cache.
+    const double reach = CharacterReach(*c.run, page);
+    if (!(c.origin.y + reach >= top && c.origin.y - reach <= bottom)) return;
     const GlyphPlace place = PlaceGlyph(c.origin);
     const GlyphMask* mask = FindOrMakeGlyph(cache, KeyOfGlyph(*c.run, c.code, place, false), [&] {
       return MaskOf(*c.run, c.code, place.FractionX(), place.FractionY(), page);
