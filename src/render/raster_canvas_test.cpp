@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kurvolin {
@@ -74,6 +75,55 @@ TEST(RasterCanvasTest, InkAlongAStraightStrokeIsEven) {
     const double expected = c.width * 255 * std::sqrt(1 + slope * slope);
     ASSERT_NEAR(*least, expected, 0.05 * expected);
     EXPECT_LE(*most - *least, 0.02 * *least) << "least " << *least << ", most " << *most;
+  }
+}
+
+// A line drawn over itself inks as a line drawn once: drawn twice as two strokes, as a
+// polyline that goes back and forth over itself, and as one crossed by a second of its
+// own colour and then by a label's character stamped over it. Added up, the antialiased
+// edges would come out up to twice as dark.
+TEST(RasterCanvasTest, ALineDrawnOverItselfInksAsOnce) {
+  const std::vector<PagePoint> line = {{20.3, 40.6}, {170.2, 52.9}};
+  const std::vector<PagePoint> back = {{170.2, 52.9}, {20.3, 40.6}};
+  const std::vector<PagePoint> retraced = {
+      {20.3, 40.6}, {170.2, 52.9}, {20.3, 40.6}, {170.2, 52.9}, {95.25, 46.75}};
+  const std::vector<PagePoint> other = {{5, 5}, {8, 90}};
+  struct Case {
+    const char* name;
+    std::vector<std::vector<PagePoint>> strokes;
+    std::vector<std::vector<PagePoint>> once;  // the same ink, each line drawn once
+  };
+  const Case cases[] = {
+      {"twice", {line, line}, {line}},
+      {"there and back", {line, back}, {line}},
+      {"a polyline going back over itself", {retraced}, {line}},
+      {"three times among others", {line, other, line, line}, {line, other}},
+  };
+  for (const double width : {1.0, 2.8, 7.5}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", pen " + std::to_string(width));
+      Pixels once(200, 100, kWhite), again(200, 100, kWhite);
+      {
+        Canvas canvas(once, 0, 100);
+        for (const auto& points : c.once) canvas.Add(Stroke(points, width));
+        canvas.Flush();
+      }
+      {
+        Canvas canvas(again, 0, 100);
+        for (const auto& points : c.strokes) canvas.Add(Stroke(points, width));
+        canvas.Flush();
+      }
+      long edge = 0, worst = 0;
+      for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+          const int ink = InkAt(once, x, y);
+          edge += ink > 0 && ink < 255;
+          worst = std::max<long>(worst, std::abs(ink - InkAt(again, x, y)));
+        }
+      }
+      EXPECT_GT(edge, 200);  // the premise: edges of partial ink, which adding would darken
+      EXPECT_LE(worst, 2);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,11 @@ namespace {
 // blocks it once needed. A gathered fill is swept well before, and the bands' cells
 // together stay within a few dozen megabytes.
 constexpr double kMostCellsAtOnce = 1 << 19;
+// Outlines gathered at most before a sweep: each new one is held against them all.
+constexpr std::size_t kMostGathered = 64;
+// A turn back by more than about 179.4 degrees (the sine of what is left against the
+// cosine) is taken as the line going back over itself.
+constexpr double kRetrace = 0.01;
 // Bands painted side by side, one thread each. A fixed number, not the machine's count of
 // processors: the band borders must not depend on where the program runs.
 constexpr int kBands = 8;
@@ -69,12 +75,88 @@ Canvas::Canvas(Pixels& pixels, int band_top, int band_bottom)
   // pixels along a clipped edge may differ from the whole page's by a grey level or two,
   // the same in every build, as the bands are.
   rasterizer.clip_box(-kClipSlack, top, width + kClipSlack, bottom);
+  cover.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(bottom - top), 0);
+  written_first.assign(static_cast<std::size_t>(bottom - top), width);
+  written_end.assign(static_cast<std::size_t>(bottom - top), 0);
+}
+
+void Canvas::Begin(Rgb c) {
+  if (batched && c != color) Flush();
+  color = c;
+  batched = true;
+}
+
+void Canvas::Written(int row, int x0, int x1) {
+  if (first_written >= end_written) {
+    first_written = row;
+    end_written = row + 1;
+  } else {
+    first_written = std::min(first_written, row);
+    end_written = std::max(end_written, row + 1);
+  }
+  written_first[row] = std::min(written_first[row], x0);
+  written_end[row] = std::max(written_end[row], x1);
 }
 
 void Canvas::Flush() {
-  if (gathered) Sweep(color, top, bottom);
+  SweepGathered();
+  const agg::rgba8 ink(color.r, color.g, color.b, 255);
+  for (int y = first_written; y < end_written; ++y) {
+    agg::int8u* row = cover.data() + static_cast<std::size_t>(y) * width;
+    const int last = written_end[y];
+    for (int x = written_first[y]; x < last;) {
+      // Blank pixels eight at a time: a row written at its two ends is blank between.
+      if (x + 8 <= last) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, row + x, 8);
+        if (eight == 0) {
+          x += 8;
+          continue;
+        }
+      }
+      if (row[x] == 0) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < last && row[end] != 0) ++end;
+      format.blend_solid_hspan(x, top + y, static_cast<unsigned>(end - x), ink, row + x);
+      std::fill(row + x, row + end, agg::int8u{0});
+      x = end;
+    }
+    written_first[y] = width;
+    written_end[y] = 0;
+  }
+  first_written = end_written = 0;
+  batched = false;
+}
+
+// The gathered outlines into the coverage, each pixel keeping the larger share.
+void Canvas::SweepToCover(int first_row, int end_row) {
+  if (!rasterizer.rewind_scanlines()) return;
+  const int first = std::max(first_row, rasterizer.min_y());
+  if (first >= end_row || !rasterizer.navigate_scanline(first)) return;
+  scanline.reset(rasterizer.min_x(), rasterizer.max_x());
+  while (rasterizer.sweep_scanline(scanline) && scanline.y() < end_row) {
+    const int y = scanline.y() - top;
+    if (y < 0) continue;
+    agg::int8u* row = cover.data() + static_cast<std::size_t>(y) * width;
+    unsigned spans = scanline.num_spans();
+    for (auto span = scanline.begin(); spans-- > 0; ++span) {
+      const int span_x = span->x;
+      const int x0 = std::max(span_x, 0), x1 = std::min(span_x + span->len, width);
+      if (x0 >= x1) continue;
+      const agg::int8u* covers = span->covers + (x0 - span_x);
+      for (int x = x0; x < x1; ++x) row[x] = std::max(row[x], covers[x - x0]);
+      Written(y, x0, x1);
+    }
+  }
+}
+
+void Canvas::SweepGathered() {
+  if (!boxes.empty()) SweepToCover(top, bottom);
   rasterizer.reset();
-  gathered = false;
+  boxes.clear();
   cells = 0;
 }
 
@@ -88,24 +170,23 @@ void Canvas::Sweep(Rgb c, int first_row, int end_row) {
     agg::render_scanline_aa_solid(scanline, base, ink);
 }
 
-void Canvas::DrawAlone(const PagePath& path, double cost) {
-  Flush();
-  // AGG holds a few million cells at most and drops the rest: a path that crosses more is
-  // drawn in strips of the band's rows, each clipped to its own, as the bands are.
-  const int rows = bottom - top;
-  const int strips = static_cast<int>(
+// AGG holds a few million cells at most and drops the rest: a path that crosses more is
+// drawn in strips of the band's rows, each clipped to its own, as the bands are.
+int StripsFor(double cost, int rows) {
+  return static_cast<int>(
       std::clamp(std::ceil(cost / kMostCellsAtOnce), 1.0, static_cast<double>(rows)));
+}
+
+void Canvas::DrawFill(const PagePath& path, double cost) {
+  Flush();
+  const int rows = bottom - top;
+  const int strips = StripsFor(cost, rows);
   if (path.fill == PathFill::EvenOdd) rasterizer.filling_rule(agg::fill_even_odd);
   for (int strip = 0; strip < strips; ++strip) {
     const int first = top + rows * strip / strips, end = top + rows * (strip + 1) / strips;
     if (first >= end) continue;
     rasterizer.clip_box(-kClipSlack, first, width + kClipSlack, end);
-    if (path.fill != PathFill::None) {
-      AddFill(rasterizer, path);
-    } else {
-      RasterSink sink{rasterizer};
-      StrokeOutline(path.points, path.count, path.width, sink);
-    }
+    AddFill(rasterizer, path);
     Sweep(path.color, first, end);
     rasterizer.reset();
   }
@@ -113,23 +194,89 @@ void Canvas::DrawAlone(const PagePath& path, double cost) {
   rasterizer.clip_box(-kClipSlack, top, width + kClipSlack, bottom);
 }
 
-void Canvas::Add(const PagePath& path) {
-  if (!PathReaches(path, width, 0, height)) return;
-  const double cost = OutlineCost(path, width, height);
-  const bool here = PathReaches(path, width, top, bottom);
-  // A fill goes alone, by its own rule; so does a stroke too large to gather.
-  if (path.fill != PathFill::None || cost > kMostCellsAtOnce) {
-    Flush();
-    if (here) DrawAlone(path, cost);
+void Canvas::AddStroke(const PagePath& path, double cost) {
+  const double reach = path.width / 2 + 1.5;  // the pen and the antialiased fringe
+  Box box{path.points[0].x, path.points[0].y, path.points[0].x, path.points[0].y};
+  for (std::size_t i = 1; i < path.count; ++i) {
+    box.x0 = std::min(box.x0, path.points[i].x);
+    box.y0 = std::min(box.y0, path.points[i].y);
+    box.x1 = std::max(box.x1, path.points[i].x);
+    box.y1 = std::max(box.y1, path.points[i].y);
+  }
+  box = {box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach};
+  const bool near = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+    return b.x0 <= box.x1 && box.x0 <= b.x1 && b.y0 <= box.y1 && box.y0 <= b.y1;
+  });
+  if (near || cells + cost > kMostCellsAtOnce || boxes.size() >= kMostGathered) SweepGathered();
+  RasterSink sink{rasterizer};
+  if (cost <= kMostCellsAtOnce) {
+    StrokeOutline(path.points, path.count, path.width, sink);
+    boxes.push_back(box);
+    cells += cost;
     return;
   }
-  if (gathered && (path.color != color || cells > kMostCellsAtOnce)) Flush();
-  color = path.color;
-  gathered = true;
-  cells += cost;
-  if (!here) return;
-  RasterSink sink{rasterizer};
-  StrokeOutline(path.points, path.count, path.width, sink);
+  const int rows = bottom - top;
+  const int strips = StripsFor(cost, rows);
+  for (int strip = 0; strip < strips; ++strip) {
+    const int first = top + rows * strip / strips, end = top + rows * (strip + 1) / strips;
+    if (first >= end) continue;
+    rasterizer.clip_box(-kClipSlack, first, width + kClipSlack, end);
+    StrokeOutline(path.points, path.count, path.width, sink);
+    SweepToCover(first, end);
+    rasterizer.reset();
+  }
+  rasterizer.clip_box(-kClipSlack, top, width + kClipSlack, bottom);
+}
+
+void Canvas::Add(const PagePath& path) {
+  if (!PathReaches(path, width, 0, height)) return;
+  if (!PathReaches(path, width, top, bottom)) return;
+  const double cost = OutlineCost(path, width, height);
+  if (path.fill != PathFill::None) {
+    DrawFill(path, cost);
+    return;
+  }
+  Begin(path.color);
+  // Cut where the line turns straight back over itself: its way back is then merged with
+  // its way there, as a second stroke would be, where one outline would add them up.
+  std::size_t from = 0;
+  for (std::size_t i = 1; i + 1 < path.count; ++i) {
+    const PagePoint a = path.points[i - 1], b = path.points[i], c = path.points[i + 1];
+    const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
+    const double dot = ux * vx + uy * vy, cross = ux * vy - uy * vx;
+    if (dot < 0 && std::fabs(cross) <= kRetrace * -dot) {
+      PagePath piece = path;
+      piece.points = path.points + from;
+      piece.count = i + 1 - from;
+      AddStroke(piece, OutlineCost(piece, width, height));
+      from = i;
+    }
+  }
+  if (from == 0) {
+    AddStroke(path, cost);
+    return;
+  }
+  PagePath piece = path;
+  piece.points = path.points + from;
+  piece.count = path.count - from;
+  AddStroke(piece, OutlineCost(piece, width, height));
+}
+
+void Canvas::StampRuns(const agg::int8u* coverage, int mask_width, const int* mask_runs,
+                       std::size_t count, int left, int mask_top, Rgb c) {
+  Begin(c);
+  for (std::size_t i = 0; i < count; ++i) {
+    const int* run = mask_runs + 3 * i;
+    const int y = mask_top + run[0];
+    if (y < top || y >= bottom) continue;
+    const int x0 = std::max(left + run[1], 0), x1 = std::min(left + run[1] + run[2], width);
+    if (x0 >= x1) continue;
+    const agg::int8u* covers =
+        coverage + static_cast<std::size_t>(run[0]) * mask_width + (x0 - left);
+    agg::int8u* row = cover.data() + static_cast<std::size_t>(y - top) * width;
+    for (int x = x0; x < x1; ++x) row[x] = std::max(row[x], covers[x - x0]);
+    Written(y - top, x0, x1);
+  }
 }
 
 namespace {
@@ -141,10 +288,7 @@ struct GlyphMask {
   std::vector<agg::int8u> coverage;
   // The runs of inked pixels, row by row: most of a character's cell is blank, and a stamp
   // that looked at every pixel of it would spend most of its time there.
-  struct Run {
-    int y = 0, x = 0, length = 0;
-  };
-  std::vector<Run> runs;
+  std::vector<int> runs;  // row, column and length of each
 };
 
 GlyphMask MaskOf(const LabelRun& run, unsigned char code, double fx, double fy, const Page& page) {
@@ -185,22 +329,11 @@ GlyphMask MaskOf(const LabelRun& run, unsigned char code, double fx, double fy, 
       }
       int end = x;
       while (end < mask.width && row[end] != 0) ++end;
-      mask.runs.push_back({y, x, end - x});
+      mask.runs.insert(mask.runs.end(), {y, x, end - x});
       x = end;
     }
   }
   return mask;
-}
-
-void Stamp(Canvas& canvas, const GlyphMask& mask, int left, int top, Rgb c) {
-  const agg::rgba8 color(c.r, c.g, c.b, 255);
-  for (const GlyphMask::Run& run : mask.runs) {
-    const int y = top + run.y;
-    if (y < canvas.top || y >= canvas.bottom) continue;
-    const agg::int8u* covers =
-        mask.coverage.data() + static_cast<std::size_t>(run.y) * mask.width + run.x;
-    canvas.base.blend_solid_hspan(left + run.x, y, run.length, color, covers);
-  }
 }
 
 // How far from its origin a character's strokes and pen may reach on the page, at most.
@@ -233,10 +366,10 @@ void PaintBand(const Drawing& drawing, const Page& page, Pixels& pixels, int top
     });
     if (mask != nullptr && mask->width > 0) {
       if (place.NearPage()) {
-        canvas.Flush();  // what was drawn before the character lies under it
-        Stamp(canvas, *mask, static_cast<int>(place.pixel_x) - mask->base_x,
-              static_cast<int>(place.pixel_y) - mask->base_y,
-              ColorOf(page, c.run->pen, c.run->color));
+        canvas.StampRuns(mask->coverage.data(), mask->width, mask->runs.data(),
+                         mask->runs.size() / 3, static_cast<int>(place.pixel_x) - mask->base_x,
+                         static_cast<int>(place.pixel_y) - mask->base_y,
+                         ColorOf(page, c.run->pen, c.run->color));
       }
       return;
     }
