@@ -1716,7 +1716,7 @@ void EdgePolygon(Reader& r) {
 
 // FP[rule]: 0 even-odd, 1 non-zero winding.
 void FillPolygon(Reader& r) {
-  double v[1];
+  double v[1] = {0};
   const int n = ReadNumbers(r, v, 1);
   if (r.polygon_mode || r.pen == 0 || r.polygon.size() < 3) return;
   // Solid fills keep every point; hatching keeps what its lines need, found in FillArea.

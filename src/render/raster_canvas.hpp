@@ -71,6 +71,18 @@ struct Canvas {
   std::vector<int> written_first, written_end;
   int first_written = 0, end_written = 0;
 
+  // What the batch holds already, by a hash of 128 bits: a stroke (its points and pen) or a
+  // stamp (its character and place) that comes again in the batch adds nothing to coverage
+  // that keeps the most, and is passed over; a plot of a screen drawn again and again costs
+  // little more than the screen. A slot of an older batch counts as empty.
+  struct Seen {
+    std::uint64_t a = 0, b = 0;
+    std::uint32_t batch = 0;
+  };
+  std::vector<Seen> seen;
+  std::uint32_t batch_number = 1;
+  std::size_t seen_count = 0;
+
   // Outlines gathered into the rasterizer, not yet swept into the coverage: about how many
   // cells they cross, and the boxes they reach.
   struct Box {
@@ -98,6 +110,7 @@ struct Canvas {
   void AddStroke(const PagePath& path, double cost);
   void SweepGathered();
   void Written(int row, int x0, int x1);
+  bool SeenBefore(std::uint64_t a, std::uint64_t b);
   void SweepToCover(int first_row, int end_row);
   void Sweep(Rgb c, int first_row, int end_row);
   void DrawFill(const PagePath& path, double cost);

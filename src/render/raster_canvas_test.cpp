@@ -199,6 +199,11 @@ TEST(RasterCanvasTest, LaterPathsCoverEarlierOnesOnTheBackground) {
   EXPECT_EQ(pixels.At(20, 20), 0xffffffffu);
   EXPECT_EQ(pixels.At(8, 20), 0xffcc0000u);
   EXPECT_EQ(pixels.At(2, 2), 0xff000000u);
+  // Drawn again after the white, the red is on top: a stroke that comes again is passed
+  // over only within its colour's batch.
+  canvas.Add(red);
+  canvas.Flush();
+  EXPECT_EQ(pixels.At(20, 20), 0xffcc0000u);
 }
 
 // Points far off the page, and no number at all, are clipped or passed over, not drawn

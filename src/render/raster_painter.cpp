@@ -33,6 +33,23 @@ constexpr std::size_t kMostGathered = 64;
 // A turn back by more than about 179.4 degrees (the sine of what is left against the
 // cosine) is taken as the line going back over itself.
 constexpr double kRetrace = 0.01;
+// Strokes and stamps a batch remembers at most twice over (a power of two).
+constexpr std::size_t kSeenSlots = std::size_t{1} << 16;
+
+// Two independent 64-bit hashes of some bytes (FNV-1a and a multiply-rotate mix).
+struct Hash128 {
+  std::uint64_t a = 14695981039346656037ULL, b = 0x9e3779b97f4a7c15ULL;
+  void Add(std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) a = (a ^ ((v >> (8 * i)) & 0xff)) * 1099511628211ULL;
+    b = (b ^ v) * 0xbf58476d1ce4e5b9ULL;
+    b ^= b >> 31;
+  }
+  void Add(double v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    Add(bits);
+  }
+};
 // Bands painted side by side, one thread each. A fixed number, not the machine's count of
 // processors: the band borders must not depend on where the program runs.
 constexpr int kBands = 8;
@@ -98,8 +115,26 @@ void Canvas::Written(int row, int x0, int x1) {
   written_end[row] = std::max(written_end[row], x1);
 }
 
+bool Canvas::SeenBefore(std::uint64_t a, std::uint64_t b) {
+  if (seen.empty()) seen.resize(kSeenSlots);
+  // Full enough that probing would grow long: the rest of the batch is drawn as it comes.
+  if (seen_count >= kSeenSlots / 2) return false;
+  for (std::size_t i = static_cast<std::size_t>(a) & (kSeenSlots - 1);;
+       i = (i + 1) & (kSeenSlots - 1)) {
+    Seen& slot = seen[i];
+    if (slot.batch != batch_number) {
+      slot = {a, b, batch_number};
+      ++seen_count;
+      return false;
+    }
+    if (slot.a == a && slot.b == b) return true;
+  }
+}
+
 void Canvas::Flush() {
   SweepGathered();
+  ++batch_number;
+  seen_count = 0;
   const agg::rgba8 ink(color.r, color.g, color.b, 255);
   for (int y = first_written; y < end_written; ++y) {
     agg::int8u* row = cover.data() + static_cast<std::size_t>(y) * width;
@@ -237,6 +272,14 @@ void Canvas::Add(const PagePath& path) {
     return;
   }
   Begin(path.color);
+  Hash128 hash;
+  hash.Add(path.width);
+  hash.Add(static_cast<std::uint64_t>(path.count));
+  for (std::size_t i = 0; i < path.count; ++i) {
+    hash.Add(path.points[i].x);
+    hash.Add(path.points[i].y);
+  }
+  if (SeenBefore(hash.a, hash.b)) return;
   // Cut where the line turns straight back over itself: its way back is then merged with
   // its way there, as a second stroke would be, where one outline would add them up.
   std::size_t from = 0;
@@ -265,6 +308,11 @@ void Canvas::Add(const PagePath& path) {
 void Canvas::StampRuns(const agg::int8u* coverage, int mask_width, const int* mask_runs,
                        std::size_t count, int left, int mask_top, Rgb c) {
   Begin(c);
+  Hash128 hash;
+  hash.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(coverage)));
+  hash.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(left)) << 32 |
+           static_cast<std::uint32_t>(mask_top));
+  if (SeenBefore(hash.a, hash.b)) return;
   for (std::size_t i = 0; i < count; ++i) {
     const int* run = mask_runs + 3 * i;
     const int y = mask_top + run[0];
