@@ -10,14 +10,12 @@ namespace {
 // allocate in. One beyond them is kept for good rather than freed twice.
 constexpr int kMostLeft = 8;
 
+// Plain data: a thread's own object with a destructor is not destroyed safely at the
+// thread's end in every build (the MinGW runtime's is not), so the painter gives the blocks
+// back itself (AggReleaseDeferred) once its AGG objects are gone.
 struct Deferred {
   void* given_back = nullptr;  // freed at the thread's next allocation or give-back
   void* left[kMostLeft] = {};
-
-  ~Deferred() {
-    ::operator delete(given_back);
-    for (void* block : left) ::operator delete(block);
-  }
 };
 
 thread_local Deferred deferred;
@@ -56,6 +54,15 @@ void AggFree(void* block) {
   }
   ::operator delete(deferred.given_back);
   deferred.given_back = block;
+}
+
+void AggReleaseDeferred() {
+  ::operator delete(deferred.given_back);
+  deferred.given_back = nullptr;
+  for (void*& block : deferred.left) {
+    ::operator delete(block);
+    block = nullptr;
+  }
 }
 
 }  // namespace kurvolin

@@ -16,7 +16,6 @@
 #include <thread>
 
 #include "render/picture.hpp"
-#include "testing/platform_skips.hpp"
 
 namespace {
 
@@ -112,10 +111,6 @@ Picture RenderFailing(const std::string& plot, long at, bool later_too, long* co
 }
 
 TEST(PainterMemoryTest, EachFailingAllocationInABandFailsThePictureOnly) {
-  // Under wine, the Windows build of this program stops in band threads whose allocations
-  // are made to fail, and never ends; the painter's way out is the same code in both
-  // builds, and the Linux build runs it through.
-  KURVOLIN_SKIP_UNLESS_POSIX("band threads whose allocations fail hang under wine");
   main_thread = std::this_thread::get_id();
   const std::string plot = Plot();
   long total = 0;

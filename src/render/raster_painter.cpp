@@ -447,6 +447,7 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
     } catch (const std::length_error&) {
       out_of_memory[band] = true;
     }
+    AggReleaseDeferred();
   };
   std::vector<std::thread> threads;
   threads.reserve(kBands);  // no thread runs yet should this fail

@@ -17,6 +17,8 @@
 namespace kurvolin {
 void* AggAllocate(std::size_t bytes);  // throws std::bad_alloc
 void AggFree(void* block);
+// Frees what the thread still holds back; once no AGG object of the thread is left.
+void AggReleaseDeferred();
 }  // namespace kurvolin
 
 namespace agg {
