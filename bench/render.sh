@@ -106,6 +106,6 @@ done
 
 echo
 "$bench" line 104857600 "$work/line.plt"
-read -r size median _ peak < <("$bench" time "$work/line.plt" png 1)
+read -r size median _ peak _ < <("$bench" time "$work/line.plt" png 1)
 printf '100 MiB line to PNG: %.2f s, peak %.0f MiB, limit %.0f MiB (3 x input + 100)\n' "$median" \
   "$(echo "$peak / 1024" | bc -l)" "$(echo "3 * $size / 1048576 + 100" | bc -l)"
