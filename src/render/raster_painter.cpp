@@ -33,8 +33,10 @@ constexpr std::size_t kMostGathered = 64;
 // A turn back by more than about 179.4 degrees (the sine of what is left against the
 // cosine) is taken as the line going back over itself.
 constexpr double kRetrace = 0.01;
-// Strokes and stamps a batch remembers at most twice over (a power of two).
-constexpr std::size_t kSeenSlots = std::size_t{1} << 16;
+// Slots for the strokes and stamps a batch remembers, at first and at most (powers of two;
+// a table is at most half full).
+constexpr std::size_t kFirstSeen = std::size_t{1} << 8;
+constexpr std::size_t kMostSeen = std::size_t{1} << 17;
 
 // Two independent 64-bit hashes of some bytes (FNV-1a and a multiply-rotate mix).
 struct Hash128 {
@@ -116,11 +118,19 @@ void Canvas::Written(int row, int x0, int x1) {
 }
 
 bool Canvas::SeenBefore(std::uint64_t a, std::uint64_t b) {
-  if (seen.empty()) seen.resize(kSeenSlots);
-  // Full enough that probing would grow long: the rest of the batch is drawn as it comes.
-  if (seen_count >= kSeenSlots / 2) return false;
-  for (std::size_t i = static_cast<std::size_t>(a) & (kSeenSlots - 1);;
-       i = (i + 1) & (kSeenSlots - 1)) {
+  // Twice as large when half full, so that probes stay short, up to kMostSeen; beyond, the
+  // rest of the batch is drawn as it comes. Small at first: most plots' batches are.
+  if (seen_count >= seen.size() / 2) {
+    if (seen.size() >= kMostSeen) return false;
+    std::vector<Seen> old(std::max<std::size_t>(kFirstSeen, seen.size() * 2));
+    old.swap(seen);
+    seen_count = 0;
+    for (const Seen& slot : old) {
+      if (slot.batch == batch_number) SeenBefore(slot.a, slot.b);
+    }
+  }
+  const std::size_t mask = seen.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(a) & mask;; i = (i + 1) & mask) {
     Seen& slot = seen[i];
     if (slot.batch != batch_number) {
       slot = {a, b, batch_number};
@@ -436,12 +446,19 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
   std::int64_t band_dropped[kBands] = {};
   // Each band's own memory running out ends its thread, not the program: it is said after.
   bool out_of_memory[kBands] = {};
+  std::vector<PngPiece> pieces(kBands);
+  const PngRows row_of = [&](int y) {
+    return pixels.data.data() + static_cast<std::size_t>(y) * page.width;
+  };
   const auto paint = [&](int band) {
     // The last bands of a low page may hold no rows; the first always holds some.
     const int top = band * rows, bottom = std::min(page.height, top + rows);
     if (top >= bottom) return;
     try {
       PaintBand(drawing, page, pixels, top, bottom, &band_dropped[band]);
+      // The band's rows are its own and done: deflated here, beside the other bands.
+      if (!DeflatePngRows(page.width, top, bottom, row_of, pieces[band]))
+        out_of_memory[band] = true;
     } catch (const std::bad_alloc&) {
       out_of_memory[band] = true;
     } catch (const std::length_error&) {
@@ -469,10 +486,7 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
   }
   // Every band takes the same decisions; the first band's count stands for all.
   dropped += band_dropped[0];
-  if (!EncodePng(
-          page.width, page.height,
-          [&](int y) { return pixels.data.data() + static_cast<std::size_t>(y) * page.width; },
-          bytes)) {
+  if (!JoinPng(page.width, page.height, pieces, bytes)) {
     error = "out of memory";
     return false;
   }
