@@ -405,6 +405,60 @@ TEST_F(Win32WindowTest, TheDialogOpensOnTheNamedPlot) {
   RemoveDirectoryA(folder.c_str());
 }
 
+// What the box of a refused start showed: its caption, its text and whether it drew an
+// icon; read by a timer as the dialog's is, then closed with its OK button.
+struct BoxSeen {
+  bool seen = false;
+  std::string caption;
+  std::string text;
+  bool icon = false;
+};
+BoxSeen box_seen;
+int box_waits = 0;
+
+BOOL CALLBACK FindIcon(HWND child, LPARAM found) {
+  if (ClassOf(child) == "Static" && IsWindowVisible(child) &&
+      (StyleOf(child) & SS_TYPEMASK) == SS_ICON) {
+    *reinterpret_cast<bool*>(found) = true;
+  }
+  return TRUE;
+}
+
+void CALLBACK InspectBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&box));
+  if (box == nullptr && ++box_waits < 200) return;
+  KillTimer(nullptr, timer);
+  if (box == nullptr) return;
+  char text[512] = "";
+  GetWindowTextA(box, text, sizeof text);
+  box_seen.caption = text;
+  text[0] = '\0';
+  // The box's text is the static control 0xFFFF, on Windows and in wine alike.
+  GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+  box_seen.text = text;
+  EnumChildWindows(box, FindIcon, reinterpret_cast<LPARAM>(&box_seen.icon));
+  box_seen.seen = true;
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+}
+
+// A command line the window cannot take, from plots dropped onto the .exe: the program has
+// no standard error there, so the box is all the user sees. It needs no window of its own.
+TEST(Win32StartRefusalTest, TheBoxSaysWhyBeforeAnyWindowIsOpen) {
+  ASSERT_EQ(MainHandle(), nullptr);
+  box_seen = BoxSeen{};
+  box_waits = 0;
+  SetTimer(nullptr, 0, 50, InspectBox);
+  const std::string text =
+      "Das Fenster nimmt nur einen Plot auf einmal!\nMehrere Plots repariert kurvolin-cli.";
+  ShowStartRefusal("Information", text);
+  ASSERT_TRUE(box_seen.seen);
+  EXPECT_EQ(box_seen.caption, "Information");
+  EXPECT_EQ(box_seen.text, text);
+  EXPECT_FALSE(box_seen.icon);
+}
+
 TEST_F(Win32WindowTest, AClickRaisesOneEventAndSettingAMarkNone) {
   SetCheckState(CheckCorrectLevels, 1);
   SetCheckState(CheckCorrectLevels, 0);
