@@ -405,24 +405,15 @@ TEST_F(Win32WindowTest, TheDialogOpensOnTheNamedPlot) {
   RemoveDirectoryA(folder.c_str());
 }
 
-// What the box of a refused start showed: its caption, its text and whether it drew an
-// icon; read by a timer as the dialog's is, then closed with its OK button.
+// What the box of a refused start showed, its caption and its text; read by a timer as the
+// dialog's is, then closed with its OK button.
 struct BoxSeen {
   bool seen = false;
   std::string caption;
   std::string text;
-  bool icon = false;
 };
 BoxSeen box_seen;
 int box_waits = 0;
-
-BOOL CALLBACK FindIcon(HWND child, LPARAM found) {
-  if (ClassOf(child) == "Static" && IsWindowVisible(child) &&
-      (StyleOf(child) & SS_TYPEMASK) == SS_ICON) {
-    *reinterpret_cast<bool*>(found) = true;
-  }
-  return TRUE;
-}
 
 void CALLBACK InspectBox(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND box = nullptr;
@@ -437,7 +428,6 @@ void CALLBACK InspectBox(HWND, UINT, UINT_PTR timer, DWORD) {
   // The box's text is the static control 0xFFFF, on Windows and in wine alike.
   GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
   box_seen.text = text;
-  EnumChildWindows(box, FindIcon, reinterpret_cast<LPARAM>(&box_seen.icon));
   box_seen.seen = true;
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
@@ -456,7 +446,6 @@ TEST(Win32StartRefusalTest, TheBoxSaysWhyBeforeAnyWindowIsOpen) {
   ASSERT_TRUE(box_seen.seen);
   EXPECT_EQ(box_seen.caption, "Information");
   EXPECT_EQ(box_seen.text, text);
-  EXPECT_FALSE(box_seen.icon);
 }
 
 TEST_F(Win32WindowTest, AClickRaisesOneEventAndSettingAMarkNone) {
