@@ -55,7 +55,7 @@ ScreenPlot MakeScreenPlot(const ScreenLayout& l) {
   const double cap = row * 0.45;
   std::snprintf(size, sizeof size, "SI%.3f,%.3f;", cap * 0.6 / 400, cap / 400);
   p += "SP1;";
-  p += size;
+  p += l.capture_style ? "SR1.042,1.953;" : size;
   p += "LT;;";
   if (l.frame_as_segments) {
     const int middle = l.left + width / 2;
@@ -74,7 +74,9 @@ ScreenPlot MakeScreenPlot(const ScreenLayout& l) {
   }
   for (int i = 1; i < l.divisions; ++i) {
     const int y = l.bottom + (height * i + l.divisions / 2) / l.divisions;
-    p += i % 2 ? Line(l.left, y, l.right, y) : Line(l.right, y, l.left, y);
+    const int from = i % 2 ? l.left : l.right;
+    if (l.capture_style) p += At(from, y);
+    p += Line(from, y, i % 2 ? l.right : l.left, y);
   }
   p += "PU;";
 
@@ -105,6 +107,14 @@ ScreenPlot MakeScreenPlot(const ScreenLayout& l) {
   p += At(l.left + width * 70 / 100, l.bottom - row) +
        Label(l, (l.center_span ? "SPAN " : "STOP ") + l.second_axis);
 
+  if (l.capture_style) {
+    p += At(text_left, l.top - row * 4 / 5) + Label(l, "PEAK");
+    p += At(text_left, l.bottom + row * 6) + Label(l, "MA SB") + At(text_left, l.bottom + row * 6) +
+         Label(l, "\nSC FC");
+    p += At(text_left + col, l.bottom + row * 4) + Label(l, "CORR");
+    p += At(text_left + col, l.top + row * 5 / 2) + Label(l, "16:01:08  05 MAY 2024");
+  }
+
   ScreenPlot plot;
   for (int t = 0; t < l.traces; ++t) {
     std::vector<PointXY> points;
@@ -112,6 +122,7 @@ ScreenPlot MakeScreenPlot(const ScreenLayout& l) {
       const int x = l.left + (2 * width * i + (l.points - 1)) / (2 * (l.points - 1));
       int y = LevelPlace(l, t, i);
       if (l.points_above && i % 50 == 7) y = l.top + row;
+      if (t == 0 && i == l.marker_point && l.marker_y >= 0) y = l.marker_y;
       points.push_back({x, y});
     }
     plot.traces.push_back(std::move(points));

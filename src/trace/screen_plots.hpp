@@ -38,7 +38,12 @@ struct ScreenLayout {
   std::string marker_level = "-56.48";     // printed beside "MKR"; empty: no marker
   std::string marker_frequency = "88.50 MHz";
   int marker_point = 70;      // the trace point the marker's diamond is drawn at
+  int marker_y = -1;          // that point's place, where not the trace's pattern
   bool slashed_zeros = true;  // every zero of every label as the HP 8590 family writes it
+  // Letters sized relative to the sheet (SR), each grid row's move made twice, and the
+  // screen's other texts (softkey notes, the time and date), as a capture through a GPIB
+  // plotter emulator shows them.
+  bool capture_style = false;
 
   // The trace: `points` sweep points, drawn by `traces` pens (2, 3, ...) one after the
   // other, each split over `commands` PA commands.

@@ -28,6 +28,12 @@ void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
 
 ScreenLayout Capture() { return ScreenLayout{}; }
 
+ScreenLayout CaptureLetters() {
+  ScreenLayout l;
+  l.capture_style = true;
+  return l;
+}
+
 ScreenLayout AnalyserFrame() {
   ScreenLayout l;
   l.left = 1270, l.bottom = 900, l.right = 8490, l.top = 6547;
@@ -139,6 +145,7 @@ ScreenLayout CutOff() {
 
 const ExactCase kExactCases[] = {
     {"capture_shape", Capture(), 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
+    {"capture_letters", CaptureLetters(), 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
     {"analyser_frame_one_label", AnalyserFrame(), 85e6, 105e6, -20, 5, 8, LevelUnit::dBm},
     {"center_span_dbmv", CenterSpanDbmv(), 95e6, 105e6, 48.8, 10, 8, LevelUnit::dBmV},
     {"dbuv_gigahertz", DbuvGigahertz(), 1.4e9, 1.6e9, 107, 2, 8, LevelUnit::dBuV},
@@ -234,6 +241,36 @@ TEST(TracePlot, AttenuationRaisesEveryLevel) {
   EXPECT_DOUBLE_EQ(corrected.reading.labels.marker_level->value, -56.48);
   // Without the correction the field is not read at all.
   EXPECT_EQ(TracePlot(text, {false, "abc"}).problem, TraceProblem::None);
+}
+
+// A plot in the shape of a real capture of an HP 8595E (letters sized to the sheet, the
+// screen's other texts, every zero slashed, the marker's diamond drawn first): the level
+// the trace has at the marker's frequency is the level the marker readout prints.
+TEST(TracePlot, CaptureShapeMarkerReadsAsPrinted) {
+  ScreenLayout layout;
+  layout.capture_style = true;
+  layout.marker_y = 7259;  // -56.478 dBm
+  const TraceResult result = TracePlot(MakeScreenPlot(layout).text, {});
+  ASSERT_EQ(result.problem, TraceProblem::None) << TraceProblemText(result.problem);
+  const ScreenLabels& labels = result.reading.labels;
+  ASSERT_TRUE(labels.marker_frequency && labels.marker_level);
+  EXPECT_EQ(labels.marker_frequency->value, 88.5e6);
+  EXPECT_EQ(labels.marker_level->value, -56.48);
+  EXPECT_EQ(labels.reference->text, "REF -30.0 dBm");
+  EXPECT_EQ(labels.scale->text, "LOG 10 dB/");
+  EXPECT_EQ(labels.settings, (std::vector<std::string>{"#RES BW 3.0 kHz", "VBW 3 kHz",
+                                                       "SWP 6.67  sec", "#AT 10 dB"}));
+  ASSERT_EQ(result.traces.size(), 1u);
+  const std::vector<TracePoint>& points = result.traces[0].points;
+  ASSERT_EQ(points.size(), 401u);
+  EXPECT_EQ(points.front().frequency_hz, 85e6);
+  EXPECT_EQ(points.back().frequency_hz, 105e6);
+  const TracePoint* at_marker = nullptr;
+  for (const TracePoint& p : points) {
+    if (p.frequency_hz == labels.marker_frequency->value) at_marker = &p;
+  }
+  ASSERT_NE(at_marker, nullptr);
+  EXPECT_NEAR(at_marker->level, -56.48, 0.05);
 }
 
 struct RefusedCase {
