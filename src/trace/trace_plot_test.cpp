@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "repair/correction.hpp"
+#include "repair/overlay.hpp"
+#include "repair/plot_texts.hpp"
+#include "text/text_ops.hpp"
 #include "trace/screen_plots.hpp"
 
 namespace kurvolin {
@@ -271,6 +275,30 @@ TEST(TracePlot, CaptureShapeMarkerReadsAsPrinted) {
   }
   ASSERT_NE(at_marker, nullptr);
   EXPECT_NEAR(at_marker->level, -56.48, 0.05);
+}
+
+// A repaired plot is still a screen plot: the graticule drawn over it, the level labels
+// beside it and the corrected reference level give the levels that tracing the plot with
+// the same attenuation gives.
+TEST(TracePlot, RepairedPlotTracesAsCorrected) {
+  ScreenLayout layout;
+  layout.capture_style = true;
+  const std::string plot = MakeScreenPlot(layout).text;
+  std::string repaired = ReplaceText(plot, kSlashedZero, kPlainZero);
+  const ReferenceLevel level = AppendOverlay(repaired, "10");
+  CorrectLevels(repaired, "10", level, true);
+  ASSERT_NE(repaired.find("REF -20.0 dBm"), std::string::npos);
+
+  const TraceResult corrected = TracePlot(plot, {true, "10"});
+  const TraceResult traced = TracePlot(repaired, {});
+  ASSERT_EQ(traced.problem, TraceProblem::None) << TraceProblemText(traced.problem);
+  EXPECT_EQ(traced.reading.divisions, 8);
+  ASSERT_EQ(traced.traces.size(), 1u);
+  ASSERT_EQ(traced.traces[0].points.size(), corrected.traces[0].points.size());
+  for (std::size_t i = 0; i < traced.traces[0].points.size(); ++i) {
+    EXPECT_EQ(traced.traces[0].points[i].frequency_hz, corrected.traces[0].points[i].frequency_hz);
+    EXPECT_NEAR(traced.traces[0].points[i].level, corrected.traces[0].points[i].level, 1e-9);
+  }
 }
 
 struct RefusedCase {
