@@ -3,6 +3,7 @@
 // diamond, then the trace in a pen of its own behind loose syntax ("SP2LT ;").
 #include "trace/screen_plots.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "testing/plot_fixtures.hpp"
@@ -36,6 +37,14 @@ std::string Glue(const ScreenLayout& layout) { return layout.glued ? "" : " "; }
 // included: a pattern that reaches each and differs from trace to trace.
 int LevelPlace(const ScreenLayout& layout, int t, int i) {
   const int height = layout.top - layout.bottom;
+  if (layout.stations) {
+    int share = 12 + (i * 37 + t * 11) % 9 + (i * i) % 5;  // per cent of the height
+    for (const int carrier : {70, 128, 187, 251, 322, 371}) {
+      const int off = i > carrier ? i - carrier : carrier - i;
+      if (off < 6) share = std::max(share, 60 - carrier % 23 - 9 * off);
+    }
+    return layout.bottom + height * share / 100;
+  }
   const int step = (i * 37 + t * 101 + (i * i) % 13) % 97;
   return layout.bottom + (height * step + 48) / 96;
 }
@@ -112,7 +121,7 @@ ScreenPlot MakeScreenPlot(const ScreenLayout& l) {
     p += At(text_left, l.bottom + row * 6) + Label(l, "MA SB") + At(text_left, l.bottom + row * 6) +
          Label(l, "\nSC FC");
     p += At(text_left + col, l.bottom + row * 4) + Label(l, "CORR");
-    p += At(text_left + col, l.top + row * 5 / 2) + Label(l, "16:01:08  05 MAY 2024");
+    p += At(text_left + 2 * col, l.top + row * 5 / 2) + Label(l, "16:01:08  05 MAY 2024");
   }
 
   ScreenPlot plot;

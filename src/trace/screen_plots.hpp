@@ -54,6 +54,8 @@ struct ScreenLayout {
   bool pen_lifted = false;      // each command after the first after PU, a move and PD
   bool back_to_corner = false;  // a line from the last point back to the frame's corner
   bool points_above = false;    // every 50th point drawn above the frame
+  bool stations = false;        // a noise floor with a few carriers, as a band looks; else a
+                                // pattern that reaches the frame's top and bottom
 };
 
 struct PointXY {

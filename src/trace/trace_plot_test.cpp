@@ -38,6 +38,13 @@ ScreenLayout CaptureLetters() {
   return l;
 }
 
+ScreenLayout Stations() {
+  ScreenLayout l;
+  l.stations = true;
+  l.capture_style = true;
+  return l;
+}
+
 ScreenLayout AnalyserFrame() {
   ScreenLayout l;
   l.left = 1270, l.bottom = 900, l.right = 8490, l.top = 6547;
@@ -150,6 +157,7 @@ ScreenLayout CutOff() {
 const ExactCase kExactCases[] = {
     {"capture_shape", Capture(), 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
     {"capture_letters", CaptureLetters(), 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
+    {"stations_over_noise", Stations(), 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
     {"analyser_frame_one_label", AnalyserFrame(), 85e6, 105e6, -20, 5, 8, LevelUnit::dBm},
     {"center_span_dbmv", CenterSpanDbmv(), 95e6, 105e6, 48.8, 10, 8, LevelUnit::dBmV},
     {"dbuv_gigahertz", DbuvGigahertz(), 1.4e9, 1.6e9, 107, 2, 8, LevelUnit::dBuV},
