@@ -1,6 +1,7 @@
 #include "trace/trace_lines.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -22,6 +23,8 @@ constexpr double kLargestFigure = 0.1;
 // A piece carries the trace on when it begins at the trace's last point or to the right
 // of it by no more than a few of the trace's steps.
 constexpr double kMostStepsApart = 2.0;
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 bool Inside(const PlotPoint& p, const FrameBox& f) {
   return p.x >= f.left - kOnFrame && p.x <= f.right + kOnFrame && p.y >= f.bottom - kOnFrame &&
@@ -74,14 +77,20 @@ void Runs(const Drawing& drawing, const Stroke& stroke, const FrameBox& frame,
   finish();
 }
 
-bool CarriesOn(const TraceLine& trace, const Run& run) {
-  if (trace.pen != run.pen || trace.points.empty()) return false;
-  const PlotPoint& last = trace.points.back();
+// A trace being put together, with the largest step between its points so far, so that a
+// plot of a million pieces is not measured a million times over.
+struct Growing {
+  TraceLine line;
+  double step = 0;
+};
+
+bool CarriesOn(const Growing& trace, const Run& run, double run_step) {
+  if (trace.line.pen != run.pen || trace.line.points.empty()) return false;
+  const PlotPoint& last = trace.line.points.back();
   const PlotPoint& next = run.points.front();
   if (next.x == last.x && next.y == last.y) return true;
   if (!(next.x > last.x)) return false;
-  const double step = std::max(LargestStep(trace.points), LargestStep(run.points));
-  return next.x - last.x <= step * kMostStepsApart;
+  return next.x - last.x <= std::max(trace.step, run_step) * kMostStepsApart;
 }
 
 }  // namespace
@@ -95,18 +104,27 @@ std::vector<TraceLine> FindTraces(const Drawing& drawing, const FrameBox& frame)
   }
 
   // Each piece carries on the latest trace of its pen that it continues, or starts one.
-  std::vector<TraceLine> traces;
+  std::vector<Growing> growing;
+  std::array<std::size_t, 256> latest_of_pen;
+  latest_of_pen.fill(kNone);
   for (Run& run : runs) {
-    auto latest = std::find_if(traces.rbegin(), traces.rend(),
-                               [&](const TraceLine& t) { return t.pen == run.pen; });
-    if (latest != traces.rend() && CarriesOn(*latest, run)) {
-      auto& points = latest->points;
+    const double run_step = LargestStep(run.points);
+    const std::size_t index = latest_of_pen[run.pen];
+    Growing* latest = index == kNone ? nullptr : &growing[index];
+    if (latest != nullptr && CarriesOn(*latest, run, run_step)) {
+      auto& points = latest->line.points;
       const bool joined = points.back().x == run.points.front().x;
+      latest->step = std::max(
+          {latest->step, run_step, static_cast<double>(run.points.front().x - points.back().x)});
       points.insert(points.end(), run.points.begin() + (joined ? 1 : 0), run.points.end());
       continue;
     }
-    traces.push_back({run.pen, std::move(run.points)});
+    latest_of_pen[run.pen] = growing.size();
+    growing.push_back({{run.pen, std::move(run.points)}, run_step});
   }
+  std::vector<TraceLine> traces;
+  traces.reserve(growing.size());
+  for (Growing& g : growing) traces.push_back(std::move(g.line));
 
   // What is left of marker figures and loose lines is a few points against the trace's
   // hundreds.

@@ -1,5 +1,7 @@
 // A traced plot as text for spreadsheets and scripts. The bytes are the same on every
-// system and under every locale: "\n" line ends, no byte-order mark, "." decimals.
+// system and under every locale: "\n" line ends, no byte-order mark, "." decimals. Both
+// are made of a result that TracePlot gave without a problem; a refused plot has nothing
+// to write.
 #pragma once
 
 #include <string>
