@@ -120,7 +120,10 @@ std::string TraceCsv(const TraceResult& result) {
   for (std::size_t t = 0; t < count; ++t) {
     out += ',';
     out += column;
-    if (count > 1) out += "_" + FormatInteger(static_cast<std::int64_t>(t + 1));
+    if (count > 1) {
+      out += '_';
+      out += FormatInteger(static_cast<std::int64_t>(t + 1));
+    }
   }
   out += '\n';
   for (const Row& row : Rows(result.traces)) {
