@@ -69,6 +69,8 @@ struct TraceResult {
   std::vector<Trace> traces;  // in the order the plot draws them; none when refused
 };
 
+// The plot's text as read (files/read_file.hpp's ReadPlotFile). Makes no file call. Memory
+// that runs out is std::bad_alloc, as it is for the repair and the pictures.
 TraceResult TracePlot(std::string_view plot_text, const TraceSettings& settings);
 
 // The reason as the command line names it after the file's name: "no graticule frame
