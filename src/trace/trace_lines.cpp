@@ -26,6 +26,11 @@ constexpr double kMostStepsApart = 2.0;
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+// The analysers draw three traces at most (A, B and C). A plot of many more trace-like lines
+// is a drawing; its first ones are kept, so that the table stays a few columns wide and
+// never grows with the square of the plot's size.
+constexpr std::size_t kMostTraces = 8;
+
 bool Inside(const PlotPoint& p, const FrameBox& f) {
   return p.x >= f.left - kOnFrame && p.x <= f.right + kOnFrame && p.y >= f.bottom - kOnFrame &&
          p.y <= f.top + kOnFrame;
@@ -134,6 +139,7 @@ std::vector<TraceLine> FindTraces(const Drawing& drawing, const FrameBox& frame)
   traces.erase(std::remove_if(traces.begin(), traces.end(),
                               [&](const TraceLine& t) { return t.points.size() < fewest; }),
                traces.end());
+  if (traces.size() > kMostTraces) traces.resize(kMostTraces);
   return traces;
 }
 

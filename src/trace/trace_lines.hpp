@@ -19,7 +19,8 @@ struct TraceLine {
 // is no trace point, nor is any point of a line that turns back to the left (the line
 // from the trace's end back to a corner), of a small closed figure (the marker's diamond
 // or triangle) or of a straight line of two points (the graticule, a display line). A
-// trace that the plot draws in several pieces, the pen lifted between them, is one.
+// trace that the plot draws in several pieces, the pen lifted between them, is one. Eight
+// traces at most, the first ones drawn.
 std::vector<TraceLine> FindTraces(const Drawing& drawing, const FrameBox& frame);
 
 }  // namespace kurvolin

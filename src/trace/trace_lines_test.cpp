@@ -72,6 +72,20 @@ const LineCase kLineCases[] = {
 
 class TraceLines : public testing::TestWithParam<LineCase> {};
 
+// A drawing of many trace-like lines keeps a table of a few columns.
+TEST(TraceLinesOfADrawing, FirstEightKept) {
+  std::string strokes;
+  for (int pen = 2; pen < 14; ++pen) {
+    strokes += "SP" + std::to_string(pen) + ";PA1000," + std::to_string(1000 + pen * 100) +
+               ";PD;PA3000,2500,5000,2100;PU;";
+  }
+  const Drawing drawing = ReadHpgl("IN;" + strokes);
+  const std::vector<TraceLine> traces = FindTraces(drawing, kFrame);
+  ASSERT_EQ(traces.size(), 8u);
+  EXPECT_EQ(traces.front().pen, 2);
+  EXPECT_EQ(traces.back().pen, 9);
+}
+
 TEST_P(TraceLines, PointsLeftToRight) { EXPECT_EQ(Xs(GetParam().strokes), GetParam().traces); }
 
 INSTANTIATE_TEST_SUITE_P(Strokes, TraceLines, testing::ValuesIn(kLineCases),
