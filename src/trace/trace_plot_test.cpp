@@ -179,6 +179,17 @@ class ExactTrace : public testing::TestWithParam<ExactCase> {};
 TEST_P(ExactTrace, EveryPointAsDrawn) {
   const ExactCase& c = GetParam();
   const ScreenPlot plot = MakeScreenPlot(c.layout);
+  // The layout's premise: the plot holds the bytes it is meant to show.
+  const std::string& text = plot.text;
+  EXPECT_EQ(text.find(kSlashedZero) != std::string::npos, c.layout.slashed_zeros);
+  if (c.layout.slashed_zeros) {
+    EXPECT_EQ(text.find("0 MHz"), std::string::npos);
+  }
+  EXPECT_EQ(text.find(",\r\n") != std::string::npos, c.layout.line_breaks);
+  EXPECT_EQ(text.find("LB\n") != std::string::npos, c.layout.scale_label == ScaleLabel::Stacked);
+  EXPECT_EQ(text.find(",1025,14466,10343,") != std::string::npos,
+            c.layout.left == 1315 && !c.layout.frame_as_segments);
+
   const TraceResult result = TracePlot(plot.text, {});
   ASSERT_EQ(result.problem, TraceProblem::None) << TraceProblemText(result.problem);
   EXPECT_EQ(result.reading.labels.unit, c.unit);
