@@ -63,8 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           .status;
   // Refusals write nothing; everything else must come out.
   if (outcome == kurvolin::RepairStatus::BadAttenuation ||
+      outcome == kurvolin::RepairStatus::AttenuationTooLarge ||
       outcome == kurvolin::RepairStatus::NotAPlot ||
-      outcome == kurvolin::RepairStatus::AlreadyRepaired) {
+      outcome == kurvolin::RepairStatus::AlreadyRepaired ||
+      outcome == kurvolin::RepairStatus::NoReferenceLevel ||
+      outcome == kurvolin::RepairStatus::NoScale) {
     if (Slurp(input) != plot) std::abort();
     if (access(output.c_str(), F_OK) == 0) std::abort();
     return 0;

@@ -38,7 +38,7 @@ write_plots() {
     "IN;SP1;PA1270,6650;LBREF -1${z}.${z} dBm\x03PU;\nPA4300,6650;LBLOG 5 dB/\x03PU;\n" \
     "PA5600,6500;LB1.2${z} \xb5s\x03PU;PA5600,6350;LB-3${z}.5 dBm\x03PU;\nSP0;\n" \
     >"$1/second.plt"
-  printf '%b' "\xef\xbb\xbfIN;SP1;PA1270,6650;LBREF 1${z} dBm\x03PU;\r\nSP0;\r\n" >"$1/marked.plt"
+  printf '%b' "\xef\xbb\xbfIN;SP1;PA1270,6650;LBREF 1${z} dBm\x03PU;PA4300,6650;LBLOG 2 dB/\x03PU;\r\nSP0;\r\n" >"$1/marked.plt"
   # Its output's name is taken by a folder: this file fails alone, on both systems.
   cp "$1/trace.plt" "$1/broken.plt"
   mkdir "$1/broken_neu.plt"

@@ -104,7 +104,11 @@ ParsedArguments ParseSubcommand(CliCommand command, const std::vector<std::strin
       value = arguments[++i];
     }
     if (name == "--attenuation") {
-      if (!IsAttenuationNumber(value)) {
+      const AttenuationCheck check = CheckAttenuation(value);
+      if (check == AttenuationCheck::TooLarge) {
+        return UsageError("the attenuation " + Quoted(value) + " must be below 1000 dB");
+      }
+      if (check != AttenuationCheck::Number) {
         return UsageError("the attenuation " + Quoted(value) +
                           " is no number of dB below 1000 (digits, with an optional sign and "
                           "decimal part: 10, -3.5, 10,5)");

@@ -181,6 +181,7 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
       " is no number of dB below 1000 (digits, with an optional sign and decimal part: 10, -3.5, "
       "10,5)";
   const std::string kNoWidth = " is no whole number from 16 to 10000";
+  const std::string kTooLarge = " must be below 1000 dB";
   const std::vector<Refused> cases = {
       {{}, "no subcommand given (repair or render)"},
       {{"frobnicate"}, "unknown subcommand \"frobnicate\" (repair or render)"},
@@ -222,10 +223,12 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
       {{"repair", "--attenuation", "10;5", "a.plt"}, "the attenuation \"10;5\"" + kNoNumber},
       {{"repair", "--attenuation", "1 0", "a.plt"}, "the attenuation \"1 0\"" + kNoNumber},
       {{"repair", "--attenuation", "- 5", "a.plt"}, "the attenuation \"- 5\"" + kNoNumber},
-      {{"repair", "--attenuation", "1000", "a.plt"}, "the attenuation \"1000\"" + kNoNumber},
-      {{"repair", "--attenuation", "-1000,0", "a.plt"}, "the attenuation \"-1000,0\"" + kNoNumber},
+      {{"repair", "--attenuation", "1000", "a.plt"}, "the attenuation \"1000\"" + kTooLarge},
+      {{"repair", "--attenuation", "-1000,0", "a.plt"}, "the attenuation \"-1000,0\"" + kTooLarge},
       {{"repair", "--attenuation", "99999999999999999999", "a.plt"},
-       "the attenuation \"99999999999999999999\"" + kNoNumber},
+       "the attenuation \"99999999999999999999\"" + kTooLarge},
+      {{"repair", "--attenuation", "999.99999", "a.plt"},
+       "the attenuation \"999.99999\"" + kTooLarge},
       {{"render", "--width", "15", "a.plt"}, "the width \"15\"" + kNoWidth},
       {{"render", "--width", "10001", "a.plt"}, "the width \"10001\"" + kNoWidth},
       {{"render", "--width", "0", "a.plt"}, "the width \"0\"" + kNoWidth},

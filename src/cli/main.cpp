@@ -6,9 +6,11 @@
 
 #include "cli/console.hpp"
 #include "cli/run_cli.hpp"
+#include "files/os_file.hpp"
 
 int main(int argc, char** argv) {
   kurvolin::KeepGoingOnClosedPipes();
+  kurvolin::ReportFileSizeLimitAsFailure();
   int status = kurvolin::kExitFileFailed;
   // Each file's failures stay its own inside RunCli; this is for memory that runs out
   // before the first file or after the last, which must not abort the process either.

@@ -47,6 +47,12 @@ std::string_view Reason(FileProblem problem, bool creating) {
       return "the disk is read-only";
     case FileProblem::DiskFull:
       return "the disk is full";
+    case FileProblem::TooLarge:
+      return "the file size limit is reached";
+    case FileProblem::NameTooLong:
+      return "the name is too long";
+    case FileProblem::BadName:
+      return "the system allows no such name";
     case FileProblem::None:
     case FileProblem::Changed:
     case FileProblem::Source:
@@ -277,8 +283,18 @@ void RepairOne(const CliRequest& request, const RunFilesSeen& seen, std::size_t 
       result.failed = "the attenuation " + ShownName(request.settings.attenuation_text) +
                       " is no number; nothing was written";
       return;
+    case RepairStatus::AttenuationTooLarge:
+      result.failed = "the attenuation " + ShownName(request.settings.attenuation_text) +
+                      " must be below 1000 dB; nothing was written";
+      return;
     case RepairStatus::NotAPlot:
       result.failed = "no HPGL plot";
+      return;
+    case RepairStatus::NoReferenceLevel:
+      result.failed = "no reference level (REF n dBm) to label the graticule; nothing was written";
+      return;
+    case RepairStatus::NoScale:
+      result.failed = "no whole scale (LOG n dB/) to label the graticule; nothing was written";
       return;
     case RepairStatus::AlreadyRepaired:
       result.note = "already repaired, skipped";

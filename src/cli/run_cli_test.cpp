@@ -212,7 +212,7 @@ TEST(RunCliTest, AThousandPlotsInOneCall) {
 }
 
 TEST(RunCliTest, AnAttenuationThatIsNoNumberTouchesNoFile) {
-  for (const char* attenuation : {"abc", "", "10dB", ".5", "1e3", "10.5.3", "1000"}) {
+  for (const char* attenuation : {"abc", "", "10dB", ".5", "1e3", "10.5.3"}) {
     TempFolder folder;
     WriteWholeFile(folder / "a.plt", SmallPlot());
     WriteWholeFile(folder / "b.plt", SmallPlot());
@@ -224,6 +224,20 @@ TEST(RunCliTest, AnAttenuationThatIsNoNumberTouchesNoFile) {
                            "\" is no number of dB below 1000 (digits, with an optional sign "
                            "and decimal part: 10, -3.5, 10,5)\nTry \"kurvolin-cli --help\".\n");
     EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"a.plt", "b.plt"})) << attenuation;
+  }
+}
+
+TEST(RunCliTest, AnAttenuationOfAThousandOrMoreTouchesNoFile) {
+  for (const char* attenuation : {"1000", "-1000", "+1000,5", "999.99999"}) {
+    TempFolder folder;
+    WriteWholeFile(folder / "a.plt", SmallPlot());
+    const CliRun run = RunWith({"repair", "--attenuation", attenuation, folder / "a.plt"});
+    EXPECT_EQ(run.status, kExitUsage) << attenuation;
+    EXPECT_EQ(run.out, "") << attenuation;
+    EXPECT_EQ(run.err, "kurvolin-cli: the attenuation \"" + std::string(attenuation) +
+                           "\" must be below 1000 dB\nTry \"kurvolin-cli --help\".\n")
+        << attenuation;
+    EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"a.plt"})) << attenuation;
   }
 }
 
@@ -721,6 +735,12 @@ TEST(RunCliTest, EachCauseOfAFailureIsNamed) {
        "a_neu.plt cannot be created: the disk is full" + unchanged},
       {"disk full when flushed", render, OsCall::Sync, FileProblem::DiskFull,
        "a.png cannot be created: the disk is full"},
+      {"file size limit", repair, OsCall::Write, FileProblem::TooLarge,
+       "a_neu.plt cannot be created: the file size limit is reached" + unchanged},
+      {"name too long", render, OsCall::Status, FileProblem::NameTooLong,
+       "a.png cannot be created: the name is too long"},
+      {"input name too long", repair, OsCall::Open, FileProblem::NameTooLong,
+       "cannot be opened: the name is too long"},
       {"write failed", repair, OsCall::Write, FileProblem::Other,
        "a_neu.plt cannot be created: writing it failed" + unchanged},
       {"output held when replaced", repair, OsCall::Rename, FileProblem::InUse,
@@ -823,6 +843,12 @@ const std::vector<Outcome>& Outcomes() {
       {RepairStatus::OutOfMemory, "huge.plt", "out of memory; nothing was written", true},
       {RepairStatus::BadAttenuation, "odd.plt",
        "the attenuation 10 is no number; nothing was written", true},
+      {RepairStatus::AttenuationTooLarge, "odd.plt",
+       "the attenuation 10 must be below 1000 dB; nothing was written", true},
+      {RepairStatus::NoReferenceLevel, "logo.plt",
+       "no reference level (REF n dBm) to label the graticule; nothing was written", true},
+      {RepairStatus::NoScale, "linear.plt",
+       "no whole scale (LOG n dB/) to label the graticule; nothing was written", true},
   };
   return outcomes;
 }
@@ -881,6 +907,34 @@ TEST(RunCliTest, InputsThatAreNoPlotOrRepairedAlreadyWriteNothing) {
   const CliRun again = RunWith({"repair", "kopie.plt", "trace_neu.plt"});
   EXPECT_EQ(again.status, kExitDone) << again.err;
   EXPECT_EQ(again.out, "");
+}
+
+// Plots whose levels cannot be read, through the repair itself and each with its own
+// settings: each fails alone with what is missing, writes nothing, and the good plot behind
+// it is repaired.
+TEST(RunCliTest, PlotsWithoutReadableLevelsFailAloneAndSayWhatIsMissing) {
+  ASSERT_FALSE(UnreadableLevelsFixtures().empty());
+  for (const RefusedFixture& f : UnreadableLevelsFixtures()) {
+    SCOPED_TRACE(f.name);
+    InFolder folder;
+    WriteWholeFile(f.file_name, f.input);
+    WriteWholeFile("good.plt", PlotA());
+    Args arguments = {"repair"};
+    if (f.settings.correct_levels) {
+      arguments.insert(arguments.end(), {"--attenuation", f.settings.attenuation_text});
+    }
+    arguments.insert(arguments.end(), {f.file_name, "good.plt"});
+    const CliRun run = RunWith(arguments);
+    const std::string missing = f.outcome == RepairStatus::NoScale
+                                    ? "no whole scale (LOG n dB/)"
+                                    : "no reference level (REF n dBm)";
+    EXPECT_EQ(run.status, kExitFileFailed);
+    EXPECT_EQ(run.err, kSaid + "[1/2] " + f.file_name + ": " + missing +
+                           " to label the graticule; nothing was written\n");
+    EXPECT_EQ(run.out, "[2/2] good.plt -> good_neu.plt\n");
+    EXPECT_EQ(Entries("."), (std::set<std::string>{f.file_name, "good.plt", "good_neu.plt"}));
+    EXPECT_EQ(ReadWholeFile(f.file_name), f.input);
+  }
 }
 
 // "repair *.plt" a second time in a folder: each plot goes onto its earlier output, which

@@ -15,6 +15,9 @@ enum class FileProblem {
   ReadOnly,      // the file is marked read-only: its owner may not write it
   ReadOnlyDisk,  // the disk or file system takes no writes
   DiskFull,      // no space left, or the user's quota used up
+  TooLarge,      // the file would grow past the largest size the system lets this process write
+  NameTooLong,   // the name, or a part of it, is longer than the system takes
+  BadName,       // the name holds a character that the system allows in no name
   InUse,         // another program holds the file
   Changed,       // the file changed while it was read, so what was read is no one file
   Source,        // the name leads to the file that the text to be written was made from

@@ -6,15 +6,18 @@
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "files/read_file.hpp"
 #include "files/replace_file.hpp"
@@ -207,7 +210,8 @@ TEST_F(FilesPosixTest, AnOutputNameAtTheLimitsIsWritten) {
     EXPECT_TRUE(Replace(longest, "longest"));
     EXPECT_EQ(ReadWholeFile(longest), "longest");
     std::filesystem::remove(longest);
-    EXPECT_FALSE(Replace(folder_ / std::string(NAME_MAX + 1, 'n'), "too long"));
+    EXPECT_EQ(ReplaceWholeFile(folder_ / std::string(NAME_MAX + 1, 'n'), "too long"),
+              FileProblem::NameTooLong);
     EXPECT_TRUE(std::filesystem::is_empty(folder_.Name()));
 
     // The whole name at its longest, with a short last part: deep folders.
@@ -450,11 +454,12 @@ TEST_F(FilesPosixTest, AReadOnlyDiskAndAFullOneAreNamed) {
 class PausingMove : public Temporaries {
  public:
   PausingMove(bool named, int ready, int go) : Temporaries(named), ready_(ready), go_(go) {}
-  FileProblem Rename(const std::string& from, const std::string& to) override {
+  FileProblem RenameIn(const OsFolder& folder, const std::string& from,
+                       const std::string& to) override {
     char byte = 'r';
     if (ready_ >= 0 && ::write(ready_, &byte, 1) != 1) return FileProblem::Other;
     if (go_ >= 0 && ::read(go_, &byte, 1) != 1) return FileProblem::Other;
-    return Temporaries::Rename(from, to);
+    return Temporaries::RenameIn(folder, from, to);
   }
 
  private:
@@ -568,6 +573,211 @@ TEST_F(FilesPosixTest, RunsInOtherProcessIdNamespacesLeaveEachOthersTemporaries)
   EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"a_neu.plt", "b_neu.plt"}));
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(unseen, 0) << "rounds in which the second run's clean-up met no temporary";
+}
+
+// A folder link that another program turns to another folder while an output is written
+// through it: the output lands whole in the folder the link led to when the write began,
+// or (turned before that) whole in the one it leads to then, and nothing at all, neither
+// the output nor a temporary, reaches the other. Each step of the write in turn, with
+// either kind of temporary.
+TEST_F(FilesPosixTest, AFolderLinkTurnedDuringTheWriteSendsNoStepElsewhere) {
+  const std::string a = folder_ / "A";
+  const std::string b = folder_ / "B";
+  const std::string link = folder_ / "cur";
+  // Turned in one step, as `ln -sfn` does it: a new link moved over the old.
+  const auto point = [&](const std::string& target) {
+    const std::string fresh = folder_ / "cur.new";
+    std::filesystem::remove(fresh);
+    ASSERT_EQ(::symlink(target.c_str(), fresh.c_str()), 0);
+    ASSERT_EQ(::rename(fresh.c_str(), link.c_str()), 0);
+  };
+  const auto prepare = [&] {
+    std::filesystem::remove_all(a);
+    std::filesystem::remove_all(b);
+    ASSERT_TRUE(std::filesystem::create_directory(a));
+    ASSERT_TRUE(std::filesystem::create_directory(b));
+    WriteWholeFile(a + "/x_neu.plt", "A's earlier output");
+    WriteWholeFile(b + "/x_neu.plt", "B's own file");
+    point("A");
+    ForgetCleanedFoldersForTesting();
+  };
+  const std::string output = link + "/x_neu.plt";
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+    // A clean run names the steps; each of them then has the link turned just before it.
+    prepare();
+    std::vector<OsCall> steps;
+    {
+      Temporaries os(named);
+      ScopedOsFiles scope(os);
+      ASSERT_EQ(ReplaceWholeFile(output, "new"), FileProblem::None);
+      steps = os.Trail();
+    }
+    ASSERT_FALSE(steps.empty());
+    ASSERT_EQ(steps.front(), OsCall::Folder) << "the premise: the folder is opened first";
+    std::array<int, kOsCallKinds> seen{};
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+      const OsCall call = steps[step];
+      const int nth = ++seen[static_cast<std::size_t>(call)];
+      SCOPED_TRACE(testing::Message() << "turned before step " << step << ", call kind "
+                                      << static_cast<int>(call) << " #" << nth);
+      prepare();
+      Temporaries os(named);
+      os.ActBefore(call, nth, [&] { point("B"); });
+      {
+        ScopedOsFiles scope(os);
+        EXPECT_EQ(ReplaceWholeFile(output, "new"), FileProblem::None);
+      }
+      ASSERT_TRUE(os.Acted()) << "the run never came as far as the step";
+      // Turned before the folder was opened, the write begins in B: the name led there.
+      const bool in_b = step == 0;
+      EXPECT_EQ(ReadWholeFile(a + "/x_neu.plt"), in_b ? "A's earlier output" : "new");
+      EXPECT_EQ(ReadWholeFile(b + "/x_neu.plt"), in_b ? "new" : "B's own file");
+      EXPECT_EQ(Entries(a), std::set<std::string>{"x_neu.plt"});
+      EXPECT_EQ(Entries(b), std::set<std::string>{"x_neu.plt"});
+    }
+  }
+}
+
+// Runs `work` in a child process as nobody, of the primary group nogroup and the further
+// groups `groups`; its exit status, or -1 when the switch failed.
+template <typename Work>
+int AsNobodyIn(const std::vector<gid_t>& groups, Work work) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(kNogroup) != 0 ||
+        ::setuid(kNobody) != 0) {
+      ::_exit(100);
+    }
+    ::_exit(work());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
+
+// A private plot of a group of its own, repaired by its owner into a plot and a picture: the
+// copies keep the plot's group where the owner is a member of it, and otherwise grant no
+// group anything, never the writer's own group nor a setgid folder's, whatever group an
+// earlier output of the writer's had.
+TEST_F(FilesPosixTest, AnOutputKeepsTheInputsGroupOrGrantsNoGroupAccess) {
+  KURVOLIN_SKIP_UNLESS_ROOT("only root can make files of other groups and act as another user");
+  constexpr gid_t kSecret = 4242;   // the plot's group
+  constexpr gid_t kFolders = 4343;  // a setgid folder's, and an earlier output's
+  ASSERT_EQ(::chmod(folder_.Name().c_str(), 0755), 0);
+  struct Case {
+    const char* what;
+    bool member;   // the writer is a member of the plot's group
+    bool setgid;   // the folder gives new files its own group
+    bool earlier;  // an earlier output of the writer's own, of another group
+    gid_t group;   // the outputs' group
+    unsigned mode;
+  };
+  const Case cases[] = {
+      {"a member", true, false, false, kSecret, 0640},
+      {"no member", false, false, false, kNogroup, 0600},
+      {"a member, setgid folder", true, true, false, kSecret, 0640},
+      {"no member, setgid folder", false, true, false, kFolders, 0600},
+      {"a member, over an earlier output", true, false, true, kSecret, 0640},
+      {"no member, over an earlier output", false, false, true, kNogroup, 0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string place = folder_ / "place";
+    std::filesystem::remove_all(place);
+    ASSERT_EQ(::mkdir(place.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(place.c_str(), kNobody, c.setgid ? kFolders : kNogroup), 0);
+    ASSERT_EQ(::chmod(place.c_str(), c.setgid ? 02770 : 0770), 0);
+    const std::string input = place + "/x.plt";
+    WriteWholeFile(input, "IN;PA0,0;\r\n");
+    ASSERT_EQ(::chown(input.c_str(), kNobody, kSecret), 0);
+    ASSERT_EQ(::chmod(input.c_str(), 0640), 0);
+    const std::string outputs[] = {place + "/x_neu.plt", place + "/x_neu.png"};
+    for (const std::string& output : outputs) {
+      if (!c.earlier) continue;
+      WriteWholeFile(output, "earlier");
+      ASSERT_EQ(::chown(output.c_str(), kNobody, kFolders), 0);
+      ASSERT_EQ(::chmod(output.c_str(), 0660), 0);
+    }
+    std::vector<gid_t> groups;
+    if (c.member) groups.push_back(kSecret);
+    // Member of the earlier outputs' and the setgid folder's group, which must lend nothing.
+    groups.push_back(kFolders);
+    EXPECT_EQ(AsNobodyIn(groups,
+                         [&] {
+                           std::string bytes;
+                           FileFacts facts;
+                           if (ReadWholeFile(input, bytes, &facts) != FileProblem::None) return 11;
+                           for (const std::string& output : outputs) {
+                             if (ReplaceWholeFile(output, "new", &facts) != FileProblem::None)
+                               return 12;
+                           }
+                           return 0;
+                         }),
+              0)
+        << "11: the input unread, 12: an output not written";
+    for (const std::string& output : outputs) {
+      SCOPED_TRACE(output);
+      const Ownership made = OwnershipOf(output);
+      EXPECT_EQ(made.owner, kNobody);
+      EXPECT_EQ(made.group, c.group);
+      EXPECT_EQ(made.mode, c.mode) << std::oct << made.mode;
+      EXPECT_EQ(ReadWholeFile(output), "new");
+    }
+  }
+}
+
+// A name longer than the system takes, in its last part or as a whole, is named as such,
+// for reading and for writing alike, and nothing is written.
+TEST_F(FilesPosixTest, ANameTooLongForTheSystemIsNamedSo) {
+  std::string deep;
+  while (deep.size() <= PATH_MAX) deep += std::string(200, 'd') + "/";
+  const std::string names[] = {
+      folder_ / std::string(NAME_MAX + 1, 'n'),
+      folder_ / (std::string(NAME_MAX + 1, 'n') + "/x.plt"),
+      folder_ / (deep + "x.plt"),
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    std::string bytes;
+    EXPECT_EQ(ReadWholeFile(name, bytes, nullptr), FileProblem::NameTooLong);
+    EXPECT_EQ(ReplaceWholeFile(name, "text"), FileProblem::NameTooLong);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.Name()));
+}
+
+// A replacement past the process's file size limit fails as that file's failure, with its
+// cause, and leaves nothing, where the limit's signal would otherwise end the process; a
+// smaller file after it is written as usual. In a child, whose limit ends with it.
+TEST_F(FilesPosixTest, AFileSizeLimitIsTheFilesFailureNotTheProcesssEnd) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ReportFileSizeLimitAsFailure();
+      const struct rlimit limit = {64 * 1024, 64 * 1024};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+      Temporaries os(named);
+      ScopedOsFiles scope(os);
+      if (ReplaceWholeFile(folder_ / "big_neu.plt", std::string(100 * 1024, 'b')) !=
+          FileProblem::TooLarge) {
+        ::_exit(11);
+      }
+      if (ReplaceWholeFile(folder_ / "small_neu.plt", std::string(1024, 's')) !=
+          FileProblem::None) {
+        ::_exit(12);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: not TooLarge, 12: the next failed";
+    EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"small_neu.plt"});
+    std::filesystem::remove(folder_ / "small_neu.plt");
+  }
 }
 
 }  // namespace

@@ -51,8 +51,16 @@ struct OsFileStamp {
   std::int64_t modified = 0;
   std::int64_t changed = 0;
   unsigned permissions = 0;  // as in OsFileStatus
+  std::int64_t group = -1;   // as in OsFileStatus
 
   friend bool operator==(const OsFileStamp&, const OsFileStamp&) = default;
+};
+
+// A folder held open: its handle, and its name as FolderOf gave it, for a platform whose
+// calls take whole names (the handle then keeps the folder from being moved or removed).
+struct OsFolder {
+  OsHandle handle = kNoOsHandle;
+  std::string name;
 };
 
 class OsFiles {
@@ -73,24 +81,42 @@ class OsFiles {
   // What the name itself is; a name that does not exist is no failure but
   // OsFileKind::Missing.
   virtual FileProblem LinkStatus(const std::string& name, OsFileStatus* status) = 0;
-  // Whether this process may write the existing file `name` as the system decides it, for
-  // the user the process runs as (not the one who started it, should they differ).
-  virtual FileProblem MayWrite(const std::string& name) = 0;
 
-  // A file for a replacement's text beside `name`, with read and write access for its owner
-  // alone, and held (where the system has such holds) for as long as it stays open, so
-  // that RemoveUnheld in another process leaves it alone even where process ids mislead.
-  // CreateNew makes it under `name`, never through a link, and gives Exists when the name
-  // was taken (by anything, a link included, or by another process's RemoveUnheld before
-  // the hold), so that another may be tried. CreateUnnamed makes it without a name, which
-  // LinkUnnamed gives it later (Exists when that name was taken), and fails where the
-  // system or the file system has no such files; a crash before it is named leaves nothing.
-  virtual FileProblem CreateNew(const std::string& name, OsHandle* handle) = 0;
-  virtual FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) = 0;
-  virtual FileProblem LinkUnnamed(OsHandle handle, const std::string& name) = 0;
-  // Removes `name` only if it is a regular file (not a link) of the user's own that no
+  // The calls of a replacement, each on a name `leaf` within one folder held open for the
+  // whole of it: a folder name that leads elsewhere meanwhile (a link turned, a folder
+  // moved) cannot send one step to one folder and the next to another. A leaf is a name
+  // without a folder part; "" stands for the folder itself.
+  //
+  // The folder `folder` as FolderOf gives it ("" for the current one), opened only to name
+  // files in it, without asking to read it: a folder one may write to but not list is
+  // still one to write in. Close releases it.
+  virtual FileProblem OpenFolder(const std::string& folder, OsFolder* opened) = 0;
+  virtual FileProblem LinkStatusIn(const OsFolder& folder, const std::string& leaf,
+                                   OsFileStatus* status) = 0;
+  // The stamp of what `leaf` stands for now, links followed.
+  virtual FileProblem NameStampIn(const OsFolder& folder, const std::string& leaf,
+                                  OsFileStamp* stamp) = 0;
+  // Whether this process may write the existing file as the system decides it, for the
+  // user the process runs as (not the one who started it, should they differ).
+  virtual FileProblem MayWriteIn(const OsFolder& folder, const std::string& leaf) = 0;
+
+  // A file for a replacement's text, with read and write access for its owner alone, and
+  // held (where the system has such holds) for as long as it stays open, so that
+  // RemoveUnheldIn in another process leaves it alone even where process ids mislead.
+  // CreateNewIn makes it under `leaf`, never through a link, and gives Exists when the name
+  // was taken (by anything, a link included, or by another process's RemoveUnheldIn before
+  // the hold), so that another may be tried. CreateUnnamedIn makes it without a name,
+  // which LinkUnnamedIn gives it later (Exists when that name was taken), and fails where
+  // the system or the file system has no such files; a crash before it is named leaves
+  // nothing.
+  virtual FileProblem CreateNewIn(const OsFolder& folder, const std::string& leaf,
+                                  OsHandle* handle) = 0;
+  virtual FileProblem CreateUnnamedIn(const OsFolder& folder, OsHandle* handle) = 0;
+  virtual FileProblem LinkUnnamedIn(OsHandle handle, const OsFolder& folder,
+                                    const std::string& leaf) = 0;
+  // Removes `leaf` only if it is a regular file (not a link) of the user's own that no
   // process holds; a failure, leaving it, otherwise.
-  virtual FileProblem RemoveUnheld(const std::string& name) = 0;
+  virtual FileProblem RemoveUnheldIn(const OsFolder& folder, const std::string& leaf) = 0;
 
   // *put may be fewer bytes than asked for.
   virtual FileProblem Write(OsHandle handle, const char* bytes, std::size_t size,
@@ -106,16 +132,19 @@ class OsFiles {
   virtual unsigned NewFilePermissions(unsigned permissions) = 0;
   // Moves `from` onto `to` in one step, replacing whatever `to` names (a symbolic link
   // itself, not its target).
-  virtual FileProblem Rename(const std::string& from, const std::string& to) = 0;
-  virtual FileProblem Remove(const std::string& name) = 0;
-  // Flushes the folder that holds `name`, so that a rename into it survives a crash.
-  virtual FileProblem SyncFolder(const std::string& name) = 0;
+  virtual FileProblem RenameIn(const OsFolder& folder, const std::string& from,
+                               const std::string& to) = 0;
+  virtual FileProblem RemoveIn(const OsFolder& folder, const std::string& leaf) = 0;
+  // Flushes the folder, so that a rename in it survives a crash. Where the system offers
+  // no flush of a folder that this user may write but not read, None without one: the
+  // rename then lasts as the file system's own commits make it last.
+  virtual FileProblem FlushFolder(const OsFolder& folder) = 0;
+  // The names in the folder; empty when it cannot be read.
+  virtual std::vector<std::string> ListFolder(const OsFolder& folder) = 0;
 
   // The folder part of `name` by this platform's rules, with its separator, or "" for a name
   // in the current folder; folder part and file name together give `name` again.
   virtual std::string FolderOf(const std::string& name) = 0;
-  // The names in the folder of `name`, without the folder; empty when it cannot be read.
-  virtual std::vector<std::string> FolderEntries(const std::string& name) = 0;
   // Bytes that no other process can foresee.
   virtual FileProblem RandomBytes(unsigned char* bytes, std::size_t size) = 0;
   virtual std::uint64_t ProcessId() = 0;
@@ -130,6 +159,19 @@ class OsFiles {
   // The system's 8-bit code page for 16-bit units. A character the code page cannot hold
   // becomes one "?"; a surrogate pair counts as one character, a lone surrogate too.
   virtual std::string UnitsToCodePage(std::u16string_view units) = 0;
+
+  // The calls on a folder's files by a whole name, for one call on one file: the folder is
+  // opened for it alone. A replacement holds its folder through all its calls instead.
+  // Rename moves within one folder only.
+  FileProblem MayWrite(const std::string& name);
+  FileProblem CreateNew(const std::string& name, OsHandle* handle);
+  FileProblem CreateUnnamed(const std::string& name, OsHandle* handle);
+  FileProblem LinkUnnamed(OsHandle handle, const std::string& name);
+  FileProblem RemoveUnheld(const std::string& name);
+  FileProblem Rename(const std::string& from, const std::string& to);
+  FileProblem Remove(const std::string& name);
+  FileProblem SyncFolder(const std::string& name);
+  std::vector<std::string> FolderEntries(const std::string& name);
 };
 
 // A name with a NUL in it, which no call here may be given.
@@ -145,6 +187,11 @@ inline std::string FolderOrCurrent(const std::string& folder) {
 // 65536, as UnitsToCodePage reads them; either one alone is no character.
 inline constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 inline constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Called once at a program's start: a write past the largest file size the process may
+// write (ulimit -f) then fails as that file's failure (FileProblem::TooLarge), where POSIX
+// would otherwise end the whole process at once with a signal.
+void ReportFileSizeLimitAsFailure();
 
 // The platform's own implementation; it lives for the whole program.
 OsFiles& PlatformOsFiles();

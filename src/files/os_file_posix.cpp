@@ -55,6 +55,10 @@ FileProblem ProblemOf(int error) {
       return FileProblem::InUse;
     case EEXIST:
       return FileProblem::Exists;
+    case EFBIG:  // the process's file size limit (ulimit -f), or the file system's own
+      return FileProblem::TooLarge;
+    case ENAMETOOLONG:
+      return FileProblem::NameTooLong;
     default:
       return FileProblem::Other;
   }
@@ -99,36 +103,15 @@ std::string FolderPart(const std::string& name) {
 // one may write to but not list is still one to write in.
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY;
 
-// A name as its folder, opened, and the last part within it. The calls on temporary files
-// go through the folder, so that only the folder's name and the last part each have to fit
-// the system's limits: a temporary name beside an output whose full name just fits would
-// otherwise be too long as a whole.
-struct AtName {
-  explicit AtName(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
-    if (slash == std::string::npos) {
-      leaf = name;
-      return;
-    }
-    leaf = name.substr(slash + 1);
-    // "/name" lies in the root folder, whose name is "/" itself.
-    const std::string path = slash == 0 ? std::string("/") : name.substr(0, slash);
-    folder = OpenRetrying(AT_FDCWD, path.c_str(), kFolderFlags);
-    if (folder < 0) problem = Failed();
-  }
-  ~AtName() {
-    if (folder >= 0) ::close(folder);
-  }
-  AtName(const AtName&) = delete;
-  AtName& operator=(const AtName&) = delete;
+int FolderDescriptor(const OsFolder& folder) { return Descriptor(folder.handle); }
 
-  // "" stands for the folder itself, as in "dir/".
-  const char* Leaf() const { return leaf.empty() ? "." : leaf.c_str(); }
+// "" stands for the folder itself, as in "dir/".
+const char* Leaf(const std::string& leaf) { return leaf.empty() ? "." : leaf.c_str(); }
 
-  int folder = AT_FDCWD;
-  std::string leaf;
-  FileProblem problem = FileProblem::None;  // why the folder could not be opened
-};
+// The held folder itself, opened again for reading: what a listing and a flush need.
+int ReadableFolder(const OsFolder& folder) {
+  return OpenRetrying(FolderDescriptor(folder), ".", O_RDONLY | O_DIRECTORY);
+}
 
 std::int64_t Nanoseconds(const struct timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
@@ -143,6 +126,7 @@ FileProblem Stamped(int result, const struct stat& info, OsFileStamp* stamp) {
   stamp->modified = Nanoseconds(info.st_mtim);
   stamp->changed = Nanoseconds(info.st_ctim);
   stamp->permissions = static_cast<unsigned>(info.st_mode & 0777);
+  stamp->group = static_cast<std::int64_t>(info.st_gid);
   return FileProblem::None;
 }
 
@@ -182,6 +166,20 @@ FileProblem UrandomBytes(unsigned char* bytes, std::size_t size) {
 FileProblem KindProblem(const struct stat& info) {
   if (S_ISREG(info.st_mode)) return FileProblem::None;
   return S_ISDIR(info.st_mode) ? FileProblem::Folder : FileProblem::NotRegular;
+}
+
+// What an lstat found, as the name itself is.
+OsFileStatus StatusOf(const struct stat& info) {
+  OsFileStatus status;
+  status.permissions = static_cast<unsigned>(info.st_mode & 0777);
+  status.group = static_cast<std::int64_t>(info.st_gid);
+  // The effective id, which the files this process creates get.
+  status.own = info.st_uid == ::geteuid();
+  status.kind = S_ISREG(info.st_mode)   ? OsFileKind::Regular
+                : S_ISDIR(info.st_mode) ? OsFileKind::Directory
+                : S_ISLNK(info.st_mode) ? OsFileKind::SymbolicLink
+                                        : OsFileKind::Other;
+  return status;
 }
 
 class PosixFiles final : public OsFiles {
@@ -232,32 +230,48 @@ class PosixFiles final : public OsFiles {
     if (::lstat(name.c_str(), &info) != 0) {
       return errno == ENOENT || errno == ENOTDIR ? FileProblem::None : Failed();
     }
-    status->permissions = static_cast<unsigned>(info.st_mode & 0777);
-    status->group = static_cast<std::int64_t>(info.st_gid);
-    // The effective id, which the files this process creates get.
-    status->own = info.st_uid == ::geteuid();
-    status->kind = S_ISREG(info.st_mode)   ? OsFileKind::Regular
-                   : S_ISDIR(info.st_mode) ? OsFileKind::Directory
-                   : S_ISLNK(info.st_mode) ? OsFileKind::SymbolicLink
-                                           : OsFileKind::Other;
+    *status = StatusOf(info);
     return FileProblem::None;
   }
 
-  FileProblem MayWrite(const std::string& name) override {
-    AtName at(name);
-    if (at.problem != FileProblem::None) return at.problem;
-    // The effective ids, as the open would be judged: a program run set-user-id must not
-    // be let past what its real user may do by a check for the other.
-    return Result(::faccessat(at.folder, at.Leaf(), W_OK, AT_EACCESS));
+  FileProblem OpenFolder(const std::string& folder, OsFolder* opened) override {
+    const int fd = OpenRetrying(AT_FDCWD, FolderOrCurrent(folder).c_str(), kFolderFlags);
+    if (fd < 0) return Failed();
+    opened->handle = fd;
+    opened->name = folder;
+    return FileProblem::None;
   }
 
-  FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
-    AtName at(name);
-    if (at.problem != FileProblem::None) return at.problem;
+  FileProblem LinkStatusIn(const OsFolder& folder, const std::string& leaf,
+                           OsFileStatus* status) override {
+    struct stat info;
+    *status = OsFileStatus{};
+    if (::fstatat(FolderDescriptor(folder), Leaf(leaf), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      return errno == ENOENT || errno == ENOTDIR ? FileProblem::None : Failed();
+    }
+    *status = StatusOf(info);
+    return FileProblem::None;
+  }
+
+  FileProblem NameStampIn(const OsFolder& folder, const std::string& leaf,
+                          OsFileStamp* stamp) override {
+    struct stat info;
+    return Stamped(::fstatat(FolderDescriptor(folder), Leaf(leaf), &info, 0), info, stamp);
+  }
+
+  FileProblem MayWriteIn(const OsFolder& folder, const std::string& leaf) override {
+    // The effective ids, as the open would be judged: a program run set-user-id must not
+    // be let past what its real user may do by a check for the other.
+    return Result(::faccessat(FolderDescriptor(folder), Leaf(leaf), W_OK, AT_EACCESS));
+  }
+
+  FileProblem CreateNewIn(const OsFolder& folder, const std::string& leaf,
+                          OsHandle* handle) override {
+    const int at = FolderDescriptor(folder);
     // O_EXCL alone already refuses a link in the name's place; O_NOFOLLOW says so twice.
     // The umask can only narrow 0600; the file is as private as asked either way.
     const int fd =
-        OpenRetrying(at.folder, at.Leaf(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kPrivateMode);
+        OpenRetrying(at, Leaf(leaf), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kPrivateMode);
     if (fd < 0) return Failed();
     // Between the creation and the hold, a clean-up of another run whose process ids mean
     // nothing here (another process-id namespace) may take the new file for a leftover. One
@@ -269,7 +283,7 @@ class PosixFiles final : public OsFiles {
       struct stat opened;
       struct stat named;
       lost = ::fstat(fd, &opened) != 0 ||
-             ::fstatat(at.folder, at.Leaf(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+             ::fstatat(at, Leaf(leaf), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
              !SameFile(opened, named);
     }
     if (lost) {
@@ -280,9 +294,8 @@ class PosixFiles final : public OsFiles {
     return FileProblem::None;
   }
 
-  FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) override {
-    const std::string folder = FolderOrCurrent(FolderPart(name));
-    const int fd = OpenRetrying(AT_FDCWD, folder.c_str(), O_RDWR | O_TMPFILE, kPrivateMode);
+  FileProblem CreateUnnamedIn(const OsFolder& folder, OsHandle* handle) override {
+    const int fd = OpenRetrying(FolderDescriptor(folder), ".", O_RDWR | O_TMPFILE, kPrivateMode);
     if (fd < 0) return Failed();
     // The name is given through /proc, which needs no privilege; without /proc the file
     // might never get one, so a named temporary is made instead.
@@ -298,21 +311,19 @@ class PosixFiles final : public OsFiles {
     return FileProblem::None;
   }
 
-  FileProblem LinkUnnamed(OsHandle handle, const std::string& name) override {
-    AtName at(name);
-    if (at.problem != FileProblem::None) return at.problem;
-    return Result(
-        ::linkat(AT_FDCWD, ProcName(handle).c_str(), at.folder, at.Leaf(), AT_SYMLINK_FOLLOW));
+  FileProblem LinkUnnamedIn(OsHandle handle, const OsFolder& folder,
+                            const std::string& leaf) override {
+    return Result(::linkat(AT_FDCWD, ProcName(handle).c_str(), FolderDescriptor(folder), Leaf(leaf),
+                           AT_SYMLINK_FOLLOW));
   }
 
-  FileProblem RemoveUnheld(const std::string& name) override {
-    AtName at(name);
-    if (at.problem != FileProblem::None) return at.problem;
+  FileProblem RemoveUnheldIn(const OsFolder& folder, const std::string& leaf) override {
+    const int at = FolderDescriptor(folder);
     struct stat named;
-    if (::fstatat(at.folder, at.Leaf(), &named, AT_SYMLINK_NOFOLLOW) != 0) return Failed();
+    if (::fstatat(at, Leaf(leaf), &named, AT_SYMLINK_NOFOLLOW) != 0) return Failed();
     if (!S_ISREG(named.st_mode)) return KindProblem(named);
     if (named.st_uid != ::geteuid()) return FileProblem::AccessDenied;
-    const int fd = OpenRetrying(at.folder, at.Leaf(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = OpenRetrying(at, Leaf(leaf), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return Failed();
     // The lock is kept until the name is gone, so that no run can take the file up between
     // the look and the removal; the name must still be the file that was locked.
@@ -320,9 +331,8 @@ class PosixFiles final : public OsFiles {
     struct stat again;
     FileProblem problem = FileProblem::InUse;
     if (::fstat(fd, &opened) == 0 && SameFile(opened, named) && Hold(fd) == FileProblem::None &&
-        ::fstatat(at.folder, at.Leaf(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
-        SameFile(again, opened)) {
-      problem = Result(::unlinkat(at.folder, at.Leaf(), 0));
+        ::fstatat(at, Leaf(leaf), &again, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(again, opened)) {
+      problem = Result(::unlinkat(at, Leaf(leaf), 0));
     }
     ::close(fd);
     return problem;
@@ -358,24 +368,21 @@ class PosixFiles final : public OsFiles {
     return permissions & 0777 & ~static_cast<unsigned>(mask);
   }
 
-  FileProblem Rename(const std::string& from, const std::string& to) override {
-    AtName source(from);
-    AtName target(to);
-    if (source.problem != FileProblem::None) return source.problem;
-    if (target.problem != FileProblem::None) return target.problem;
-    return Result(::renameat(source.folder, source.Leaf(), target.folder, target.Leaf()));
+  FileProblem RenameIn(const OsFolder& folder, const std::string& from,
+                       const std::string& to) override {
+    const int at = FolderDescriptor(folder);
+    return Result(::renameat(at, Leaf(from), at, Leaf(to)));
   }
 
-  FileProblem Remove(const std::string& name) override {
-    AtName at(name);
-    if (at.problem != FileProblem::None) return at.problem;
-    return Result(::unlinkat(at.folder, at.Leaf(), 0));
+  FileProblem RemoveIn(const OsFolder& folder, const std::string& leaf) override {
+    return Result(::unlinkat(FolderDescriptor(folder), Leaf(leaf), 0));
   }
 
-  FileProblem SyncFolder(const std::string& name) override {
-    const std::string folder = FolderOrCurrent(FolderPart(name));
-    const int fd = OpenRetrying(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return Failed();
+  FileProblem FlushFolder(const OsFolder& folder) override {
+    const int fd = ReadableFolder(folder);
+    // A folder that this user may write but not read cannot be opened for a flush, and
+    // the system has no other way to ask for one.
+    if (fd < 0) return errno == EACCES ? FileProblem::None : Failed();
     const FileProblem synced = Sync(fd);
     const FileProblem closed = Close(fd);
     return synced != FileProblem::None ? synced : closed;
@@ -383,10 +390,15 @@ class PosixFiles final : public OsFiles {
 
   std::string FolderOf(const std::string& name) override { return FolderPart(name); }
 
-  std::vector<std::string> FolderEntries(const std::string& name) override {
+  std::vector<std::string> ListFolder(const OsFolder& folder) override {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(FolderOrCurrent(FolderPart(name)).c_str());
-    if (dir == nullptr) return names;
+    const int fd = ReadableFolder(folder);
+    if (fd < 0) return names;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+      ::close(fd);
+      return names;
+    }
     // Closed on every way out: the names need memory that may run short.
     const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
     while (const struct dirent* entry = ::readdir(dir)) {
@@ -431,6 +443,12 @@ class PosixFiles final : public OsFiles {
 };
 
 }  // namespace
+
+void ReportFileSizeLimitAsFailure() {
+  // The signal's default action ends the process without a word, and with it every file of
+  // a batch after the one that grew too large; ignored, the write fails with EFBIG instead.
+  ::signal(SIGXFSZ, SIG_IGN);
+}
 
 OsFiles& PlatformOsFiles() {
   static PosixFiles files;

@@ -89,7 +89,6 @@ FileProblem ProblemOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
@@ -108,6 +107,14 @@ FileProblem ProblemOf(DWORD error) {
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
       return FileProblem::Exists;
+    case ERROR_FILE_TOO_LARGE:
+      return FileProblem::TooLarge;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return FileProblem::NameTooLong;
+    // A double quote, "<", ">", "|", "?", "*" or a control character, which POSIX names
+    // may hold and Windows names may not.
+    case ERROR_INVALID_NAME:
+      return FileProblem::BadName;
     default:
       return FileProblem::Other;
   }
@@ -217,7 +224,75 @@ class Win32Files final : public OsFiles {
     return FileProblem::None;
   }
 
-  FileProblem MayWrite(const std::string& name) override {
+  // The system's calls here take whole names; what holds the folder still is its handle,
+  // which shares everything but its deletion, so that nobody can move the folder away or
+  // remove it while a replacement in it goes on, and its name keeps leading to it.
+  FileProblem OpenFolder(const std::string& folder, OsFolder* opened) override {
+    // "C:" alone is the current folder of drive C, which "C:." names as a folder.
+    std::string path = FolderOrCurrent(folder);
+    if (path.back() == ':') path += '.';
+    const std::wstring wide = WideName(path);
+    HANDLE handle =
+        CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    // A program that already holds the folder for its deletion (an Explorer window about to
+    // rename it) leaves only a shared open: the folder is then held as far as it can be.
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+      handle = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      // "plot.plt\" names a file as a folder, which the system takes for a bad name: a plain
+      // file where a folder should be is a missing folder, as on POSIX systems.
+      std::string bare = path;
+      while (bare.size() > 1 && (bare.back() == '\\' || bare.back() == '/')) bare.pop_back();
+      const DWORD attributes = GetFileAttributesA(bare.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return FileProblem::Missing;
+      }
+      return ProblemOf(error);
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      CloseHandle(handle);
+      return FileProblem::Missing;
+    }
+    opened->handle = reinterpret_cast<OsHandle>(handle);
+    opened->name = folder;
+    return FileProblem::None;
+  }
+
+  FileProblem LinkStatusIn(const OsFolder& folder, const std::string& leaf,
+                           OsFileStatus* status) override {
+    return LinkStatus(folder.name + leaf, status);
+  }
+
+  FileProblem NameStampIn(const OsFolder& folder, const std::string& leaf,
+                          OsFileStamp* stamp) override {
+    return NameStamp(folder.name + leaf, stamp);
+  }
+
+  FileProblem MayWriteIn(const OsFolder& folder, const std::string& leaf) override {
+    return MayWriteNamed(folder.name + leaf);
+  }
+
+  FileProblem CreateNewIn(const OsFolder& folder, const std::string& leaf,
+                          OsHandle* handle) override {
+    return CreateNewNamed(folder.name + leaf, handle);
+  }
+
+  FileProblem RemoveUnheldIn(const OsFolder& folder, const std::string& leaf) override {
+    return RemoveUnheldNamed(folder.name + leaf);
+  }
+
+  FileProblem RenameIn(const OsFolder& folder, const std::string& from,
+                       const std::string& to) override {
+    return RenameNamed(folder.name + from, folder.name + to);
+  }
+
+  FileProblem MayWriteNamed(const std::string& name) {
     // The access rules, the read-only flag and a program that holds the file against
     // writers all show in one open for writing, which changes nothing in the file. The
     // replacement removes the file too, in its rename: a program that lets others write but
@@ -229,7 +304,7 @@ class Win32Files final : public OsFiles {
     return FileProblem::None;
   }
 
-  FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
+  FileProblem CreateNewNamed(const std::string& name, OsHandle* handle) {
     // Shared with no reader or writer while it is open: the folder's access rules, which a
     // new file takes on, may let others read, and this is what keeps them out until the
     // file is complete. It is the hold too, which the unshared open of RemoveUnheld does not
@@ -245,11 +320,13 @@ class Win32Files final : public OsFiles {
 
   // Windows can delete a file on its close but not take that back, so every temporary file
   // here has a name.
-  FileProblem CreateUnnamed(const std::string&, OsHandle*) override { return FileProblem::Other; }
+  FileProblem CreateUnnamedIn(const OsFolder&, OsHandle*) override { return FileProblem::Other; }
 
-  FileProblem LinkUnnamed(OsHandle, const std::string&) override { return FileProblem::Other; }
+  FileProblem LinkUnnamedIn(OsHandle, const OsFolder&, const std::string&) override {
+    return FileProblem::Other;
+  }
 
-  FileProblem RemoveUnheld(const std::string& name) override {
+  FileProblem RemoveUnheldNamed(const std::string& name) {
     // Opened unshared, so that this fails while any process has the file open, and deleted
     // through the handle, so that the file looked at is the one removed. Whose the file is
     // the folder's access rules decide: a file the user may not delete stays.
@@ -305,7 +382,7 @@ class Win32Files final : public OsFiles {
   // Windows takes nothing off a new file's permissions: the folder's access rules apply.
   unsigned NewFilePermissions(unsigned permissions) override { return permissions & 0777; }
 
-  FileProblem Rename(const std::string& from, const std::string& to) override {
+  FileProblem RenameNamed(const std::string& from, const std::string& to) {
     const std::wstring source = WideName(from);
     const DWORD replaced = GetFileAttributesA(to.c_str());
     if (replaced != INVALID_FILE_ATTRIBUTES && (replaced & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
@@ -326,18 +403,18 @@ class Win32Files final : public OsFiles {
     return FailedAt(to, true);
   }
 
-  FileProblem Remove(const std::string& name) override {
-    return Succeeded(DeleteFileW(WideName(name).c_str()));
+  FileProblem RemoveIn(const OsFolder& folder, const std::string& leaf) override {
+    return Succeeded(DeleteFileW(WideName(folder.name + leaf).c_str()));
   }
 
-  // Folders cannot be flushed here, and need not be: Rename moves with write-through.
-  FileProblem SyncFolder(const std::string&) override { return FileProblem::None; }
+  // Folders cannot be flushed here, and need not be: the move is made with write-through.
+  FileProblem FlushFolder(const OsFolder&) override { return FileProblem::None; }
 
   std::string FolderOf(const std::string& name) override { return FolderPart(name); }
 
-  std::vector<std::string> FolderEntries(const std::string& name) override {
+  std::vector<std::string> ListFolder(const OsFolder& folder) override {
     std::vector<std::string> names;
-    const std::string pattern = FolderPart(name) + "*";
+    const std::string pattern = folder.name + "*";
     WIN32_FIND_DATAA found;
     const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
@@ -422,6 +499,9 @@ class Win32Files final : public OsFiles {
 };
 
 }  // namespace
+
+// No signal here ends a process for a file grown too large: the write fails instead.
+void ReportFileSizeLimitAsFailure() {}
 
 OsFiles& PlatformOsFiles() {
   static Win32Files files;

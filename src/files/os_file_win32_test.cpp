@@ -161,7 +161,9 @@ TEST_F(OsFileWin32Test, LinkStatusTellsWhatTheNameIs) {
       {folder_.Name(), FileProblem::None, OsFileKind::Directory, 0666},
       {folder_ / "none", FileProblem::None, OsFileKind::Missing, 0},
       {folder_ / "none\\deeper", FileProblem::None, OsFileKind::Missing, 0},
-      {folder_ / "bad<name>", FileProblem::Missing, OsFileKind::Missing, 0},
+      // Names that POSIX systems take and Windows does not: refused as such.
+      {folder_ / "bad<name>", FileProblem::BadName, OsFileKind::Missing, 0},
+      {folder_ / "bad\"name", FileProblem::BadName, OsFileKind::Missing, 0},
   };
   for (const Case& c : cases) {
     OsFileStatus status;

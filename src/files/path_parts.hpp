@@ -6,10 +6,10 @@
 
 namespace kurvolin {
 
-// The folder part with its trailing separator, or empty. A leading double quote is skipped.
+// The folder part with its trailing separator, or empty.
 std::string PathPart(std::string_view name);
 
-// The part after the last separator, up to the next double quote or the end.
+// The part after the last separator, to the end of the name.
 std::string FilePart(std::string_view name);
 
 }  // namespace kurvolin

@@ -18,12 +18,21 @@ constexpr PathCase kPathCases[] = {
     {"a/b\\c.plt", "a/b\\", "c.plt"},
     {"", "", ""},
     {"/home/user/trace.plt", "/home/user/", "trace.plt"},
-    // A quoted name as a dialog may hand it over: the quotes belong to neither part,
-    // though PathPart knows nothing of a closing one.
-    {"\"D:\\plots\\trace.plt\"", "D:\\plots\\", "trace.plt"},
-    {"\"trace.plt\"", "", "trace.plt"},
-    {"\"", "", ""},
-    {"a\"b/c\"d", "a\"b/", "c"},
+    // A double quote is a letter like any other, wherever it stands: cut at it or left
+    // out, the name would be another file's ("trace" for trace"2.plt), or the folder part
+    // another folder (sub/ for "sub/x.plt).
+    {"\"D:\\plots\\trace.plt\"", "\"D:\\plots\\", "trace.plt\""},
+    {"\"trace.plt\"", "", "\"trace.plt\""},
+    {"\"", "", "\""},
+    {"\"\"", "", "\"\""},
+    {"a\"b/c\"d", "a\"b/", "c\"d"},
+    {"trace\"2.plt", "", "trace\"2.plt"},
+    {"\"sub/x.plt", "\"sub/", "x.plt"},
+    {"sub\"/x.plt", "sub\"/", "x.plt"},
+    {"sub/\"x.plt", "sub/", "\"x.plt"},
+    {"sub/x\".plt", "sub/", "x\".plt"},
+    {"sub/x.plt\"", "sub/", "x.plt\""},
+    {"/\"/\"", "/\"/", "\""},
     {"/", "/", ""},
 };
 

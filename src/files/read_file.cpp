@@ -57,7 +57,7 @@ FileProblem ReadOpenFile(OpenFile& file, const std::string& name, std::string& b
   problem = Unchanged(os.Stamp(file.handle, &now), now, opened);
   if (problem == FileProblem::None) problem = Unchanged(os.NameStamp(name, &named), named, opened);
   if (problem == FileProblem::None && facts != nullptr) {
-    *facts = FileFacts{opened.device, opened.file, opened.permissions, true};
+    *facts = FileFacts{opened.device, opened.file, opened.permissions, true, opened.group};
   }
   return problem;
 }
@@ -102,7 +102,7 @@ bool IdentityOf(const std::string& name, FileFacts* facts) {
       CurrentOsFiles().NameStamp(name, &stamp) != FileProblem::None) {
     return false;
   }
-  *facts = FileFacts{stamp.device, stamp.file, stamp.permissions};
+  *facts = FileFacts{stamp.device, stamp.file, stamp.permissions, false, stamp.group};
   return true;
 }
 

@@ -26,6 +26,9 @@ struct FileFacts {
   // Whether the read came as far as an open file: a failure is then one of reading it, not
   // of finding it. Set by a failed read too, where the rest is not.
   bool opened = false;
+  // The owning group, to which the group's permission bits grant access; -1 where the
+  // platform has none.
+  std::int64_t group = -1;
 };
 
 // Replaces `bytes` with the content of the regular file `name`, exactly as it stands on

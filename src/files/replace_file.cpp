@@ -28,45 +28,44 @@ constexpr std::string_view kLetters = "0123456789abcdefghijklmnopqrstuv";
 // folder under another spelling is the same folder.
 std::set<std::pair<std::uint64_t, std::uint64_t>> cleaned_folders;
 
-// Removes the temporary files that replacements of processes now gone left in `folder`, the
-// folder part of `name`. A file is left where anything is in doubt: a process of that id
-// runs (it may be the one that made the file, or a later one given the same id, which cannot
-// be told apart here), the file is not a regular one of the user's own, or a process holds
-// it (a run in another process-id namespace, whose ids mean nothing here). A left file costs
-// space until a later run; a removed live one would cost a run its output.
+// Removes the temporary files that replacements of processes now gone left in `folder`. A
+// file is left where anything is in doubt: a process of that id runs (it may be the one that
+// made the file, or a later one given the same id, which cannot be told apart here), the
+// file is not a regular one of the user's own, or a process holds it (a run in another
+// process-id namespace, whose ids mean nothing here). A left file costs space until a later
+// run; a removed live one would cost a run its output.
 //
 // Leftovers come only from runs that ended before their output stood complete, and one
 // look per folder finds all that this process could ever remove: later ones would belong to
 // runs that are still going now. Looking again for each output would make a batch over a
 // folder of n plots take time in n squared. A folder that cannot be told apart from others
 // is looked at every time.
-void RemoveLeftoversOnce(OsFiles& os, const std::string& name, const std::string& folder) {
+void RemoveLeftoversOnce(OsFiles& os, const OsFolder& folder) {
   OsFileStamp stamp;
-  if (os.NameStamp(FolderOrCurrent(folder), &stamp) == FileProblem::None &&
+  if (os.Stamp(folder.handle, &stamp) == FileProblem::None &&
       !cleaned_folders.emplace(stamp.device, stamp.file).second) {
     return;
   }
   const std::uint64_t own = os.ProcessId();
-  for (const std::string& entry : os.FolderEntries(name)) {
+  for (const std::string& entry : os.ListFolder(folder)) {
     std::uint64_t process = 0;
     if (IsTemporaryFileName(entry, &process) && process != own && !os.ProcessRuns(process)) {
-      os.RemoveUnheld(folder + entry);
+      os.RemoveUnheldIn(folder, entry);
     }
   }
 }
 
-// Offers fresh random names in `folder` to `take` until it takes one (None): that name in
-// `*taken`. A name already there (Exists) is someone else's, passed over for the next; any
-// other problem, the random source's included, ends the search with it.
+// Offers fresh random names to `take` until it takes one (None): that name in `*taken`. A
+// name already there (Exists) is someone else's, passed over for the next; any other
+// problem, the random source's included, ends the search with it.
 template <typename Take>
-FileProblem TakeTemporaryName(OsFiles& os, const std::string& folder, std::string* taken,
-                              Take take) {
+FileProblem TakeTemporaryName(OsFiles& os, std::string* taken, Take take) {
   for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     unsigned char random[kTemporaryRandomBytes];
     const FileProblem drawn = os.RandomBytes(random, sizeof random);
     if (drawn != FileProblem::None) return drawn;
     const std::string_view drawn_bytes(reinterpret_cast<const char*>(random), sizeof random);
-    std::string candidate = folder + TemporaryFileName(os.ProcessId(), drawn_bytes);
+    std::string candidate = TemporaryFileName(os.ProcessId(), drawn_bytes);
     const FileProblem problem = take(candidate);
     if (problem == FileProblem::None) *taken = std::move(candidate);
     if (problem != FileProblem::Exists) return problem;
@@ -74,23 +73,37 @@ FileProblem TakeTemporaryName(OsFiles& os, const std::string& folder, std::strin
   return FileProblem::Other;
 }
 
+// The output's folder, held from the first look at the output's name to the flush after
+// the move, and closed on every way out.
+struct HeldFolder {
+  explicit HeldFolder(OsFiles& files) : os(files) {}
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+  ~HeldFolder() {
+    if (folder.handle != kNoOsHandle) os.Close(folder.handle);
+  }
+  OsFiles& os;
+  OsFolder folder;
+};
+
 // The file being written, closed on every way out, std::bad_alloc included, and removed
 // again unless it was moved onto its final name.
 struct Temporary {
-  explicit Temporary(OsFiles& files) : os(files) {}
+  Temporary(OsFiles& files, const OsFolder& in) : os(files), folder(in) {}
   Temporary(const Temporary&) = delete;
   Temporary& operator=(const Temporary&) = delete;
   OsFiles& os;
+  const OsFolder& folder;
   OsHandle handle = kNoOsHandle;
-  std::string name;  // empty while it has none
+  std::string name;  // within the folder; empty while it has none
   bool moved = false;
   ~Temporary() {
     if (handle != kNoOsHandle) os.Close(handle);
-    // The removal may need memory for the name's parts, and memory may be what ran out: a
-    // file that cannot be removed now is a leftover for a later run's clean-up, never a
-    // reason to end the program.
+    // The removal may need memory for the name, and memory may be what ran out: a file that
+    // cannot be removed now is a leftover for a later run's clean-up, never a reason to end
+    // the program.
     try {
-      if (!moved && !name.empty()) os.Remove(name);
+      if (!moved && !name.empty()) os.RemoveIn(folder, name);
     } catch (...) {
     }
   }
@@ -98,23 +111,35 @@ struct Temporary {
 
 // An unnamed file where the system makes one, else one under a random name: either comes
 // held, before another run's clean-up could find it.
-FileProblem CreateTemporary(Temporary& file, const std::string& name, const std::string& folder) {
+FileProblem CreateTemporary(Temporary& file) {
   OsFiles& os = file.os;
-  if (os.CreateUnnamed(name, &file.handle) == FileProblem::None) return FileProblem::None;
-  return TakeTemporaryName(os, folder, &file.name, [&](const std::string& candidate) {
-    return os.CreateNew(candidate, &file.handle);
+  if (os.CreateUnnamedIn(file.folder, &file.handle) == FileProblem::None) {
+    return FileProblem::None;
+  }
+  return TakeTemporaryName(os, &file.name, [&](const std::string& candidate) {
+    return os.CreateNewIn(file.folder, candidate, &file.handle);
   });
+}
+
+// Whether `leaf` in the folder leads now to the file that `file` tells of; a name that
+// cannot be looked at leads nowhere, as a missing output does.
+bool LeadsToIn(OsFiles& os, const OsFolder& folder, const std::string& leaf,
+               const FileFacts& file) {
+  OsFileStamp stamp;
+  return os.NameStampIn(folder, leaf, &stamp) == FileProblem::None && stamp.device == file.device &&
+         stamp.file == file.file;
 }
 
 // The rename that puts the new file in place ignores the permissions of the file it
 // replaces, so a name that could not be written in place is refused: a file whose owner may
 // not write it (root included, who could), and one that this user may not write.
-FileProblem Refusal(OsFiles& os, const std::string& name, const OsFileStatus& status) {
+FileProblem Refusal(OsFiles& os, const OsFolder& folder, const std::string& leaf,
+                    const OsFileStatus& status) {
   if (status.kind == OsFileKind::Directory) return FileProblem::Folder;
   if (status.kind == OsFileKind::Other) return FileProblem::NotRegular;
   if (status.kind != OsFileKind::Regular) return FileProblem::None;
   if ((status.permissions & kOwnerWrite) == 0) return FileProblem::ReadOnly;
-  return os.MayWrite(name);
+  return os.MayWriteIn(folder, leaf);
 }
 
 // An earlier file of the user's own keeps its permissions, as far as the source grants
@@ -123,20 +148,27 @@ FileProblem Refusal(OsFiles& os, const std::string& name, const OsFileStatus& st
 // write to (as temporary folders are), anyone could plant an output that everyone may read
 // and write, and a private plot's repair would then be theirs to read and forge. The owner
 // may always write the new file, or the next replacement of it would be refused.
+//
+// The group bits grant access to the file's group, and a new file belongs to the writer's
+// group (or a setgid folder's), which may be another with other members than the one the
+// bits were granted to. So the file is given that group (while still private to its
+// owner): the source's, whose bits they are, or without a source the earlier file's; where
+// the system refuses that group, the writer not being a member, the group bits go, so that
+// no group reads what it could not read before.
 unsigned FinalPermissions(OsFiles& os, OsHandle handle, const OsFileStatus& status,
                           const FileFacts* source) {
   const unsigned granted = source != nullptr ? source->permissions : kUsualPermissions;
   unsigned permissions = os.NewFilePermissions(granted | kOwnerWrite);
-  if (status.kind == OsFileKind::Regular && status.own) {
-    permissions = status.permissions;
-    // The kept group bits were granted to the earlier file's group, while the new file
-    // belongs to the user's own group, which may be another with other members. So it is
-    // given the earlier group (while still private to its owner); where the system refuses
-    // that, the user not being a member, the group bits go, so that no group reads what it
-    // could not read before.
-    if (os.SetGroup(handle, status.group) != FileProblem::None) {
-      permissions &= ~kGroupPermissions;
-    }
+  const bool earlier_own = status.kind == OsFileKind::Regular && status.own;
+  if (earlier_own) permissions = status.permissions;
+  std::int64_t group = -1;
+  if (source != nullptr && source->group >= 0) {
+    group = source->group;
+  } else if (earlier_own) {
+    group = status.group;
+  }
+  if (group >= 0 && os.SetGroup(handle, group) != FileProblem::None) {
+    permissions &= ~kGroupPermissions;
   }
   return permissions & ((source != nullptr ? source->permissions : 0777) | kOwnerWrite);
 }
@@ -157,16 +189,24 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
                     const FileFacts* source) {
   if (name.empty()) return FileProblem::Missing;
   if (HasNul(name)) return FileProblem::Other;
-  if (source != nullptr && LeadsTo(name, *source)) return FileProblem::Source;
+  // Every step from here on names the output within this one folder: a folder name that
+  // comes to lead elsewhere meanwhile (a link turned, a folder moved away) would otherwise
+  // send the temporary to one folder and the move onto the output to another, and the
+  // output over a file of the same name there.
+  HeldFolder held(os);
+  FileProblem problem = os.OpenFolder(os.FolderOf(name), &held.folder);
+  if (problem != FileProblem::None) return problem;
+  const OsFolder& folder = held.folder;
+  const std::string leaf = name.substr(folder.name.size());
+  if (source != nullptr && LeadsToIn(os, folder, leaf, *source)) return FileProblem::Source;
   OsFileStatus status;
-  FileProblem problem = os.LinkStatus(name, &status);
-  if (problem == FileProblem::None) problem = Refusal(os, name, status);
+  problem = os.LinkStatusIn(folder, leaf, &status);
+  if (problem == FileProblem::None) problem = Refusal(os, folder, leaf, status);
   if (problem != FileProblem::None) return problem;
 
-  const std::string folder = os.FolderOf(name);
-  RemoveLeftoversOnce(os, name, folder);
-  Temporary file(os);
-  problem = CreateTemporary(file, name, folder);
+  RemoveLeftoversOnce(os, folder);
+  Temporary file(os, folder);
+  problem = CreateTemporary(file);
   if (problem != FileProblem::None) return problem;
   const unsigned permissions = FinalPermissions(os, file.handle, status, source);
   problem = WriteAll(os, file.handle, text);
@@ -178,27 +218,28 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
   // An unnamed file cannot take the final name itself, which a link would not replace: it
   // gets a random name first and moves from there like a named one.
   if (problem == FileProblem::None && file.name.empty()) {
-    problem = TakeTemporaryName(os, folder, &file.name, [&](const std::string& candidate) {
-      return os.LinkUnnamed(file.handle, candidate);
+    problem = TakeTemporaryName(os, &file.name, [&](const std::string& candidate) {
+      return os.LinkUnnamedIn(file.handle, folder, candidate);
     });
   }
   // The move onto whatever the name leads to now: a link to the source put there while the
   // text was written is the last chance to refuse.
-  if (problem == FileProblem::None && source != nullptr && LeadsTo(name, *source)) {
+  if (problem == FileProblem::None && source != nullptr && LeadsToIn(os, folder, leaf, *source)) {
     problem = FileProblem::Source;
   }
   // The move comes before the close: the hold lasts only while the file is open, and a
   // file under a temporary name that nobody holds is one that another run's clean-up may
   // take for a leftover, where process ids cannot tell it that the run still goes on.
-  if (problem == FileProblem::None) problem = os.Rename(file.name, name);
+  if (problem == FileProblem::None) problem = os.RenameIn(folder, file.name, leaf);
   if (problem != FileProblem::None) return problem;
   file.moved = true;
-  // Every byte is on the disk and named by then: a failing close loses nothing more, and
-  // the rename itself is made durable where the platform allows it.
+  // Every byte is on the disk and named by then: a failing close loses nothing more.
   os.Close(file.handle);
   file.handle = kNoOsHandle;
-  os.SyncFolder(name);
-  return FileProblem::None;
+  // The move itself lasts through a crash only once the folder is flushed. Where that
+  // fails, the new file stands under its name now but may be gone after a power cut, with
+  // the earlier one gone too: the output is not done, and the user must hear so.
+  return os.FlushFolder(folder);
 }
 
 }  // namespace

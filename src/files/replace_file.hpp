@@ -22,9 +22,12 @@
 namespace kurvolin {
 
 // Replaces the file `name` by `text`, byte for byte; FileProblem::None when it stands
-// complete under that name. Otherwise nothing changed on the disk: an earlier file of that
-// name is as it was, and no temporary file is left. A symbolic link under `name` is
-// replaced itself, never written through.
+// complete under that name, flushed to the disk with the folder that names it. Otherwise
+// nothing changed on the disk: an earlier file of that name is as it was, and no temporary
+// file is left; only where the flush of the folder after the move fails does the new file
+// stand under the name, with nothing to promise that it outlasts a crash. A symbolic link
+// under `name` is replaced itself, never written through. Every step after the first look
+// at the name goes through the folder `name` led to then, held open meanwhile.
 //
 // A name that may not be replaced is refused before anything is written, with its cause: a
 // folder (Folder), another non-regular file (NotRegular), a regular file whose owner may not
@@ -35,10 +38,11 @@ namespace kurvolin {
 // it). It is never replaced: when `name` leads to it, at the start or just before the final
 // move, nothing is written and the result is FileProblem::Source. And the new file grants
 // nothing that the source does not (bar its owner's write): an earlier file of the user's
-// own keeps its permissions (and its group, where the user may give it that) as far as the
-// source grants them; a new one, or one in the place of a link or of another user's file,
-// gets the source's permissions and its owner's write, less the umask. Without a source a
-// new file gets kUsualPermissions less the umask.
+// own keeps its permissions as far as the source grants them; a new one, or one in the
+// place of a link or of another user's file, gets the source's permissions and its owner's
+// write, less the umask. Either way it gets the source's group where the user may give it
+// that, and otherwise no group permissions. Without a source a new file gets
+// kUsualPermissions less the umask, and an earlier file's group stays as far as it can.
 //
 // Memory that runs out is std::bad_alloc, with nothing left behind either.
 FileProblem ReplaceWholeFile(const std::string& name, std::string_view text,

@@ -113,8 +113,8 @@ TEST_F(ReplaceFileTest, TheFileReachesTheDiskBeforeItsName) {
   }
   // The permissions come once every byte is written, an unnamed file gets its name after
   // the flush, and the move onto the final name comes before the close, which ends the hold
-  // that keeps other runs' clean-up away.
-  EXPECT_EQ(calls, UnnamedFilesIn(folder_) ? "WWPSLRCF" : "WWPSRCF");
+  // that keeps other runs' clean-up away. The folder, held from the start, goes last.
+  EXPECT_EQ(calls, UnnamedFilesIn(folder_) ? "WWPSLRCFC" : "WWPSRCFC");
 }
 
 TEST_F(ReplaceFileTest, AnEmptyTextLeavesAnEmptyFile) {
@@ -157,8 +157,9 @@ TEST_F(ReplaceFileTest, WithoutASourceANewFileIsUsualAndAnEarlierOneKeepsItsPerm
 // lets this user replace; the file itself is the writer's.
 class OthersOutputs : public FaultyOsFiles {
  public:
-  FileProblem LinkStatus(const std::string& name, OsFileStatus* status) override {
-    const FileProblem problem = FaultyOsFiles::LinkStatus(name, status);
+  FileProblem LinkStatusIn(const OsFolder& folder, const std::string& leaf,
+                           OsFileStatus* status) override {
+    const FileProblem problem = FaultyOsFiles::LinkStatusIn(folder, leaf, status);
     if (status->kind == OsFileKind::Regular) {
       seen_own = seen_own || status->own;
       status->own = false;
@@ -274,9 +275,12 @@ struct Fault {
   bool named;  // unnamed files refused, as on FAT
   Needs needs;
   bool tolerated;  // the new file stands all the same
+  // A failure after the move: the new file stands under its name, but is not done.
+  bool moved = tolerated;
 };
 
 constexpr Fault kFaults[] = {
+    {"the folder", OsCall::Folder, 1, false, Needs::Nothing, false},
     {"the look at the name", OsCall::Status, 1, false, Needs::Nothing, false},
     {"the access check", OsCall::Access, 1, false, Needs::Nothing, false},
     {"the list of leftovers", OsCall::List, 1, false, Needs::Nothing, true},
@@ -299,7 +303,8 @@ constexpr Fault kFaults[] = {
     {"the move, named", OsCall::Rename, 1, true, Needs::Nothing, false},
     {"the close after the move", OsCall::Close, 1, false, Needs::Nothing, true},
     {"the close after the move, named", OsCall::Close, 1, true, Needs::Nothing, true},
-    {"the flush of the folder", OsCall::SyncFolder, 1, false, Needs::Nothing, true},
+    {"the flush of the folder", OsCall::SyncFolder, 1, false, Needs::Nothing, false, true},
+    {"the close of the folder", OsCall::Close, 2, false, Needs::Nothing, true},
 };
 
 // Each call made to fail with each cause that a system call can give: the replacement gives
@@ -326,9 +331,48 @@ TEST_F(ReplaceFileTest, EachFailingCallGivesItsOwnCauseAndLeavesNothing) {
                   fault.tolerated ? FileProblem::None : cause);
       }
       EXPECT_GE(os.Calls(fault.call), fault.nth);
-      EXPECT_EQ(ReadWholeFile(name), fault.tolerated ? std::string(10000, 'n') : "earlier output");
+      EXPECT_EQ(ReadWholeFile(name), fault.moved ? std::string(10000, 'n') : "earlier output");
       EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"trace_neu.plt"});
-      EXPECT_EQ(os.Calls(OsCall::Close), static_cast<int>(os.handles.size()));
+      // Every temporary and the folder closed again.
+      const int folders = fault.call == OsCall::Folder ? 0 : 1;
+      EXPECT_EQ(os.Calls(OsCall::Close), static_cast<int>(os.handles.size()) + folders);
+    }
+  }
+}
+
+// The flushes that the promise of a replacement rests on, each failing in turn as a disk
+// that loses a write does (EIO), or one that is full: the file's own, before its name points
+// at it, and the folder's, after the move. Either is the replacement's failure, with its
+// cause. The first leaves the earlier file; after the second the new file stands under its
+// name, but may not after a power cut, and so is not reported done.
+TEST_F(ReplaceFileTest, EveryFlushThatFailsIsTheReplacementsFailure) {
+  const std::string name = folder_ / "trace_neu.plt";
+  struct Flush {
+    const char* what;
+    OsCall call;
+    bool moved;  // the new file stands under its name after the failure
+  };
+  const Flush flushes[] = {
+      {"the file's flush", OsCall::Sync, false},
+      {"the folder's flush after the move", OsCall::SyncFolder, true},
+  };
+  for (const bool named : {false, true}) {
+    for (const Flush& flush : flushes) {
+      for (const FileProblem cause : {FileProblem::Other, FileProblem::DiskFull}) {
+        SCOPED_TRACE(testing::Message() << flush.what << (named ? ", named" : ", unnamed")
+                                        << ", cause " << static_cast<int>(cause));
+        WriteWholeFile(name, "earlier output");
+        ForgetCleanedFoldersForTesting();
+        Temporaries os(named);
+        os.FailNth(flush.call, 1, cause);
+        {
+          ScopedOsFiles scope(os);
+          EXPECT_EQ(ReplaceWholeFile(name, "new"), cause);
+        }
+        EXPECT_EQ(os.Calls(flush.call), 1);
+        EXPECT_EQ(ReadWholeFile(name), flush.moved ? "new" : "earlier output");
+        EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"trace_neu.plt"});
+      }
     }
   }
 }
@@ -344,7 +388,8 @@ TEST_F(ReplaceFileTest, BadAllocLeavesNothingBehind) {
       EXPECT_THROW(ReplaceWholeFile(name, "new"), std::bad_alloc);
     }
     ASSERT_TRUE(os.acted());
-    EXPECT_EQ(os.Calls(OsCall::Close), 1);
+    // The temporary's and the folder's.
+    EXPECT_EQ(os.Calls(OsCall::Close), 2);
     EXPECT_EQ(ReadWholeFile(name), "earlier output");
     EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"out.plt"});
   }
@@ -357,14 +402,15 @@ TEST_F(ReplaceFileTest, BadAllocWhileRemovingTheTemporaryEndsNothingButTheReplac
   WriteWholeFile(name, "earlier output");
   struct NoMemoryToRemove : Temporaries {
     NoMemoryToRemove() : Temporaries(true, [] { throw std::bad_alloc(); }) {}
-    FileProblem Remove(const std::string&) override { throw std::bad_alloc(); }
+    FileProblem RemoveIn(const OsFolder&, const std::string&) override { throw std::bad_alloc(); }
   } os;
   {
     ScopedOsFiles scope(os);
     EXPECT_THROW(ReplaceWholeFile(name, "new"), std::bad_alloc);
   }
   ASSERT_TRUE(os.acted());
-  EXPECT_EQ(os.Calls(OsCall::Close), 1);
+  // The temporary's and the folder's.
+  EXPECT_EQ(os.Calls(OsCall::Close), 2);
   EXPECT_EQ(ReadWholeFile(name), "earlier output");
   // The one leftover, which the next process's first replacement here clears away.
   EXPECT_EQ(Entries(folder_.Name()).size(), 2u);

@@ -81,15 +81,16 @@ class Temporaries : public ActingOsFiles {
   explicit Temporaries(
       bool named, std::function<void()> act = [] {})
       : ActingOsFiles(OsCall::Write, std::move(act)), named_(named) {}
-  FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) override {
+  FileProblem CreateUnnamedIn(const OsFolder& folder, OsHandle* handle) override {
     if (named_) {
       Fails(OsCall::Unnamed);
       return FileProblem::Other;
     }
-    return Note(FaultyOsFiles::CreateUnnamed(name, handle), handle);
+    return Note(FaultyOsFiles::CreateUnnamedIn(folder, handle), handle);
   }
-  FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
-    return Note(FaultyOsFiles::CreateNew(name, handle), handle);
+  FileProblem CreateNewIn(const OsFolder& folder, const std::string& leaf,
+                          OsHandle* handle) override {
+    return Note(FaultyOsFiles::CreateNewIn(folder, leaf, handle), handle);
   }
   // The permission bits of the latest temporary file, through its handle.
   unsigned LatestMode() const {

@@ -65,7 +65,9 @@ std::string_view ByteLine(std::string_view bytes, std::size_t* position) {
 }
 
 // A line of 16-bit little-endian units. A single byte left at the end of the file is
-// consumed and dropped, and ends the line.
+// consumed and dropped where a unit is taken, and ends the line: in the middle of a line,
+// and in the look for the LF behind a CR. Behind a whole line end (LF, NUL, CR LF) it is
+// left for the next line, which it ends at once, so that it gives an empty line of its own.
 std::u16string UnitLine(std::string_view bytes, std::size_t* position) {
   std::u16string units;
   std::size_t& at = *position;
@@ -78,12 +80,16 @@ std::u16string UnitLine(std::string_view bytes, std::size_t* position) {
     at += 2;
     if (unit == kLf || unit == kNul) return units;
     if (unit == kCr) {
-      if (bytes.size() - at >= 2 && unit_at(at) == kLf) at += 2;
-      break;
+      if (bytes.size() - at >= 2) {
+        if (unit_at(at) == kLf) at += 2;
+      } else {
+        at = bytes.size();
+      }
+      return units;
     }
     units += unit;
   }
-  if (bytes.size() - at == 1) at = bytes.size();
+  at = bytes.size();
   return units;
 }
 

@@ -88,22 +88,6 @@ const ReadCase kReadCases[] = {
      "P\0\r\0Q\0\r\0R\0\r\0"s,
      TextFormatUtf16,
      {"P", "Q", "R"}},
-    {"UTF-16 odd trailing byte",
-     "\xFF\xFE"
-     "A\0B\0C"s,
-     TextFormatUtf16,
-     {"AB"}},
-    {"UTF-16 odd byte behind a CR",
-     "\xFF\xFE"
-     "A\0\r\0C"s,
-     TextFormatUtf16,
-     {"A"}},
-    {"UTF-16 odd byte behind an LF",
-     "\xFF\xFE"
-     "A\0\n\0C"s,
-     TextFormatUtf16,
-     {"A", ""}},
-    {"UTF-16 mark and one byte", "\xFF\xFE\0"s, TextFormatUtf16, {""}},
     {"UTF-16 a byte 0D is no CR", "\xFF\xFE\x0D\x01\x0A\x01"s, TextFormatUtf16, {"??"}},
     {"UTF-16 big-endian read as bytes", "\xFE\xFF\0A\0B"s, TextFormatUtf16Be, {"", "A", "B"}},
     {"UTF-32",
@@ -123,6 +107,34 @@ TEST(TextLinesTest, ReadsEveryEncodingAndLineEnd) {
     EXPECT_EQ(LinesOf(c.bytes, &format), c.lines) << c.what;
     EXPECT_EQ(format, c.format) << c.what;
     EXPECT_EQ(PlotText(c.bytes), Joined(c.lines)) << c.what;
+  }
+}
+
+// A UTF-16 file of odd length ends in one lone byte. Where a unit is taken it is consumed
+// and dropped and ends the line: inside a line, and where a CR looks for its LF. Behind a
+// whole line end it is the next line, an empty one.
+TEST(TextLinesTest, ALoneLastUtf16ByteEndsTheLineItIsTakenIn) {
+  const struct {
+    const char* where;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"after a unit", "\xFF\xFE" "A\0B\0C"s, {"AB"}},
+      {"after a CR", "\xFF\xFE" "A\0\r\0C"s, {"A"}},
+      {"after a CR LF", "\xFF\xFE" "A\0\r\0\n\0C"s, {"A", ""}},
+      {"after an LF", "\xFF\xFE" "A\0\n\0C"s, {"A", ""}},
+      {"after a NUL", "\xFF\xFE" "A\0\0\0C"s, {"A", ""}},
+      {"alone behind the mark", "\xFF\xFE\0"s, {""}},
+      {"after a CR LF, the byte a CR", "\xFF\xFE" "A\0\r\0\n\0\r"s, {"A", ""}},
+      {"after a CR, the byte an LF", "\xFF\xFE" "A\0\r\0\n"s, {"A"}},
+  };
+  for (const auto& c : cases) {
+    // The premise: the file is one byte longer than its units.
+    ASSERT_EQ(c.bytes.size() % 2, 1u) << c.where;
+    TextFormat format = TextFormatAscii;
+    EXPECT_EQ(LinesOf(c.bytes, &format), c.lines) << c.where;
+    EXPECT_EQ(format, TextFormatUtf16) << c.where;
+    EXPECT_EQ(PlotText(c.bytes), Joined(c.lines)) << c.where;
   }
 }
 

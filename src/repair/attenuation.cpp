@@ -15,9 +15,9 @@ namespace {
 constexpr std::string_view kDecimalComma = ",";
 constexpr std::string_view kDecimalPoint = ".";
 
-// "1000" has four digits in front of its separator; anything below has at most three once
-// leading zeros are passed over.
-constexpr std::size_t kMostWholeDigits = 3;
+// The bound is held on the value that is added to the levels, in single precision, not on
+// the text: "999.99999" is below it as typed, yet adds 1000.0.
+constexpr float kTooLarge = 1000.0f;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -26,24 +26,30 @@ std::size_t Skip(std::string_view text, std::size_t at, bool (*is)(char)) {
   return at;
 }
 
-bool IsSpace(char c) { return c == ' '; }
-bool IsZero(char c) { return c == '0'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-}  // namespace
-
-bool IsAttenuationNumber(std::string_view text) {
-  std::size_t at = Skip(text, 0, IsSpace);
+bool IsDecimalNumber(std::string_view text) {
+  std::size_t at = Skip(text, 0, IsBlank);
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
   const std::size_t digits = at;
   at = Skip(text, at, IsDigit);
   if (at == digits) return false;
-  if (at - Skip(text.substr(0, at), digits, IsZero) > kMostWholeDigits) return false;
   if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
     const std::size_t decimals = ++at;
     at = Skip(text, at, IsDigit);
     if (at == decimals) return false;
   }
-  return Skip(text, at, IsSpace) == text.size();
+  return Skip(text, at, IsBlank) == text.size();
+}
+
+}  // namespace
+
+AttenuationCheck CheckAttenuation(std::string_view text) {
+  if (!IsDecimalNumber(text)) return AttenuationCheck::NoNumber;
+  // Digits beyond the single range give an infinity, which is too large as well.
+  const float value = AttenuationValue(text);
+  if (value >= kTooLarge || value <= -kTooLarge) return AttenuationCheck::TooLarge;
+  return AttenuationCheck::Number;
 }
 
 float AttenuationValue(std::string_view AttenuationText) {

@@ -5,11 +5,25 @@
 
 namespace kurvolin {
 
-// Whether `text` is an attenuation the levels may be corrected by: optional spaces, an
-// optional sign, digits, optionally one "." or "," with digits after it, optional spaces,
-// and a magnitude below 1000 dB. Both the window and the command line refuse anything else
-// before any file is touched.
-bool IsAttenuationNumber(std::string_view text);
+// What an attenuation text is: a number the levels may be corrected by, no number at all,
+// or a number of 1000 dB or more, which no attenuator has and whose sum with a level
+// would no longer show the level's own digits.
+enum class AttenuationCheck {
+  Number,
+  NoNumber,
+  TooLarge,
+};
+
+// A number is: optional spaces and tabs, an optional sign, digits, optionally one "." or
+// "," with digits after it, optional spaces and tabs. It is too large when the value the
+// correction adds (AttenuationValue) is 1000 dB or more either way. Both the window and
+// the command line refuse anything but a Number before any file is touched.
+AttenuationCheck CheckAttenuation(std::string_view text);
+
+// Whether `text` is an attenuation the levels may be corrected by.
+inline bool IsAttenuationNumber(std::string_view text) {
+  return CheckAttenuation(text) == AttenuationCheck::Number;
+}
 
 // The attenuation in dB that `AttenuationText` gives, with "," read as ".": 0 when the
 // text holds no number at its start.

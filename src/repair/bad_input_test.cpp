@@ -1,5 +1,6 @@
 // Files no analyser wrote, and attenuation texts no one should type: each is repaired
-// like any plot, without a crash or a hang, into exactly the output the rules give.
+// like any plot, or refused, without a crash or a hang, into exactly the output the rules
+// give.
 //
 // Every expectation is written out by hand from the rules; the per-attenuation values
 // below are the sums worked out on paper, never taken from the code.
@@ -28,35 +29,37 @@ namespace fs = std::filesystem;
 struct Attenuation {
   const char* name;
   std::string text;
-  std::string alone1;             // the attenuation alone, one decimal: a level of 0 shifted
-  std::string alone2;             // the same with two decimals
-  std::int64_t top_level;         // the level labels' top value for a plot whose reference reads 0
+  std::string alone2;             // the attenuation alone, two decimals: a level of 0 shifted
   std::string from20;             // -20.0 shifted, one decimal
-  std::int64_t top_level_from20;  // the top value for a reference of -20.0
+  std::int64_t top_level_from20;  // the level labels' top value for a reference of -20.0
   std::string from45;             // -45.37 shifted, two decimals
 };
 
 std::vector<Attenuation> Attenuations() {
-  // "nan" and "inf" are no plain decimals and read as 0, like any word; beyond the single
-  // range the sum is an infinity, whose text "+Infinity" reads as the integer 0.
+  // "nan", "inf" and "1e39" are no plain decimals; three hundred nines are far more than
+  // 1000 dB, and so is 999.99999 once it is a single-precision value. The sums of those
+  // that the correction refuses are what the overlay alone would make of them without the
+  // check.
   return {
-      {"Zero", "0.0", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
-      {"Ten", "10", "10.0", "10.00", 10, "-10.0", -10, "-35.37"},
-      {"NegativeFraction", "-3.5", "-3.5", "-3.50", -3, "-23.5", -23, "-48.87"},
-      {"Empty", "", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
-      {"Word", "abc", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
+      {"Zero", "0.0", "0.00", "-20.0", -20, "-45.37"},
+      {"Ten", "10", "10.00", "-10.0", -10, "-35.37"},
+      {"NegativeFraction", "-3.5", "-3.50", "-23.5", -23, "-48.87"},
+      {"Empty", "", "0.00", "-20.0", -20, "-45.37"},
+      {"Word", "abc", "0.00", "-20.0", -20, "-45.37"},
       // A decimal comma counts as the point.
-      {"DecimalComma", "10,5", "10.5", "10.50", 10, "-9.5", -9, "-34.87"},
-      {"BeyondRange", "1e39", "+Infinity", "+Infinity", 0, "+Infinity", 0, "+Infinity"},
-      {"BelowRange", "-1e39", "-Infinity", "-Infinity", 0, "-Infinity", 0, "-Infinity"},
-      {"NanWord", "nan", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
-      {"InfWord", "inf", "0.0", "0.00", 0, "-20.0", -20, "-45.37"},
-      {"LeadingSpaces", "  7", "7.0", "7.00", 7, "-13.0", -13, "-38.37"},
-      {"ThreeHundredNines", std::string(300, '9'), "+Infinity", "+Infinity", 0, "+Infinity", 0,
-       "+Infinity"},
+      {"DecimalComma", "10,5", "10.50", "-9.5", -9, "-34.87"},
+      {"BeyondRange", "1e39", "+Infinity", "+Infinity", 0, "+Infinity"},
+      {"BelowRange", "-1e39", "-Infinity", "-Infinity", 0, "-Infinity"},
+      {"NanWord", "nan", "0.00", "-20.0", -20, "-45.37"},
+      {"InfWord", "inf", "0.00", "-20.0", -20, "-45.37"},
+      {"LeadingSpaces", "  7", "7.00", "-13.0", -13, "-38.37"},
+      {"Tabs", "\t-3,5\t", "-3.50", "-23.5", -23, "-48.87"},
+      // 999.9999 is 999.99988 in single precision, just below the bound.
+      {"JustBelowAThousand", "999.9999", "1000.00", "980.0", 980, "954.63"},
+      {"AThousandAsAdded", "999.99999", "1000.00", "980.0", 980, "954.63"},
+      {"ThreeHundredNines", std::string(300, '9'), "+Infinity", "+Infinity", 0, "+Infinity"},
       // 2.5555... is 2.5555556 in single precision.
-      {"ThreeHundredDigitFraction", "2." + std::string(298, '5'), "2.6", "2.56", 2, "-17.4", -17,
-       "-42.81"},
+      {"ThreeHundredDigitFraction", "2." + std::string(298, '5'), "2.56", "-17.4", -17, "-42.81"},
   };
 }
 
@@ -77,24 +80,33 @@ struct BadInput {
   const char* name;
   std::string input;
   // The output for one attenuation, without (false) or with the correction; none for a
-  // file that holds no plotter command as read, which is refused whatever the settings.
+  // file that is refused whatever the settings, as `refused` says.
   std::function<std::string(const Attenuation&, bool)> expected;
+  RepairStatus refused = RepairStatus::NotAPlot;
 };
 
 const std::function<std::string(const Attenuation&, bool)> kNoPlot = nullptr;
+const std::function<std::string(const Attenuation&, bool)> kRefused = nullptr;
 
 void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
 
-// A body in which nothing that the overlay or the correction looks for stands: all three
-// labels show the attenuation alone, and the correction only adds its note.
-std::function<std::string(const Attenuation&, bool)> Unannotated(std::string body) {
-  return [body](const Attenuation& a, bool corrected) {
-    return body + Labels(a.top_level, 0) + Note(corrected);
-  };
-}
-
 const std::string kReference = "IN;PA0,7000;LBREF -20.0 dBm\x03PU;";
 const std::string kScale = "LBLOG 10 dB/\x03PU;";
+// What the files of odd bytes open with, so that they count as plots and have levels.
+const std::string kHead = kReference + kScale;
+
+// The head as the repair leaves it.
+std::string Head(const Attenuation& a, bool corrected) {
+  return corrected ? "IN;PA0,7000;LBREF " + a.from20 + " dBm\x03PU;" + kScale : kHead;
+}
+
+// A body behind the head in which nothing else that the overlay or the correction looks
+// for stands: the labels show the head's levels, and the correction adds only its note.
+std::function<std::string(const Attenuation&, bool)> BehindHead(std::string body) {
+  return [body](const Attenuation& a, bool corrected) {
+    return Head(a, corrected) + body + Labels(a.top_level_from20, 10) + Note(corrected);
+  };
+}
 
 std::vector<BadInput> BadInputs() {
   std::vector<BadInput> inputs;
@@ -105,79 +117,85 @@ std::vector<BadInput> BadInputs() {
   inputs.push_back({"NulsOnly", std::string(5000, '\0'), kNoPlot});
   inputs.push_back({"Utf16MarkOnly", "\xFF\xFE", kNoPlot});
 
-  // The files below show what the reader makes of odd bytes; each opens with "IN;" (in its
-  // own encoding), so that it counts as a plot and the bytes reach the output.
+  // The files below show what the reader makes of odd bytes; each opens with the head (in
+  // its own encoding), so that it counts as a plot and the bytes reach the output.
 
   // All 256 byte values in order: NUL, LF and CR end lines, and no mark stands in front.
-  inputs.push_back({"AllBytes", "IN;" + Bytes(0x00, 0xFF),
-                    Unannotated("IN;\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) +
-                                "\r\n" + Bytes(0x0E, 0xFF) + "\r\n")});
+  inputs.push_back({"AllBytes", kHead + Bytes(0x00, 0xFF),
+                    BehindHead("\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) + "\r\n" +
+                               Bytes(0x0E, 0xFF) + "\r\n")});
 
   // All 256 backwards begin FF FE, so the rest is read as 127 units FCFD, FAFB, ... 0203,
-  // 0001 (behind the "IN;" put between the mark and them). Only 2021 (the double dagger, 87 in the
+  // 0001 (behind the head put between the mark and them). Only 2021 (the double dagger, 87 in the
   // code page) and 0001 have a byte; the others, surrogates among them, become "?".
   {
     std::string backwards;
     for (int b = 0xFD; b >= 0; --b) backwards += static_cast<char>(b);
-    inputs.push_back({"AllBytesBackwardsAsUtf16", "\xFF\xFE" + Utf16("IN;") + backwards,
-                      Unannotated("IN;" + std::string(110, '?') + "\x87" + std::string(15, '?') +
-                                  "\x01" + "\r\n")});
+    inputs.push_back(
+        {"AllBytesBackwardsAsUtf16", "\xFF\xFE" + Utf16(kHead) + backwards,
+         BehindHead(std::string(110, '?') + "\x87" + std::string(15, '?') + "\x01" + "\r\n")});
   }
 
   // Behind a UTF-8 mark: 80 to BF stand alone and go, each lead byte from C0 to F7 is
   // followed by no continuation and becomes one "?", F8 to FF go.
-  inputs.push_back({"AllBytesAsUtf8", "\xEF\xBB\xBFIN;" + Bytes(0x00, 0xFF),
-                    Unannotated("IN;\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) +
-                                "\r\n" + Bytes(0x0E, 0x7F) + std::string(56, '?') + "\r\n")});
+  inputs.push_back({"AllBytesAsUtf8", "\xEF\xBB\xBF" + kHead + Bytes(0x00, 0xFF),
+                    BehindHead("\r\n" + Bytes(0x01, 0x09) + "\r\n" + Bytes(0x0B, 0x0C) + "\r\n" +
+                               Bytes(0x0E, 0x7F) + std::string(56, '?') + "\r\n")});
 
   // Every NUL ends a line of its own; no mark is four zeros.
-  inputs.push_back({"NulsBehindCommand", "IN;" + std::string(5000, '\0'), Unannotated([] {
-                      std::string lines = "IN;";
+  inputs.push_back({"NulsBehindCommand", kHead + std::string(5000, '\0'), BehindHead([] {
+                      std::string lines;
                       for (int i = 0; i < 5000; ++i) lines += "\r\n";
                       return lines;
                     }())});
 
   // Broken UTF-8, a line for each kind of fault. The adjacent literals keep a hex digit
   // from joining the escape in front of it.
-  inputs.push_back(
-      {"InvalidUtf8",
-       "\xEF\xBB\xBF"
-       "IN;A\x80\xBF"
-       "B\n"  // continuations out of place
-       "C\xC3"
-       "D\n"                               // a lead byte without its continuation
-       "x\xC1\xBFy\n"                      // an overlong form keeps its value
-       "\xD0\x80|\n"                       // beyond Latin-1
-       "\xE2\x82\xAC|\xE2\x41\x42\n"       // three bytes, and a lead of three alone
-       "\xF0\x9F\x98\x80|\xED\xA0\x80\n"   // four bytes, and a surrogate
-       "\xF8\x88\x80\x80\x80|\xFF\xFE|\n"  // bytes that lead nothing
-       "e\xE2\x82\n"                       // sequences cut by the end of a line
-       "f\xF0\x9F\x98\n"
-       "g\xC3\n"
-       "h\xE2\n\x82\xACi\n"  // and by a line end inside them
-       "\xC3\xA4",
-       Unannotated("IN;AB\r\nC?D\r\nx\x7Fy\r\n?|\r\n?|?AB\r\n?|?\r\n||\r\ne\r\nf\r\ng\r\n"
-                   "h\r\ni\r\n\xE4\r\n")});
+  inputs.push_back({"InvalidUtf8",
+                    "\xEF\xBB\xBF" + kHead +
+                        "A\x80\xBF"
+                        "B\n"  // continuations out of place
+                        "C\xC3"
+                        "D\n"                              // a lead byte without its continuation
+                        "x\xC1\xBFy\n"                     // an overlong form keeps its value
+                        "\xD0\x80|\n"                      // beyond Latin-1
+                        "\xE2\x82\xAC|\xE2\x41\x42\n"      // three bytes, and a lead of three alone
+                        "\xF0\x9F\x98\x80|\xED\xA0\x80\n"  // four bytes, and a surrogate
+                        "\xF8\x88\x80\x80\x80|\xFF\xFE|\n"  // bytes that lead nothing
+                        "e\xE2\x82\n"                       // sequences cut by the end of a line
+                        "f\xF0\x9F\x98\n"
+                        "g\xC3\n"
+                        "h\xE2\n\x82\xACi\n"  // and by a line end inside them
+                        "\xC3\xA4",
+                    BehindHead("AB\r\nC?D\r\nx\x7Fy\r\n?|\r\n?|?AB\r\n?|?\r\n||\r\ne\r\nf\r\ng\r\n"
+                               "h\r\ni\r\n\xE4\r\n")});
 
   // Broken UTF-16: lone surrogates, a pair, units whose high byte is a line end's, a NUL
   // unit, and a single byte at the end of a file of odd length, which goes.
   inputs.push_back({"InvalidUtf16",
-                    "\xFF\xFE" +
-                        Utf16(u"IN;A\xD800"
+                    "\xFF\xFE" + Utf16(kHead) +
+                        Utf16(u"A\xD800"
                               u"B\r\n\xDC00\r\n\xD83D\xDE00\n\xD800\r\n"
                               u"\xDBFF\xDBFF\xDC00") +
                         std::string(2, '\0') + Utf16(u"\x0D00\x0A00\x20AC\x00E4\r") + "Z",
-                    Unannotated("IN;A?B\r\n?\r\n?\r\n?\r\n??\r\n??\x80\xE4\r\n")});
+                    BehindHead("A?B\r\n?\r\n?\r\n?\r\n??\r\n??\x80\xE4\r\n")});
+  inputs.push_back({"Utf16MarkAndOneByte", "\xFF\xFE" + Utf16(kHead) + "A", BehindHead("\r\n")});
+  inputs.push_back({"Utf16OddLength", "\xFF\xFE" + Utf16(kHead + "A") + "B", BehindHead("A\r\n")});
+  // The lone byte behind a whole line end is a line of its own; behind a CR it goes with
+  // the look for the LF.
+  inputs.push_back({"Utf16OddLengthBehindCrLf", "\xFF\xFE" + Utf16(kHead + "\r\n") + "B",
+                    BehindHead("\r\n\r\n")});
   inputs.push_back(
-      {"Utf16MarkAndOneByte", "\xFF\xFE" + Utf16(u"IN;") + "A", Unannotated("IN;\r\n")});
-  inputs.push_back({"Utf16OddLength", "\xFF\xFE" + Utf16(u"IN;A") + "B", Unannotated("IN;A\r\n")});
+      {"Utf16OddLengthBehindLf", "\xFF\xFE" + Utf16(kHead + "\n") + "B", BehindHead("\r\n\r\n")});
+  inputs.push_back(
+      {"Utf16OddLengthBehindCr", "\xFF\xFE" + Utf16(kHead + "\r") + "B", BehindHead("\r\n")});
 
   // A plot without any of the annotations: no "REF", "dBm", "LOG" or "dB".
   {
     const std::string plot =
         "IN;SP1;PA1270,900;PD;PA8490,900,8490,6547;PU;PA1270,700;LBSTART 85.00 MHz\x03PU;"
         "PA1270,2655;PD;PA1352,2771,1418,2611;PU;SP0;\r\n";
-    inputs.push_back({"AnnotationsAllMissing", plot, Unannotated(plot)});
+    inputs.push_back({"AnnotationsAllMissing", plot, kRefused, RepairStatus::NoReferenceLevel});
   }
 
   // A well-formed plot, to show what the odd attenuation texts make of real levels.
@@ -204,45 +222,31 @@ std::vector<BadInput> BadInputs() {
          }});
   }
 
-  // "REF" without "dBm": the reference reads as 0, and its label, which ends in front of
-  // any "dBm", is not edited.
-  {
-    const std::string plot = "IN;PA0,7000;LBREF -20.0\x03PU;" + kScale + "\r\n";
-    inputs.push_back({"ReferenceWithoutDbm", plot, [=](const Attenuation& a, bool corrected) {
-                        return plot + Labels(a.top_level, 10) + Note(corrected);
-                      }});
-  }
-
-  // "LOG" without "dB": the scale reads as 0, and all three labels show the reference.
-  inputs.push_back({"ScaleWithoutDb", kReference + "LBLOG 10\x03PU;\r\n",
-                    [](const Attenuation& a, bool corrected) {
-                      const std::string reference =
-                          corrected ? "IN;PA0,7000;LBREF " + a.from20 + " dBm\x03PU;" : kReference;
-                      return reference + "LBLOG 10\x03PU;\r\n" + Labels(a.top_level_from20, 0) +
-                             Note(corrected);
-                    }});
+  // "REF" without "dBm", and "LOG" without "dB": no level to label the graticule with.
+  inputs.push_back({"ReferenceWithoutDbm", "IN;PA0,7000;LBREF -20.0\x03PU;" + kScale + "\r\n",
+                    kRefused, RepairStatus::NoReferenceLevel});
+  inputs.push_back(
+      {"ScaleWithoutDb", kReference + "LBLOG 10\x03PU;\r\n", kRefused, RepairStatus::NoScale});
 
   // "MARKER" without "Hz": the readout's label is the first of the plot, the reference
   // annotation just corrected, whose "REF ..." reads as 0.
   {
     const std::string rest = "PA5600,6650;LBMARKER\x03PU;PA5600,6350;LB-45.37 dBm\x03PU;\r\n";
-    inputs.push_back(
-        {"MarkerWithoutHz", kReference + rest, [=](const Attenuation& a, bool corrected) {
-           const std::string body = corrected
-                                        ? "IN;PA0,7000;LB\r\n" + a.alone2 + " dBm\x03PU;" + rest
-                                        : kReference + rest;
-           // Without "LOG" the scale runs from position 4 to the first "dB".
-           return body + Labels(a.top_level_from20, 0) + Note(corrected);
-         }});
+    inputs.push_back({"MarkerWithoutHz", kHead + rest, [=](const Attenuation& a, bool corrected) {
+                        const std::string body = corrected ? "IN;PA0,7000;LB\r\n" + a.alone2 +
+                                                                 " dBm\x03PU;" + kScale + rest
+                                                           : kHead + rest;
+                        return body + Labels(a.top_level_from20, 10) + Note(corrected);
+                      }});
   }
 
   // "LBMKR" at position 1: its label is its own level label, and "MKR -45.37" reads as 0.
-  inputs.push_back({"MarkerLabelAtStart", "LBMKR -45.37 dBm\x03PU;\r\n",
+  inputs.push_back({"MarkerLabelAtStart", "LBMKR -45.37 dBm\x03PU;" + kHead + "\r\n",
                     [](const Attenuation& a, bool corrected) {
-                      const std::string body = corrected
-                                                   ? "LB   " + a.alone2 + " dBm\x03PU;\r\n"
-                                                   : std::string("LBMKR -45.37 dBm\x03PU;\r\n");
-                      return body + Labels(a.top_level, 0) + Note(corrected);
+                      const std::string marker = corrected ? "LB   " + a.alone2 + " dBm\x03PU;"
+                                                           : std::string("LBMKR -45.37 dBm\x03PU;");
+                      return marker + Head(a, corrected) + "\r\n" + Labels(a.top_level_from20, 10) +
+                             Note(corrected);
                     }});
 
   // The softkey's label at the very end of the file: the next label is the overlay's, and
@@ -257,12 +261,19 @@ std::vector<BadInput> BadInputs() {
                         return body + "\r\n" + Labels(a.top_level_from20, 10) + Note(corrected);
                       }});
   }
-  // The softkey alone, whose "REF" is then the first one.
-  inputs.push_back({"SoftkeyOnly", "LBREF LEVEL\x03PU", [](const Attenuation& a, bool corrected) {
-                      return "LBREF LEVEL\x03PU\r\n" + Labels(a.top_level, 0) + Note(corrected);
-                    }});
-  inputs.push_back({"MarkerAtEnd", "IN;LBMARKER", Unannotated("IN;LBMARKER\r\n")});
-  inputs.push_back({"MarkerLabelAtEnd", "IN;LBMKR", Unannotated("IN;LBMKR\r\n")});
+  // The softkey alone, whose "REF" is then the first one: no reference level.
+  inputs.push_back({"SoftkeyOnly", "LBREF LEVEL\x03PU", kRefused, RepairStatus::NoReferenceLevel});
+  // The readout at the very end: without "Hz" its label is the first of the plot, as above.
+  inputs.push_back(
+      {"MarkerAtEnd", kHead + "LBMARKER", [](const Attenuation& a, bool corrected) {
+         const std::string body =
+             corrected ? "IN;PA0,7000;LB\r\n" + a.alone2 + " dBm\x03PU;" + kScale : kHead;
+         return body + "LBMARKER\r\n" + Labels(a.top_level_from20, 10) + Note(corrected);
+       }});
+  // The marker label at the very end, no other label near it: its value would run into the
+  // overlay, and it stays.
+  inputs.push_back({"MarkerLabelAtEnd", kHead + "PA1480,3950,1480,3950,1480,3950;PU;LBMKR",
+                    BehindHead("PA1480,3950,1480,3950,1480,3950;PU;LBMKR\r\n")});
 
   // Labels without ETX: the first ETX of the text is the overlay's, so only the reference,
   // whose "dBm" stands in front of it, is corrected; the readout and the marker label end
@@ -296,15 +307,19 @@ TEST_P(BadInputTest, GivesTheOutputTheRulesDefine) {
     for (bool correct : {false, true}) {
       SCOPED_TRACE(std::string("attenuation ") + a.name + (correct ? ", corrected" : ""));
       const RepairSettings settings{correct, true, a.text};
-      // A text that is no number corrects nothing: the run is refused before it reads.
-      if (correct && !IsAttenuationNumber(a.text)) {
+      // A text that is no number, or too large a one, corrects nothing: the run is refused
+      // before it reads.
+      const AttenuationCheck check = CheckAttenuation(a.text);
+      if (correct && check != AttenuationCheck::Number) {
         fs::remove(folder / "trace_neu.plt");
-        EXPECT_EQ(RepairPlotAt(input, settings).status, RepairStatus::BadAttenuation);
+        EXPECT_EQ(RepairPlotAt(input, settings).status, check == AttenuationCheck::TooLarge
+                                                            ? RepairStatus::AttenuationTooLarge
+                                                            : RepairStatus::BadAttenuation);
         EXPECT_FALSE(fs::exists(folder / "trace_neu.plt"));
         continue;
       }
       if (!c.expected) {
-        EXPECT_EQ(RepairPlotAt(input, settings).status, RepairStatus::NotAPlot);
+        EXPECT_EQ(RepairPlotAt(input, settings).status, c.refused);
         EXPECT_FALSE(fs::exists(folder / "trace_neu.plt"));
         continue;
       }

@@ -20,6 +20,9 @@ struct CorrectionCase {
   std::string AttenuationText;
   ReferenceLevel level;
   std::string expected_body;
+  // Whether the repair refuses the case's plot for want of a reference level, and so never
+  // hands the correction its record: the case shows what the correction alone makes of it.
+  bool refused = false;
 };
 
 void PrintTo(const CorrectionCase& c, std::ostream* os) { *os << c.name; }
@@ -34,11 +37,18 @@ TEST_P(CorrectionTest, CorrectsLevelsAndAppendsNote) {
 }
 
 // Each case's record is the one AppendOverlay finds in the case's plot, so that no case
-// corrects with a level that no plot could give.
+// corrects with a level that no plot could give; or the repair refuses the plot before.
+// The cases print no scale, which plays no part in the correction.
 TEST_P(CorrectionTest, LevelIsTheOneTheOverlayFinds) {
   const CorrectionCase& c = GetParam();
-  std::string PlotText = c.body;
-  const ReferenceLevel found = AppendOverlay(PlotText, c.AttenuationText);
+  std::string PlotText = c.body + "PA0,6800;LBLOG 10 dB/\x03PU;";
+  const PlotLevels levels = ReadPlotLevels(PlotText);
+  if (c.refused) {
+    EXPECT_EQ(levels.found, LevelsFound::NoReference);
+    return;
+  }
+  ASSERT_EQ(levels.found, LevelsFound::Both);
+  const ReferenceLevel found = AppendOverlay(PlotText, levels, c.AttenuationText);
   EXPECT_EQ(found.ReferencePosition, c.level.ReferencePosition);
   EXPECT_EQ(found.ReferenceText, c.level.ReferenceText);
   EXPECT_EQ(found.NewReferenceText, c.level.NewReferenceText);
@@ -148,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "LB-45.37 dBm\x03PU;LBMKR\x03PU;",
                        "10",
                        {0, "45.37", "55.4"},
-                       "LB   -35.37 dBm\x03PU;LBMKR\x03PU;"},
+                       "LB   -35.37 dBm\x03PU;LBMKR\x03PU;",
+                       true},
         // The "LBMKR" label holds a level of its own and is its own level label: without a
         // readout its value is shifted, and "MKR -45.37" reads as 0; with one it takes the
         // readout's value.
@@ -193,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "IN;SP1;PA0,0;LBLOG 10 dB/\x03PU;PA0,100;LB-45.37 dBm\x03PU;",
                        "10",
                        {0, "SP1;PA0,0;LBLOG 10 dB/\x03PU;PA0,100;LB-45.37", "10.0"},
-                       "IN;SP1;PA0,0;LBLOG 10 dB/\x03PU;PA0,100;LB-45.37 dBm\x03PU;"},
+                       "IN;SP1;PA0,0;LBLOG 10 dB/\x03PU;PA0,100;LB-45.37 dBm\x03PU;",
+                       true},
         // The label around "REF" ends right behind it, one character later, or just in
         // front of "dBm"; an ETX in front of "REF" ends an earlier label.
         CorrectionCase{"EtxInFrontOfReference",
@@ -205,31 +217,36 @@ INSTANTIATE_TEST_SUITE_P(
                        "IN;LBREF \x03PU;LB-20.0 dBm\x03PU;",
                        "10",
                        {6, "\x03PU;LB-20.0", "10.0"},
-                       "IN;LBREF \x03PU;LB-20.0 dBm\x03PU;"},
+                       "IN;LBREF \x03PU;LB-20.0 dBm\x03PU;",
+                       true},
         CorrectionCase{"EtxInFrontOfReferenceUnit",
                        "IN;LBREF -20.0\x03"
                        "dBm\x03PU;",
                        "10",
                        {6, "-20.0\x03", "-10.0"},
                        "IN;LBREF -20.0\x03"
-                       "dBm\x03PU;"},
+                       "dBm\x03PU;",
+                       true},
         // The first "REF" stands in a label without "dBm", its ETX right behind "REF".
         CorrectionCase{"ReferenceInOtherLabel",
                        "IN;LBREF\x03PU;PA0,7000;LB-20.0 dBm\x03PU;",
                        "10",
                        {6, "PU;PA0,7000;LB-20.0", "10.0"},
-                       "IN;LBREF\x03PU;PA0,7000;LB-20.0 dBm\x03PU;"},
+                       "IN;LBREF\x03PU;PA0,7000;LB-20.0 dBm\x03PU;",
+                       true},
         // The value is taken where it was read, not from an earlier copy.
         CorrectionCase{"ReferenceValueInWord",
                        "IN;PA0,7000;LBREF F dBm\x03PU;",
                        "10",
                        {15, "F", "10.0"},
-                       "IN;PA0,7000;LBREF 10.0 dBm\x03PU;"},
+                       "IN;PA0,7000;LBREF 10.0 dBm\x03PU;",
+                       true},
         CorrectionCase{"EmptyReferenceText",
                        "IN;PA0,7000;LBREF dBm\x03PU;",
                        "10",
                        {15, "", "10.0"},
-                       "IN;PA0,7000;LBREF 10.0dBm\x03PU;"},
+                       "IN;PA0,7000;LBREF 10.0dBm\x03PU;",
+                       true},
         CorrectionCase{"ReferenceWithFraction",
                        "IN;PA0,7000;LBREF -25.5  dBm\x03PU;",
                        "10",
@@ -239,11 +256,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "IN;PA8600,6000;LBREF LEVEL\x03PU;PA8650,6150;LB0 dBm\x03PU;",
                        "10",
                        {18, "LEVEL\x03PU;PA8650,6150;LB0", "10.0"},
-                       "IN;PA8600,6000;LBREF LEVEL\x03PU;PA8650,6150;LB\r\n10.0 dBm\x03PU;"},
+                       "IN;PA8600,6000;LBREF LEVEL\x03PU;PA8650,6150;LB\r\n10.0 dBm\x03PU;",
+                       true},
         // None of the searched texts: only the reference edit and the note.
         CorrectionCase{"ReferenceOnly", kReference, "10", kMinus20By10,
                        "IN;PA0,7000;LBREF -10.0 dBm\x03PU;"},
-        CorrectionCase{"EmptyPlot", "", "10", {0, "", "10.0"}, ""}),
+        CorrectionCase{"EmptyPlot", "", "10", {0, "", "10.0"}, "", true}),
     [](const ::testing::TestParamInfo<CorrectionCase>& info) {
       return std::string(info.param.name);
     });

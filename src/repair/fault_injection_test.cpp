@@ -2,9 +2,10 @@
 //
 // Whatever fails, the input stays as it was, no temporary or truncated file is left in the
 // folder, and an earlier output survives byte for byte with its permissions (where files
-// have POSIX modes; Windows' read-only flag has tests of its own). The repair
-// says Written only when the output stands complete, and otherwise names the failure, so
-// that the window shows its message, with the cause that the failing call gave.
+// have POSIX modes; Windows' read-only flag has tests of its own), unless the failure came
+// after the move, when the whole new output stands. The repair says Written only when the
+// output stands complete and flushed, and otherwise names the failure, so that the window
+// shows its message, with the cause that the failing call gave.
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -43,11 +44,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr OsCall kAllCalls[] = {
-    OsCall::Open,           OsCall::Read,         OsCall::Stamp,  OsCall::Close,
-    OsCall::Status,         OsCall::Access,       OsCall::Create, OsCall::Unnamed,
-    OsCall::Link,           OsCall::RemoveUnheld, OsCall::Write,  OsCall::Sync,
-    OsCall::SetPermissions, OsCall::SetGroup,     OsCall::Rename, OsCall::Remove,
-    OsCall::SyncFolder,     OsCall::List,         OsCall::Random, OsCall::ProcessRuns,
+    OsCall::Open,        OsCall::Read,           OsCall::Stamp,        OsCall::Close,
+    OsCall::Folder,      OsCall::Status,         OsCall::Access,       OsCall::Create,
+    OsCall::Unnamed,     OsCall::Link,           OsCall::RemoveUnheld, OsCall::Write,
+    OsCall::Sync,        OsCall::SetPermissions, OsCall::SetGroup,     OsCall::Rename,
+    OsCall::Remove,      OsCall::SyncFolder,     OsCall::List,         OsCall::Random,
+    OsCall::ProcessRuns,
 };
 
 const char* CallName(OsCall call) {
@@ -56,6 +58,8 @@ const char* CallName(OsCall call) {
       return "Open";
     case OsCall::Read:
       return "Read";
+    case OsCall::Folder:
+      return "Folder";
     case OsCall::Stamp:
       return "Stamp";
     case OsCall::Close:
@@ -104,15 +108,18 @@ FileProblem CauseOf(OsCall call) {
   switch (call) {
     case OsCall::Open:
       return FileProblem::AccessDenied;
+    case OsCall::Folder:
+      return FileProblem::BadName;  // as Windows refuses a name with a double quote
     case OsCall::Status:
-      return FileProblem::Missing;  // a folder on the way to the output went
+      return FileProblem::NameTooLong;
     case OsCall::Access:
       return FileProblem::ReadOnly;
     case OsCall::Create:
     case OsCall::Unnamed:
       return FileProblem::ReadOnlyDisk;
-    case OsCall::Link:
     case OsCall::Write:
+      return FileProblem::TooLarge;  // the file size limit (ulimit -f) reached
+    case OsCall::Link:
     case OsCall::Sync:
       return FileProblem::DiskFull;
     case OsCall::SetPermissions:
@@ -210,16 +217,16 @@ constexpr mode_t kUmask = 022;
 // happen, and telling the user that the file could not be made would be false:
 // - a close: the input's, which was read to its end and found unchanged, and the
 //   output's, which comes once it is flushed and under its final name;
-// - the flush of the folder after the output was moved onto its name: the output stands
-//   complete and flushed, only the move might not survive a crash of the whole system;
 // - an unnamed file refused: a named temporary takes its place;
-// - the earlier output's group refused to the new file, which then grants its group nothing;
+// - the input's group refused to the new file, which then grants its group nothing;
 // - the look for files that earlier runs left behind (the folder's identity included),
 //   which only keeps the folder tidy.
 // A failed open is an input that cannot be opened; a stamp of the input that cannot be
 // taken leaves the input unproven, as a failed read does, while one of the output's name
 // finds it leading nowhere, as a missing output does. Every other failure, while reading
-// or while writing, is one the user must be told of, with the cause the call gave.
+// or while writing, is one the user must be told of, with the cause the call gave; that
+// includes the flush of the folder after the move, without which the new output, though it
+// stands under its name now, may be gone after a power cut.
 struct Stamps {
   // Which calls of Stamp look at the output's name, and which at its folder.
   std::vector<int> of_output;
@@ -233,6 +240,8 @@ struct Stamps {
 struct Expected {
   RepairStatus status;
   FileProblem problem;
+  // The new output stands under its name, as a failure after the move leaves it.
+  bool output_moved = status == RepairStatus::Written;
 };
 
 Expected OutcomeOfFailing(OsCall call, int nth, const Stamps& stamps) {
@@ -244,8 +253,9 @@ Expected OutcomeOfFailing(OsCall call, int nth, const Stamps& stamps) {
       return {RepairStatus::InputReadFailed, CauseOf(call)};
     case OsCall::Read:
       return {RepairStatus::InputReadFailed, CauseOf(call)};
-    case OsCall::Close:
     case OsCall::SyncFolder:
+      return {RepairStatus::CouldNotCreate, CauseOf(call), true};
+    case OsCall::Close:
     case OsCall::Unnamed:
     case OsCall::List:
     case OsCall::RemoveUnheld:
@@ -272,19 +282,25 @@ Expected OutcomeOfFailingFrom(OsCall call, int nth, const CallCounts& clean, con
 class SweepOsFiles : public FaultyOsFiles {
  public:
   explicit SweepOsFiles(bool unnamed) : unnamed_(unnamed) {}
-  FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) override {
-    if (unnamed_) return FaultyOsFiles::CreateUnnamed(name, handle);
+  FileProblem CreateUnnamedIn(const OsFolder& folder, OsHandle* handle) override {
+    if (unnamed_) return FaultyOsFiles::CreateUnnamedIn(folder, handle);
     const FileProblem fault = Fails(OsCall::Unnamed);
     return fault != FileProblem::None ? fault : FileProblem::Other;
   }
-  FileProblem NameStamp(const std::string& name, OsFileStamp* stamp) override {
-    const FileProblem problem = FaultyOsFiles::NameStamp(name, stamp);
-    const std::string file = fs::path(name).filename().string();
-    if (file == "trace_neu.plt") {
-      stamps_.of_output.push_back(Calls(OsCall::Stamp));
-    } else if (file != "trace.plt") {
-      stamps_.of_folder.push_back(Calls(OsCall::Stamp));
-    }
+  FileProblem NameStampIn(const OsFolder& folder, const std::string& leaf,
+                          OsFileStamp* stamp) override {
+    const FileProblem problem = FaultyOsFiles::NameStampIn(folder, leaf, stamp);
+    if (leaf == "trace_neu.plt") stamps_.of_output.push_back(Calls(OsCall::Stamp));
+    return problem;
+  }
+  FileProblem OpenFolder(const std::string& folder, OsFolder* opened) override {
+    const FileProblem problem = FaultyOsFiles::OpenFolder(folder, opened);
+    if (problem == FileProblem::None) folder_ = opened->handle;
+    return problem;
+  }
+  FileProblem Stamp(OsHandle handle, OsFileStamp* stamp) override {
+    const FileProblem problem = FaultyOsFiles::Stamp(handle, stamp);
+    if (handle == folder_) stamps_.of_folder.push_back(Calls(OsCall::Stamp));
     return problem;
   }
   const Stamps& stamps() const { return stamps_; }
@@ -292,6 +308,7 @@ class SweepOsFiles : public FaultyOsFiles {
  private:
   bool unnamed_;
   Stamps stamps_;
+  OsHandle folder_ = kNoOsHandle;
 };
 
 class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
@@ -319,24 +336,24 @@ class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
   // The folder after a run: the input as it was, and either the complete output or the
   // earlier one (or none) exactly as it was; nothing else. A complete output over an earlier
   // one has its permissions, less the group's where the earlier group was refused to it.
-  void ExpectNothingLost(const TempFolder& folder, RepairStatus outcome,
-                         bool group_refused = false) const {
+  void ExpectNothingLost(const TempFolder& folder, bool moved, bool group_refused = false) const {
     const Scenario& s = GetParam();
     EXPECT_EQ(ReadWholeFile(folder / "trace.plt"), s.input);
     if (HasPosixModes()) {
       EXPECT_EQ(ModeOf(folder / "trace.plt"), kInputMode);
     }
-    const bool output_expected = outcome == RepairStatus::Written || s.earlier_output;
+    const bool output_expected = moved || s.earlier_output;
     const std::set<std::string> names = output_expected
                                             ? std::set<std::string>{"trace.plt", "trace_neu.plt"}
                                             : std::set<std::string>{"trace.plt"};
     EXPECT_EQ(Entries(folder.Name()), names);
     if (!output_expected) return;
-    if (outcome == RepairStatus::Written) {
+    if (moved) {
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), s.expected);
       if (HasPosixModes()) {
         const unsigned earlier_mode = group_refused ? kEarlierMode & ~0070u : kEarlierMode;
-        EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), s.earlier_output ? earlier_mode : 0644u);
+        const unsigned new_mode = group_refused ? 0604u : 0644u;
+        EXPECT_EQ(ModeOf(folder / "trace_neu.plt"), s.earlier_output ? earlier_mode : new_mode);
       }
     } else {
       EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), kEarlier);
@@ -354,21 +371,16 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
 
   // A run without faults tells how many calls of each kind a repair makes.
   CallCounts clean{};
-  bool earlier_own = false;
   Stamps stamps;
   {
     TempFolder folder;
     Prepare(folder);
-    OsFileStatus status;
-    earlier_own =
-        PlatformOsFiles().LinkStatus(folder / "trace_neu.plt", &status) == FileProblem::None &&
-        status.own;
     SweepOsFiles counting(s.unnamed);
     const RepairOutcome outcome = Run(folder, counting);
     ASSERT_EQ(outcome.status, RepairStatus::Written);
     EXPECT_EQ(outcome.problem, FileProblem::None);
     EXPECT_EQ(outcome.output, folder / "trace_neu.plt");
-    ExpectNothingLost(folder, outcome.status);
+    ExpectNothingLost(folder, true);
     for (OsCall call : kAllCalls) At(clean, call) = counting.Calls(call);
     stamps = counting.stamps();
   }
@@ -387,18 +399,20 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   // business. Only where the outcomes depend on it is a count pinned: the two closes (the
   // input's and the output's, neither of which costs the output), which calls the scenario
   // rules out, and that a clean run removes nothing.
-  for (OsCall call : {OsCall::Open, OsCall::Status, OsCall::Unnamed, OsCall::Random, OsCall::List,
-                      OsCall::Stamp, OsCall::SetPermissions, OsCall::Write, OsCall::Read,
-                      OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
+  for (OsCall call : {OsCall::Open, OsCall::Folder, OsCall::Status, OsCall::Unnamed, OsCall::Random,
+                      OsCall::List, OsCall::Stamp, OsCall::SetPermissions, OsCall::Write,
+                      OsCall::Read, OsCall::Sync, OsCall::Rename, OsCall::SyncFolder}) {
     EXPECT_GE(At(clean, call), 1) << CallName(call) << " is never made";
   }
   EXPECT_EQ(At(clean, OsCall::Access) > 0, s.earlier_output);
-  // Only an earlier output that the system reports as the writer's own lends its group.
-  EXPECT_EQ(At(clean, OsCall::SetGroup) > 0, s.earlier_output && earlier_own);
+  // The output takes the input's group, where files have one, whatever stood before it.
+  EXPECT_EQ(At(clean, OsCall::SetGroup) > 0, HasPosixModes());
   EXPECT_EQ(At(clean, OsCall::Create) > 0, !s.unnamed);
   EXPECT_EQ(At(clean, OsCall::Link) > 0, s.unnamed);
-  // The input's close comes first, then the temporary's.
-  EXPECT_EQ(At(clean, OsCall::Close), 2);
+  // The input's close comes first, then the temporary's, then its folder's.
+  EXPECT_EQ(At(clean, OsCall::Close), 3);
+  // The output's folder is opened once, and every step of the write goes through it.
+  EXPECT_EQ(At(clean, OsCall::Folder), 1);
   // Only a failure removes anything; the cases below make Remove fail. No earlier run left
   // anything to clear away.
   EXPECT_EQ(At(clean, OsCall::Remove), 0);
@@ -432,7 +446,7 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
                                        : OutcomeOfFailing(call, nth, stamps);
         EXPECT_EQ(outcome.status, expected.status);
         EXPECT_EQ(outcome.problem, expected.problem);
-        ExpectNothingLost(folder, outcome.status, call == OsCall::SetGroup);
+        ExpectNothingLost(folder, expected.output_moved, call == OsCall::SetGroup);
       }
     }
   }

@@ -83,11 +83,15 @@ class OpenFiles : public FaultyOsFiles {
   FileProblem OpenForReading(const std::string& name, OsHandle* handle) override {
     return Opened(FaultyOsFiles::OpenForReading(name, handle), handle);
   }
-  FileProblem CreateNew(const std::string& name, OsHandle* handle) override {
-    return Opened(FaultyOsFiles::CreateNew(name, handle), handle);
+  FileProblem OpenFolder(const std::string& folder, OsFolder* opened) override {
+    return Opened(FaultyOsFiles::OpenFolder(folder, opened), &opened->handle);
   }
-  FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) override {
-    return Opened(FaultyOsFiles::CreateUnnamed(name, handle), handle);
+  FileProblem CreateNewIn(const OsFolder& folder, const std::string& leaf,
+                          OsHandle* handle) override {
+    return Opened(FaultyOsFiles::CreateNewIn(folder, leaf, handle), handle);
+  }
+  FileProblem CreateUnnamedIn(const OsFolder& folder, OsHandle* handle) override {
+    return Opened(FaultyOsFiles::CreateUnnamedIn(folder, handle), handle);
   }
   FileProblem Close(OsHandle handle) override {
     open_.erase(handle);

@@ -27,7 +27,10 @@ TEST(OutputNameTest, TrimsRunsOfExtensionCharactersInOrder) {
       {"D:\\plots\\trace.plt", "trace_neu.plt"},
       {"a/b\\c.plt", "c_neu.plt"},
       {"/home/lab/plots/", "_neu.plt"},
-      {"\"/home/lab/trace.plt\"", "trace_neu.plt"},
+      // A double quote is part of the name, wherever it stands.
+      {"\"/home/lab/trace.plt\"", "trace.plt\"_neu.plt"},
+      {"trace\"2.plt", "trace\"2_neu.plt"},
+      {"\"trace.plt", "\"trace_neu.plt"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(OutputNameFor(c.input), c.output) << "input " << c.input;

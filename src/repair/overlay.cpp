@@ -12,7 +12,6 @@
 // the ETX that opens the first level label.
 #include "repair/overlay.hpp"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "repair/attenuation.hpp"
@@ -60,13 +59,6 @@ constexpr std::string_view kMiddleLevelStart = "PA7768,3570;LB";
 constexpr std::string_view kBottomLevelStart = "PA7768,760; LB";
 constexpr std::string_view kLevelLabelEnd = "dBm\x03PU;\r";
 
-// The scale annotation, "LOG 10 dB/"; the reference's texts are shared with the correction.
-constexpr std::string_view kScaleWord = "LOG";
-constexpr std::string_view kScaleUnit = "dB";
-// Some captures stack the annotation as three labels, "LOG", LF "10" and LF "dB/": the
-// word then ends its own label, and the number stands in the next one behind a line break.
-constexpr std::string_view kStackedValueBlanks = "\r\n \t";
-
 constexpr std::int32_t kReferenceDecimals = 1;
 constexpr std::int64_t kDivisionsToMiddleLabel = 4;
 constexpr std::int64_t kDivisionsToBottomLabel = 8;
@@ -80,19 +72,6 @@ std::int64_t LevelBelow(std::int64_t top, std::int64_t step, std::int64_t divisi
   return static_cast<std::int64_t>(level);
 }
 
-// The scale per division in the label behind a "LOG" that stands alone at `scale_start`,
-// read up to the unit at `scale_unit`; `unstacked` when no such label lies between them.
-std::int64_t StackedScale(std::string_view PlotText, TextPos scale_start, TextPos scale_unit,
-                          std::int64_t unstacked) {
-  const TextPos label_start = FindText(PlotText, kLabelStart, scale_start + TextLength(kScaleWord));
-  if (label_start <= 0 || label_start >= scale_unit) return unstacked;
-  const TextPos value_start = label_start + TextLength(kLabelStart);
-  const std::string label = MidText(PlotText, value_start, scale_unit - value_start);
-  std::string_view value = label;
-  value.remove_prefix(std::min(value.find_first_not_of(kStackedValueBlanks), value.size()));
-  return ParseInteger(value);
-}
-
 void AppendLevelLabel(std::string& PlotText, std::string_view start, std::int64_t level,
                       const GraticuleFrame& frame) {
   PlotText += PlacedOnFrame(start, frame);
@@ -102,42 +81,26 @@ void AppendLevelLabel(std::string& PlotText, std::string_view start, std::int64_
 
 }  // namespace
 
-ReferenceLevel AppendOverlay(std::string& PlotText, std::string_view AttenuationText) {
+ReferenceLevel AppendOverlay(std::string& PlotText, const PlotLevels& levels,
+                             std::string_view AttenuationText) {
   // Looked for before anything is appended, so that only the plot's own drawing counts.
   ReferenceLevel level;
   level.Frame = FindGraticuleFrame(PlotText);
+  level.ReferencePosition = levels.ReferencePosition;
+  level.ReferenceText = levels.ReferenceText;
   for (std::string_view stroke : kGraticuleStrokes) PlotText += PlacedOnFrame(stroke, level.Frame);
   PlotText += PlacedOnFrame(kDedicationLabel, level.Frame);
   PlotText += PlacedOnFrame(kModelLabel, level.Frame);
-
-  // Nothing appended so far holds "REF", "LOG" or "dB", so the searches see only the
-  // plot's own annotations. A missing one gives 0 and the lengths below come out
-  // negative or run from the start of the plot; MidText() makes an empty or a stray text
-  // of that, which reads as 0.
-  level.ReferencePosition = FindText(PlotText, kReferenceWord, 1);
-  const TextPos reference_unit = FindText(PlotText, kReferenceUnit, level.ReferencePosition);
-  level.ReferenceText =
-      TrimRight(MidText(PlotText, level.ReferencePosition + kAnnotationValueOffset,
-                        reference_unit - level.ReferencePosition - kAnnotationValueOffset));
 
   // The reference keeps its fraction ("REF -25.5 dBm" is a common setting), so the value
   // is read as a real; the sum is rounded to single precision like every level sum.
   const float new_reference = ParseReal(level.ReferenceText) + AttenuationValue(AttenuationText);
   level.NewReferenceText = FormatReal(new_reference, kReferenceDecimals);
 
-  const TextPos scale_start = FindText(PlotText, kScaleWord, 1);
-  const TextPos scale_unit = FindText(PlotText, kScaleUnit, scale_start);
-  const std::string ScaleText = MidText(PlotText, scale_start + kAnnotationValueOffset,
-                                        scale_unit - scale_start - kAnnotationValueOffset);
-
   // The labels print whole decibels: the fraction of the new reference is dropped toward
-  // zero, and a scale with a fraction reads as 0.
+  // zero.
   const std::int64_t top_level = ParseInteger(level.NewReferenceText);
-  std::int64_t scale_step = ParseInteger(ScaleText);
-  if (scale_start > 0 &&
-      MidText(PlotText, scale_start + TextLength(kScaleWord), TextLength(kLabelEnd)) == kLabelEnd) {
-    scale_step = StackedScale(PlotText, scale_start, scale_unit, scale_step);
-  }
+  const std::int64_t scale_step = levels.ScaleStep;
   AppendLevelLabel(PlotText, kTopLevelStart, top_level, level.Frame);
   AppendLevelLabel(PlotText, kMiddleLevelStart,
                    LevelBelow(top_level, scale_step, kDivisionsToMiddleLabel), level.Frame);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "repair/graticule_frame.hpp"
+#include "repair/plot_levels.hpp"
 #include "text/text_ops.hpp"
 
 namespace kurvolin {
@@ -19,8 +20,10 @@ struct ReferenceLevel {
   GraticuleFrame Frame = kAnalyserFrame;
 };
 
-// Appends the overlay to `PlotText`, placed on the frame that the plot draws, and returns
-// the reference and the frame found on the way.
-ReferenceLevel AppendOverlay(std::string& PlotText, std::string_view AttenuationText);
+// Appends the overlay to `PlotText`, placed on the frame that the plot draws, with the level
+// labels of `levels`, which ReadPlotLevels() found both of in `PlotText` as it stands, and
+// returns the reference and the frame found on the way.
+ReferenceLevel AppendOverlay(std::string& PlotText, const PlotLevels& levels,
+                             std::string_view AttenuationText);
 
 }  // namespace kurvolin

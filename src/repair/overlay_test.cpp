@@ -26,7 +26,9 @@ class OverlayTest : public ::testing::TestWithParam<OverlayCase> {};
 TEST_P(OverlayTest, AppendsOverlayAndFindsReference) {
   const OverlayCase& c = GetParam();
   std::string PlotText = c.plot;
-  const ReferenceLevel level = AppendOverlay(PlotText, c.AttenuationText);
+  const PlotLevels levels = ReadPlotLevels(PlotText);
+  ASSERT_EQ(levels.found, LevelsFound::Both);
+  const ReferenceLevel level = AppendOverlay(PlotText, levels, c.AttenuationText);
   EXPECT_EQ(level.ReferencePosition, c.ReferencePosition);
   EXPECT_EQ(level.ReferenceText, c.ReferenceText);
   EXPECT_EQ(level.NewReferenceText, c.NewReferenceText);
@@ -56,10 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "-25", "-65", "-105"},
         OverlayCase{"ReferenceFractionRoundsUp", kHead + "REF 25.5 dBm\x03PU;LBLOG 10 dB/\x03PU;",
                     "0.5", 15, "25.5", "26.0", "26", "-14", "-54"},
-        // Trailing spaces go; the analyser's leading CR LF does not stop the value.
-        OverlayCase{"ReferenceBehindLineBreak",
-                    kHead + "REF \r\n-20.0   dBm\x03PU;LBLOG 5 dB/\x03PU;", "0.0", 15, "\r\n-20.0",
-                    "-20.0", "-20", "-40", "-60"},
+        // Trailing spaces go.
+        OverlayCase{"ReferenceWithSpaces", kHead + "REF  -20.0   dBm\x03PU;LBLOG 5 dB/\x03PU;",
+                    "0.0", 15, " -20.0", "-20.0", "-20", "-40", "-60"},
         OverlayCase{"EmptyAttenuation", kHead + "REF -20.0 dBm\x03PU;LBLOG 10 dB/\x03PU;", "", 15,
                     "-20.0", "-20.0", "-20", "-60", "-100"},
         OverlayCase{"AttenuationNotANumber", kHead + "REF -20.0 dBm\x03PU;LBLOG 10 dB/\x03PU;",
@@ -67,51 +68,28 @@ INSTANTIATE_TEST_SUITE_P(
         // A decimal comma counts as the point.
         OverlayCase{"AttenuationDecimalComma", kHead + "REF -20.0 dBm\x03PU;LBLOG 10 dB/\x03PU;",
                     "10,5", 15, "-20.0", "-9.5", "-9", "-49", "-89"},
-        // Without "REF" the value runs from position 4 to the first "dBm".
-        OverlayCase{"NoReference", "IN;-35.5 x dBm\x03PU;LBLOG 10 dB/\x03PU;", "10", 0, "-35.5 x",
-                    "-25.5", "-25", "-65", "-105"},
-        OverlayCase{"NoReferenceNoUnit", "IN;-35.5\x03PU;LBLOG 10 dB/\x03PU;", "10", 0, "", "10.0",
-                    "10", "-30", "-70"},
-        // "REF" without a "dBm" behind it: the value is the attenuation alone.
-        OverlayCase{"ReferenceWithoutUnit", kHead + "REF -20.0\x03PU;LBLOG 10 dB/\x03PU;", "10.5",
-                    15, "", "10.5", "10", "-30", "-70"},
-        // Without "LOG" the scale runs from position 4 to the first "dB", "dBm" included.
-        OverlayCase{"NoScale", kHead + "REF -20.0 dBm\x03PU;", "0.0", 15, "-20.0", "-20.0", "-20",
-                    "-20", "-20"},
-        OverlayCase{"NoScaleDigitsAtFour", "IN;5 REF -20.0 dBm\x03PU;", "0.0", 6, "-20.0", "-20.0",
-                    "-20", "-40", "-60"},
-        OverlayCase{"ScaleFraction", kHead + "REF -20.0 dBm\x03PU;LBLOG 0.5 dB/\x03PU;", "0.0", 15,
-                    "-20.0", "-20.0", "-20", "-20", "-20"},
         // "LOG" in a label of its own: the scale stands in the next label, behind its
-        // line break, blanks and tabs.
+        // line breaks and spaces.
         OverlayCase{"StackedScale",
                     kHead + "REF -20.0 dBm\x03PU;PA0,6800;LBLOG\x03PU;PA0,6800;LB\r\n10\x03PU;"
                             "PA0,6700;LB\r\ndB/\x03PU;",
                     "0.0", 15, "-20.0", "-20.0", "-20", "-60", "-100"},
         OverlayCase{"StackedScaleBehindBlanks",
-                    kHead + "REF -20.0 dBm\x03PU;LBLOG\x03PU;LB \t\r\n \t5 x\x03PU;LBdB/\x03PU;",
+                    kHead + "REF -20.0 dBm\x03PU;LBLOG\x03PU;LB \r\n \r\n5\x03PU;LBdB/\x03PU;",
                     "0.0", 15, "-20.0", "-20.0", "-20", "-40", "-60"},
-        OverlayCase{"StackedScaleWithoutNumber",
-                    kHead + "REF -20.0 dBm\x03PU;LBLOG\x03PU;LB\r\nx10\x03PU;LB\r\ndB/\x03PU;",
-                    "0.0", 15, "-20.0", "-20.0", "-20", "-20", "-20"},
-        OverlayCase{"StackedScaleFraction",
-                    kHead + "REF -20.0 dBm\x03PU;LBLOG\x03PU;LB\r\n0.5\x03PU;LB\r\ndB/\x03PU;",
-                    "0.0", 15, "-20.0", "-20.0", "-20", "-20", "-20"},
-        // Without a "dB" behind it, the lone "LOG" gives no scale.
+        // The stacked value is all of the next label, wherever a "dB" stands.
         OverlayCase{"StackedScaleWithoutUnit",
                     kHead + "REF -20.0 dBm\x03PU;LBLOG\x03PU;LB\r\n10\x03PU;", "0.0", 15, "-20.0",
-                    "-20.0", "-20", "-20", "-20"},
-        // The unit comes before any further label: the scale is read behind "LOG" as ever.
+                    "-20.0", "-20", "-60", "-100"},
         OverlayCase{"LoneWordUnitBeforeNextLabel",
                     kHead + "REF -20.0 dBm\x03PU;LBLOG\x03 10 dB/;LB5\x03PU;", "0.0", 15, "-20.0",
-                    "-20.0", "-20", "-60", "-100"},
+                    "-20.0", "-20", "-40", "-60"},
         OverlayCase{"ScaleWithSpaces", kHead + "REF -20.0 dBm\x03PU;LBLOG   2  dB/\x03PU;", "0.0",
                     15, "-20.0", "-20.0", "-20", "-28", "-36"},
         // Label values are 64-bit and wrap: 4 and 8 times the largest scale are -4 and -8.
         OverlayCase{"ScaleWraps",
                     kHead + "REF -20.0 dBm\x03PU;LBLOG 9223372036854775807 dB/\x03PU;", "0.0", 15,
-                    "-20.0", "-20.0", "-20", "-16", "-12"},
-        OverlayCase{"EmptyPlot", "", "0.0", 0, "", "0.0", "0", "0", "0"}),
+                    "-20.0", "-20.0", "-20", "-16", "-12"}),
     [](const ::testing::TestParamInfo<OverlayCase>& info) { return std::string(info.param.name); });
 
 // A plot that draws its frame elsewhere gets the whole overlay on that frame; the levels
@@ -122,7 +100,7 @@ TEST(OverlayOnFrameTest, PlacesOverlayOnPlotsFrame) {
       "PA60,10600;LBREF -30.0 dBm\x03PU;PA60,9400;LBLOG\x03PU;PA60,9400;LB\r\n10\x03PU;"
       "PA60,8950;LB\r\ndB/\x03PU;";
   std::string PlotText = plot;
-  const ReferenceLevel level = AppendOverlay(PlotText, "10");
+  const ReferenceLevel level = AppendOverlay(PlotText, ReadPlotLevels(plot), "10");
   EXPECT_EQ(level.Frame, (GraticuleFrame{1315, 1025, 14466, 10343}));
   EXPECT_EQ(level.ReferencePosition, 84);
   EXPECT_EQ(level.NewReferenceText, "-20.0");
@@ -136,10 +114,11 @@ TEST(OverlayOnFrameTest, PlacesOverlayOnPlotsFrame) {
 TEST(OverlayOnFrameTest, AnalyserFrameOrNoneKeepsOverlay) {
   for (const std::string plot :
        {"IN;SP1;PA1270,900;PD;PA8490,900,8490,6547,1270,6547,1270,900;PU;", "IN;SP1;PU;"}) {
-    std::string PlotText = plot;
-    const ReferenceLevel level = AppendOverlay(PlotText, "0.0");
+    const std::string annotated = plot + "LBREF 0 dBm\x03PU;LBLOG 10 dB/\x03PU;";
+    std::string PlotText = annotated;
+    const ReferenceLevel level = AppendOverlay(PlotText, ReadPlotLevels(annotated), "0.0");
     EXPECT_EQ(level.Frame, kAnalyserFrame);
-    EXPECT_EQ(PlotText, plot + ExpectedOverlay("0", "0", "0"));
+    EXPECT_EQ(PlotText, annotated + ExpectedOverlay("0", "-40", "-80"));
   }
 }
 

@@ -19,6 +19,7 @@
 #include "repair/output_name.hpp"
 #include "repair/overlay.hpp"
 #include "repair/plot_kind.hpp"
+#include "repair/plot_levels.hpp"
 #include "repair/plot_texts.hpp"
 #include "text/text_ops.hpp"
 
@@ -42,9 +43,17 @@ struct Result {
 Result Repair(const std::string& InputName, const std::string& OutputName,
               const RepairSettings& settings) {
   // A text that is no number would shift the levels by whatever its first digits say, and
-  // the plot would still carry the note that they were corrected.
-  if (settings.correct_levels && !IsAttenuationNumber(settings.attenuation_text)) {
-    return {RepairStatus::BadAttenuation};
+  // the plot would still carry the note that they were corrected; no attenuator has a loss
+  // of 1000 dB, and a sum with one would no longer show the level's own digits.
+  if (settings.correct_levels) {
+    switch (CheckAttenuation(settings.attenuation_text)) {
+      case AttenuationCheck::Number:
+        break;
+      case AttenuationCheck::NoNumber:
+        return {RepairStatus::BadAttenuation};
+      case AttenuationCheck::TooLarge:
+        return {RepairStatus::AttenuationTooLarge};
+    }
   }
   // A cancelled dialog gives no name, and an output derived from an empty name would not
   // stand beside any input: the run ends without writing anything.
@@ -64,9 +73,16 @@ Result Repair(const std::string& InputName, const std::string& OutputName,
   if (IsEarlierOutput(PlotText)) return {RepairStatus::AlreadyRepaired};
 
   PlotText = ReplaceText(std::move(PlotText), kSlashedZero, kPlainZero);
+  // The labels print levels; a plot that does not show both of them in the analyser's form
+  // (another instrument, a drawing, another unit) would get levels made up from whatever
+  // stands near "REF" and "LOG", or from nothing.
+  const PlotLevels levels = ReadPlotLevels(PlotText);
+  if (levels.found == LevelsFound::NoReference) return {RepairStatus::NoReferenceLevel};
+  if (levels.found == LevelsFound::NoScale) return {RepairStatus::NoScale};
   const std::string& AttenuationText = settings.attenuation_text;
-  const ReferenceLevel level = AppendOverlay(
-      PlotText, settings.correct_levels ? std::string_view(AttenuationText) : kNoAttenuation);
+  const ReferenceLevel level =
+      AppendOverlay(PlotText, levels,
+                    settings.correct_levels ? std::string_view(AttenuationText) : kNoAttenuation);
   if (settings.correct_levels) {
     CorrectLevels(PlotText, AttenuationText, level, settings.correct_markers);
   }

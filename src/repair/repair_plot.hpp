@@ -13,7 +13,7 @@ struct RepairSettings {
   bool correct_levels = false;  // shift the printed levels by the attenuation
   bool correct_markers = true;  // with correct_levels: the marker readout and label too
   // The attenuator's loss in dB as the user typed it; read only when correct_levels is set,
-  // and then it must be a number (IsAttenuationNumber).
+  // and then it must be a number below 1000 dB (CheckAttenuation).
   std::string attenuation_text = "0.0";
 };
 
@@ -23,10 +23,13 @@ enum class RepairStatus {
   InputReadFailed,  // reading the input failed part-way, or it changed meanwhile: nothing written
   CouldNotCreate,   // the output could not be created or written: nothing changed on disk
   BadAttenuation,   // the levels were to be corrected by a text that is no number
-  NotAPlot,         // the input holds no HPGL command at all: nothing written
-  AlreadyRepaired,  // the input is an earlier output of the repair: nothing written
-  OutputIsInput,    // the output's name leads to the input itself: nothing written
-  OutOfMemory,      // the plot does not fit into the memory left: nothing written
+  AttenuationTooLarge,  // ... or by a number of 1000 dB or more
+  NotAPlot,             // the input holds no HPGL command at all: nothing written
+  AlreadyRepaired,      // the input is an earlier output of the repair: nothing written
+  NoReferenceLevel,     // the plot prints no reference level to label the graticule with
+  NoScale,              // the plot prints a reference level, but no whole scale in dB/division
+  OutputIsInput,        // the output's name leads to the input itself: nothing written
+  OutOfMemory,          // the plot does not fit into the memory left: nothing written
 };
 
 struct RepairOutcome {

@@ -111,13 +111,14 @@ TEST(RepairPlotTest, CaptureInLargerFrameGetsOverlayOnItsGrid) {
 // --- Line ends and encodings ----------------------------------------------------------
 
 // Runs a repair of `input` without correction and returns the output without the overlay
-// (the plots here hold no "REF", "LOG" or "dB", so all three level labels read 0).
+// (the plots here print the annotations and nothing else near them, so the level labels
+// read -20, -60 and -100).
 std::string RepairedBody(const std::string& input) {
   TempFolder folder;
   WriteWholeFile(folder / "trace.plt", input);
   EXPECT_EQ(RepairPlotAt(folder / "trace.plt", Uncorrected()).status, RepairStatus::Written);
   const std::string output = ReadWholeFile(folder / "trace_neu.plt");
-  const std::string overlay = ExpectedOverlay("0", "0", "0");
+  const std::string overlay = AnnotatedOverlay();
   if (output.size() < overlay.size() ||
       output.compare(output.size() - overlay.size(), overlay.size(), overlay) != 0) {
     ADD_FAILURE() << "output does not end in the overlay";
@@ -140,20 +141,23 @@ TEST_P(InputBytesTest, ReachesPlotAsCrLfLines) {
   EXPECT_EQ(RepairedBody(GetParam().input), GetParam().body);
 }
 
-const char kLines[] = "IN;\r\nSP1;PA10,10;PD;PA20,20;PU;\r\nPA30,30;LBa\x03\r\n";
+// The opening command with the annotations behind it.
+const std::string kIn = "IN;" + std::string(kAnnotations);
+const std::string kLines = kIn + "\r\nSP1;PA10,10;PD;PA20,20;PU;\r\nPA30,30;LBa\x03\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     LineEnds, InputBytesTest,
     ::testing::Values(
-        BytesCase{"CrLf", "IN;\r\nSP1;PA10,10;PD;PA20,20;PU;\r\nPA30,30;LBa\x03\r\n", kLines},
-        BytesCase{"Lf", "IN;\nSP1;PA10,10;PD;PA20,20;PU;\nPA30,30;LBa\x03\n", kLines},
-        BytesCase{"Cr", "IN;\rSP1;PA10,10;PD;PA20,20;PU;\rPA30,30;LBa\x03\r", kLines},
-        BytesCase{"Mixed", "IN;\r\nSP1;PA10,10;PD;PA20,20;PU;\nPA30,30;LBa\x03\r", kLines},
-        BytesCase{"LastLineOpen", "IN;\nSP1;PA10,10;PD;PA20,20;PU;\r\nPA30,30;LBa\x03", kLines},
-        BytesCase{"LfInsideLabel", "PA30,30;LBa\nb\x03\r\n", "PA30,30;LBa\r\nb\x03\r\n"},
-        BytesCase{"LfCr", "IN;\n\rPU;\r\n", "IN;\r\n\r\nPU;\r\n"},
-        BytesCase{"NulEndsLine", std::string("IN;PU;\0SP1;\r\n", 13), "IN;PU;\r\nSP1;\r\n"},
-        BytesCase{"EmptyLinesBehindCommand", "IN;\r\n\r\n", "IN;\r\n\r\n"}),
+        BytesCase{"CrLf", kIn + "\r\nSP1;PA10,10;PD;PA20,20;PU;\r\nPA30,30;LBa\x03\r\n", kLines},
+        BytesCase{"Lf", kIn + "\nSP1;PA10,10;PD;PA20,20;PU;\nPA30,30;LBa\x03\n", kLines},
+        BytesCase{"Cr", kIn + "\rSP1;PA10,10;PD;PA20,20;PU;\rPA30,30;LBa\x03\r", kLines},
+        BytesCase{"Mixed", kIn + "\r\nSP1;PA10,10;PD;PA20,20;PU;\nPA30,30;LBa\x03\r", kLines},
+        BytesCase{"LastLineOpen", kIn + "\nSP1;PA10,10;PD;PA20,20;PU;\r\nPA30,30;LBa\x03", kLines},
+        BytesCase{"LfInsideLabel", kIn + "PA30,30;LBa\nb\x03\r\n",
+                  kIn + "PA30,30;LBa\r\nb\x03\r\n"},
+        BytesCase{"LfCr", kIn + "\n\rPU;\r\n", kIn + "\r\n\r\nPU;\r\n"},
+        BytesCase{"NulEndsLine", kIn + std::string("PU;\0SP1;\r\n", 10), kIn + "PU;\r\nSP1;\r\n"},
+        BytesCase{"EmptyLinesBehindCommand", kIn + "\r\n\r\n", kIn + "\r\n\r\n"}),
     [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,24 +165,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // UTF-8 is decoded to Latin-1: C3 A4 is one E4, and a character beyond Latin-1 is
         // one "?".
-        BytesCase{"Utf8", "\xEF\xBB\xBFIN;\r\nPA30,30;LB\xC3\xA4 \xE2\x82\xAC\x03\r\n",
-                  "IN;\r\nPA30,30;LB\xE4 ?\x03\r\n"},
-        BytesCase{"Utf16", "\xFF\xFE" + Utf16("IN;\r\nPA30,30;LB\xE4\x03\r\n"),
-                  "IN;\r\nPA30,30;LB\xE4\x03\r\n"},
+        BytesCase{"Utf8", "\xEF\xBB\xBF" + kIn + "\r\nPA30,30;LB\xC3\xA4 \xE2\x82\xAC\x03\r\n",
+                  kIn + "\r\nPA30,30;LB\xE4 ?\x03\r\n"},
+        BytesCase{"Utf16", "\xFF\xFE" + Utf16(kIn + "\r\nPA30,30;LB\xE4\x03\r\n"),
+                  kIn + "\r\nPA30,30;LB\xE4\x03\r\n"},
+        // A lone last byte behind a CR LF is a line of its own.
+        BytesCase{"Utf16LoneByteBehindCrLf", "\xFF\xFE" + Utf16(kIn + "\r\n") + "Z",
+                  kIn + "\r\n\r\n"},
+        BytesCase{"Utf16LoneByteBehindCr", "\xFF\xFE" + Utf16(kIn + "\r") + "Z", kIn + "\r\n"},
         // These marks are only skipped.
-        BytesCase{"Utf16BigEndianMark", "\xFE\xFFIN;\r\nPU;\r\n", "IN;\r\nPU;\r\n"},
-        BytesCase{"Utf32Mark", std::string("\xFF\xFE\0\0IN;\r\nPU;\r\n", 14), "IN;\r\nPU;\r\n"},
-        BytesCase{"Utf32BigEndianMark", std::string("\0\0\xFE\xFFIN;\r\nPU;\r\n", 14),
-                  "IN;\r\nPU;\r\n"},
-        BytesCase{"MarkAndCommand", "\xEF\xBB\xBFIN;", "IN;\r\n"}),
+        BytesCase{"Utf16BigEndianMark", "\xFE\xFF" + kIn + "\r\nPU;\r\n", kIn + "\r\nPU;\r\n"},
+        BytesCase{"Utf32Mark", std::string("\xFF\xFE\0\0", 4) + kIn + "\r\nPU;\r\n",
+                  kIn + "\r\nPU;\r\n"},
+        BytesCase{"Utf32BigEndianMark", std::string("\0\0\xFE\xFF", 4) + kIn + "\r\nPU;\r\n",
+                  kIn + "\r\nPU;\r\n"},
+        BytesCase{"MarkAndCommand", "\xEF\xBB\xBF" + kIn, kIn + "\r\n"}),
     [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
 
-// The slashed zeros are replaced before anything searches the plot, every one of them.
+// The slashed zeros are replaced before anything searches the plot, every one of them:
+// the annotations, too, are read only once they are whole.
 TEST(RepairPlotTest, ReplacesEverySlashedZero) {
-  EXPECT_EQ(RepairedBody(WithSlashedZeros("PA0,0;LBSTART 85.@@ MHz\x03PU;LB@\x03PU;\r\n")),
-            "PA0,0;LBSTART 85.00 MHz\x03PU;LB0\x03PU;\r\n");
+  EXPECT_EQ(RepairedBody(WithSlashedZeros("PA1270,6650;LBREF -2@.@ dBm\x03PU;"
+                                          "PA4300,6650;LBLOG 1@ dB/\x03PU;"
+                                          "PA0,0;LBSTART 85.@@ MHz\x03PU;LB@\x03PU;\r\n")),
+            std::string(kAnnotations) + "PA0,0;LBSTART 85.00 MHz\x03PU;LB0\x03PU;\r\n");
   // Parts of the sequence stay as they are.
-  EXPECT_EQ(RepairedBody("LB1\x03LB0\x08/\x03;LB2\x03\r\n"), "LB1\x03LB0\x08/\x03;LB2\x03\r\n");
+  EXPECT_EQ(RepairedBody(std::string(kAnnotations) + "LB1\x03LB0\x08/\x03;LB2\x03\r\n"),
+            std::string(kAnnotations) + "LB1\x03LB0\x08/\x03;LB2\x03\r\n");
 }
 
 // --- Names ------------------------------------------------------------------------------
@@ -187,8 +200,8 @@ TEST(RepairPlotTest, ReplacesEverySlashedZero) {
 // oddest: an upper-case ending is no ".plt", and a name without a dot loses two letters.
 TEST(RepairPlotTest, NamesOutputAfterInput) {
   TempFolder folder;
-  WriteWholeFile(folder / "TRACE.PLT", "IN;\r\n");
-  WriteWholeFile(folder / "halt", "IN;\r\n");
+  WriteWholeFile(folder / "TRACE.PLT", kIn + "\r\n");
+  WriteWholeFile(folder / "halt", kIn + "\r\n");
   EXPECT_EQ(RepairPlotAt(folder / "TRACE.PLT", Uncorrected()).status, RepairStatus::Written);
   EXPECT_EQ(RepairPlotAt(folder / "halt", Uncorrected()).status, RepairStatus::Written);
   EXPECT_EQ(Entries(folder.Name()),
@@ -233,8 +246,8 @@ TEST(RepairPlotTest, NoInputWritesNothing) {
 
 // --- Replacing the output ---------------------------------------------------------------
 
-const std::string kInput = "IN;PA0,7000;LBREF -20.0 dBm\x03PU;\r\n";
-const std::string kOutput = kInput + ExpectedOverlay("-20", "-20", "-20");
+const std::string kInput = "IN;PA0,7000;LBREF -20.0 dBm\x03PU;LBLOG 5 dB/\x03PU;\r\n";
+const std::string kOutput = kInput + ExpectedOverlay("-20", "-40", "-60");
 
 class ReplaceOutputTest : public ::testing::Test {
  protected:
@@ -523,7 +536,8 @@ TEST(RepairPlotTest, EarlierOutputIsKnownByItsContentNotItsName) {
 }
 
 // The refusals come in a fixed order: a bad attenuation before the file is read, then a
-// file that is no plot, then an earlier output, then an output that is the input.
+// file that is no plot, then an earlier output, then a plot without readable levels, then
+// an output that is the input.
 TEST(RepairPlotTest, RefusalsComeInTheirOrder) {
   KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
   TempFolder folder;
@@ -537,12 +551,21 @@ TEST(RepairPlotTest, RefusalsComeInTheirOrder) {
             RepairStatus::AlreadyRepaired);
   WriteWholeFile(folder / "orig_neu.plt", "just words\r\n");
   EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")).status, RepairStatus::NotAPlot);
+  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("1000")).status,
+            RepairStatus::AttenuationTooLarge);
+  WriteWholeFile(folder / "orig_neu.plt", "IN;LBREF -20.0 dBm\x03PU;\r\n");
+  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")).status, RepairStatus::NoScale);
+  WriteWholeFile(folder / "orig_neu.plt", "IN;LBLOG 10 dB/\x03PU;\r\n");
+  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")).status,
+            RepairStatus::NoReferenceLevel);
   WriteWholeFile(folder / "orig_neu.plt", Fixture("CaptureCorrected").input);
   EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")).status,
             RepairStatus::OutputIsInput);
   // A missing input is told before a text that is no plot can be.
   EXPECT_EQ(RepairPlotAt(folder / "missing.plt", CorrectedBy("10")).status, RepairStatus::NoInput);
   EXPECT_EQ(RepairPlotAt(folder / "missing.plt", CorrectedBy("1000")).status,
+            RepairStatus::AttenuationTooLarge);
+  EXPECT_EQ(RepairPlotAt(folder / "missing.plt", CorrectedBy("10 dB")).status,
             RepairStatus::BadAttenuation);
 }
 

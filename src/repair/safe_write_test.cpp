@@ -62,7 +62,7 @@ TEST_F(SafeWriteTest, ANewOutputIsAsPrivateAsItsInput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::oct << "input " << c.input << ", umask " << c.mask);
     fs::remove(output_);
-    WriteWholeFile(input_, "IN;PA0,0;\r\n");
+    WriteWholeFile(input_, "IN;PA0,0;" + std::string(kAnnotations) + "\r\n");
     ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
     ::umask(c.mask);
     ASSERT_EQ(RepairPlotAt(input_, Uncorrected()).status, RepairStatus::Written);
@@ -86,7 +86,7 @@ TEST_F(SafeWriteTest, AnEarlierOutputKeepsItsModeAsFarAsTheInputGrantsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << std::oct << "input " << c.input << ", earlier " << c.earlier);
-    WriteWholeFile(input_, "IN;\r\n");
+    WriteWholeFile(input_, "IN;" + std::string(kAnnotations) + "\r\n");
     ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
     WriteWholeFile(output_, kEarlier);
     ASSERT_EQ(::chmod(output_.c_str(), c.earlier), 0);
@@ -99,7 +99,7 @@ TEST_F(SafeWriteTest, AnEarlierOutputKeepsItsModeAsFarAsTheInputGrantsIt) {
 
 // An input of several buffers' length, with an annotation the repair edits.
 std::string LongInput() {
-  std::string text = "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;\r\n";
+  std::string text = "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;\r\n";
   while (text.size() < 3 * 4096 + 100) text += "PA1270,1100;PD;PA1342,1133;PU;\r\n";
   text.resize(3 * 4096 + 100);
   return text;
@@ -219,6 +219,79 @@ TEST_F(SafeWriteTest, AnInputWithoutEndIsReadOneByteBeyondItsLength) {
   // The file yields its length and one byte more, which shows that it did not end.
   EXPECT_EQ(os.handed, 10001u);
   EXPECT_EQ(ReadWholeFile(output_), kEarlier);
+}
+
+// The smallest screen the repair writes: one that prints its reference level and scale.
+constexpr std::string_view kScreen =
+    "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;\r\n";
+
+// A double quote is a letter of a name here: wherever it stands, the output is the input's
+// own name with its ending, in the input's own folder, and no file of a name cut at the
+// quote, or of a folder without it, is touched.
+TEST(QuotedNameTest, TheOutputIsNamedAfterTheWholeName) {
+  struct Case {
+    const char* input;   // within the test folder
+    const char* output;  // the same
+  };
+  const Case cases[] = {
+      {"trace\"2.plt", "trace\"2_neu.plt"},
+      {"\"trace.plt", "\"trace_neu.plt"},
+      {"trace.plt\"", "trace.plt\"_neu.plt"},
+      {"\"trace.plt\"", "\"trace.plt\"_neu.plt"},
+      {"\"", "\"_neu.plt"},
+      {"\"sub/x.plt", "\"sub/x_neu.plt"},
+      {"sub\"/x.plt", "sub\"/x_neu.plt"},
+      {"sub/\"x.plt", "sub/\"x_neu.plt"},
+      {"sub/x\".plt", "sub/x\"_neu.plt"},
+  };
+  // What a name cut at a quote, or stripped of its leading one, would lead to instead.
+  const char* const unrelated[] = {"trace_neu.plt", "_neu.plt", "sub/x_neu.plt", "x_neu.plt"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    TempFolder folder;
+    for (const char* sub : {"sub", "\"sub", "sub\""}) fs::create_directory(folder / sub);
+    for (const char* name : unrelated) WriteWholeFile(folder / name, kEarlier);
+    WriteWholeFile(folder / c.input, kScreen);
+    const std::set<std::string> before = Entries(folder.Name());
+    const RepairOutcome outcome = RepairPlotAt(folder / c.input, Uncorrected());
+    EXPECT_EQ(outcome.status, RepairStatus::Written);
+    EXPECT_EQ(outcome.output, folder / c.output);
+    EXPECT_NE(ReadWholeFile(folder / c.output), kEarlier);
+    for (const char* name : unrelated) EXPECT_EQ(ReadWholeFile(folder / name), kEarlier) << name;
+    std::set<std::string> expected = before;
+    const std::string top = fs::path(c.output).begin()->string();
+    expected.insert(top);
+    EXPECT_EQ(Entries(folder.Name()), expected);
+  }
+}
+
+// A plot reached through a folder link that another program turns to another folder while
+// the repair writes: the output goes whole beside the plot that was read, and the other
+// folder's file of the output's name stays as it was.
+TEST(FolderLinkTest, ALinkTurnedWhileTheOutputIsWrittenLeavesTheOtherFolderAlone) {
+  TempFolder folder;
+  ASSERT_TRUE(fs::create_directory(folder / "A"));
+  ASSERT_TRUE(fs::create_directory(folder / "B"));
+  WriteWholeFile(folder / "A/x.plt", kScreen);
+  WriteWholeFile(folder / "B/x.plt", kScreen);
+  WriteWholeFile(folder / "B/x_neu.plt", kEarlier);
+  fs::create_directory_symlink("A", folder / "cur");
+  ActingOsFiles turning(OsCall::Write, [&] {
+    fs::create_directory_symlink("B", folder / "cur.new");
+    fs::rename(folder / "cur.new", folder / "cur");
+  });
+  RepairOutcome outcome;
+  {
+    ScopedOsFiles scope(turning);
+    outcome = RepairPlotAt(folder / "cur/x.plt", Uncorrected());
+  }
+  ASSERT_TRUE(turning.acted());
+  EXPECT_EQ(outcome.status, RepairStatus::Written);
+  EXPECT_EQ(fs::read_symlink(folder / "cur"), "B") << "the premise: the link was turned";
+  EXPECT_TRUE(ReadWholeFile(folder / "A/x_neu.plt").starts_with(kScreen));
+  EXPECT_EQ(ReadWholeFile(folder / "B/x_neu.plt"), kEarlier);
+  EXPECT_EQ(Entries(folder / "A"), (std::set<std::string>{"x.plt", "x_neu.plt"}));
+  EXPECT_EQ(Entries(folder / "B"), (std::set<std::string>{"x.plt", "x_neu.plt"}));
 }
 
 }  // namespace

@@ -12,10 +12,21 @@ void FaultyOsFiles::FailFrom(OsCall call, int nth, FileProblem problem) {
   from_problem_[Index(call)] = problem;
 }
 
+void FaultyOsFiles::ActBefore(OsCall call, int nth, std::function<void()> act) {
+  act_call_ = call;
+  act_nth_ = nth;
+  act_ = std::move(act);
+  acted_ = false;
+}
+
 FileProblem FaultyOsFiles::Fails(OsCall call) {
   const std::size_t i = Index(call);
   const int n = ++calls_[i];
   trail_.push_back(call);
+  if (call == act_call_ && n == act_nth_ && act_) {
+    acted_ = true;
+    act_();
+  }
   if (n == fail_nth_[i]) return nth_problem_[i];
   if (fail_from_[i] > 0 && n >= fail_from_[i]) return from_problem_[i];
   return FileProblem::None;
@@ -57,24 +68,40 @@ FileProblem FaultyOsFiles::LinkStatus(const std::string& name, OsFileStatus* sta
   return FailOr(Fails(OsCall::Status), [&] { return real_.LinkStatus(name, status); });
 }
 
-FileProblem FaultyOsFiles::MayWrite(const std::string& name) {
-  return FailOr(Fails(OsCall::Access), [&] { return real_.MayWrite(name); });
+FileProblem FaultyOsFiles::OpenFolder(const std::string& folder, OsFolder* opened) {
+  return FailOr(Fails(OsCall::Folder), [&] { return real_.OpenFolder(folder, opened); });
 }
 
-FileProblem FaultyOsFiles::CreateNew(const std::string& name, OsHandle* handle) {
-  return FailOr(Fails(OsCall::Create), [&] { return real_.CreateNew(name, handle); });
+FileProblem FaultyOsFiles::LinkStatusIn(const OsFolder& folder, const std::string& leaf,
+                                        OsFileStatus* status) {
+  return FailOr(Fails(OsCall::Status), [&] { return real_.LinkStatusIn(folder, leaf, status); });
 }
 
-FileProblem FaultyOsFiles::CreateUnnamed(const std::string& name, OsHandle* handle) {
-  return FailOr(Fails(OsCall::Unnamed), [&] { return real_.CreateUnnamed(name, handle); });
+FileProblem FaultyOsFiles::NameStampIn(const OsFolder& folder, const std::string& leaf,
+                                       OsFileStamp* stamp) {
+  return FailOr(Fails(OsCall::Stamp), [&] { return real_.NameStampIn(folder, leaf, stamp); });
 }
 
-FileProblem FaultyOsFiles::LinkUnnamed(OsHandle handle, const std::string& name) {
-  return FailOr(Fails(OsCall::Link), [&] { return real_.LinkUnnamed(handle, name); });
+FileProblem FaultyOsFiles::MayWriteIn(const OsFolder& folder, const std::string& leaf) {
+  return FailOr(Fails(OsCall::Access), [&] { return real_.MayWriteIn(folder, leaf); });
 }
 
-FileProblem FaultyOsFiles::RemoveUnheld(const std::string& name) {
-  return FailOr(Fails(OsCall::RemoveUnheld), [&] { return real_.RemoveUnheld(name); });
+FileProblem FaultyOsFiles::CreateNewIn(const OsFolder& folder, const std::string& leaf,
+                                       OsHandle* handle) {
+  return FailOr(Fails(OsCall::Create), [&] { return real_.CreateNewIn(folder, leaf, handle); });
+}
+
+FileProblem FaultyOsFiles::CreateUnnamedIn(const OsFolder& folder, OsHandle* handle) {
+  return FailOr(Fails(OsCall::Unnamed), [&] { return real_.CreateUnnamedIn(folder, handle); });
+}
+
+FileProblem FaultyOsFiles::LinkUnnamedIn(OsHandle handle, const OsFolder& folder,
+                                         const std::string& leaf) {
+  return FailOr(Fails(OsCall::Link), [&] { return real_.LinkUnnamedIn(handle, folder, leaf); });
+}
+
+FileProblem FaultyOsFiles::RemoveUnheldIn(const OsFolder& folder, const std::string& leaf) {
+  return FailOr(Fails(OsCall::RemoveUnheld), [&] { return real_.RemoveUnheldIn(folder, leaf); });
 }
 
 FileProblem FaultyOsFiles::Write(OsHandle handle, const char* bytes, std::size_t size,
@@ -100,16 +127,17 @@ unsigned FaultyOsFiles::NewFilePermissions(unsigned permissions) {
   return real_.NewFilePermissions(permissions);
 }
 
-FileProblem FaultyOsFiles::Rename(const std::string& from, const std::string& to) {
-  return FailOr(Fails(OsCall::Rename), [&] { return real_.Rename(from, to); });
+FileProblem FaultyOsFiles::RenameIn(const OsFolder& folder, const std::string& from,
+                                    const std::string& to) {
+  return FailOr(Fails(OsCall::Rename), [&] { return real_.RenameIn(folder, from, to); });
 }
 
-FileProblem FaultyOsFiles::Remove(const std::string& name) {
-  return FailOr(Fails(OsCall::Remove), [&] { return real_.Remove(name); });
+FileProblem FaultyOsFiles::RemoveIn(const OsFolder& folder, const std::string& leaf) {
+  return FailOr(Fails(OsCall::Remove), [&] { return real_.RemoveIn(folder, leaf); });
 }
 
-FileProblem FaultyOsFiles::SyncFolder(const std::string& name) {
-  return FailOr(Fails(OsCall::SyncFolder), [&] { return real_.SyncFolder(name); });
+FileProblem FaultyOsFiles::FlushFolder(const OsFolder& folder) {
+  return FailOr(Fails(OsCall::SyncFolder), [&] { return real_.FlushFolder(folder); });
 }
 
 FileProblem FaultyOsFiles::RandomBytes(unsigned char* bytes, std::size_t size) {
@@ -118,9 +146,9 @@ FileProblem FaultyOsFiles::RandomBytes(unsigned char* bytes, std::size_t size) {
 
 std::string FaultyOsFiles::FolderOf(const std::string& name) { return real_.FolderOf(name); }
 
-std::vector<std::string> FaultyOsFiles::FolderEntries(const std::string& name) {
+std::vector<std::string> FaultyOsFiles::ListFolder(const OsFolder& folder) {
   return Fails(OsCall::List) != FileProblem::None ? std::vector<std::string>()
-                                                  : real_.FolderEntries(name);
+                                                  : real_.ListFolder(folder);
 }
 
 std::uint64_t FaultyOsFiles::ProcessId() { return real_.ProcessId(); }

@@ -11,12 +11,14 @@
 
 namespace kurvolin {
 
-// The kinds of call that can be made to fail. Open is OpenForReading, Create CreateNew,
-// Access MayWrite, Status LinkStatus; Stamp both ways of taking a stamp, a file's or a
-// folder's. A failing List finds the folder empty, a failing ProcessRuns cannot tell and says
-// the process runs.
+// The kinds of call that can be made to fail. Open is OpenForReading, Folder OpenFolder,
+// Create CreateNewIn, Unnamed CreateUnnamedIn, Link LinkUnnamedIn, Access MayWriteIn,
+// Status either LinkStatus, Rename RenameIn, Remove RemoveIn, SyncFolder FlushFolder; Stamp
+// every way of taking a stamp, a file's, a name's or a folder's. A failing List finds the
+// folder empty, a failing ProcessRuns cannot tell and says the process runs.
 enum class OsCall {
   Open,
+  Folder,
   Read,
   Stamp,
   Close,
@@ -45,7 +47,8 @@ inline constexpr std::size_t kOsCallKinds = static_cast<std::size_t>(OsCall::Pro
 inline constexpr FileProblem kSystemProblems[] = {
     FileProblem::Missing,      FileProblem::Folder,   FileProblem::NotRegular,
     FileProblem::AccessDenied, FileProblem::ReadOnly, FileProblem::ReadOnlyDisk,
-    FileProblem::DiskFull,     FileProblem::InUse,    FileProblem::Other,
+    FileProblem::DiskFull,     FileProblem::InUse,    FileProblem::TooLarge,
+    FileProblem::NameTooLong,  FileProblem::BadName,  FileProblem::Other,
 };
 
 // Passes every call on to another OsFiles (the platform's unless told otherwise) and
@@ -60,6 +63,11 @@ class FaultyOsFiles : public OsFiles {
   void FailNth(OsCall call, int nth, FileProblem problem = FileProblem::Other);
   // The nth call of the kind and every later one fail, with `problem`.
   void FailFrom(OsCall call, int nth, FileProblem problem = FileProblem::Other);
+  // Does `act` just before the nth call of the kind (1 for the first) goes on, as whatever
+  // else on the system might do at that moment: a link turned, a file put in place.
+  void ActBefore(OsCall call, int nth, std::function<void()> act);
+  // Whether the act came: the premise of a test that the run got as far as that call.
+  bool Acted() const { return acted_; }
   // Every write passes at most `most` bytes on, as a pipe or a nearly full disk may take
   // fewer than offered; 0 lifts the limit.
   void LimitWrites(std::size_t most) { write_limit_ = most; }
@@ -74,22 +82,30 @@ class FaultyOsFiles : public OsFiles {
   FileProblem NameStamp(const std::string& name, OsFileStamp* stamp) override;
   FileProblem Close(OsHandle handle) override;
   FileProblem LinkStatus(const std::string& name, OsFileStatus* status) override;
-  FileProblem MayWrite(const std::string& name) override;
-  FileProblem CreateNew(const std::string& name, OsHandle* handle) override;
-  FileProblem CreateUnnamed(const std::string& name, OsHandle* handle) override;
-  FileProblem LinkUnnamed(OsHandle handle, const std::string& name) override;
-  FileProblem RemoveUnheld(const std::string& name) override;
+  FileProblem OpenFolder(const std::string& folder, OsFolder* opened) override;
+  FileProblem LinkStatusIn(const OsFolder& folder, const std::string& leaf,
+                           OsFileStatus* status) override;
+  FileProblem NameStampIn(const OsFolder& folder, const std::string& leaf,
+                          OsFileStamp* stamp) override;
+  FileProblem MayWriteIn(const OsFolder& folder, const std::string& leaf) override;
+  FileProblem CreateNewIn(const OsFolder& folder, const std::string& leaf,
+                          OsHandle* handle) override;
+  FileProblem CreateUnnamedIn(const OsFolder& folder, OsHandle* handle) override;
+  FileProblem LinkUnnamedIn(OsHandle handle, const OsFolder& folder,
+                            const std::string& leaf) override;
+  FileProblem RemoveUnheldIn(const OsFolder& folder, const std::string& leaf) override;
   FileProblem Write(OsHandle handle, const char* bytes, std::size_t size,
                     std::size_t* put) override;
   FileProblem Sync(OsHandle handle) override;
   FileProblem SetPermissions(OsHandle handle, unsigned permissions) override;
   FileProblem SetGroup(OsHandle handle, std::int64_t group) override;
   unsigned NewFilePermissions(unsigned permissions) override;
-  FileProblem Rename(const std::string& from, const std::string& to) override;
-  FileProblem Remove(const std::string& name) override;
-  FileProblem SyncFolder(const std::string& name) override;
+  FileProblem RenameIn(const OsFolder& folder, const std::string& from,
+                       const std::string& to) override;
+  FileProblem RemoveIn(const OsFolder& folder, const std::string& leaf) override;
+  FileProblem FlushFolder(const OsFolder& folder) override;
   std::string FolderOf(const std::string& name) override;
-  std::vector<std::string> FolderEntries(const std::string& name) override;
+  std::vector<std::string> ListFolder(const OsFolder& folder) override;
   FileProblem RandomBytes(unsigned char* bytes, std::size_t size) override;
   std::uint64_t ProcessId() override;
   bool ProcessRuns(std::uint64_t id) override;
@@ -111,6 +127,10 @@ class FaultyOsFiles : public OsFiles {
   std::array<FileProblem, kOsCallKinds> nth_problem_{};
   std::array<FileProblem, kOsCallKinds> from_problem_{};
   std::size_t write_limit_ = 0;
+  OsCall act_call_ = OsCall::Open;
+  int act_nth_ = 0;  // 0: none
+  std::function<void()> act_;
+  bool acted_ = false;
 };
 
 // Does `act` at the first read or the first write (whichever `call` names, Read or Write)

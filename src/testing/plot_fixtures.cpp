@@ -189,24 +189,10 @@ std::vector<RepairFixture> MakeFixtures() {
       {"PlotCorrectedByZero", plot, CorrectedBy("0.0"),
        Cat({kFrame, kReference20, kSoftkey20, kReadout45Stacked, kTrace, kMarker45, kEnd}) +
            ExpectedOverlay("-20", "-60", "-100") + std::string(kExpectedNote)},
-      // The softkey's "REF" is the first one: the reference reads as 0 and the annotation,
-      // whose "dBm" lies in the softkey's value label, is left alone.
-      {"SoftkeyBeforeReference",
-       WithSlashedZeros(
-           Cat({kFrame, kSoftkeyIn, kReferenceIn, kReadoutIn, kTrace, kMarkerIn, kEnd})),
-       CorrectedBy("10"),
-       Cat({kFrame, kSoftkey10, kReference20, kReadout35, kTrace, kMarker35, kEnd}) +
-           ExpectedOverlay("10", "-30", "-70") + std::string(kExpectedNote)},
       // The readout and the marker label show a level difference, which stays.
       {"DeltaMarker", DeltaMarkerPlot(), CorrectedBy("10"),
        Cat({kFrame, kReference10, kSoftkey10, kReadout45, kTrace, kDeltaMarker45, kEnd}) +
            ExpectedOverlay("-10", "-50", "-90") + std::string(kExpectedNote)},
-      // Nothing to correct in front of the readout's "dBm"; the reference reads as 0.
-      {"NoReference",
-       WithSlashedZeros(Cat({kFrame, kScaleOnlyIn, kReadoutIn, kTrace, kMarkerIn, kEnd})),
-       CorrectedBy("10"),
-       Cat({kFrame, kScaleOnly, kReadout35, kTrace, kMarker35, kEnd}) +
-           ExpectedOverlay("10", "-30", "-70") + std::string(kExpectedNote)},
       // The fraction is kept in the annotation; the labels drop it toward zero.
       {"ReferenceWithFraction",
        WithSlashedZeros(Cat({kFrame, kFractionReferenceIn, kFractionSoftkeyIn, kReadoutIn, kTrace,
@@ -272,6 +258,93 @@ std::string WideUnits(std::string_view mark, std::string_view text, int width, b
   return units;
 }
 
+// Plots whose levels the analyser prints in a form the labels cannot be made of, or not at
+// all, as the analyser and other instruments write them.
+std::vector<RefusedFixture> MakeUnreadableLevelsFixtures() {
+  // The analyser set to another unit: the reference, the softkey's value and the readout
+  // all in it.
+  const auto in_unit = [](std::string_view reference, std::string_view level,
+                          std::string_view marker) {
+    return WithSlashedZeros(
+        Cat({kFrame, "PA1270,6650;LBREF ", reference, "\x03PU;PA4300,6650;LBLOG 1@ dB/\x03PU;\r\n",
+             "PA8600,6000;LBREF LEVEL\x03PU;PA8600,5850;LB\r\n", level,
+             "\x03PU;\r\n"
+             "PA5600,6650;LBMARKER\x03PU;PA5600,6500;LB88.5@ MHz\x03PU;"
+             "PA5600,6350;LB",
+             marker, "\x03PU;\r\n", kTrace, kEnd}));
+  };
+  // The analyser's plot with the reference and scale line replaced.
+  const auto annotated = [](std::string_view annotations) {
+    return WithSlashedZeros(
+        Cat({kFrame, annotations, kSoftkeyIn, kReadoutIn, kTrace, kMarkerIn, kEnd}));
+  };
+  // A capture with the stacked scale replaced.
+  const auto capture_scaled = [](std::string_view scale) {
+    return WithSlashedZeros(
+        Cat({kCaptureHead, "PA4300,6650;LBLOG\x03PU;PA4300,6650;LB\n", scale,
+             "\x03PU;PA4300,6500;LB\ndB/\x03PU;"
+             "PA1270,700;LBSTART 85.@@ MHz\x03PU;"
+             "PA7000,6650;LB  -56.48 dBm\x03PU;PA6900,6550;LBMKR 88.5@ MHz\x03PU;"
+             "PA1270,2655;PD;PA1352,2771,1418,2611,1480,3900,1546,2640;PU;"
+             "SP2LT ;PU;SP;\r\n"}));
+  };
+  // Another analyser family: "RL" for the reference, the scale without "LOG", ten
+  // divisions in a frame of its own.
+  const std::string other_instrument =
+      "IN;DF;SP1;PU;PA72,16;PD;PA72,7987,10072,7987,10072,16,72,16;PU;"
+      "PA72,8100;LBRL 0dBm\x03;PA3000,8100;LB10dB/\x03;PA6000,8100;LBATTEN 10dB\x03;"
+      "PA72,-150;LBCENTER 100.0MHz\x03;PA6000,-150;LBSPAN 20.00MHz\x03;"
+      "PA72,6000;PD;PA1072,6100,2072,5900,3072,7000,4072,6050;PU;SP0;\r\n";
+  // A drawing: a logo of strokes and a title in another plotter's words.
+  const std::string logo =
+      "IN;SP1;PA1000,1000;PD;PA3000,1000,3000,3000,1000,3000,1000,1000;PU;"
+      "PA1500,1500;PD;PA2500,2500;PU;PA1500,2500;PD;PA2500,1500;PU;"
+      "SP2;PA1000,3500;SI0.3,0.45;LBKURVEN UND LOGOS\x03;SP0;\r\n";
+  constexpr RepairStatus kNoReference = RepairStatus::NoReferenceLevel;
+  constexpr RepairStatus kNoScale = RepairStatus::NoScale;
+  return {
+      // The softkey's "REF LEVEL" is the first "REF": the annotation behind it goes unread.
+      {"SoftkeyBeforeReference", "trace.plt",
+       WithSlashedZeros(
+           Cat({kFrame, kSoftkeyIn, kReferenceIn, kReadoutIn, kTrace, kMarkerIn, kEnd})),
+       CorrectedBy("10"), kNoReference},
+      {"SoftkeyBeforeReferenceUncorrected", "trace.plt",
+       WithSlashedZeros(
+           Cat({kFrame, kSoftkeyIn, kReferenceIn, kReadoutIn, kTrace, kMarkerIn, kEnd})),
+       Uncorrected(), kNoReference},
+      {"NoReference", "trace.plt",
+       WithSlashedZeros(Cat({kFrame, kScaleOnlyIn, kReadoutIn, kTrace, kMarkerIn, kEnd})),
+       CorrectedBy("10"), kNoReference},
+      {"ReferenceInDbuv", "trace.plt", in_unit("1@7.@ dBuV", "1@7.@ dBuV", "61.63 dBuV"),
+       Uncorrected(), kNoReference},
+      {"ReferenceInDbmv", "trace.plt", in_unit("2@.@ dBmV", "2@.@ dBmV", "-25.37 dBmV"),
+       CorrectedBy("10"), kNoReference},
+      {"ReferenceInMillivolts", "trace.plt", in_unit("223.6 mV", "223.6 mV", "12.@4 mV"),
+       Uncorrected(), kNoReference},
+      {"ReferenceWithoutSpace", "trace.plt",
+       annotated("PA1270,6650;LBREF-2@.@ dBm\x03PU;PA4300,6650;LBLOG 1@ dB/\x03PU;\r\n"),
+       Uncorrected(), kNoReference},
+      {"ReferenceWithoutUnit", "trace.plt",
+       annotated("PA1270,6650;LBREF -2@.@\x03PU;PA4300,6650;LBLOG 1@ dB/\x03PU;\r\n"),
+       CorrectedBy("10"), kNoReference},
+      {"OtherInstrument", "hp8563e.plt", other_instrument, Uncorrected(), kNoReference},
+      {"OtherInstrumentCorrected", "hp8563e.plt", other_instrument, CorrectedBy("10"),
+       kNoReference},
+      {"Logo", "logo.plt", logo, Uncorrected(), kNoReference},
+      {"ScaleFraction", "trace.plt",
+       annotated("PA1270,6650;LBREF -2@.@ dBm\x03PU;PA4300,6650;LBLOG @.5 dB/\x03PU;\r\n"),
+       Uncorrected(), kNoScale},
+      {"ScaleMissing", "trace.plt", annotated("PA1270,6650;LBREF -2@.@ dBm\x03PU;\r\n"),
+       CorrectedBy("10"), kNoScale},
+      // The linear scale prints no dB per division.
+      {"ScaleLinear", "trace.plt",
+       annotated("PA1270,6650;LBREF -2@.@ dBm\x03PU;PA4300,6650;LBLIN\x03PU;\r\n"), Uncorrected(),
+       kNoScale},
+      {"CaptureScaleFraction", "capture.plt", capture_scaled("@.5"), CorrectedBy("10"), kNoScale},
+      {"CaptureScaleZero", "capture.plt", capture_scaled("@"), Uncorrected(), kNoScale},
+  };
+}
+
 std::vector<RefusedFixture> MakeRefusedFixtures() {
   const std::string plot = AnalyserPlot();
   const std::string capture = CapturePlot();
@@ -308,6 +381,14 @@ std::vector<RefusedFixture> MakeRefusedFixtures() {
        RepairStatus::BadAttenuation},
       {"AttenuationNoNumberOnEmptyInput", "trace.plt", "", CorrectedBy("abc"),
        RepairStatus::BadAttenuation},
+      {"AttenuationTooLarge", "trace.plt", capture, CorrectedBy("1000"),
+       RepairStatus::AttenuationTooLarge},
+      // Below 1000 as typed, 1000.0 as added.
+      {"AttenuationTooLargeAsAdded", "trace.plt", capture, CorrectedBy("999.99999"),
+       RepairStatus::AttenuationTooLarge},
+      // The attenuation is told before the levels can be.
+      {"AttenuationTooLargeWithoutLevels", "logo.plt", "IN;SP1;PA0,0;PD;PA100,100;PU;",
+       CorrectedBy("-1000,0"), RepairStatus::AttenuationTooLarge},
   };
 }
 
@@ -349,6 +430,8 @@ std::string ExpectedOverlay(std::string_view top, std::string_view middle,
               bottom,
               "dBm\x03PU;\r"});
 }
+
+std::string AnnotatedOverlay() { return ExpectedOverlay("-20", "-60", "-100"); }
 
 const std::string_view kExpectedNoteOnLargeFrame =
     "SP2;PA4,10925;LBPegel wurden korrigiert (wg. externem Daempfungsglied) \x03PU;\r";
@@ -412,7 +495,24 @@ const std::vector<RepairFixture>& MarkersKeptFixtures() {
 }
 
 const std::vector<RefusedFixture>& RefusedFixtures() {
-  static const std::vector<RefusedFixture> fixtures = MakeRefusedFixtures();
+  static const std::vector<RefusedFixture> fixtures = [] {
+    std::vector<RefusedFixture> all = MakeRefusedFixtures();
+    for (RefusedFixture& f : MakeUnreadableLevelsFixtures()) all.push_back(std::move(f));
+    return all;
+  }();
+  return fixtures;
+}
+
+const std::vector<RefusedFixture>& UnreadableLevelsFixtures() {
+  static const std::vector<RefusedFixture> fixtures = [] {
+    std::vector<RefusedFixture> some;
+    for (const RefusedFixture& f : RefusedFixtures()) {
+      if (f.outcome == RepairStatus::NoReferenceLevel || f.outcome == RepairStatus::NoScale) {
+        some.push_back(f);
+      }
+    }
+    return some;
+  }();
   return fixtures;
 }
 
@@ -452,6 +552,15 @@ void PrintTo(RepairStatus status, std::ostream* os) {
     case RepairStatus::OutOfMemory:
       *os << "OutOfMemory";
       return;
+    case RepairStatus::AttenuationTooLarge:
+      *os << "AttenuationTooLarge";
+      return;
+    case RepairStatus::NoReferenceLevel:
+      *os << "NoReferenceLevel";
+      return;
+    case RepairStatus::NoScale:
+      *os << "NoScale";
+      return;
   }
   *os << "RepairStatus " << static_cast<int>(status);
 }
@@ -463,6 +572,15 @@ void PrintTo(FileProblem problem, std::ostream* os) {
       return;
     case FileProblem::Missing:
       *os << "Missing";
+      return;
+    case FileProblem::TooLarge:
+      *os << "TooLarge";
+      return;
+    case FileProblem::NameTooLong:
+      *os << "NameTooLong";
+      return;
+    case FileProblem::BadName:
+      *os << "BadName";
       return;
     case FileProblem::Folder:
       *os << "Folder";

@@ -18,6 +18,14 @@ namespace kurvolin {
 // for a label that reads -20dBm).
 std::string ExpectedOverlay(std::string_view top, std::string_view middle, std::string_view bottom);
 
+// The analyser's reference and scale annotations, the slashed zeros made plain: what a plot
+// must print to be repaired at all, for the tests whose point lies elsewhere. The level
+// labels of a plot that prints them and nothing else near them read -20, -60 and -100
+// (kAnnotatedOverlay) without the correction.
+inline constexpr std::string_view kAnnotations =
+    "PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;";
+std::string AnnotatedOverlay();
+
 // The note that CorrectLevels appends.
 extern const std::string_view kExpectedNote;
 
@@ -64,7 +72,7 @@ const std::vector<RepairFixture>& RepairFixtures();
 const std::vector<RepairFixture>& MarkersKeptFixtures();
 
 // A file that the repair refuses, with nothing written: one no plot should be, an earlier
-// output, or settings that cannot be right.
+// output, a plot whose levels cannot be read, or settings that cannot be right.
 struct RefusedFixture {
   std::string name;       // a test name: letters, digits and "_"
   std::string file_name;  // what the user called the file, without a folder
@@ -76,6 +84,9 @@ struct RefusedFixture {
 inline void PrintTo(const RefusedFixture& fixture, std::ostream* os) { *os << fixture.name; }
 
 const std::vector<RefusedFixture>& RefusedFixtures();
+
+// Those of the refused whose reference or scale cannot be read.
+const std::vector<RefusedFixture>& UnreadableLevelsFixtures();
 
 // The fixture of that name, or nullptr.
 const RepairFixture* FixtureNamed(std::string_view name);

@@ -9,6 +9,7 @@
 
 #include "repair/correction.hpp"
 #include "repair/overlay.hpp"
+#include "repair/plot_levels.hpp"
 #include "repair/plot_texts.hpp"
 #include "text/text_ops.hpp"
 #include "trace/screen_plots.hpp"
@@ -304,7 +305,9 @@ TEST(TracePlot, RepairedPlotTracesAsCorrected) {
   layout.capture_style = true;
   const std::string plot = MakeScreenPlot(layout).text;
   std::string repaired = ReplaceText(plot, kSlashedZero, kPlainZero);
-  const ReferenceLevel level = AppendOverlay(repaired, "10");
+  const PlotLevels levels = ReadPlotLevels(repaired);
+  ASSERT_EQ(levels.found, LevelsFound::Both);
+  const ReferenceLevel level = AppendOverlay(repaired, levels, "10");
   CorrectLevels(repaired, "10", level, true);
   ASSERT_NE(repaired.find("REF -20.0 dBm"), std::string::npos);
 

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
+#include "files/os_file.hpp"
 #include "ui/event_loop.hpp"
 #include "ui/main_window.hpp"
 #include "ui/window_layer.hpp"
 
 int main() {
   using namespace kurvolin;
+  ReportFileSizeLimitAsFailure();
   if (!InitWindowLayer()) {
     std::fputs("kurvolin: no display found, so the window cannot be opened\n", stderr);
     return 1;

@@ -44,8 +44,9 @@ void RepairPlotFile() {
   if (settings.correct_levels) {
     settings.attenuation_text = GetControlText(FieldAttenuation);
     // Refused before the user picks a file, which could not be repaired with it anyway.
-    if (!IsAttenuationNumber(settings.attenuation_text)) {
-      Tell(AttenuationRefusal());
+    const AttenuationCheck check = CheckAttenuation(settings.attenuation_text);
+    if (check != AttenuationCheck::Number) {
+      Tell(AttenuationRefusal(check));
       return;
     }
   }

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "testing/file_helpers.hpp"
+#include "testing/plot_fixtures.hpp"
 #include "testing/temp_folder.hpp"
 #include "ui/main_window.hpp"
 #include "ui/repair_plot_file.hpp"
@@ -85,6 +87,7 @@ TEST_F(RepairPlotFileTest, ACancelRunsNoRepairAndLeavesTheFooter) {
 struct AttenuationCase {
   const char* text;
   bool taken;
+  bool too_large = false;  // refused as a number of 1000 dB or more
 };
 
 void PrintTo(const AttenuationCase& row, std::ostream* out) { *out << '"' << row.text << '"'; }
@@ -92,8 +95,8 @@ void PrintTo(const AttenuationCase& row, std::ostream* out) { *out << '"' << row
 class AttenuationTest : public MainWindowTest,
                         public testing::WithParamInterface<AttenuationCase> {};
 
-// A text that is no number is refused before the dialog opens: no file is chosen, none
-// read, none written.
+// A text that is no number, or a number of 1000 dB or more, is refused before the dialog
+// opens: no file is chosen, none read, none written.
 TEST_P(AttenuationTest, ANumberOpensTheDialogAnythingElseTheBox) {
   SetCheckState(CheckCorrectLevels, 1);
   UpdateCorrectionControls();
@@ -111,8 +114,14 @@ TEST_P(AttenuationTest, ANumberOpensTheDialogAnythingElseTheBox) {
   EXPECT_TRUE(recorded.repairs.empty());
   ASSERT_EQ(recorded.boxes.size(), 1u);
   EXPECT_EQ(recorded.boxes[0].caption, "Information");
-  EXPECT_EQ(recorded.boxes[0].text, "Die Daempfung ist keine Zahl!");
-  EXPECT_EQ(GetControlText(TextFooter), "Nicht gespeichert: die Daempfung ist keine Zahl");
+  if (GetParam().too_large) {
+    EXPECT_EQ(recorded.boxes[0].text, "Die Daempfung muss unter 1000 dB liegen!");
+    EXPECT_EQ(GetControlText(TextFooter),
+              "Nicht gespeichert: die Daempfung muss unter 1000 dB liegen");
+  } else {
+    EXPECT_EQ(recorded.boxes[0].text, "Die Daempfung ist keine Zahl!");
+    EXPECT_EQ(GetControlText(TextFooter), "Nicht gespeichert: die Daempfung ist keine Zahl");
+  }
 
   // With the correction off the field is not read at all.
   recorded.boxes.clear();
@@ -125,11 +134,26 @@ TEST_P(AttenuationTest, ANumberOpensTheDialogAnythingElseTheBox) {
 }
 
 const AttenuationCase kAttenuationCases[] = {
-    {"10", true},     {"12.5", true},  {" -3,5 ", true},
-    {"+999.9", true}, {"0.0", true},   {"abc", false},
-    {"", false},      {"10;5", false}, {"10.5.3", false},
-    {"1e3", false},   {"1000", false}, {"5.", false},
-    {".5", false},    {"- 5", false},  {"99999999999999999999999999999999999999999", false},
+    {"10", true},
+    {"12.5", true},
+    {" -3,5 ", true},
+    {"+999.9", true},
+    {"0.0", true},
+    {"\t10\t", true},
+    {"abc", false},
+    {"", false},
+    {"10;5", false},
+    {"10.5.3", false},
+    {"1e3", false},
+    {"5.", false},
+    {".5", false},
+    {"- 5", false},
+    {"10 dB", false},
+    {"1000", false, true},
+    {"-1000,0", false, true},
+    // Below 1000 as typed, 1000.0 as added to the levels.
+    {"999.99999", false, true},
+    {"99999999999999999999999999999999999999999", false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, AttenuationTest, testing::ValuesIn(kAttenuationCases));
@@ -189,6 +213,15 @@ const OutcomeCase kOutcomeCases[] = {
      "Nicht gespeichert: trace_neu.plt ist die Eingabedatei selbst", "trace_neu.plt"},
     {"BadAttenuation", RepairStatus::BadAttenuation, FileProblem::None,
      "Die Daempfung ist keine Zahl!", "Nicht gespeichert: die Daempfung ist keine Zahl", ""},
+    {"AttenuationTooLarge", RepairStatus::AttenuationTooLarge, FileProblem::None,
+     "Die Daempfung muss unter 1000 dB liegen!",
+     "Nicht gespeichert: die Daempfung muss unter 1000 dB liegen", ""},
+    {"NoReferenceLevel", RepairStatus::NoReferenceLevel, FileProblem::None,
+     "Die Pegel der Datei lassen sich nicht lesen!\nEs fehlt der Referenzpegel (REF ... dBm).",
+     "Nicht gespeichert: trace.plt zeigt keine lesbaren Pegel", "trace.plt"},
+    {"NoScale", RepairStatus::NoScale, FileProblem::None,
+     "Die Pegel der Datei lassen sich nicht lesen!\nEs fehlt die Skala (LOG ... dB/).",
+     "Nicht gespeichert: trace.plt zeigt keine lesbaren Pegel", "trace.plt"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, OutcomeTest, testing::ValuesIn(kOutcomeCases),
@@ -216,6 +249,7 @@ TEST_F(RepairPlotFileTest, ALongNameIsShortenedToTheFootersWidth) {
        " ist bereits repariert"},
       {RepairStatus::CouldNotCreate, "Nicht gespeichert: ", stem + "_neu.plt",
        " konnte nicht erstellt werden"},
+      {RepairStatus::NoScale, "Nicht gespeichert: ", stem + ".plt", " zeigt keine lesbaren Pegel"},
   };
   for (const Row& row : rows) {
     recorded.repair_answer = row.status;
@@ -245,7 +279,7 @@ class RealRepairTest : public MainWindowTest {
 };
 
 TEST_F(RealRepairTest, AWrittenPlotIsNamedInTheFooter) {
-  WriteWholeFile(folder / "trace.plt", "IN;SP1;PA0,0;LBREF -20.0 dBm\x03;\r\n");
+  WriteWholeFile(folder / "trace.plt", "IN;SP1;PA0,0;LBREF -20.0 dBm\x03;LBLOG 10 dB/\x03;\r\n");
   RepairPlotFile();
   EXPECT_TRUE(recorded.boxes.empty());
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / "trace_neu.plt"));
@@ -262,9 +296,38 @@ TEST_F(RealRepairTest, AFileThatCannotBeOpenedShowsTheBox) {
   EXPECT_FALSE(std::filesystem::exists(folder / "trace_neu.plt"));
 }
 
+// Plots whose levels cannot be read, through the repair itself with the settings each is
+// refused with: the box says what is missing, the footer names the plot, nothing is
+// written.
+TEST_F(RealRepairTest, APlotWithoutReadableLevelsShowsTheBoxAndWritesNothing) {
+  ASSERT_FALSE(UnreadableLevelsFixtures().empty());
+  for (const RefusedFixture& f : UnreadableLevelsFixtures()) {
+    SCOPED_TRACE(f.name);
+    std::filesystem::remove_all(folder.Name());
+    std::filesystem::create_directory(folder.Name());
+    WriteWholeFile(folder / f.file_name, f.input);
+    recorded.dialog_answer = folder / f.file_name;
+    recorded.boxes.clear();
+    SetCheckState(CheckCorrectLevels, f.settings.correct_levels ? 1 : 0);
+    UpdateCorrectionControls();
+    SetControlText(FieldAttenuation, f.settings.attenuation_text);
+    RepairPlotFile();
+    ASSERT_EQ(recorded.boxes.size(), 1u);
+    EXPECT_EQ(recorded.boxes[0].caption, "Information");
+    EXPECT_EQ(
+        recorded.boxes[0].text,
+        f.outcome == RepairStatus::NoScale
+            ? "Die Pegel der Datei lassen sich nicht lesen!\nEs fehlt die Skala (LOG ... dB/)."
+            : "Die Pegel der Datei lassen sich nicht lesen!\n"
+              "Es fehlt der Referenzpegel (REF ... dBm).");
+    ExpectFooter("Nicht gespeichert: " + f.file_name + " zeigt keine lesbaren Pegel", f.file_name);
+    EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{f.file_name}));
+  }
+}
+
 // The output's name taken by a folder, which no permission can undo.
 TEST_F(RealRepairTest, AnOutputThatCannotBeCreatedShowsTheBoxWithTheCause) {
-  WriteWholeFile(folder / "trace.plt", "IN;SP1;PA0,0;LBREF -20.0 dBm\x03;\r\n");
+  WriteWholeFile(folder / "trace.plt", "IN;SP1;PA0,0;LBREF -20.0 dBm\x03;LBLOG 10 dB/\x03;\r\n");
   ASSERT_TRUE(std::filesystem::create_directory(folder / "trace_neu.plt"));
   RepairPlotFile();
   ASSERT_EQ(recorded.boxes.size(), 1u);

@@ -9,6 +9,8 @@ constexpr char kNotSaved[] = "Nicht gespeichert: ";
 
 constexpr char kCannotCreate[] = "Konnte Datei nicht erstellen!";
 constexpr char kCannotRead[] = "Konnte Datei nicht lesen!";
+constexpr char kNoLevels[] = "Die Pegel der Datei lassen sich nicht lesen!";
+constexpr char kNoLevelsTail[] = " zeigt keine lesbaren Pegel";
 
 // Stands in the name for the characters left out of its middle.
 constexpr char kLeftOut[] = "...";
@@ -29,6 +31,12 @@ std::string Reason(FileProblem problem, bool creating) {
       return "Keine Berechtigung.";
     case FileProblem::DiskFull:
       return "Der Datentraeger ist voll.";
+    case FileProblem::TooLarge:
+      return "Die Grenze der Dateigroesse ist erreicht.";
+    case FileProblem::NameTooLong:
+      return "Der Name ist zu lang.";
+    case FileProblem::BadName:
+      return "Der Name ist auf diesem System nicht erlaubt.";
     case FileProblem::ReadOnlyDisk:
       return "Der Datentraeger ist schreibgeschuetzt.";
     case FileProblem::InUse:
@@ -83,13 +91,27 @@ RunReport ReportFor(const RepairOutcome& outcome, const std::string& input_text,
     case RepairStatus::OutputIsInput:
       return NotSaved("Die Ausgabe wuerde die Eingabedatei selbst ersetzen!", output_text,
                       " ist die Eingabedatei selbst");
+    // Labels of levels the plot does not print would be made up; the box names which of
+    // the two is missing, in the analyser's own words.
+    case RepairStatus::NoReferenceLevel:
+      return NotSaved(std::string(kNoLevels) + "\nEs fehlt der Referenzpegel (REF ... dBm).",
+                      input_text, kNoLevelsTail);
+    case RepairStatus::NoScale:
+      return NotSaved(std::string(kNoLevels) + "\nEs fehlt die Skala (LOG ... dB/).", input_text,
+                      kNoLevelsTail);
+    case RepairStatus::AttenuationTooLarge:
+      return AttenuationRefusal(AttenuationCheck::TooLarge);
     case RepairStatus::BadAttenuation:
       break;
   }
   return AttenuationRefusal();
 }
 
-RunReport AttenuationRefusal() {
+RunReport AttenuationRefusal(AttenuationCheck check) {
+  if (check == AttenuationCheck::TooLarge) {
+    return NotSaved("Die Daempfung muss unter 1000 dB liegen!", "",
+                    "die Daempfung muss unter 1000 dB liegen");
+  }
   return NotSaved("Die Daempfung ist keine Zahl!", "", "die Daempfung ist keine Zahl");
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "repair/attenuation.hpp"
 #include "repair/repair_plot.hpp"
 
 namespace kurvolin {
@@ -24,8 +25,9 @@ struct RunReport {
 RunReport ReportFor(const RepairOutcome& outcome, const std::string& input_text,
                     const std::string& output_text);
 
-// The report for a field text that is no number, given before any file is chosen.
-RunReport AttenuationRefusal();
+// The report for a field text that is no number, or a number of 1000 dB or more, given
+// before any file is chosen.
+RunReport AttenuationRefusal(AttenuationCheck check = AttenuationCheck::NoNumber);
 
 // Pixels that a text takes in the control it is meant for.
 using TextWidth = std::function<int(const std::string&)>;

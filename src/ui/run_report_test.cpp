@@ -50,6 +50,14 @@ TEST(RunReportTest, EachOutcomeHasItsBoxAndFooter) {
        "Nicht gespeichert: trace_neu.plt ist die Eingabedatei selbst"},
       {Outcome(RepairStatus::BadAttenuation), "Die Daempfung ist keine Zahl!",
        "Nicht gespeichert: die Daempfung ist keine Zahl"},
+      {Outcome(RepairStatus::AttenuationTooLarge), "Die Daempfung muss unter 1000 dB liegen!",
+       "Nicht gespeichert: die Daempfung muss unter 1000 dB liegen"},
+      {Outcome(RepairStatus::NoReferenceLevel),
+       "Die Pegel der Datei lassen sich nicht lesen!\nEs fehlt der Referenzpegel (REF ... dBm).",
+       "Nicht gespeichert: trace.plt zeigt keine lesbaren Pegel"},
+      {Outcome(RepairStatus::NoScale),
+       "Die Pegel der Datei lassen sich nicht lesen!\nEs fehlt die Skala (LOG ... dB/).",
+       "Nicht gespeichert: trace.plt zeigt keine lesbaren Pegel"},
   };
   for (const Row& row : rows) {
     const RunReport report = ReportFor(row.outcome, "trace.plt", "trace_neu.plt");
@@ -59,6 +67,9 @@ TEST(RunReportTest, EachOutcomeHasItsBoxAndFooter) {
   const RunReport refusal = AttenuationRefusal();
   EXPECT_EQ(refusal.box_text, "Die Daempfung ist keine Zahl!");
   EXPECT_EQ(WholeLine(refusal), "Nicht gespeichert: die Daempfung ist keine Zahl");
+  const RunReport too_large = AttenuationRefusal(AttenuationCheck::TooLarge);
+  EXPECT_EQ(too_large.box_text, "Die Daempfung muss unter 1000 dB liegen!");
+  EXPECT_EQ(WholeLine(too_large), "Nicht gespeichert: die Daempfung muss unter 1000 dB liegen");
 }
 
 // The second line of the box names the cause that the failing call gave, in the words of the
@@ -82,6 +93,11 @@ TEST(RunReportTest, AFileThatCannotBeReadOrMadeSaysWhyOnTheSecondLine) {
       {FileProblem::ReadOnlyDisk, "Der Datentraeger ist schreibgeschuetzt.",
        "Der Datentraeger ist schreibgeschuetzt."},
       {FileProblem::DiskFull, "Der Datentraeger ist voll.", "Der Datentraeger ist voll."},
+      {FileProblem::TooLarge, "Die Grenze der Dateigroesse ist erreicht.",
+       "Die Grenze der Dateigroesse ist erreicht."},
+      {FileProblem::NameTooLong, "Der Name ist zu lang.", "Der Name ist zu lang."},
+      {FileProblem::BadName, "Der Name ist auf diesem System nicht erlaubt.",
+       "Der Name ist auf diesem System nicht erlaubt."},
       {FileProblem::InUse, "Ein anderes Programm verwendet die Datei.",
        "Ein anderes Programm verwendet die Datei."},
       {FileProblem::Changed, "Die Datei wurde waehrend des Lesens geaendert.",
