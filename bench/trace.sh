@@ -2,7 +2,7 @@
 # Times tracing a batch of 1,000 capture-shaped plots against repairing the same batch in
 # one process, each writing its output beside every plot through the safe write (target:
 # the trace at most 1.5 times the repair). The median of RUNS batches (5 unless told
-# otherwise) counts, each in a fresh folder. Builds a release binary without sanitizers
+# otherwise) counts, each in fresh folders, every other one with the trace first. Builds a release binary without sanitizers
 # first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +14,8 @@ count=1000
 repairs=() traces=()
 for run in $(seq "$runs"); do
   mkdir "$work/t$run"
-  read -r _ repair trace < <("$bench" batch "$count" "$work/t$run")
+  order=$([ $((run % 2)) = 0 ] && echo trace-first || echo repair-first)
+  read -r _ repair trace < <("$bench" batch "$count" "$work/t$run" "$order")
   repairs+=("$repair") traces+=("$trace")
   rm -rf "$work/t$run"
 done
