@@ -374,7 +374,8 @@ std::string FormatForOutput(const std::vector<GivenOption>& options, CliRequest&
   std::string_view asked;
   if (request.command == CliCommand::Render) {
     asked = PictureExtension(request.format);
-    for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
+    for (const PictureFormat format :
+         {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
       if (!EndsIn(request.output.file, PictureExtension(format))) continue;
       named = PictureExtension(format);
       if (!HasFormatOption(options)) request.format = format;
@@ -519,8 +520,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
                         ListOfCommands(given.option->commands) + ", not of " +
                         std::string(command_word));
     }
-    if (std::string error = Apply(given, request.command, request);
-        !error.empty()) {
+    if (std::string error = Apply(given, request.command, request); !error.empty()) {
       return UsageError(std::move(error));
     }
   }

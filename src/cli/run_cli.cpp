@@ -564,14 +564,14 @@ void RenderOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
 
 // --- trace --------------------------------------------------------------------------------
 
-constexpr char kTraceReplacesPlot[] = "the trace would replace the plot itself; nothing was written";
+constexpr char kTraceReplacesPlot[] =
+    "the trace would replace the plot itself; nothing was written";
 
 // Reads the plot `name` whole for a command that makes its output in memory: a file
 // straight, what is no ordinary file (standard input, a pipe, a device) as it comes. Sets
 // `source` to what is known of the file read, or null. Empty when done, else why not.
-std::string ReadWholeInput(const CliRequest& request, RunStreams& streams,
-                           const std::string& name, StreamedPlot& plot,
-                           const FileFacts*& source) {
+std::string ReadWholeInput(const CliRequest& request, RunStreams& streams, const std::string& name,
+                           StreamedPlot& plot, const FileFacts*& source) {
   source = nullptr;
   if (name == kStandardStream) {
     std::string failed = ReadStandardInput(streams, plot);
@@ -600,8 +600,8 @@ std::string TraceRefusal(TraceProblem problem) {
 
 // The trace of one plot as numbers, made whole in memory and then written as every output
 // is: through the safe write, never over the plot itself, and no more readable than it.
-void TraceOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& streams,
-              std::size_t index, FileResult& result) {
+void TraceOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& streams, std::size_t index,
+              FileResult& result) {
   const std::string& name = (*seen.inputs)[index];
   const bool to_standard_output = OutputToStandardOutput(request.output);
   const std::string output =

@@ -36,8 +36,7 @@ TEST(TraceNameTest, TakesThePicturesStemAndTheFormatsEnding) {
     EXPECT_EQ(TraceNameFor(row.plot, row.format), row.trace) << row.plot;
     // The stem is the picture's, whatever the plot's name.
     const std::string picture = PictureNameFor(row.plot, PictureFormat::Png);
-    EXPECT_EQ(picture.substr(0, picture.size() - 4),
-              row.trace.substr(0, row.trace.rfind('.')))
+    EXPECT_EQ(picture.substr(0, picture.size() - 4), row.trace.substr(0, row.trace.rfind('.')))
         << row.plot;
   }
 }
