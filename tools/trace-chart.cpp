@@ -1,9 +1,10 @@
 // The README's trace pictures, drawn with the program's own painter:
 //
 //   trace-chart plot              a capture-shaped screen plot on stdout
-//   trace-chart csv PLOT          the plot's trace as CSV on stdout
 //   trace-chart chart CSV PNG     a chart of the CSV's first level column over its
 //                                 frequencies, as a PNG 1000 pixels wide
+//
+// The CSV between them is the program's own: kurvolin-cli trace.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -15,7 +16,6 @@
 #include "text/numbers.hpp"
 #include "trace/screen_plots.hpp"
 #include "trace/trace_output.hpp"
-#include "trace/trace_plot.hpp"
 
 namespace {
 
@@ -102,17 +102,6 @@ int main(int argc, char** argv) {
     std::fwrite(plot.data(), 1, plot.size(), stdout);
     return 0;
   }
-  if (command == "csv" && argc == 3) {
-    const kurvolin::TraceResult result = kurvolin::TracePlot(ReadAll(argv[2]), {});
-    if (result.problem != kurvolin::TraceProblem::None) {
-      std::fprintf(stderr, "trace-chart: %s: %s\n", argv[2],
-                   std::string(kurvolin::TraceProblemText(result.problem)).c_str());
-      return 1;
-    }
-    const std::string csv = kurvolin::TraceCsv(result);
-    std::fwrite(csv.data(), 1, csv.size(), stdout);
-    return 0;
-  }
   if (command == "chart" && argc == 4) {
     const std::string plot = Chart(ReadAll(argv[2]));
     kurvolin::PictureOptions options;
@@ -126,6 +115,6 @@ int main(int argc, char** argv) {
     out.write(picture.bytes.data(), static_cast<std::streamsize>(picture.bytes.size()));
     return out ? 0 : 1;
   }
-  std::fputs("usage: trace-chart plot | csv PLOT | chart CSV PNG\n", stderr);
+  std::fputs("usage: trace-chart plot | chart CSV PNG\n", stderr);
   return 2;
 }
