@@ -921,11 +921,10 @@ TEST(RunCliTest, APlotThatChangesWhileReadWritesNothing) {
 // the name picks it, any other name is repaired.
 std::map<std::string, RepairStatus> outcome_for;
 
-RepairOutcome ChosenOutcome(const std::string& name, const std::string& output,
-                            const RepairSettings& settings) {
-  const auto chosen = outcome_for.find(std::filesystem::path(name).filename().string());
-  if (chosen == outcome_for.end()) return RepairPlotInto(name, output, settings);
-  return RepairOutcome{chosen->second, FileProblem::None, output};
+RepairOutcome ChosenOutcome(const RepairEnds& ends, const RepairSettings& settings) {
+  const auto chosen = outcome_for.find(std::filesystem::path(ends.InputName).filename().string());
+  if (chosen == outcome_for.end()) return RepairPlotWith(ends, settings);
+  return RepairOutcome{chosen->second, FileProblem::None, ends.OutputName};
 }
 
 struct Outcome {
@@ -1089,27 +1088,25 @@ int calls_to_fail = 0;
 
 bool SecondCall() { return ++calls_to_fail == 2; }
 
-RepairOutcome RepairOutOfMemory(const std::string& name, const std::string& output,
-                                const RepairSettings& settings) {
+RepairOutcome RepairOutOfMemory(const RepairEnds& ends, const RepairSettings& settings) {
   if (SecondCall()) throw std::bad_alloc();
-  return RepairPlotInto(name, output, settings);
+  return RepairPlotWith(ends, settings);
 }
 
 // Out of memory with the output half written: its temporary file must go with it.
-RepairOutcome RepairOutOfMemoryWhileWriting(const std::string& name, const std::string& output,
+RepairOutcome RepairOutOfMemoryWhileWriting(const RepairEnds& ends,
                                             const RepairSettings& settings) {
-  if (!SecondCall()) return RepairPlotInto(name, output, settings);
+  if (!SecondCall()) return RepairPlotWith(ends, settings);
   ActingOsFiles throwing(OsCall::Write, [] { throw std::bad_alloc(); });
   ScopedOsFiles scope(throwing);
-  ReplaceWholeFile(output, "IN;SP1;");
+  ReplaceWholeFile(ends.OutputName, "IN;SP1;");
   ADD_FAILURE() << "the output was written without a write";
-  return RepairOutcome{RepairStatus::Written, FileProblem::None, output};
+  return RepairOutcome{RepairStatus::Written, FileProblem::None, ends.OutputName};
 }
 
-RepairOutcome RepairThatThrows(const std::string& name, const std::string& output,
-                               const RepairSettings& settings) {
+RepairOutcome RepairThatThrows(const RepairEnds& ends, const RepairSettings& settings) {
   if (SecondCall()) throw std::runtime_error("broken");
-  return RepairPlotInto(name, output, settings);
+  return RepairPlotWith(ends, settings);
 }
 
 Picture DrawingOutOfMemory(std::string_view plot, const PictureOptions& options) {

@@ -186,7 +186,7 @@ FileProblem WriteAll(OsFiles& os, OsHandle handle, std::string_view text) {
 }
 
 FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
-                    const FileFacts* source) {
+                    const FileFacts* source, ReplacedFile* replaced) {
   if (name.empty()) return FileProblem::Missing;
   if (HasNul(name)) return FileProblem::Other;
   // Every step from here on names the output within this one folder: a folder name that
@@ -233,6 +233,16 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
   if (problem == FileProblem::None) problem = os.RenameIn(folder, file.name, leaf);
   if (problem != FileProblem::None) return problem;
   file.moved = true;
+  if (replaced != nullptr) {
+    replaced->in_place = true;
+    // Still held, the file cannot be one that took the number of another since.
+    OsFileStamp stamp;
+    if (os.Stamp(file.handle, &stamp) == FileProblem::None) {
+      replaced->identified = true;
+      replaced->facts =
+          FileFacts{stamp.device, stamp.file, stamp.permissions, false, stamp.group};
+    }
+  }
   // Every byte is on the disk and named by then: a failing close loses nothing more.
   os.Close(file.handle);
   file.handle = kNoOsHandle;
@@ -245,8 +255,9 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
 }  // namespace
 
 FileProblem ReplaceWholeFile(const std::string& name, std::string_view text,
-                             const FileFacts* source) {
-  const FileProblem problem = Replace(CurrentOsFiles(), name, text, source);
+                             const FileFacts* source, ReplacedFile* replaced) {
+  if (replaced != nullptr) *replaced = ReplacedFile{};
+  const FileProblem problem = Replace(CurrentOsFiles(), name, text, source, replaced);
   // A taken name means something only where another can be tried.
   return problem == FileProblem::Exists ? FileProblem::Other : problem;
 }
