@@ -585,11 +585,8 @@ void RenderOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
   }
   // Names that differ can still lead to one file: "TRACE.PNG" and "TRACE.png" on Windows.
   // Told before the drawing, which would be in vain; the replacement refuses the plot
-  // itself too, should the name come to lead there meanwhile. The plot's number is its own
-  // only while the plot lasts: one that another run replaced since it was read may have
-  // handed its number on to that run's picture. Standard input is held open meanwhile.
-  if (!to_standard_output && source != nullptr && LeadsTo(picture_name, *source) &&
-      (standard_input || LeadsTo(name, *source))) {
+  // itself too, should the name come to lead there meanwhile.
+  if (!to_standard_output && source != nullptr && LeadsTo(picture_name, *source)) {
     result.failed = kReplacesPlot;
     return;
   }
