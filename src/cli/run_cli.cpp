@@ -319,7 +319,9 @@ RunFilesSeen SeeInputs(const std::vector<std::string>& inputs) {
 
 void NoteWritten(RunFilesSeen& seen, const WrittenOutput& output, std::size_t input) {
   seen.written_names.emplace(output.name, input);
-  if (output.identified) seen.written_keys.insert_or_assign(output.key, RunFilesSeen::Writer{input, output.name});
+  if (output.identified) {
+    seen.written_keys.insert_or_assign(output.key, RunFilesSeen::Writer{input, output.name});
+  }
 }
 
 // Whether `name` leads to the file of `key` still.
@@ -358,8 +360,7 @@ std::string Collision(const RunFilesSeen& seen, std::string_view what, const std
   if (auto named = seen.written_names.find(output); named != seen.written_names.end()) {
     written_from = &(*seen.inputs)[named->second];
   } else if (auto keyed = seen.written_keys.find(key);
-             exists && keyed != seen.written_keys.end() &&
-             StillLeadsTo(keyed->second.name, key)) {
+             exists && keyed != seen.written_keys.end() && StillLeadsTo(keyed->second.name, key)) {
     written_from = &(*seen.inputs)[keyed->second.input];
   }
   const std::string* input = nullptr;
@@ -530,8 +531,8 @@ void RepairOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
   // file of that name may be another run's by now. It is as private as the plot it shows.
   Picture picture;
   ReplacedFile picture_replaced;
-  result.failed = WritePictureOf(repaired, source, picture_name, OptionsOf(request), picture,
-                                 picture_replaced);
+  result.failed =
+      WritePictureOf(repaired, source, picture_name, OptionsOf(request), picture, picture_replaced);
   if (picture_replaced.in_place) {
     result.written.push_back(WrittenAs(picture_name, picture_replaced));
   }

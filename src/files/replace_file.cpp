@@ -239,8 +239,7 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
     OsFileStamp stamp;
     if (os.Stamp(file.handle, &stamp) == FileProblem::None) {
       replaced->identified = true;
-      replaced->facts =
-          FileFacts{stamp.device, stamp.file, stamp.permissions, false, stamp.group};
+      replaced->facts = FileFacts{stamp.device, stamp.file, stamp.permissions, false, stamp.group};
     }
   }
   // Every byte is on the disk and named by then: a failing close loses nothing more.

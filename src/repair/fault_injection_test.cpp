@@ -224,10 +224,10 @@ constexpr mode_t kUmask = 022;
 // A failed open is an input that cannot be opened; a stamp of the input that cannot be
 // taken leaves the input unproven, as a failed read does, while one of the output's name
 // finds it leading nowhere, as a missing output does, and one of the new output itself,
-// held under its name, only leaves it unnamed to a caller that keeps account of it. Every other failure, while reading
-// or while writing, is one the user must be told of, with the cause the call gave; that
-// includes the flush of the folder after the move, without which the new output, though it
-// stands under its name now, may be gone after a power cut.
+// held under its name, only leaves it unnamed to a caller that keeps account of it. Every
+// other failure, while reading or while writing, is one the user must be told of, with the
+// cause the call gave; that includes the flush of the folder after the move, without which
+// the new output, though it stands under its name now, may be gone after a power cut.
 struct Stamps {
   // Which calls of Stamp look at the output's name, which at its folder, and which at the
   // new output.
