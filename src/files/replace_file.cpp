@@ -235,11 +235,18 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
   file.moved = true;
   if (replaced != nullptr) {
     replaced->in_place = true;
-    // Still held, the file cannot be one that took the number of another since.
-    OsFileStamp stamp;
-    if (os.Stamp(file.handle, &stamp) == FileProblem::None) {
+    // Told as a look at the name tells it, since that is how the caller will look again,
+    // and only where the name still leads to the file held: held, it cannot have handed its
+    // number on to another. The two are in the one folder held, so on one device; the file
+    // numbers alone tell them apart, as not every system names the device of a file renamed
+    // while open (wine gives none).
+    OsFileStamp held_stamp;
+    OsFileStamp named;
+    if (os.Stamp(file.handle, &held_stamp) == FileProblem::None &&
+        os.NameStampIn(folder, leaf, &named) == FileProblem::None &&
+        named.file == held_stamp.file) {
       replaced->identified = true;
-      replaced->facts = FileFacts{stamp.device, stamp.file, stamp.permissions, false, stamp.group};
+      replaced->facts = FileFacts{named.device, named.file, named.permissions, false, named.group};
     }
   }
   // Every byte is on the disk and named by then: a failing close loses nothing more.

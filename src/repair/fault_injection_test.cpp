@@ -435,12 +435,11 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   EXPECT_EQ(At(clean, OsCall::Remove), 0);
   EXPECT_EQ(At(clean, OsCall::RemoveUnheld), 0);
   EXPECT_EQ(At(clean, OsCall::ProcessRuns), 0);
-  // The output's name is looked at before the output is made and again before it takes
-  // the name, its folder once for the leftovers; all these looks are among the stamps
-  // swept.
-  EXPECT_EQ(stamps.of_output.size(), 2u);
+  // The output's name is looked at before the output is made, again before it takes the
+  // name and once more when it stands there, held, to tell who it is; its folder once for
+  // the leftovers; all these looks are among the stamps swept.
+  EXPECT_EQ(stamps.of_output.size(), 3u);
   EXPECT_EQ(stamps.of_folder.size(), 1u);
-  // The new output, still held, tells who it is once it stands under its name.
   EXPECT_EQ(stamps.of_new_output.size(), 1u);
   ASSERT_FALSE(HasFailure());
 
