@@ -343,10 +343,17 @@ const std::string* OtherThan(const RunFilesSeen& seen, const std::vector<std::si
 
 // Whether the file is an earlier output of the repair, as the repair itself would tell when
 // it reads it. Outputs are plain bytes, so the file's bytes serve. False when it cannot be
-// read: then it is taken for a plot of its own.
+// read: then it is taken for a plot of its own. Another run may replace an earlier output
+// while it is read here, which is no reason to take it for a plot: it is read again, a few
+// times, before a file that changes at every look counts as one.
 bool IsEarlierOutputFile(const std::string& name) {
+  constexpr int kLooks = 3;
   std::string bytes;
-  return ReadWholeFile(name, bytes, nullptr) == FileProblem::None && IsEarlierOutput(bytes);
+  FileProblem problem = FileProblem::Changed;
+  for (int look = 0; look < kLooks && problem == FileProblem::Changed; ++look) {
+    problem = ReadWholeFile(name, bytes, nullptr);
+  }
+  return problem == FileProblem::None && IsEarlierOutput(bytes);
 }
 
 // Why `output`, the output or the picture (`what`) of input number `self`, may not be

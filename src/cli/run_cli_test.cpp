@@ -921,6 +921,32 @@ TEST(RunCliTest, ANumberHandedOnToANewFileIsNoReasonToRefuseIt) {
   }
 }
 
+// "repair *.plt" beside another run: an earlier output among the inputs, which the first
+// plot's output is to replace, is replaced by the other run just while this one reads it to
+// tell what it is. It is no plot of its own for that.
+TEST(RunCliTest, AnEarlierOutputReplacedWhileLookedAtIsStillAnEarlierOutput) {
+  KURVOLIN_SKIP_UNLESS_POSIX("a file open for reading replaced by another");
+  InFolder folder;
+  WriteWholeFile("a.plt", PlotA());
+  WriteWholeFile("a_neu.plt", Content("A'"));
+  FaultyOsFiles beside;
+  // The run's first read is that look.
+  beside.ActBefore(OsCall::Read, 1, [] {
+    WriteWholeFile("other.tmp", Content("A'"));
+    std::filesystem::rename("other.tmp", "a_neu.plt");
+  });
+  CliRun run;
+  {
+    ScopedOsFiles scope(beside);
+    run = RunWith({"repair", "a.plt", "a_neu.plt"});
+  }
+  ASSERT_TRUE(beside.Acted());
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.out, "[1/2] a.plt -> a_neu.plt\n");
+  EXPECT_EQ(run.err, kSaid + "[2/2] a_neu.plt: already repaired, skipped\n");
+  ExpectFolder({{"a.plt", "A"}, {"a_neu.plt", "A'"}}, "replaced while read");
+}
+
 // Another run's output put under the repair's output name, or the output removed, the
 // moment after the repair wrote it: the picture still shows the plot this run wrote, drawn
 // from the text itself, never from whatever the name holds by then.
