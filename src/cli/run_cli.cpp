@@ -104,35 +104,12 @@ std::string NotFlushed(const std::string& name, FileProblem problem) {
          "; it may not survive a power cut";
 }
 
-// Who the file behind a name is, as the file layer's identity (IdentityOf) tells
-// files apart: one key for every spelling and link of one file. Taken once per name, so
-// that a batch of N files compares keys, not N times N names on the disk.
-struct FileKey {
-  std::uint64_t device = 0;
-  std::uint64_t file = 0;
-  friend auto operator<=>(const FileKey&, const FileKey&) = default;
-};
-
-bool KeyOf(const std::string& name, FileKey* key) {
-  FileFacts facts;
-  if (name.empty() || !IdentityOf(name, &facts)) return false;
-  *key = FileKey{facts.device, facts.file};
-  return true;
-}
-
 // An output that a file of the run wrote, and who it was as the safe write saw it while
 // still holding it: looked up by its name afterwards, it could already be another run's.
 struct WrittenOutput {
   std::string name;
-  bool identified = false;
-  FileKey key;
+  ReplacedFile replaced;
 };
-
-WrittenOutput WrittenAs(const std::string& name, const ReplacedFile& replaced) {
-  WrittenOutput written{name, replaced.identified, {}};
-  if (replaced.identified) written.key = FileKey{replaced.facts.device, replaced.facts.file};
-  return written;
-}
 
 PictureOptions OptionsOf(const CliRequest& request) {
   PictureOptions options;
@@ -281,6 +258,22 @@ std::string WriteToStandardOutput(RunStreams& streams, std::string_view bytes) {
   return why;
 }
 
+// Who the file behind a name is, as the file layer's identity (IdentityOf) tells
+// files apart: one key for every spelling and link of one file. Taken once per name, so
+// that a batch of N files compares keys, not N times N names on the disk.
+struct FileKey {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  friend auto operator<=>(const FileKey&, const FileKey&) = default;
+};
+
+bool KeyOf(const std::string& name, FileKey* key) {
+  FileFacts facts;
+  if (name.empty() || !IdentityOf(name, &facts)) return false;
+  *key = FileKey{facts.device, facts.file};
+  return true;
+}
+
 // What one run has read and written so far, so that no file of the run overwrites what an
 // earlier one wrote or what any one of them reads.
 //
@@ -319,8 +312,9 @@ RunFilesSeen SeeInputs(const std::vector<std::string>& inputs) {
 
 void NoteWritten(RunFilesSeen& seen, const WrittenOutput& output, std::size_t input) {
   seen.written_names.emplace(output.name, input);
-  if (output.identified) {
-    seen.written_keys.insert_or_assign(output.key, RunFilesSeen::Writer{input, output.name});
+  if (output.replaced.identified) {
+    const FileKey key{output.replaced.facts.device, output.replaced.facts.file};
+    seen.written_keys.insert_or_assign(key, RunFilesSeen::Writer{input, output.name});
   }
 }
 
@@ -523,13 +517,13 @@ void RepairOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
   SayRepairOutcome(request, outcome, output, result);
   // An output whose folder could not be flushed stands under its name all the same, and is
   // this file's as much as one done.
-  if (outcome.output_moved) result.written.push_back(WrittenAs(output, replaced));
+  if (outcome.output_moved) result.written.push_back(WrittenOutput{output, replaced});
   if (outcome.status != RepairStatus::Written) return;
   if (to_standard_output) {
     result.failed = WriteToStandardOutput(streams, repaired);
     if (!result.failed.empty()) return;
   } else {
-    result.written.push_back(WrittenAs(output, replaced));
+    result.written.push_back(WrittenOutput{output, replaced});
   }
   result.done = ShownInput(name) + " -> " + ShownOutput(output);
   if (!request.picture) return;
@@ -541,7 +535,7 @@ void RepairOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
   result.failed =
       WritePictureOf(repaired, source, picture_name, OptionsOf(request), picture, picture_replaced);
   if (picture_replaced.in_place) {
-    result.written.push_back(WrittenAs(picture_name, picture_replaced));
+    result.written.push_back(WrittenOutput{picture_name, picture_replaced});
   }
   if (!result.failed.empty()) return;
   result.done += ", " + ShownName(picture_name) + SkippedNote(picture);
@@ -617,7 +611,7 @@ void RenderOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
     ReplacedFile replaced;
     result.failed =
         WritePictureOf(plot.bytes, source, picture_name, OptionsOf(request), picture, replaced);
-    if (replaced.in_place) result.written.push_back(WrittenAs(picture_name, replaced));
+    if (replaced.in_place) result.written.push_back(WrittenOutput{picture_name, replaced});
   }
   if (!result.failed.empty()) return;
   result.done = ShownInput(name) + " -> " + ShownOutput(picture_name) + SkippedNote(picture);
