@@ -31,7 +31,7 @@ namespace {
 constexpr char kProgram[] = "kurvolin-cli";
 
 PictureRenderer current_renderer = RenderPicture;
-PlotRepairer current_repairer = RepairPlotInto;
+PlotRepairer current_repairer = RepairPlotWith;
 std::size_t longest_streamed_plot = kLongestStreamedPlot;
 
 // How the program names its standard streams in its lines.
@@ -99,6 +99,22 @@ std::string CannotCreate(const std::string& name, FileProblem problem) {
          " cannot be created: " + std::string(reason.empty() ? "writing it failed" : reason);
 }
 
+// The one failure after which the new file stands under its name all the same: the flush
+// of its folder after the move, without which the move may be undone by a power cut, and
+// the earlier file with it.
+std::string NotFlushed(const std::string& name, FileProblem problem) {
+  return WithReason(ShownName(name) + " was written but could not be flushed to the disk",
+                    Reason(problem, true)) +
+         "; it may not survive a power cut";
+}
+
+// An output that a file of the run wrote, and who it was as the safe write saw it while
+// still holding it: looked up by its name afterwards, it could already be another run's.
+struct WrittenOutput {
+  std::string name;
+  ReplacedFile replaced;
+};
+
 PictureOptions OptionsOf(const CliRequest& request) {
   PictureOptions options;
   options.format = request.format;
@@ -123,20 +139,22 @@ std::string SkippedNote(const Picture& picture) {
 }
 
 // Draws the plot and writes the picture through the file layer's safe replacement, so that
-// an earlier picture stays whole until the new one is. `plot` is the file `source` as it
-// was read: the picture never replaces it, and is as private as it is, since it shows the
-// plot to whoever may read it. Empty when done, else why not.
+// an earlier picture stays whole until the new one is. `plot` is made from the file
+// `source` as it was read: the picture never replaces that file, and is as private as it
+// is, since it shows the plot to whoever may read it. Empty when done, else why not;
+// `replaced` tells of the picture written, even where the last flush failed.
 std::string WritePicture(std::string_view plot, const FileFacts* source,
                          const std::string& picture_name, const PictureOptions& options,
-                         Picture& picture) {
+                         Picture& picture, ReplacedFile& replaced) {
   picture = current_renderer(plot, options);
   if (!picture.made) {
     return "no picture " + ShownName(picture_name) + ": " +
            (picture.error.empty() ? std::string("drawing failed") : picture.error);
   }
   // Plain bytes: every byte value passes unchanged.
-  const FileProblem problem = ReplaceWholeFile(picture_name, picture.bytes, source);
+  const FileProblem problem = ReplaceWholeFile(picture_name, picture.bytes, source, &replaced);
   if (problem == FileProblem::Source) return kReplacesPlot;
+  if (problem != FileProblem::None && replaced.in_place) return NotFlushed(picture_name, problem);
   if (problem != FileProblem::None) return CannotCreate(picture_name, problem);
   return "";
 }
@@ -147,7 +165,7 @@ struct FileResult {
   std::string done;
   std::string failed;
   std::string note;
-  std::vector<std::string> written;  // the outputs this file wrote, in order
+  std::vector<WrittenOutput> written;  // the outputs this file wrote, in order
 };
 
 // What a run has besides its request: standard input, and where its output goes when it
@@ -262,13 +280,25 @@ bool KeyOf(const std::string& name, FileKey* key) {
 
 // What one run has read and written so far, so that no file of the run overwrites what an
 // earlier one wrote or what any one of them reads.
+//
+// A key is a file's number on its device, and it stands for that file only while the file
+// lasts: other runs in the same folder replace and remove files at any moment, and the
+// system hands a freed number to the next new file, which may be theirs. So a key is
+// trusted only together with the name it was taken under: a name that comes to have a
+// recorded key is that file only while the recorded name still leads to it as well.
 struct RunFilesSeen {
   const std::vector<std::string>* inputs = nullptr;
   // The inputs under each key and each name, in the order given.
   std::map<FileKey, std::vector<std::size_t>> input_keys;
   std::map<std::string, std::vector<std::size_t>> input_names;
-  // The input each output was written from.
-  std::map<FileKey, std::size_t> written_keys;
+  // The input each output was written from, and under its key the output's name too. Of
+  // two outputs under one key the later holds: the earlier was gone before the later was
+  // made, or the system could not have given its number again.
+  struct Writer {
+    std::size_t input = 0;
+    std::string name;
+  };
+  std::map<FileKey, Writer> written_keys;
   std::map<std::string, std::size_t> written_names;
 };
 
@@ -284,27 +314,44 @@ RunFilesSeen SeeInputs(const std::vector<std::string>& inputs) {
   return seen;
 }
 
-void NoteWritten(RunFilesSeen& seen, const std::string& output, std::size_t input) {
-  seen.written_names.emplace(output, input);
-  FileKey key;
-  if (KeyOf(output, &key)) seen.written_keys.emplace(key, input);
+void NoteWritten(RunFilesSeen& seen, const WrittenOutput& output, std::size_t input) {
+  seen.written_names.emplace(output.name, input);
+  if (output.replaced.identified) {
+    const FileKey key{output.replaced.facts.device, output.replaced.facts.file};
+    seen.written_keys.insert_or_assign(key, RunFilesSeen::Writer{input, output.name});
+  }
 }
 
-// The name of the first input among `numbers` that is not number `self`, or null.
+// Whether `name` leads to the file of `key` still.
+bool StillLeadsTo(const std::string& name, const FileKey& key) {
+  FileKey now;
+  return KeyOf(name, &now) && now == key;
+}
+
+// The name of the first input among `numbers` that is not number `self` and is still the
+// file of `key` (every one where no key is given), or null.
 const std::string* OtherThan(const RunFilesSeen& seen, const std::vector<std::size_t>& numbers,
-                             std::size_t self) {
+                             std::size_t self, const FileKey* key = nullptr) {
   for (const std::size_t i : numbers) {
-    if (i != self) return &(*seen.inputs)[i];
+    const std::string& input = (*seen.inputs)[i];
+    if (i != self && (key == nullptr || StillLeadsTo(input, *key))) return &input;
   }
   return nullptr;
 }
 
 // Whether the file is an earlier output of the repair, as the repair itself would tell when
 // it reads it. Outputs are plain bytes, so the file's bytes serve. False when it cannot be
-// read: then it is taken for a plot of its own.
+// read: then it is taken for a plot of its own. Another run may replace an earlier output
+// while it is read here, which is no reason to take it for a plot: it is read again, a few
+// times, before a file that changes at every look counts as one.
 bool IsEarlierOutputFile(const std::string& name) {
+  constexpr int kLooks = 3;
   std::string bytes;
-  return ReadWholeFile(name, bytes, nullptr) == FileProblem::None && IsEarlierOutput(bytes);
+  FileProblem problem = FileProblem::Changed;
+  for (int look = 0; look < kLooks && problem == FileProblem::Changed; ++look) {
+    problem = ReadWholeFile(name, bytes, nullptr);
+  }
+  return problem == FileProblem::None && IsEarlierOutput(bytes);
 }
 
 // Why `output`, the output or the picture (`what`) of input number `self`, may not be
@@ -317,8 +364,9 @@ std::string Collision(const RunFilesSeen& seen, std::string_view what, const std
   const std::string* written_from = nullptr;
   if (auto named = seen.written_names.find(output); named != seen.written_names.end()) {
     written_from = &(*seen.inputs)[named->second];
-  } else if (auto keyed = seen.written_keys.find(key); exists && keyed != seen.written_keys.end()) {
-    written_from = &(*seen.inputs)[keyed->second];
+  } else if (auto keyed = seen.written_keys.find(key);
+             exists && keyed != seen.written_keys.end() && StillLeadsTo(keyed->second.name, key)) {
+    written_from = &(*seen.inputs)[keyed->second.input];
   }
   const std::string* input = nullptr;
   if (auto named = seen.input_names.find(output); named != seen.input_names.end()) {
@@ -326,7 +374,7 @@ std::string Collision(const RunFilesSeen& seen, std::string_view what, const std
   }
   if (auto keyed = seen.input_keys.find(key);
       input == nullptr && exists && keyed != seen.input_keys.end()) {
-    input = OtherThan(seen, keyed->second, self);
+    input = OtherThan(seen, keyed->second, self, &key);
   }
   // An input that is itself an earlier repair ("repair *.plt" run again in a folder) is
   // skipped when its turn comes, and replacing it is what the repair of its plot is for;
@@ -349,9 +397,9 @@ std::string Collision(const RunFilesSeen& seen, std::string_view what, const std
 // picture's alone and leaves what was done before it.
 std::string WritePictureOf(std::string_view plot, const FileFacts* source,
                            const std::string& picture_name, const PictureOptions& options,
-                           Picture& picture) {
+                           Picture& picture, ReplacedFile& replaced) {
   try {
-    return WritePicture(plot, source, picture_name, options, picture);
+    return WritePicture(plot, source, picture_name, options, picture, replaced);
   } catch (const std::bad_alloc&) {
     return "no picture " + ShownName(picture_name) + ": out of memory";
   }
@@ -370,7 +418,9 @@ void SayRepairOutcome(const CliRequest& request, const RepairOutcome& outcome,
       result.failed = ReadBrokeOff(outcome.problem);
       return;
     case RepairStatus::CouldNotCreate:
-      result.failed = CannotCreate(output, outcome.problem) + "; nothing was changed";
+      result.failed = outcome.output_moved
+                          ? NotFlushed(output, outcome.problem)
+                          : CannotCreate(output, outcome.problem) + "; nothing was changed";
       return;
     case RepairStatus::BadAttenuation:
       // The arguments let no such attenuation through; the repair checks again.
@@ -431,18 +481,26 @@ void RepairOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
     result.failed = kNoPlaceBeside;
     return;
   }
+  // The repaired text is kept where it goes on to standard output or into the picture.
   RepairOutcome outcome;
   std::string repaired;
+  ReplacedFile replaced;
+  FileFacts input_facts;
+  StreamedPlot plot;
+  const FileFacts* source = nullptr;
+  const auto repair = [&](RepairEnds ends) {
+    ends.OutputName = output;
+    if (to_standard_output || request.picture) ends.repaired = &repaired;
+    ends.replaced = &replaced;
+    outcome = current_repairer(ends, request.settings);
+  };
   bool read_as_stream = standard_input;
   if (!standard_input) {
-    if (to_standard_output) {
-      RepairEnds ends;
-      ends.InputName = name;
-      ends.repaired = &repaired;
-      outcome = RepairPlotWith(ends, request.settings);
-    } else {
-      outcome = current_repairer(name, output, request.settings);
-    }
+    RepairEnds ends;
+    ends.InputName = name;
+    ends.input_read = &input_facts;
+    repair(ends);
+    source = &input_facts;
     read_as_stream =
         outcome.status == RepairStatus::NoInput && outcome.problem == FileProblem::NotRegular;
   }
@@ -451,40 +509,39 @@ void RepairOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
       result.failed = kNoPlaceBeside;
       return;
     }
-    StreamedPlot plot;
     result.failed = standard_input ? ReadStandardInput(streams, plot) : ReadStreamed(name, plot);
     if (!result.failed.empty()) return;
     RepairEnds ends;
     ends.input_bytes = &plot.bytes;
     ends.input_facts = plot.Source();
-    ends.OutputName = output;
-    if (to_standard_output) ends.repaired = &repaired;
-    outcome = RepairPlotWith(ends, request.settings);
+    repair(ends);
+    std::string().swap(plot.bytes);
+    source = plot.Source();
   }
   SayRepairOutcome(request, outcome, output, result);
+  // An output whose folder could not be flushed stands under its name all the same, and is
+  // this file's as much as one done.
+  if (outcome.output_moved) result.written.push_back(WrittenOutput{output, replaced});
   if (outcome.status != RepairStatus::Written) return;
   if (to_standard_output) {
     result.failed = WriteToStandardOutput(streams, repaired);
     if (!result.failed.empty()) return;
   } else {
-    result.written.push_back(output);
+    result.written.push_back(WrittenOutput{output, replaced});
   }
   result.done = ShownInput(name) + " -> " + ShownOutput(output);
   if (!request.picture) return;
 
-  // The picture shows the plot as it was written, so it is drawn from the file itself.
-  std::string plot;
-  FileFacts facts;
-  if (const FileProblem read = ReadWholeFile(output, plot, &facts); read != FileProblem::None) {
-    result.failed =
-        WithReason("the repaired " + ShownName(output) + " cannot be read back for its picture",
-                   Reason(read, false));
-    return;
-  }
+  // The picture shows the plot as this run wrote it, so it is drawn from the very text: the
+  // file of that name may be another run's by now. It is as private as the plot it shows.
   Picture picture;
-  result.failed = WritePictureOf(plot, &facts, picture_name, OptionsOf(request), picture);
+  ReplacedFile picture_replaced;
+  result.failed =
+      WritePictureOf(repaired, source, picture_name, OptionsOf(request), picture, picture_replaced);
+  if (picture_replaced.in_place) {
+    result.written.push_back(WrittenOutput{picture_name, picture_replaced});
+  }
   if (!result.failed.empty()) return;
-  result.written.push_back(picture_name);
   result.done += ", " + ShownName(picture_name) + SkippedNote(picture);
 }
 
@@ -555,10 +612,12 @@ void RenderOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
     }
     result.failed = WriteToStandardOutput(streams, picture.bytes);
   } else {
-    result.failed = WritePictureOf(plot.bytes, source, picture_name, OptionsOf(request), picture);
+    ReplacedFile replaced;
+    result.failed =
+        WritePictureOf(plot.bytes, source, picture_name, OptionsOf(request), picture, replaced);
+    if (replaced.in_place) result.written.push_back(WrittenOutput{picture_name, replaced});
   }
   if (!result.failed.empty()) return;
-  if (!to_standard_output) result.written.push_back(picture_name);
   result.done = ShownInput(name) + " -> " + ShownOutput(picture_name) + SkippedNote(picture);
 }
 
@@ -689,7 +748,7 @@ FileResult DoOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stre
   // An output begun and not finished went with its temporary file as the exception passed.
   result.failed = failure;
   if (!result.written.empty())
-    result.failed += " after writing " + ShownName(result.written.back());
+    result.failed += " after writing " + ShownName(result.written.back().name);
   else
     result.failed += "; nothing was written";
   return result;
@@ -744,7 +803,7 @@ int RunFiles(const CliRequest& request, Streams& streams, const StandardInput& s
   std::size_t failed = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const FileResult result = DoOne(request, seen, run_streams, i);
-    for (const std::string& output : result.written) NoteWritten(seen, output, i);
+    for (const WrittenOutput& output : result.written) NoteWritten(seen, output, i);
     std::string counter;
     if (count > 1) {
       // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a literal put in
@@ -832,7 +891,7 @@ std::size_t SetLongestStreamedPlotForTesting(std::size_t most) {
 
 PlotRepairer SetPlotRepairer(PlotRepairer repairer) {
   const PlotRepairer before = current_repairer;
-  current_repairer = repairer != nullptr ? repairer : RepairPlotInto;
+  current_repairer = repairer != nullptr ? repairer : RepairPlotWith;
   return before;
 }
 
@@ -887,7 +946,9 @@ std::string HelpText() {
          "files each line carries a counter such as [3/120], and a last line counts them:\n"
          "\"done: 118 repaired, 1 skipped, 1 failed\" (\"rendered\", \"traced\"). When\n"
          "standard output carries an output, these lines go to standard error. An output\n"
-         "that cannot be written leaves an earlier one of its name as it was.\n"
+         "that cannot be written leaves an earlier one of its name as it was; only one\n"
+         "whose folder could not be flushed to the disk once it was in place stands, and\n"
+         "its line says so.\n"
          "\n"
          "One run writes each output once and never over one of its own inputs: a file\n"
          "whose output or picture an earlier file of the run wrote, or whose output or\n"

@@ -46,10 +46,9 @@ std::size_t SetLongestStreamedPlotForTesting(std::size_t most);
 using PictureRenderer = Picture (*)(std::string_view plot, const PictureOptions& options);
 PictureRenderer SetPictureRenderer(PictureRenderer renderer);
 
-// The repair the program runs on each plot into the output named for it, likewise: null
-// restores RepairPlotInto.
-using PlotRepairer = RepairOutcome (*)(const std::string& name, const std::string& output,
-                                       const RepairSettings& settings);
+// The repair the program runs on each plot, with the ends it names for it, likewise: null
+// restores RepairPlotWith.
+using PlotRepairer = RepairOutcome (*)(const RepairEnds& ends, const RepairSettings& settings);
 PlotRepairer SetPlotRepairer(PlotRepairer repairer);
 
 // The text of --help.

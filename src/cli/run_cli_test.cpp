@@ -793,6 +793,283 @@ TEST(RunCliTest, NoOutputReplacesAnInputOfTheRunThroughALink) {
   }
 }
 
+// Another process in the run's folder, played through the seam: just before the run looks
+// up `name` by its name for the first time, `act` changes the folder as that process would.
+// Where `number_of` is given, the file `act` put under `name` then has the number that
+// `number_of` had before `act`, as the system may give a freed number to the next new file:
+// every look at `name`, by name or within its folder, says so for as long as that file
+// stands there.
+class FolderChangedBeside : public FaultyOsFiles {
+ public:
+  FolderChangedBeside(std::string name, std::string number_of, std::function<void()> act)
+      : name_(std::move(name)), number_of_(std::move(number_of)), act_(std::move(act)) {}
+
+  FileProblem NameStamp(const std::string& name, OsFileStamp* stamp) override {
+    if (name == name_ && !acted_) Act();
+    const FileProblem problem = FaultyOsFiles::NameStamp(name, stamp);
+    if (problem == FileProblem::None && name == name_) HandOn(stamp);
+    return problem;
+  }
+  FileProblem NameStampIn(const OsFolder& folder, const std::string& leaf,
+                          OsFileStamp* stamp) override {
+    const FileProblem problem = FaultyOsFiles::NameStampIn(folder, leaf, stamp);
+    if (problem == FileProblem::None && folder.name + leaf == name_) HandOn(stamp);
+    return problem;
+  }
+  bool acted() const { return acted_; }
+
+ private:
+  void Act() {
+    acted_ = true;
+    OsFileStamp freed;
+    if (!number_of_.empty()) {
+      ASSERT_EQ(PlatformOsFiles().NameStamp(number_of_, &freed), FileProblem::None);
+    }
+    act_();
+    if (number_of_.empty()) return;
+    // Where the system gave the number on itself, this changes nothing.
+    ASSERT_EQ(PlatformOsFiles().NameStamp(name_, &planted_), FileProblem::None);
+    freed_ = freed;
+    handed_on_ = true;
+  }
+  void HandOn(OsFileStamp* stamp) const {
+    if (!handed_on_ || stamp->device != planted_.device || stamp->file != planted_.file) return;
+    stamp->device = freed_.device;
+    stamp->file = freed_.file;
+  }
+
+  std::string name_;
+  std::string number_of_;
+  std::function<void()> act_;
+  bool acted_ = false;
+  bool handed_on_ = false;
+  OsFileStamp planted_;
+  OsFileStamp freed_;
+};
+
+struct ChangedBeside {
+  const char* what;
+  std::string number_of;  // "" where the act keeps the system's numbers
+  std::function<void()> act;
+  bool posix_only;
+  std::string out;
+  std::string err;
+  std::map<std::string, std::string> after;
+};
+
+// A file the run wrote, or one of its inputs, removed by another process, and its number
+// given to a new file under the name of a later output: the run's record of numbers must
+// not take the new file for the one it had seen, and the output is done. The same output
+// as a second name of a file the run still has under the name it saw is refused, so the
+// record still holds where it should.
+TEST(RunCliTest, ANumberHandedOnToANewFileIsNoReasonToRefuseIt) {
+  const auto plant = [] { WriteWholeFile("b_neu.plt", "another run's output"); };
+  const std::vector<ChangedBeside> rows = {
+      {"an output of the run removed, its number given to the next output",
+       "a_neu.plt",
+       [&] {
+         std::filesystem::remove("a_neu.plt");
+         plant();
+       },
+       false,
+       "[1/2] a.plt -> a_neu.plt\n[2/2] b.plt -> b_neu.plt\n",
+       "",
+       {{"a.plt", "A"}, {"b.plt", "B"}, {"b_neu.plt", "B'"}}},
+      {"an input of the run removed once done, its number given to the next output",
+       "a.plt",
+       [&] {
+         std::filesystem::remove("a.plt");
+         plant();
+       },
+       false,
+       "[1/2] a.plt -> a_neu.plt\n[2/2] b.plt -> b_neu.plt\n",
+       "",
+       {{"a_neu.plt", "A'"}, {"b.plt", "B"}, {"b_neu.plt", "B'"}}},
+      {"the next output made a second name of an output of the run",
+       "",
+       [] { std::filesystem::create_hard_link("a_neu.plt", "b_neu.plt"); },
+       true,
+       "[1/2] a.plt -> a_neu.plt\n",
+       kSaid + "[2/2] b.plt: its output b_neu.plt was written from a.plt in this run; skipped\n",
+       {{"a.plt", "A"}, {"b.plt", "B"}, {"a_neu.plt", "A'"}, {"b_neu.plt", "A'"}}},
+      {"the next output made a second name of an input of the run",
+       "",
+       [] { std::filesystem::create_hard_link("a.plt", "b_neu.plt"); },
+       true,
+       "[1/2] a.plt -> a_neu.plt\n",
+       kSaid + "[2/2] b.plt: its output b_neu.plt would replace a.plt, an input of this run; "
+               "skipped\n",
+       {{"a.plt", "A"}, {"b.plt", "B"}, {"a_neu.plt", "A'"}, {"b_neu.plt", "A"}}},
+  };
+  for (const ChangedBeside& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.posix_only && !HasPosixModes()) continue;
+    InFolder folder;
+    WriteWholeFile("a.plt", PlotA());
+    WriteWholeFile("b.plt", PlotB());
+    FolderChangedBeside beside("b_neu.plt", row.number_of, row.act);
+    CliRun run;
+    {
+      ScopedOsFiles scope(beside);
+      run = RunWith({"repair", "a.plt", "b.plt"});
+    }
+    ASSERT_TRUE(beside.acted()) << "the run never looked at the second output";
+    EXPECT_EQ(run.status, row.err.empty() ? kExitDone : kExitFileFailed);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, row.err);
+    ExpectFolder(row.after, row.what);
+  }
+}
+
+// "repair *.plt" beside another run: an earlier output among the inputs, which the first
+// plot's output is to replace, is replaced by the other run just while this one reads it to
+// tell what it is. It is no plot of its own for that.
+TEST(RunCliTest, AnEarlierOutputReplacedWhileLookedAtIsStillAnEarlierOutput) {
+  KURVOLIN_SKIP_UNLESS_POSIX("a file open for reading replaced by another");
+  InFolder folder;
+  WriteWholeFile("a.plt", PlotA());
+  WriteWholeFile("a_neu.plt", Content("A'"));
+  FaultyOsFiles beside;
+  // The run's first read is that look.
+  beside.ActBefore(OsCall::Read, 1, [] {
+    WriteWholeFile("other.tmp", Content("A'"));
+    std::filesystem::rename("other.tmp", "a_neu.plt");
+  });
+  CliRun run;
+  {
+    ScopedOsFiles scope(beside);
+    run = RunWith({"repair", "a.plt", "a_neu.plt"});
+  }
+  ASSERT_TRUE(beside.Acted());
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.out, "[1/2] a.plt -> a_neu.plt\n");
+  EXPECT_EQ(run.err, kSaid + "[2/2] a_neu.plt: already repaired, skipped\n");
+  ExpectFolder({{"a.plt", "A"}, {"a_neu.plt", "A'"}}, "replaced while read");
+}
+
+// Another run's output put under the repair's output name, or the output removed, the
+// moment after the repair wrote it: the picture still shows the plot this run wrote, drawn
+// from the text itself, never from whatever the name holds by then.
+TEST(RunCliTest, ARepairsPictureIsDrawnFromTheTextItWrote) {
+  struct Row {
+    const char* what;
+    std::function<void()> act;
+    std::map<std::string, std::string> after;
+  };
+  const std::vector<Row> rows = {
+      {"replaced by another run",
+       [] {
+         WriteWholeFile("other.tmp", Content("B'"));
+         std::filesystem::rename("other.tmp", "a_neu.plt");
+       },
+       {{"a.plt", "A"}, {"a_neu.plt", "B'"}, {"a_neu.png", "A'*"}}},
+      {"removed by another program",
+       [] { std::filesystem::remove("a_neu.plt"); },
+       {{"a.plt", "A"}, {"a_neu.png", "A'*"}}},
+  };
+  SetPictureRenderer(EchoRenderer);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    InFolder folder;
+    WriteWholeFile("a.plt", PlotA());
+    // The output's folder is flushed once the output stands under its name.
+    FaultyOsFiles beside;
+    beside.ActBefore(OsCall::SyncFolder, 1, row.act);
+    CliRun run;
+    {
+      ScopedOsFiles scope(beside);
+      run = RunWith({"repair", "--picture", "png", "a.plt"});
+    }
+    ASSERT_TRUE(beside.Acted()) << "the output's folder was never flushed";
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(run.out, "a.plt -> a_neu.plt, a_neu.png\n");
+    ExpectFolder(row.after, row.what);
+  }
+  SetPictureRenderer(nullptr);
+}
+
+// The one failure after which the new output stands under its name: the flush of its
+// folder after the move. The line says so, and what it means; the output counts as one
+// the run wrote, so no later file of the run replaces it.
+TEST(RunCliTest, AnOutputWhoseFolderFlushFailedIsSaidToStandButNotSafely) {
+  struct Row {
+    const char* what;
+    Args arguments;
+    int nth;  // which flush of a folder fails
+    FileProblem problem;
+    std::string out;
+    std::string err;
+    std::map<std::string, std::string> after;
+  };
+  const std::string unsafe = " was written but could not be flushed to the disk";
+  const std::string power = "; it may not survive a power cut\n";
+  const std::vector<Row> rows = {
+      {"a repair, the disk failing",
+       {"repair", "a.plt", "b.plt"},
+       1,
+       FileProblem::Other,
+       "[2/2] b.plt -> b_neu.plt\n",
+       kSaid + "[1/2] a.plt: a_neu.plt" + unsafe + power,
+       {{"a.plt", "A"}, {"b.plt", "B"}, {"a_neu.plt", "A'"}, {"b_neu.plt", "B'"}}},
+      {"a repair, the disk full",
+       {"repair", "a.plt", "b.plt"},
+       1,
+       FileProblem::DiskFull,
+       "[2/2] b.plt -> b_neu.plt\n",
+       kSaid + "[1/2] a.plt: a_neu.plt" + unsafe + ": the disk is full" + power,
+       {{"a.plt", "A"}, {"b.plt", "B"}, {"a_neu.plt", "A'"}, {"b_neu.plt", "B'"}}},
+      {"a repair's picture",
+       {"repair", "--picture", "png", "a.plt", "b.plt"},
+       2,
+       FileProblem::Other,
+       "[1/2] a.plt -> a_neu.plt\n[2/2] b.plt -> b_neu.plt, b_neu.png\n",
+       kSaid + "[1/2] a.plt: a_neu.png" + unsafe + power,
+       {{"a.plt", "A"},
+        {"b.plt", "B"},
+        {"a_neu.plt", "A'"},
+        {"a_neu.png", "A'*"},
+        {"b_neu.plt", "B'"},
+        {"b_neu.png", "B'*"}}},
+      {"a picture",
+       {"render", "a.plt", "b.plt"},
+       1,
+       FileProblem::Other,
+       "[2/2] b.plt -> b.png\n",
+       kSaid + "[1/2] a.plt: a.png" + unsafe + power,
+       {{"a.plt", "A"}, {"b.plt", "B"}, {"a.png", "A*"}, {"b.png", "B*"}}},
+      // The output stands, written from a.plt: a.hpgl, named for the same output, may not
+      // replace it.
+      {"a repair, and another plot for the same output",
+       {"repair", "a.plt", "a.hpgl"},
+       1,
+       FileProblem::Other,
+       "",
+       kSaid + "[1/2] a.plt: a_neu.plt" + unsafe + power + kSaid +
+           "[2/2] a.hpgl: its output a_neu.plt was written from a.plt in this run; skipped\n",
+       {{"a.plt", "A"}, {"a.hpgl", "B"}, {"a_neu.plt", "A'"}}},
+  };
+  SetPictureRenderer(EchoRenderer);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    InFolder folder;
+    WriteWholeFile("a.plt", PlotA());
+    WriteWholeFile(row.arguments.back(), PlotB());
+    FaultyOsFiles faulty;
+    faulty.FailNth(OsCall::SyncFolder, row.nth, row.problem);
+    CliRun run;
+    {
+      ScopedOsFiles scope(faulty);
+      run = RunWith(row.arguments);
+    }
+    EXPECT_GE(faulty.Calls(OsCall::SyncFolder), row.nth) << "the flush was never made";
+    EXPECT_EQ(run.status, kExitFileFailed);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, row.err);
+    ExpectFolder(row.after, row.what);
+  }
+  SetPictureRenderer(nullptr);
+}
+
 // Each cause that a failing call gives, as the line for that file names it: the first
 // file's call fails, the second file is done as usual, and an earlier output of the first
 // stays as it was. Create stands for either way of making the temporary file, with a name
@@ -921,11 +1198,10 @@ TEST(RunCliTest, APlotThatChangesWhileReadWritesNothing) {
 // the name picks it, any other name is repaired.
 std::map<std::string, RepairStatus> outcome_for;
 
-RepairOutcome ChosenOutcome(const std::string& name, const std::string& output,
-                            const RepairSettings& settings) {
-  const auto chosen = outcome_for.find(std::filesystem::path(name).filename().string());
-  if (chosen == outcome_for.end()) return RepairPlotInto(name, output, settings);
-  return RepairOutcome{chosen->second, FileProblem::None, output};
+RepairOutcome ChosenOutcome(const RepairEnds& ends, const RepairSettings& settings) {
+  const auto chosen = outcome_for.find(std::filesystem::path(ends.InputName).filename().string());
+  if (chosen == outcome_for.end()) return RepairPlotWith(ends, settings);
+  return RepairOutcome{chosen->second, FileProblem::None, ends.OutputName};
 }
 
 struct Outcome {
@@ -1089,27 +1365,25 @@ int calls_to_fail = 0;
 
 bool SecondCall() { return ++calls_to_fail == 2; }
 
-RepairOutcome RepairOutOfMemory(const std::string& name, const std::string& output,
-                                const RepairSettings& settings) {
+RepairOutcome RepairOutOfMemory(const RepairEnds& ends, const RepairSettings& settings) {
   if (SecondCall()) throw std::bad_alloc();
-  return RepairPlotInto(name, output, settings);
+  return RepairPlotWith(ends, settings);
 }
 
 // Out of memory with the output half written: its temporary file must go with it.
-RepairOutcome RepairOutOfMemoryWhileWriting(const std::string& name, const std::string& output,
+RepairOutcome RepairOutOfMemoryWhileWriting(const RepairEnds& ends,
                                             const RepairSettings& settings) {
-  if (!SecondCall()) return RepairPlotInto(name, output, settings);
+  if (!SecondCall()) return RepairPlotWith(ends, settings);
   ActingOsFiles throwing(OsCall::Write, [] { throw std::bad_alloc(); });
   ScopedOsFiles scope(throwing);
-  ReplaceWholeFile(output, "IN;SP1;");
+  ReplaceWholeFile(ends.OutputName, "IN;SP1;");
   ADD_FAILURE() << "the output was written without a write";
-  return RepairOutcome{RepairStatus::Written, FileProblem::None, output};
+  return RepairOutcome{RepairStatus::Written, FileProblem::None, ends.OutputName};
 }
 
-RepairOutcome RepairThatThrows(const std::string& name, const std::string& output,
-                               const RepairSettings& settings) {
+RepairOutcome RepairThatThrows(const RepairEnds& ends, const RepairSettings& settings) {
   if (SecondCall()) throw std::runtime_error("broken");
-  return RepairPlotInto(name, output, settings);
+  return RepairPlotWith(ends, settings);
 }
 
 Picture DrawingOutOfMemory(std::string_view plot, const PictureOptions& options) {

@@ -188,7 +188,7 @@ FileProblem WriteAll(OsFiles& os, OsHandle handle, std::string_view text) {
 }
 
 FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
-                    const FileFacts* source) {
+                    const FileFacts* source, ReplacedFile* replaced) {
   if (name.empty()) return FileProblem::Missing;
   if (HasNul(name)) return FileProblem::Other;
   // Every step from here on names the output within this one folder: a folder name that
@@ -246,6 +246,22 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
   if (problem == FileProblem::None) problem = os.RenameIn(folder, file.name, leaf);
   if (problem != FileProblem::None) return problem;
   file.moved = true;
+  if (replaced != nullptr) {
+    replaced->in_place = true;
+    // Told as a look at the name tells it, since that is how the caller will look again,
+    // and only where the name still leads to the file held: held, it cannot have handed its
+    // number on to another. The two are in the one folder held, so on one device; the file
+    // numbers alone tell them apart, as not every system names the device of a file renamed
+    // while open (wine gives none).
+    OsFileStamp held_stamp;
+    OsFileStamp named;
+    if (os.Stamp(file.handle, &held_stamp) == FileProblem::None &&
+        os.NameStampIn(folder, leaf, &named) == FileProblem::None &&
+        named.file == held_stamp.file) {
+      replaced->identified = true;
+      replaced->facts = FileFacts{named.device, named.file, named.permissions, false, named.group};
+    }
+  }
   // Every byte is on the disk and named by then: a failing close loses nothing more.
   os.Close(file.handle);
   file.handle = kNoOsHandle;
@@ -258,8 +274,9 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
 }  // namespace
 
 FileProblem ReplaceWholeFile(const std::string& name, std::string_view text,
-                             const FileFacts* source) {
-  const FileProblem problem = Replace(CurrentOsFiles(), name, text, source);
+                             const FileFacts* source, ReplacedFile* replaced) {
+  if (replaced != nullptr) *replaced = ReplacedFile{};
+  const FileProblem problem = Replace(CurrentOsFiles(), name, text, source, replaced);
   // A taken name means something only where another can be tried.
   return problem == FileProblem::Exists ? FileProblem::Other : problem;
 }

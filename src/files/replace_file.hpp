@@ -51,8 +51,23 @@ namespace kurvolin {
 // can.
 //
 // Memory that runs out is std::bad_alloc, with nothing left behind either.
+//
+// `replaced`, where given, tells what became of the new file, for a caller that keeps
+// account of what it wrote. Only the file held open can say who it is: once it is closed,
+// another process may replace or remove it at any moment, and the system may give its
+// number to a file of someone else's.
+struct ReplacedFile {
+  // The new file stands under the name: on success, and after the one failure that comes
+  // once it was moved there, that of the folder's flush.
+  bool in_place = false;
+  // Who the new file is (device and file, as FileFacts tells them), taken from it while it
+  // was still held open under its name; false where that could not be told, which costs
+  // the file nothing.
+  bool identified = false;
+  FileFacts facts;
+};
 FileProblem ReplaceWholeFile(const std::string& name, std::string_view text,
-                             const FileFacts* source = nullptr);
+                             const FileFacts* source = nullptr, ReplacedFile* replaced = nullptr);
 
 // A process clears the leftovers of ended runs out of a folder once, when it first writes
 // there. A test that plays several runs in one process makes the next one start afresh.

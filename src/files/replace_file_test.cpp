@@ -365,16 +365,63 @@ TEST_F(ReplaceFileTest, EveryFlushThatFailsIsTheReplacementsFailure) {
         ForgetCleanedFoldersForTesting();
         Temporaries os(named);
         os.FailNth(flush.call, 1, cause);
+        ReplacedFile replaced;
         {
           ScopedOsFiles scope(os);
-          EXPECT_EQ(ReplaceWholeFile(name, "new"), cause);
+          EXPECT_EQ(ReplaceWholeFile(name, "new", nullptr, &replaced), cause);
         }
         EXPECT_EQ(os.Calls(flush.call), 1);
         EXPECT_EQ(ReadWholeFile(name), flush.moved ? "new" : "earlier output");
         EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"trace_neu.plt"});
+        // The caller hears which of the two it was.
+        EXPECT_EQ(replaced.in_place, flush.moved);
       }
     }
   }
+}
+
+// Who the new file is, told while the replacement still holds it: the file that then stands
+// under the name, whatever becomes of the name afterwards. A look at the held file that
+// fails costs the file nothing; it only stays unnamed to the caller.
+TEST_F(ReplaceFileTest, TheReplacementTellsWhoTheNewFileIs) {
+  const std::string name = folder_ / "trace_neu.plt";
+  for (const bool named : {false, true}) {
+    for (const bool look_fails : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (named ? "named" : "unnamed")
+                                      << (look_fails ? ", every look at a held file fails" : ""));
+      WriteWholeFile(name, "earlier output");
+      FileFacts earlier;
+      ASSERT_TRUE(IdentityOf(name, &earlier));
+      ForgetCleanedFoldersForTesting();
+      Temporaries os(named);
+      if (look_fails) os.FailFrom(OsCall::Stamp, 1);
+      ReplacedFile replaced;
+      {
+        ScopedOsFiles scope(os);
+        EXPECT_EQ(ReplaceWholeFile(name, "new", nullptr, &replaced), FileProblem::None);
+      }
+      EXPECT_EQ(ReadWholeFile(name), "new");
+      EXPECT_TRUE(replaced.in_place);
+      EXPECT_EQ(replaced.identified, !look_fails);
+      FileFacts now;
+      ASSERT_TRUE(IdentityOf(name, &now));
+      if (!look_fails) {
+        EXPECT_EQ(replaced.facts.device, now.device);
+        EXPECT_EQ(replaced.facts.file, now.file);
+      }
+      // The premise: the new file is another than the earlier one, whose number it might
+      // otherwise have been told by mistake.
+      EXPECT_FALSE(now.device == earlier.device && now.file == earlier.file);
+    }
+  }
+  // A replacement that was refused puts nothing in place.
+  std::filesystem::remove(name);
+  std::filesystem::create_directory(name);
+  ReplacedFile refused;
+  refused.in_place = true;
+  EXPECT_EQ(ReplaceWholeFile(name, "new", nullptr, &refused), FileProblem::Folder);
+  EXPECT_FALSE(refused.in_place);
+  EXPECT_FALSE(refused.identified);
 }
 
 // Memory that runs out while the file is written ends the replacement as a failure does.

@@ -223,17 +223,22 @@ constexpr mode_t kUmask = 022;
 //   which only keeps the folder tidy.
 // A failed open is an input that cannot be opened; a stamp of the input that cannot be
 // taken leaves the input unproven, as a failed read does, while one of the output's name
-// finds it leading nowhere, as a missing output does. Every other failure, while reading
-// or while writing, is one the user must be told of, with the cause the call gave; that
-// includes the flush of the folder after the move, without which the new output, though it
-// stands under its name now, may be gone after a power cut.
+// finds it leading nowhere, as a missing output does, and one of the new output itself,
+// held under its name, only leaves it unnamed to a caller that keeps account of it. Every
+// other failure, while reading or while writing, is one the user must be told of, with the
+// cause the call gave; that includes the flush of the folder after the move, without which
+// the new output, though it stands under its name now, may be gone after a power cut.
 struct Stamps {
-  // Which calls of Stamp look at the output's name, and which at its folder.
+  // Which calls of Stamp look at the output's name, which at its folder, and which at the
+  // new output.
   std::vector<int> of_output;
   std::vector<int> of_folder;
+  std::vector<int> of_new_output;
   bool Free(int nth) const {
-    return std::find(of_output.begin(), of_output.end(), nth) != of_output.end() ||
-           std::find(of_folder.begin(), of_folder.end(), nth) != of_folder.end();
+    for (const std::vector<int>* free : {&of_output, &of_folder, &of_new_output}) {
+      if (std::find(free->begin(), free->end(), nth) != free->end()) return true;
+    }
+    return false;
   }
 };
 
@@ -283,9 +288,19 @@ class SweepOsFiles : public FaultyOsFiles {
  public:
   explicit SweepOsFiles(bool unnamed) : unnamed_(unnamed) {}
   FileProblem CreateUnnamedIn(const OsFolder& folder, OsHandle* handle) override {
-    if (unnamed_) return FaultyOsFiles::CreateUnnamedIn(folder, handle);
-    const FileProblem fault = Fails(OsCall::Unnamed);
-    return fault != FileProblem::None ? fault : FileProblem::Other;
+    if (!unnamed_) {
+      const FileProblem fault = Fails(OsCall::Unnamed);
+      return fault != FileProblem::None ? fault : FileProblem::Other;
+    }
+    const FileProblem problem = FaultyOsFiles::CreateUnnamedIn(folder, handle);
+    if (problem == FileProblem::None) new_output_ = *handle;
+    return problem;
+  }
+  FileProblem CreateNewIn(const OsFolder& folder, const std::string& leaf,
+                          OsHandle* handle) override {
+    const FileProblem problem = FaultyOsFiles::CreateNewIn(folder, leaf, handle);
+    if (problem == FileProblem::None) new_output_ = *handle;
+    return problem;
   }
   FileProblem NameStampIn(const OsFolder& folder, const std::string& leaf,
                           OsFileStamp* stamp) override {
@@ -301,6 +316,7 @@ class SweepOsFiles : public FaultyOsFiles {
   FileProblem Stamp(OsHandle handle, OsFileStamp* stamp) override {
     const FileProblem problem = FaultyOsFiles::Stamp(handle, stamp);
     if (handle == folder_) stamps_.of_folder.push_back(Calls(OsCall::Stamp));
+    if (handle == new_output_) stamps_.of_new_output.push_back(Calls(OsCall::Stamp));
     return problem;
   }
   const Stamps& stamps() const { return stamps_; }
@@ -309,6 +325,7 @@ class SweepOsFiles : public FaultyOsFiles {
   bool unnamed_;
   Stamps stamps_;
   OsHandle folder_ = kNoOsHandle;
+  OsHandle new_output_ = kNoOsHandle;
 };
 
 class FaultSweepTest : public ::testing::TestWithParam<Scenario> {
@@ -418,11 +435,12 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   EXPECT_EQ(At(clean, OsCall::Remove), 0);
   EXPECT_EQ(At(clean, OsCall::RemoveUnheld), 0);
   EXPECT_EQ(At(clean, OsCall::ProcessRuns), 0);
-  // The output's name is looked at before the output is made and again before it takes
-  // the name, its folder once for the leftovers; all these looks are among the stamps
-  // swept.
-  EXPECT_EQ(stamps.of_output.size(), 2u);
+  // The output's name is looked at before the output is made, again before it takes the
+  // name and once more when it stands there, held, to tell who it is; its folder once for
+  // the leftovers; all these looks are among the stamps swept.
+  EXPECT_EQ(stamps.of_output.size(), 3u);
   EXPECT_EQ(stamps.of_folder.size(), 1u);
+  EXPECT_EQ(stamps.of_new_output.size(), 1u);
   ASSERT_FALSE(HasFailure());
 
   for (OsCall call : kAllCalls) {
@@ -446,6 +464,9 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
                                        : OutcomeOfFailing(call, nth, stamps);
         EXPECT_EQ(outcome.status, expected.status);
         EXPECT_EQ(outcome.problem, expected.problem);
+        // A failure says whether the new output stands under its name all the same.
+        EXPECT_EQ(outcome.output_moved,
+                  expected.status != RepairStatus::Written && expected.output_moved);
         ExpectNothingLost(folder, expected.output_moved, call == OsCall::SetGroup);
       }
     }

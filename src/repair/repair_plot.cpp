@@ -39,6 +39,7 @@ constexpr std::size_t kAddedRoom = 4096;
 struct Result {
   RepairStatus status = RepairStatus::CouldNotCreate;
   FileProblem problem = FileProblem::None;
+  bool output_moved = false;
 };
 
 Result Repair(const RepairEnds& ends, const RepairSettings& settings) {
@@ -74,6 +75,8 @@ Result Repair(const RepairEnds& ends, const RepairSettings& settings) {
   } else if (const FileProblem read = ReadPlotFile(InputName, PlotText, &input, kAddedRoom);
              read != FileProblem::None) {
     return {input.opened ? RepairStatus::InputReadFailed : RepairStatus::NoInput, read};
+  } else if (ends.input_read != nullptr) {
+    *ends.input_read = input;
   }
 
   // An empty file, a text file or one of wide units read as bytes would come out as a
@@ -101,11 +104,17 @@ Result Repair(const RepairEnds& ends, const RepairSettings& settings) {
   // its plot. A link from the output's name to the input, or a second name of the same
   // file, would have the repair put its output in the place of the plot it was made from:
   // the replacement refuses that, also where the name comes to lead there meanwhile.
-  if (ends.repaired != nullptr) *ends.repaired = PlotText;
-  if (OutputName.empty()) return {RepairStatus::Written};
-  const FileProblem written = ReplaceWholeFile(OutputName, PlotText, source);
+  ReplacedFile own_account;
+  ReplacedFile& replaced = ends.replaced != nullptr ? *ends.replaced : own_account;
+  const FileProblem written = OutputName.empty()
+                                  ? FileProblem::None
+                                  : ReplaceWholeFile(OutputName, PlotText, source, &replaced);
+  // Handed over once written, so that a large plot is not held twice meanwhile.
+  if (ends.repaired != nullptr) *ends.repaired = std::move(PlotText);
   if (written == FileProblem::Source) return {RepairStatus::OutputIsInput};
-  if (written != FileProblem::None) return {RepairStatus::CouldNotCreate, written};
+  if (written != FileProblem::None) {
+    return {RepairStatus::CouldNotCreate, written, replaced.in_place};
+  }
   return {RepairStatus::Written};
 }
 
@@ -137,6 +146,7 @@ RepairOutcome Guarded(const RepairEnds& given, NameOutput name_output,
   }
   outcome.status = result.status;
   outcome.problem = result.problem;
+  outcome.output_moved = result.output_moved;
   return outcome;
 }
 

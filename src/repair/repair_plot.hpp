@@ -5,6 +5,7 @@
 
 #include "files/file_problem.hpp"
 #include "files/read_file.hpp"
+#include "files/replace_file.hpp"
 
 namespace kurvolin {
 
@@ -40,6 +41,10 @@ struct RepairOutcome {
   FileProblem problem = FileProblem::None;
   // The output's full name, written or to be written; empty when no input was named.
   std::string output;
+  // Where the status is CouldNotCreate: the new output stands under its name all the same,
+  // since only the folder's flush after the move failed, and may be gone after a power cut
+  // together with the earlier one.
+  bool output_moved = false;
 };
 
 // Reads `InputName`, repairs it as `settings` ask and writes `<name>_neu.plt` beside it.
@@ -60,9 +65,15 @@ struct RepairEnds {
   const std::string* input_bytes = nullptr;
   const FileFacts* input_facts = nullptr;
   // The output: written to `OutputName` by the safe write, unless that is empty; `repaired`,
-  // where given, receives the repaired text as well, for the caller to write elsewhere.
+  // where given, receives the repaired text as well, for the caller to write elsewhere or
+  // to draw.
   std::string OutputName;
   std::string* repaired = nullptr;
+  // Where given, what the repair came to know on the way: `input_read` what the read told
+  // of the file `InputName` (as ReadWholeFile tells it, once it was read whole), `replaced`
+  // what became of the output (as ReplaceWholeFile tells it).
+  FileFacts* input_read = nullptr;
+  ReplacedFile* replaced = nullptr;
 };
 
 RepairOutcome RepairPlotWith(const RepairEnds& ends, const RepairSettings& settings);

@@ -6,6 +6,7 @@ namespace {
 
 constexpr char kSaved[] = "Gespeichert: ";
 constexpr char kNotSaved[] = "Nicht gespeichert: ";
+constexpr char kNotSafe[] = "Nicht sicher gespeichert: ";
 
 constexpr char kCannotCreate[] = "Konnte Datei nicht erstellen!";
 constexpr char kCannotRead[] = "Konnte Datei nicht lesen!";
@@ -58,6 +59,20 @@ RunReport NotSaved(std::string box, const std::string& name, std::string tail) {
   return RunReport{std::move(box), kNotSaved, name, std::move(tail)};
 }
 
+// The output stands under its name, but the folder's flush after the move failed: a power
+// cut may still take it, and the earlier one with it. Saying that nothing was saved would
+// be as untrue as saying that it was.
+RunReport NotFlushed(FileProblem problem, const std::string& output_text) {
+  std::string cause = Reason(problem, true);
+  if (cause == Reason(FileProblem::Other, true)) {
+    cause = "Das Sichern auf den Datentraeger ist fehlgeschlagen.";
+  }
+  return RunReport{std::string(kCannotCreate) + "\n" + cause +
+                       "\nDie Datei steht unter ihrem Namen, uebersteht aber vielleicht keinen "
+                       "Stromausfall.",
+                   kNotSafe, output_text, ""};
+}
+
 // The name with only `kept` of its characters, half from its start and half from its end.
 std::string Shortened(const std::string& name, std::size_t kept) {
   const std::size_t head = (kept + 1) / 2;
@@ -83,6 +98,7 @@ RunReport ReportFor(const RepairOutcome& outcome, const std::string& input_text,
       return NotSaved(std::string(kCannotRead) + "\n" + Reason(outcome.problem, false), input_text,
                       " konnte nicht gelesen werden");
     case RepairStatus::CouldNotCreate:
+      if (outcome.output_moved) return NotFlushed(outcome.problem, output_text);
       return NotSaved(std::string(kCannotCreate) + "\n" + Reason(outcome.problem, true),
                       output_text, " konnte nicht erstellt werden");
     case RepairStatus::OutOfMemory:

@@ -64,6 +64,26 @@ TEST(RunReportTest, EachOutcomeHasItsBoxAndFooter) {
     EXPECT_EQ(report.box_text, row.box) << row.footer;
     EXPECT_EQ(WholeLine(report), row.footer);
   }
+  // The one failure after which the new output stands under its name: the folder's flush
+  // after the move. Neither "saved" nor "not saved" would be true.
+  struct Unflushed {
+    FileProblem problem;
+    const char* cause;
+  };
+  const Unflushed unflushed[] = {
+      {FileProblem::Other, "Das Sichern auf den Datentraeger ist fehlgeschlagen."},
+      {FileProblem::DiskFull, "Der Datentraeger ist voll."},
+  };
+  for (const Unflushed& row : unflushed) {
+    RepairOutcome moved = Outcome(RepairStatus::CouldNotCreate, row.problem);
+    moved.output_moved = true;
+    const RunReport report = ReportFor(moved, "trace.plt", "trace_neu.plt");
+    EXPECT_EQ(report.box_text,
+              std::string("Konnte Datei nicht erstellen!\n") + row.cause +
+                  "\nDie Datei steht unter ihrem Namen, uebersteht aber vielleicht keinen "
+                  "Stromausfall.");
+    EXPECT_EQ(WholeLine(report), "Nicht sicher gespeichert: trace_neu.plt");
+  }
   const RunReport refusal = AttenuationRefusal();
   EXPECT_EQ(refusal.box_text, "Die Daempfung ist keine Zahl!");
   EXPECT_EQ(WholeLine(refusal), "Nicht gespeichert: die Daempfung ist keine Zahl");
