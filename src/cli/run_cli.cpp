@@ -704,16 +704,18 @@ void TraceOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& streams
     result.failed = WriteToStandardOutput(streams, text);
     if (!result.failed.empty()) return;
   } else {
-    const FileProblem problem = ReplaceWholeFile(output, text, source);
+    ReplacedFile replaced;
+    const FileProblem problem = ReplaceWholeFile(output, text, source, &replaced);
+    if (replaced.in_place) result.written.push_back(WrittenOutput{output, replaced});
     if (problem == FileProblem::Source) {
       result.failed = kTraceReplacesPlot;
       return;
     }
     if (problem != FileProblem::None) {
-      result.failed = CannotCreate(output, problem) + "; nothing was changed";
+      result.failed = replaced.in_place ? NotFlushed(output, problem)
+                                        : CannotCreate(output, problem) + "; nothing was changed";
       return;
     }
-    result.written.push_back(output);
   }
   result.done = ShownInput(name) + " -> " + ShownOutput(output);
 }

@@ -55,7 +55,7 @@ grep -qF "a.plt -> a_neu.plt" "$scratch/out" || fail "no flush for folders: not 
 
 run EIO
 [ "$status" = 1 ] || fail "a failed flush: exit status $status, not 1"
-grep -qF "a_neu.plt cannot be created" "$scratch/err" ||
+grep -qF "a_neu.plt was written but could not be flushed to the disk" "$scratch/err" ||
   fail "a failed flush is not named: $(cat "$scratch/err")"
 left=$(cd "$scratch/plots" && ls -A | sort | tr '\n' ' ')
 [ "$left" = "a.plt a_neu.plt " ] || fail "the folder holds $left"
