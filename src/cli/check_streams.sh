@@ -119,6 +119,25 @@ grep -q "^kurvolin-cli: /dev/stdin: it is no ordinary file" err ||
   fail "render /dev/stdin without -o said \"$(cat err)\""
 [ ! -e /dev/stdin.png ] || fail "render /dev/stdin wrote /dev/stdin.png"
 
+# The same however the name is spelt: each of these opens to the redirected plot as an
+# ordinary file. An output the program must not write is taken away again, so that a run
+# as root leaves nothing in /dev.
+up=$(realpath --relative-to="$PWD" /)/
+for spelt in "repair ${up}dev/stdin" "render //dev/stdin" "repair /tmp/../dev/./stdin"; do
+  command=${spelt%% *}
+  name=${spelt#* }
+  status=0
+  "$program" "$command" "$name" <trace.plt >/dev/null 2>err || status=$?
+  stray=$(find /dev -maxdepth 1 -name 'stdin?*' 2>/dev/null)
+  if [ -n "$stray" ]; then
+    rm -f /dev/stdin?*
+    fail "$spelt wrote $stray"
+  fi
+  [ "$status" = 1 ] || fail "$spelt without -o: exit status $status"
+  grep -qF "kurvolin-cli: $name: it is no ordinary file" err ||
+    fail "$spelt without -o said \"$(cat err)\""
+done
+
 mkfifo pipe.plt
 cat trace.plt >pipe.plt &
 "$program" repair pipe.plt --output-dir out >/dev/null || fail "repair of a FIFO into a folder"
