@@ -138,6 +138,18 @@ for spelt in "repair ${up}dev/stdin" "render //dev/stdin" "repair /tmp/../dev/./
     fail "$spelt without -o said \"$(cat err)\""
 done
 
+# A backslash is a letter of a POSIX name: my\plot.plt and plot.plt are two plots with
+# two outputs, the one not put in the other's place.
+mkdir backslash backslash/od
+cp trace.plt 'backslash/my\plot.plt'
+cp kept.plt backslash/plot.plt
+status=0
+(cd backslash && "$program" --output-dir od 'my\plot.plt' plot.plt >/dev/null 2>../err) ||
+  status=$?
+[ "$status" = 0 ] || fail "two plots, one with a backslash: exit status $status: $(cat err)"
+cmp -s 'backslash/od/my\plot_neu.plt' reference_neu.plt && cmp -s backslash/od/plot_neu.plt reference_neu.plt ||
+  fail "a backslash in a name: od holds $(ls backslash/od)"
+
 mkfifo pipe.plt
 cat trace.plt >pipe.plt &
 "$program" repair pipe.plt --output-dir out >/dev/null || fail "repair of a FIFO into a folder"
