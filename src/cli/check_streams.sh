@@ -123,16 +123,13 @@ grep -q "^kurvolin-cli: /dev/stdin: it is no ordinary file" err ||
 # ordinary file. An output the program must not write is taken away again, so that a run
 # as root leaves nothing in /dev.
 up=$(realpath --relative-to="$PWD" /)/
-for spelt in "repair ${up}dev/stdin" "render //dev/stdin" "repair /tmp/../dev/./stdin"; do
-  command=${spelt%% *}
-  name=${spelt#* }
+for spelt in ". repair ${up}dev/stdin" ". render //dev/stdin" ". repair /tmp/../dev/./stdin" \
+             "/dev repair stdin" "/dev/fd render 0"; do
+  read -r from command name <<<"$spelt"
   status=0
-  "$program" "$command" "$name" <trace.plt >/dev/null 2>err || status=$?
-  stray=$(find /dev -maxdepth 1 -name 'stdin?*' 2>/dev/null)
-  if [ -n "$stray" ]; then
-    rm -f /dev/stdin?*
-    fail "$spelt wrote $stray"
-  fi
+  (cd "$from" && "$program" "$command" "$name") <trace.plt >/dev/null 2>err || status=$?
+  stray=$(find /dev -maxdepth 1 \( -name '*_neu.plt' -o -name '*.png' \) -print -delete 2>/dev/null)
+  [ -z "$stray" ] || fail "$spelt wrote $stray"
   [ "$status" = 1 ] || fail "$spelt without -o: exit status $status"
   grep -qF "kurvolin-cli: $name: it is no ordinary file" err ||
     fail "$spelt without -o said \"$(cat err)\""
