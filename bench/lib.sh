@@ -39,4 +39,18 @@ cpu_seconds_of() {
   done | median
 }
 
+# The median wall seconds and the median user + system seconds of $runs runs of a command,
+# each a process of its own, on one line; each run gives both, to the millisecond.
+wall_and_cpu_of() {
+  local walls=() cpus=()
+  for _ in $(seq "$runs"); do
+    local TIMEFORMAT='%3R %3U %3S' took wall user sys
+    took=$( { time "$@" >/dev/null 2>&1; } 2>&1 ) || true
+    read -r wall user sys <<<"${took##*$'\n'}"
+    walls+=("$wall")
+    cpus+=("$(echo "$user + $sys" | bc -l)")
+  done
+  echo "$(printf '%s\n' "${walls[@]}" | median) $(printf '%s\n' "${cpus[@]}" | median)"
+}
+
 ratio() { echo "$1 / $2" | bc -l; }

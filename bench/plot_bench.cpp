@@ -1,6 +1,8 @@
 // Generates plots shaped like the analyser's and times whole repairs of them.
 //
-//   kurvolin_bench generate BYTES FILE   writes a plot of about BYTES bytes
+//   kurvolin_bench generate BYTES FILE [dense]
+//                                        writes a plot of about BYTES bytes; dense: one
+//                                        of readouts whose every zero is slashed
 //   kurvolin_bench repair FILE RUNS      repairs FILE RUNS times and prints one line:
 //                                        bytes, median seconds, MB/s, peak resident KiB
 //   kurvolin_bench batch COUNT FOLDER    writes COUNT small plots into the empty FOLDER and
@@ -36,9 +38,19 @@ constexpr char kBody[] =
     "PA0,466;LBSTART 85.\x03LB0\x08/\x03;;LB\x03LB0\x08/\x03;;LB MHz\x03PU;"
     "PR71,140;PR-71,-140;PD;PA2000,3000,2100,3050,2200,2990;PU;";
 
-int GenerateCommand(long long bytes, const char* name) {
+// Readouts of round numbers, as a sweep of marker and frequency labels prints them: every
+// zero of every number a slashed zero, far more of them than anything else.
+#define KURVOLIN_ZERO "\x03LB0\x08/\x03;;LB"
+constexpr char kDenseBody[] =
+    "PU;PA0,466;LBSTART 1" KURVOLIN_ZERO KURVOLIN_ZERO "." KURVOLIN_ZERO KURVOLIN_ZERO
+    " MHz\x03PU;PA5000,466;LBSTOP 2" KURVOLIN_ZERO KURVOLIN_ZERO KURVOLIN_ZERO "." KURVOLIN_ZERO
+    " MHz\x03PU;PA5000,6900;LB-" KURVOLIN_ZERO "." KURVOLIN_ZERO
+    "5 dBm\x03PU;PA1270,1" KURVOLIN_ZERO "25;PD;PA1342,1133;PU;";
+#undef KURVOLIN_ZERO
+
+int GenerateCommand(long long bytes, const char* name, bool dense = false) {
   std::string plot = kHead;
-  std::string body = kBody;
+  std::string body = dense ? kDenseBody : kBody;
   while (static_cast<long long>(plot.size()) + static_cast<long long>(body.size()) < bytes) {
     plot += body;
   }
@@ -91,8 +103,9 @@ int BatchCommand(long long count, const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "generate") {
-    return GenerateCommand(std::atoll(argv[2]), argv[3]);
+  if ((argc == 4 || (argc == 5 && std::string(argv[4]) == "dense")) &&
+      std::string(argv[1]) == "generate") {
+    return GenerateCommand(std::atoll(argv[2]), argv[3], argc == 5);
   }
   if (argc == 4 && std::string(argv[1]) == "repair") {
     return RepairCommand(argv[2], std::max(1, std::atoi(argv[3])));
@@ -101,7 +114,7 @@ int main(int argc, char** argv) {
     return BatchCommand(std::max(1LL, std::atoll(argv[2])), argv[3]);
   }
   std::fprintf(stderr,
-               "usage: kurvolin_bench generate BYTES FILE | repair FILE RUNS | "
+               "usage: kurvolin_bench generate BYTES FILE [dense] | repair FILE RUNS | "
                "batch COUNT FOLDER\n");
   return 2;
 }

@@ -15,7 +15,11 @@
 //                                        painter's budget: dashes (LT6,0.2 full-height
 //                                        strokes), zigzag (points in a 9-unit box), strokes
 //                                        (full-height strokes), label (one LB, no end),
-//                                        bigarcs (circles far larger than the page)
+//                                        bigarcs (circles far larger than the page),
+//                                        smallarcs and nullarcs (AR of a few units and of
+//                                        none at the finest chord), hatch and hatches
+//                                        (hatching a hair apart over the page), and
+//                                        zoomedcircles (circles of a few units)
 //   kurvolin_render_bench time FILE png|svg|pdf RUNS [WIDTH]
 //                                        draws FILE RUNS times in this process and prints
 //                                        bytes, median seconds, MB/s, peak resident KiB
@@ -204,6 +208,17 @@ int HostileCommand(const std::string& kind, long long bytes, const char* name) {
   } else if (kind == "bigarcs") {
     plot += "PA5000,3500;";
     fill([&](long long) { plot += "CI" + std::to_string(1000000 + random(1000000)) + ";"; });
+  } else if (kind == "smallarcs" || kind == "nullarcs") {
+    plot += "PA0,0;PD;";
+    const std::string arc = kind == "smallarcs" ? "AR9,9,999,0;" : "AR0,0,999,0;";
+    fill([&](long long) { plot += arc; });
+  } else if (kind == "hatch" || kind == "hatches") {
+    fill([&](long long i) {
+      plot += "FT3,0.1," + std::to_string(1 + i % 20) + ";PA0,0;RA10000,7000;";
+    });
+  } else if (kind == "zoomedcircles") {
+    plot += "PA5000,3500;";
+    fill([&](long long) { plot += "CI3;"; });
   } else {
     return 2;
   }
@@ -226,7 +241,8 @@ int main(int argc, char** argv) {
       "usage: kurvolin_render_bench draw FILE png|svg|pdf OUT [WIDTH] [--no-labels]\n"
       "       kurvolin_render_bench line BYTES FILE\n"
       "       kurvolin_render_bench shape polar|logo|strokes|narrow PEN_MM FILE\n"
-      "       kurvolin_render_bench hostile dashes|zigzag|strokes|label|bigarcs BYTES FILE\n"
+      "       kurvolin_render_bench hostile dashes|zigzag|strokes|label|bigarcs|smallarcs|\n"
+      "                                     nullarcs|hatch|hatches|zoomedcircles BYTES FILE\n"
       "       kurvolin_render_bench time FILE png|svg|pdf RUNS [WIDTH]\n");
   return 2;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times whole repairs at three sizes and compares the largest with two neighbours that do
 # less work: a copy flushed to disk as the safe write must be (in wall time and in the user
-# and system time spent), and sed doing only the slashed-zero replacement. Then the text operations the repair is built on, on a 64 MiB
-# text. Builds release binaries without sanitizers first.
+# and system time spent), and sed doing only the slashed-zero replacement; then a 64 MiB
+# plot dense in slashed zeros against its flushed copy. Then the text operations the
+# repair is built on, on a 64 MiB text. Builds release binaries without sanitizers first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
@@ -43,6 +44,22 @@ printf 'sed slashed zeros only       %10.6f s   repair / sed  = %6.2f   (target 
   "$sedt" "$(ratio "${time_of[64M]}" "$sedt")"
 printf '64M / 1M time                                 = %6.1f   (target <= 80)\n' \
   "$(ratio "${time_of[64M]}" "${time_of[1M]}")"
+
+# A plot of readouts whose every zero is slashed: the replacement then runs on nearly
+# every few bytes, and must still cost no more than the copy around it.
+dense="$work/dense64M.plt"
+"$bench" generate 67108864 "$dense" dense
+copies=() repairs=()
+for _ in $(seq "$runs"); do
+  copies+=("$(runs=1 seconds_of dd if="$dense" of="$work/copy.plt" bs=4096 conv=fsync)")
+  read -r _ seconds _ < <("$bench" repair "$dense" 1)
+  repairs+=("$seconds")
+done
+copy=$(printf '%s\n' "${copies[@]}" | median)
+repair=$(printf '%s\n' "${repairs[@]}" | median)
+printf 'dense in slashed zeros, 64M: copy %.6f s, repair %.6f s   repair / copy = %6.2f   (target <= 1.1)\n' \
+  "$copy" "$repair" "$(ratio "$repair" "$copy")"
+rm -f "$dense"
 
 echo
 "$bench_folder/kurvolin_text_bench"

@@ -70,7 +70,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "texts and repairs one plot per click. kurvolin-cli, its command-line"
   "companion, repairs many plots at once exactly as the window does, puts the"
   "outputs where it is told (a folder, a name, standard output), reads plots"
-  "from standard input, and draws any HPGL plot as a PNG, SVG or PDF picture.")
+  "from standard input, draws any HPGL plot as a PNG, SVG or PDF picture, and"
+  "writes the trace of a screen plot as frequencies and levels (CSV or JSON).")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${CMAKE_SOURCE_DIR}/README.md)
 # The installed programs lose their symbols, whatever the build type.

@@ -27,7 +27,7 @@ mkdir -p "$generated/repair"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-for target in text_ops read_line repair hpgl_reader picture; do
+for target in text_ops read_line repair hpgl_reader picture trace; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   echo "fuzzing $target for ${seconds}s"

@@ -40,3 +40,29 @@ write_trace_plot() {
     "PA1480,4050;LB   -45.37 dBm\x03PU;PA1480,3950;LBMKR 88.5${z} MHz\x03PU;\r\n" \
     "PU;SP0;\n" >"$1"
 }
+
+# Writes to $1 a screen plot whose trace reads as numbers, of the HP 8590 family's shape
+# ($2 "log": one closed frame, REF and LOG with slashed zeros, START and STOP, CR LF) or of
+# the HP 856xE's ("rl": the frame in pieces, RL in dBuV, the scale alone, CENTER and SPAN,
+# LF alone).
+write_screen_plot() {
+  local z='\x03LB0\x08/\x03;;LB' points="" i
+  for i in $(seq 0 80); do
+    points+="${points:+,}$((1000 + i * 100)),$((1500 + (i * 37 % 50) * 100))"
+  done
+  if [ "$2" = log ]; then
+    printf '%b' \
+      "IN;SP1;PU;PA1000,1000;PD;PA9000,1000,9000,7400,1000,7400,1000,1000;PU;\r\n" \
+      "PA1000,7600;LBREF -1${z}.${z} dBm\x03PU;PA4000,7600;LBLOG 1${z} dB/\x03PU;\r\n" \
+      "PA1000,800;LBSTART 1${z}${z}.${z}${z} MHz\x03PU;" \
+      "PA6000,800;LBSTOP 2${z}${z}.${z}${z} MHz\x03PU;\r\n" \
+      "SP2;PA1000,1500;PD;PA$points;PU;SP0;\r\n" >"$1"
+  else
+    printf '%b' \
+      "IN;SP1;PU;PA1000,1000;PD;PA9000,1000;PU;PA9000,1000;PD;PA9000,7400;PU;" \
+      "PA9000,7400;PD;PA1000,7400;PU;PA1000,7400;PD;PA1000,1000;PU;\n" \
+      "PA1000,7600;LBRL 60.0dBuV\x03PU;PA4000,7600;LB5dB/\x03PU;\n" \
+      "PA1000,800;LBCENTER 1.500GHz\x03PU;PA6000,800;LBSPAN 10.00MHz\x03PU;\n" \
+      "SP3;PA1000,1500;PD;PA$points;PU;SP0;\n" >"$1"
+  fi
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the Windows command-line program under wine on a folder of plots, as a cmd user
-# would, and holds everything it wrote and printed against the Linux build's program run
-# the same way.
+# Runs the Windows command-line program under wine on folders of plots, as a cmd user
+# would, repairing them and tracing them, and holds everything it wrote and printed against
+# the Linux build's program run the same way.
 #
 #   tools/windows-cli-e2e.sh PROGRAM.exe LINUX_PROGRAM
 #
@@ -99,3 +99,50 @@ run_in dropped "$scratch" env LC_ALL=en_US.UTF-8 "$wine" "$program" \
 cmp "$scratch/dropped/second_neu.plt" "$linux/second_neu.plt" ||
   fail "the dropped plot's output differs from the Linux program's"
 echo "windows-cli-e2e: a dropped plot was repaired as without options"
+
+# The trace as numbers: a plot of each family's shape and one that prints no frequency
+# axis, which fails alone. Every table and every line is the Linux program's, and a table
+# on standard output keeps its bytes: "\n" line ends, no CR put in front of them.
+for side in windows linux; do
+  mkdir "$scratch/trace-$side"
+  write_screen_plot "$scratch/trace-$side/sweep.plt" log
+  write_screen_plot "$scratch/trace-$side/NARROW.HPGL" rl
+  write_trace_plot "$scratch/trace-$side/nofreq.plt"
+done
+run_in trace-windows "$scratch/trace-windows" env LC_ALL=en_US.UTF-8 "$wine" "$program" \
+  trace '*.plt' --attenuation 10,5 '*.HPGL'
+run_in trace-linux "$scratch/trace-linux" \
+  sh -c '"$0" trace *.plt --attenuation 10,5 *.HPGL' "$linux_program"
+for side in windows linux; do
+  [ "$(cat "$scratch/trace-$side.status")" = 1 ] ||
+    fail "trace: the $side program's exit status is $(cat "$scratch/trace-$side.status"), not 1:" \
+      "$(cat "$scratch/trace-$side.err")"
+done
+diff "$scratch/trace-linux.out.sorted" "$scratch/trace-windows.out.sorted" >&2 ||
+  fail "trace: the lines on stdout differ from the Linux program's"
+diff "$scratch/trace-linux.err.sorted" "$scratch/trace-windows.err.sorted" >&2 ||
+  fail "trace: the lines on stderr differ from the Linux program's"
+grep -qx 'done: 2 traced, 0 skipped, 1 failed' "$scratch/trace-windows.out.sorted" ||
+  fail "trace: no count line: $(cat "$scratch/trace-windows.out")"
+grep -qx 'kurvolin-cli: nofreq.plt: no readable frequency axis; nothing was written' \
+  "$scratch/trace-windows.err.sorted" || fail "trace: no refusal: $(cat "$scratch/trace-windows.err")"
+[ "$(cd "$scratch/trace-windows" && LC_ALL=C ls -A | tr '\n' ' ')" = \
+  "$(cd "$scratch/trace-linux" && LC_ALL=C ls -A | tr '\n' ' ')" ] ||
+  fail "trace: the folders hold different files"
+for output in sweep.csv NARROW.csv; do
+  cmp "$scratch/trace-windows/$output" "$scratch/trace-linux/$output" ||
+    fail "trace: $output differs from the Linux program's"
+done
+[ "$(head -1 "$scratch/trace-windows/NARROW.csv")" = frequency_Hz,level_dBuV ] ||
+  fail "trace: NARROW.csv begins $(head -c 40 "$scratch/trace-windows/NARROW.csv")"
+! grep -q $'\r' "$scratch/trace-windows/sweep.csv" || fail "trace: sweep.csv holds a CR"
+run_in json-windows "$scratch/trace-windows" env LC_ALL=en_US.UTF-8 "$wine" "$program" \
+  trace --format json sweep.plt -o -
+run_in json-linux "$scratch/trace-linux" "$linux_program" trace --format json sweep.plt -o -
+[ "$(cat "$scratch/json-windows.status")" = 0 ] || fail "trace -o -: $(cat "$scratch/json-windows.err")"
+cmp "$scratch/json-windows.out" "$scratch/json-linux.out" ||
+  fail "trace --format json -o - wrote other bytes to standard output than the Linux program"
+grep -q '"frequency_rule": "sweep points"' "$scratch/json-windows.out" ||
+  fail "trace --format json -o - wrote no JSON: $(head -c 200 "$scratch/json-windows.out")"
+echo "windows-cli-e2e: trace --attenuation 10,5 wrote the Linux program's tables, JSON on" \
+  "standard output the same bytes, and the plot without a frequency axis failed alone"

@@ -2,8 +2,9 @@
 # Drives the Windows program under wine as a user would, with real X input on a virtual
 # screen, and holds its output against the Linux build's repair of the same plot, made by
 # the Linux command-line program as the window makes it with its box ticked. It also holds
-# the icon the window manager shows against the program's own, and starts the program once
-# more on a plot named on its command line, as Explorer's "Open with" does.
+# the icon the window manager shows against the program's own, starts the program once
+# more on a plot named on its command line, as Explorer's "Open with" does, and once on two
+# plots dropped onto it together, which a box refuses.
 #
 #   tools/windows-e2e.sh PROGRAM.exe LINUX_CLI_PROGRAM
 #
@@ -263,3 +264,30 @@ status=0
 wait "$program_pid" || status=$?
 program_pid=
 [ "$status" -eq 0 ] || fail "the program ended with exit code $status"
+echo "windows-e2e: a close request ended the program with exit code 0"
+
+# Two plots dropped onto the .exe together: the window takes one at most. A windowed program
+# has no standard error to read, so a box says why, and the program then ends with exit
+# code 2 without opening its window or writing anything.
+env LC_ALL=en_US.UTF-8 "$wine" "$program" "$(windows_name "$plots/trace.plt")" \
+  "$(windows_name "$plots/named.plt")" >"$scratch/program.log" 2>&1 &
+program_pid=$!
+wait_until 60 has_window "$box_caption" ||
+  fail "two plots brought no \"$box_caption\" box: $(cat "$scratch/program.log")"
+lacks_window "$caption" || fail "the window opened on two plots"
+box=$(window_of "$box_caption")
+for attempt in 1 2 3; do
+  xdotool windowactivate --sync "$box"
+  sleep 0.5
+  xdotool key Return
+  if wait_until 5 lacks_window "$box_caption"; then break; fi
+done
+wait_until 20 ended || fail "the program did not end once its box was closed"
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" -eq 2 ] || fail "two plots ended the program with exit code $status, not 2"
+left=$(cd "$plots" && LC_ALL=C ls -A | tr '\n' ' ')
+[ "$left" = "named.plt named_neu.plt trace.plt trace2.plt trace2_neu.plt trace_neu.plt " ] ||
+  fail "the plots folder holds: $left"
+echo "windows-e2e: two plots dropped onto the program brought a box and exit code 2"

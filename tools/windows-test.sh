@@ -9,9 +9,9 @@
 # 120 and 144 DPI), holds the pictures of
 # every fixture against the Linux build's byte for byte, packs the zip (cpack -G
 # ZIP) and checks what it holds, then drives the zip's window program end to end
-# (tools/windows-e2e.sh) and runs the command-line program on a folder of plots
-# (tools/windows-cli-e2e.sh), holding their outputs against the Linux build's
-# (build/cli). Everything runs on one virtual screen (Xvfb, with openbox as
+# (tools/windows-e2e.sh) and runs the command-line program on folders of plots, repairing
+# and tracing them (tools/windows-cli-e2e.sh), holding their outputs against the Linux
+# build's (build/cli). Everything runs on one virtual screen (Xvfb, with openbox as
 # window manager) and one wine server. Wine's processes outlive the programs they run, so the
 # whole script runs in a PID namespace of its own: when it ends, nothing it started is left.
 set -euo pipefail

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/shown_name.hpp"
+#include "cli/trace_name.hpp"
 #include "repair/attenuation.hpp"
 
 namespace kurvolin {
@@ -21,16 +22,17 @@ struct OptionRow {
 };
 
 constexpr OptionRow kOptionRows[] = {
-    {"Options of repair:",
-     {"--attenuation", 0, "DB", kForRepair,
-      "shift the printed levels by an external attenuator of\n"
-      "DB dB, as the window does with its box ticked and DB in\n"
-      "its field; without it the levels stay (the box clear).\n"
+    {"Options of repair and trace:",
+     {"--attenuation", 0, "DB", kForRepair | kForTrace,
+      "repair: shift the printed levels by an external\n"
+      "attenuator of DB dB, as the window does with its box\n"
+      "ticked and DB in its field; without it the levels stay\n"
+      "(the box clear). trace: add DB to every level it reads.\n"
       "DB is digits with an optional sign and an optional\n"
       "decimal part after \".\" or \",\", spaces or tabs around\n"
       "it allowed, below 1000 dB: 10, -3.5, 10,5 and \" 10 \"\n"
       "are numbers; .5, 5., 1e3, 10dB and 1000 are not."}},
-    {"",
+    {"Options of repair:",
      {"--keep-markers", 0, "", kForRepair,
       "with --attenuation: leave the marker readout and the\n"
       "marker label as printed, as the window does with its\n"
@@ -41,13 +43,16 @@ constexpr OptionRow kOptionRows[] = {
      {"--picture", 0, "FORMAT", kForRepair,
       "also draw each repaired plot: trace_neu.png (png, svg\n"
       "or pdf, in any case), with the PICTURE OPTIONS below."}},
+    // One option, each command's own values: a picture's format for render, a table's for
+    // trace.
+    {"Options of render and trace:",
+     {"--format", 0, "FORMAT", kForRender | kForTrace,
+      "render: png (the default), svg or pdf; trace: csv\n"
+      "(the default) or json; in any case. Without it, the\n"
+      "ending of -o FILE chooses (-o out.svg, -o out.json;\n"
+      "any other name gets the default); with it, -o FILE\n"
+      "must not end in another format's ending."}},
     {"PICTURE OPTIONS, for render and for repair --picture:",
-     {"--format", 0, "FORMAT", kForRender,
-      "render: png, svg or pdf, in any case. Without it,\n"
-      "-o FILE chooses by its ending (.svg, .pdf, .png),\n"
-      "and any other name gets png; with it, -o FILE must\n"
-      "not end in another format's ending."}},
-    {"",
      {"--width", 0, "PIXELS", kForPictures,
       "the width, 16 to 10000 (default 1600); SVG and PDF\n"
       "are scaled to the same size in their own units.",
@@ -69,7 +74,7 @@ constexpr OptionRow kOptionRows[] = {
       "pen colours, as 1=#000000,2=#c00000 (pens 1 to 255);\n"
       "the pens not named keep their usual colours.",
       "--picture"}},
-    {"OUTPUT, for repair and render:",
+    {"OUTPUT, for repair, render and trace:",
      {"--output-dir", 0, "DIR", kForWriting,
       "write every output into the folder DIR, under its\n"
       "usual name, instead of beside its input."}},
@@ -175,6 +180,7 @@ struct CommandWord {
 constexpr CommandWord kCommands[] = {
     {"repair", CliCommand::Repair, kForRepair},
     {"render", CliCommand::Render, kForRender},
+    {"trace", CliCommand::Trace, kForTrace},
 };
 
 const CommandWord* CommandNamed(std::string_view word) {
@@ -271,18 +277,23 @@ std::string SplitArguments(const std::vector<std::string>& arguments, Split& spl
   return error;
 }
 
+// "repair", "repair and trace", "repair, render and trace".
 std::string ListOfCommands(unsigned commands) {
-  std::string list;
+  std::vector<std::string_view> words;
   for (const CommandWord& command : kCommands) {
-    if ((commands & command.bit) == 0) continue;
-    if (!list.empty()) list += " and ";
-    list += command.word;
+    if ((commands & command.bit) != 0) words.push_back(command.word);
+  }
+  std::string list;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) list += i + 1 == words.size() ? " and " : ", ";
+    list += words[i];
   }
   return list;
 }
 
 // Takes one option's value into the request; empty when it is good, else why not.
-std::string Apply(const GivenOption& given, bool repair, CliRequest& request) {
+std::string Apply(const GivenOption& given, CliCommand command, CliRequest& request) {
+  const bool repair = command == CliCommand::Repair;
   const std::string_view name = given.option->name;
   const std::string& value = given.value;
   if (name == "--attenuation") {
@@ -316,6 +327,10 @@ std::string Apply(const GivenOption& given, bool repair, CliRequest& request) {
              " are no list of pen colours (1=#000000,2=#c00000: a pen from 1 to " +
              std::to_string(kMostPens) + ", \"=#\" and six hexadecimal digits)";
     }
+  } else if (name == "--format" && command == CliCommand::Trace) {
+    if (!TraceFormatNamed(InLowerCase(value), &request.trace_format)) {
+      return "\"--format\" takes csv or json, not " + Quoted(value);
+    }
   } else if (name == "--picture" || name == "--format") {
     if (!PictureFormatNamed(InLowerCase(value), &request.format)) {
       return Quoted(name) + " takes png, svg or pdf, not " + Quoted(value);
@@ -342,39 +357,49 @@ std::string Apply(const GivenOption& given, bool repair, CliRequest& request) {
   return "";
 }
 
-// The picture format whose ending `name` has (in any case), if any.
-bool FormatOfEnding(std::string_view name, PictureFormat* format) {
-  const std::string lower = InLowerCase(name);
-  for (const PictureFormat candidate :
-       {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
-    if (lower.ends_with(std::string(".") + PictureExtension(candidate))) {
-      *format = candidate;
-      return true;
-    }
-  }
-  return false;
+// Whether `name` ends in "." and `ending`, in any case.
+bool EndsIn(std::string_view name, std::string_view ending) {
+  std::string dotted = ".";
+  dotted += ending;
+  return InLowerCase(name).ends_with(dotted);
 }
 
-// "render -o trace.svg" asks for an SVG picture: without --format the name's ending
-// chooses the format, and a --format that says another is refused, so that no file is
-// named for one format and holds another. Empty when all is well.
+bool HasFormatOption(const std::vector<GivenOption>& options) {
+  return std::any_of(options.begin(), options.end(),
+                     [](const GivenOption& given) { return given.option->name == "--format"; });
+}
+
+// "render -o trace.svg" asks for an SVG picture, "trace -o sweep.json" for JSON: without
+// --format the name's ending chooses the format, and a --format that says another is
+// refused, so that no file is named for one format and holds another. Empty when all is
+// well.
 std::string FormatForOutput(const std::vector<GivenOption>& options, CliRequest& request) {
-  if (request.command != CliCommand::Render || request.output.file.empty() ||
-      request.output.file == kStandardStream) {
-    return "";
+  if (request.output.file.empty() || request.output.file == kStandardStream) return "";
+  // The format the name's ending says, and the one --format asked for (or the default).
+  std::string_view named;
+  std::string_view asked;
+  if (request.command == CliCommand::Render) {
+    asked = PictureExtension(request.format);
+    for (const PictureFormat format :
+         {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
+      if (!EndsIn(request.output.file, PictureExtension(format))) continue;
+      named = PictureExtension(format);
+      if (!HasFormatOption(options)) request.format = format;
+    }
+  } else if (request.command == CliCommand::Trace) {
+    asked = TraceExtension(request.trace_format);
+    for (const TraceFormat format : {TraceFormat::Csv, TraceFormat::Json}) {
+      if (!EndsIn(request.output.file, TraceExtension(format))) continue;
+      named = TraceExtension(format);
+      if (!HasFormatOption(options)) request.trace_format = format;
+    }
   }
-  PictureFormat named;
-  if (!FormatOfEnding(request.output.file, &named)) return "";
-  const auto given = std::find_if(options.begin(), options.end(), [](const GivenOption& option) {
-    return option.option->name == "--format";
-  });
-  if (given == options.end()) {
-    request.format = named;
-    return "";
-  }
-  if (named == request.format) return "";
-  return "the output " + Quoted(request.output.file) + " ends in ." + PictureExtension(named) +
-         ", but \"--format\" asks for " + PictureExtension(request.format);
+  if (named.empty() || named == asked || !HasFormatOption(options)) return "";
+  std::string why = "the output " + Quoted(request.output.file) + " ends in .";
+  why += named;
+  why += ", but \"--format\" asks for ";
+  why += asked;
+  return why;
 }
 
 // What no single option shows: options that would change nothing, and outputs that
@@ -501,8 +526,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
                         ListOfCommands(given.option->commands) + ", not of " +
                         std::string(command_word));
     }
-    if (std::string error = Apply(given, request.command == CliCommand::Repair, request);
-        !error.empty()) {
+    if (std::string error = Apply(given, request.command, request); !error.empty()) {
       return UsageError(std::move(error));
     }
   }

@@ -18,7 +18,11 @@
 
 namespace kurvolin {
 
-enum class CliCommand { Help, Version, Repair, Render };
+enum class CliCommand { Help, Version, Repair, Render, Trace };
+
+// What trace writes for each plot: a table for spreadsheets, or the same points with what
+// was read, for scripts.
+enum class TraceFormat { Csv, Json };
 
 // The name that stands for standard input among the files, and for standard output as
 // the output's name.
@@ -32,11 +36,12 @@ struct OutputPlace {
 
 struct CliRequest {
   CliCommand command = CliCommand::Help;
-  // repair: --attenuation corrects the levels by its value; without it they stay.
+  // repair and trace: --attenuation corrects the levels by its value; without it they stay.
   RepairSettings settings;
   bool picture = false;  // repair --picture
   // The picture's format and width, for render and for repair --picture.
   PictureFormat format = PictureFormat::Png;
+  TraceFormat trace_format = TraceFormat::Csv;  // trace --format
   int width = kDefaultPictureWidth;
   // --background and --pens, for render and for repair --picture.
   PictureBackground background = PictureBackground::White;
@@ -62,9 +67,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments);
 // and kForEvery in any case.
 inline constexpr unsigned kForRepair = 1u << 0;
 inline constexpr unsigned kForRender = 1u << 1;
+inline constexpr unsigned kForTrace = 1u << 2;
 // Every command that writes outputs takes the options that place them.
-inline constexpr unsigned kForWriting = kForRepair | kForRender;
-inline constexpr unsigned kForEvery = kForRepair | kForRender;
+inline constexpr unsigned kForWriting = kForRepair | kForRender | kForTrace;
+inline constexpr unsigned kForEvery = kForRepair | kForRender | kForTrace;
 
 // One option as the command line takes it and --help lists it.
 struct CliOption {

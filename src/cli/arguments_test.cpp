@@ -434,10 +434,10 @@ TEST(ArgumentsTest, RefusesEveryUsageError) {
       {{"a.plt", "--quiet=yes"}, "\"--quiet\" takes no value"},
       // An option of another command.
       {{"repair", "--format", "png", "a.plt"},
-       "\"--format\" is an option of render, not of repair"},
-      {{"a.plt", "--format=svg"}, "\"--format\" is an option of render, not of repair"},
+       "\"--format\" is an option of render and trace, not of repair"},
+      {{"a.plt", "--format=svg"}, "\"--format\" is an option of render and trace, not of repair"},
       {{"render", "--attenuation", "10", "a.plt"},
-       "\"--attenuation\" is an option of repair, not of render"},
+       "\"--attenuation\" is an option of repair and trace, not of render"},
       {{"render", "--picture", "png", "a.plt"},
        "\"--picture\" is an option of repair, not of render"},
       {{"render", "a.plt", "--keep-markers"},
@@ -586,6 +586,115 @@ TEST(ArgumentsTest, KeepMarkersIsASwitchOfTheRepair) {
     const ParsedArguments parsed = ParseArguments(row.arguments);
     EXPECT_FALSE(parsed.usable);
     EXPECT_EQ(parsed.error, row.error);
+  }
+}
+
+// trace takes the levels' correction as the repair does, its own formats under --format,
+// and the outputs' places as every command that writes; nothing of the pictures.
+TEST(ArgumentsTest, TraceTakesItsOwnFormatsAndThePlacesOfEveryOutput) {
+  struct Case {
+    Args arguments;
+    Args files;
+    TraceFormat format = TraceFormat::Csv;
+    std::string attenuation_text = "";  // empty: the levels as printed
+    OutputPlace output = {};
+  };
+  const std::vector<Case> cases = {
+      {{"trace", "a.plt"}, {"a.plt"}},
+      {{"trace", "a.plt", "b.plt", "--format", "json"}, {"a.plt", "b.plt"}, TraceFormat::Json},
+      {{"--format=JSON", "trace", "a.plt"}, {"a.plt"}, TraceFormat::Json},
+      {{"trace", "--format", "Csv", "a.plt"}, {"a.plt"}},
+      {{"trace", "a.plt", "--attenuation", "10,5"}, {"a.plt"}, TraceFormat::Csv, "10,5"},
+      {{"-q", "trace", "--attenuation=-3.5", "a.plt", "--format=json"},
+       {"a.plt"},
+       TraceFormat::Json,
+       "-3.5"},
+      {{"trace", "a.plt", "--output-dir", "out"}, {"a.plt"}, TraceFormat::Csv, "", {"out", ""}},
+      {{"trace", "-", "-o", "-"}, {"-"}, TraceFormat::Csv, "", {"", "-"}},
+      {{"trace", "-", "-o", "-", "--format", "json"}, {"-"}, TraceFormat::Json, "", {"", "-"}},
+      // The name's ending chooses where --format does not, as for a picture.
+      {{"trace", "a.plt", "-o", "table.JSON"},
+       {"a.plt"},
+       TraceFormat::Json,
+       "",
+       {"", "table.JSON"}},
+      {{"trace", "a.plt", "-o", "table.csv"}, {"a.plt"}, TraceFormat::Csv, "", {"", "table.csv"}},
+      {{"trace", "a.plt", "-o", "table", "--format=json"},
+       {"a.plt"},
+       TraceFormat::Json,
+       "",
+       {"", "table"}},
+      // A picture's ending says nothing of a table.
+      {{"trace", "a.plt", "-o", "table.png"}, {"a.plt"}, TraceFormat::Csv, "", {"", "table.png"}},
+      {{"trace", "--", "trace"}, {"trace"}},
+      // Only the first word names a command.
+      {{"a.plt", "trace"}, {}},
+  };
+  for (const Case& row : cases) {
+    const std::string shown = ::testing::PrintToString(row.arguments);
+    const ParsedArguments parsed = ParseArguments(row.arguments);
+    ASSERT_TRUE(parsed.usable) << shown << ": " << parsed.error;
+    const CliRequest& request = parsed.request;
+    if (row.files.empty()) {
+      EXPECT_EQ(request.command, CliCommand::Repair) << shown;
+      continue;
+    }
+    EXPECT_EQ(request.command, CliCommand::Trace) << shown;
+    EXPECT_EQ(request.files, row.files) << shown;
+    EXPECT_EQ(request.trace_format, row.format) << shown;
+    EXPECT_EQ(request.settings.correct_levels, !row.attenuation_text.empty()) << shown;
+    if (!row.attenuation_text.empty()) {
+      EXPECT_EQ(request.settings.attenuation_text, row.attenuation_text) << shown;
+    }
+    // A picture's format is not a table's: render's default stays.
+    EXPECT_EQ(request.format, PictureFormat::Png) << shown;
+    EXPECT_EQ(request.output.folder, row.output.folder) << shown;
+    EXPECT_EQ(request.output.file, row.output.file) << shown;
+  }
+
+  const std::string kNoNumber =
+      " is no number of dB below 1000 (digits, with an optional sign and decimal part: 10, -3.5, "
+      "10,5)";
+  const std::vector<Refused> refused = {
+      {{"trace"}, "no files given"},
+      {{"trace", "--format", "json"}, "no files given"},
+      {{"trace", "--format", "png", "a.plt"}, "\"--format\" takes csv or json, not \"png\""},
+      {{"trace", "--format=", "a.plt"}, "\"--format\" takes csv or json, not \"\""},
+      {{"trace", "--format", "tsv", "a.plt"}, "\"--format\" takes csv or json, not \"tsv\""},
+      {{"render", "--format", "csv", "a.plt"}, "\"--format\" takes png, svg or pdf, not \"csv\""},
+      {{"trace", "a.plt", "--format"}, "\"--format\" needs a value"},
+      {{"trace", "--attenuation", "1000", "a.plt"},
+       "the attenuation \"1000\" must be below 1000 dB"},
+      {{"trace", "--attenuation", "999.99999", "a.plt"},
+       "the attenuation \"999.99999\" must be below 1000 dB"},
+      {{"trace", "--attenuation", "10dB", "a.plt"}, "the attenuation \"10dB\"" + kNoNumber},
+      {{"trace", "a.plt", "--attenuation"}, "\"--attenuation\" needs a value"},
+      {{"trace", "--keep-markers", "a.plt"},
+       "\"--keep-markers\" is an option of repair, not of trace"},
+      {{"trace", "--picture", "png", "a.plt"},
+       "\"--picture\" is an option of repair, not of trace"},
+      {{"trace", "a.plt", "--width", "800"},
+       "\"--width\" is an option of repair and render, not of trace"},
+      {{"trace", "--pens", "2=#ff0000", "a.plt"},
+       "\"--pens\" is an option of repair and render, not of trace"},
+      {{"trace", "a.plt", "b.plt", "-o", "x.csv"},
+       "\"-o\" names the output of one file, but 2 files are given (\"--output-dir\" takes many)"},
+      {{"trace", "a.plt", "-o", "x.csv", "--output-dir", "out"},
+       "\"-o\" and \"--output-dir\" cannot go together"},
+      {{"trace", "-"},
+       "standard input (\"-\") has no folder for its output: name one with \"-o FILE\" or "
+       "\"--output-dir DIR\""},
+      {{"trace", "-", "--output-dir", "out", "-"}, "standard input (\"-\") can be read once only"},
+      {{"trace", "a.plt", "-o", "x.csv", "--format", "json"},
+       "the output \"x.csv\" ends in .csv, but \"--format\" asks for json"},
+      {{"trace", "a.plt", "-o", "x.JSON", "--format", "csv"},
+       "the output \"x.JSON\" ends in .json, but \"--format\" asks for csv"},
+  };
+  for (const Refused& row : refused) {
+    const std::string shown = ::testing::PrintToString(row.arguments);
+    const ParsedArguments parsed = ParseArguments(row.arguments);
+    EXPECT_FALSE(parsed.usable) << shown;
+    EXPECT_EQ(parsed.error, row.error) << shown;
   }
 }
 

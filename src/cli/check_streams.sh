@@ -170,6 +170,30 @@ status=0
 "$program" repair - -o kept.plt <kept.plt >/dev/null 2>err || status=$?
 [ "$status" = 1 ] && cmp -s kept.plt trace.plt || fail "repair - -o kept.plt <kept.plt replaced it"
 
+# The trace takes its plot as every command does: from a pipe to standard output, from a
+# FIFO into a folder, never beside a device; and its bytes are those it writes into a file.
+write_screen_plot sweep.plt log
+"$program" trace sweep.plt -o reference.csv >/dev/null
+# shellcheck disable=SC2002
+cat sweep.plt | "$program" trace - -o - >out.csv 2>/dev/null || fail "trace - -o - from a pipe"
+cmp -s out.csv reference.csv || fail "trace - -o -: not the table"
+mkfifo sweep-pipe.plt
+cat sweep.plt >sweep-pipe.plt &
+"$program" trace sweep-pipe.plt --output-dir out >/dev/null || fail "trace of a FIFO into a folder"
+wait
+cmp -s out/sweep-pipe.csv reference.csv || fail "trace of a FIFO: not the table"
+status=0
+"$program" trace /dev/stdin <sweep.plt >/dev/null 2>err || status=$?
+[ "$status" = 1 ] && grep -q "^kurvolin-cli: /dev/stdin: it is no ordinary file" err ||
+  fail "trace /dev/stdin without -o: status $status, said \"$(cat err)\""
+[ ! -e /dev/stdin.csv ] || fail "trace /dev/stdin wrote /dev/stdin.csv"
+if [ -w /dev/full ]; then
+  status=0
+  "$program" trace sweep.plt -o - --format json >/dev/full 2>err || status=$?
+  [ "$status" = 1 ] && grep -q "standard output could not be written: No space left on device" err ||
+    fail "trace -o - >/dev/full: status $status, said \"$(cat err)\""
+fi
+
 # A usage error wherever it stands touches no file.
 status=0
 "$program" trace.plt --attenuation 10 --frobnicate >/dev/null 2>&1 || status=$?

@@ -12,12 +12,16 @@
 #include "cli/output_place.hpp"
 #include "cli/picture_name.hpp"
 #include "cli/shown_name.hpp"
+#include "cli/trace_name.hpp"
 #include "files/file_problem.hpp"
 #include "files/read_file.hpp"
 #include "files/replace_file.hpp"
+#include "files/text_lines.hpp"
 #include "repair/output_name.hpp"
 #include "repair/plot_kind.hpp"
 #include "repair/repair_plot.hpp"
+#include "trace/trace_output.hpp"
+#include "trace/trace_plot.hpp"
 #include "version.hpp"
 
 namespace kurvolin {
@@ -558,6 +562,103 @@ void RenderOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
   result.done = ShownInput(name) + " -> " + ShownOutput(picture_name) + SkippedNote(picture);
 }
 
+// --- trace --------------------------------------------------------------------------------
+
+constexpr char kTraceReplacesPlot[] =
+    "the trace would replace the plot itself; nothing was written";
+
+// Reads the plot `name` whole for a command that makes its output in memory: a file
+// straight, what is no ordinary file (standard input, a pipe, a device) as it comes. Sets
+// `source` to what is known of the file read, or null. Empty when done, else why not.
+std::string ReadWholeInput(const CliRequest& request, RunStreams& streams, const std::string& name,
+                           StreamedPlot& plot, const FileFacts*& source) {
+  source = nullptr;
+  if (name == kStandardStream) {
+    std::string failed = ReadStandardInput(streams, plot);
+    source = plot.Source();
+    return failed;
+  }
+  const FileProblem read = ReadWholeFile(name, plot.bytes, &plot.facts);
+  if (read == FileProblem::NotRegular && !plot.facts.opened) {
+    if (OutputsBesideInputs(request.output)) return kNoPlaceBeside;
+    std::string failed = ReadStreamed(name, plot);
+    source = plot.Source();
+    return failed;
+  }
+  if (read != FileProblem::None) return plot.facts.opened ? ReadBrokeOff(read) : CannotOpen(read);
+  source = &plot.facts;
+  return "";
+}
+
+// Why a plot gives no trace, as its line says it. A file without any HPGL command is
+// named as the repair names it.
+std::string TraceRefusal(TraceProblem problem) {
+  if (problem == TraceProblem::NotAPlot) return "no HPGL plot";
+  std::string why(TraceProblemText(problem));
+  return why + "; nothing was written";
+}
+
+// The trace of one plot as numbers, made whole in memory and then written as every output
+// is: through the safe write, never over the plot itself, and no more readable than it.
+void TraceOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& streams, std::size_t index,
+              FileResult& result) {
+  const std::string& name = (*seen.inputs)[index];
+  const bool to_standard_output = OutputToStandardOutput(request.output);
+  const std::string output =
+      to_standard_output
+          ? std::string()
+          : PlacedOutput(request.output, TraceNameFor(NamingInputFor(name), request.trace_format));
+  if (!to_standard_output) {
+    if (output == name) {
+      result.failed = kTraceReplacesPlot;
+      return;
+    }
+    result.failed = Collision(seen, "output", output, index);
+    if (!result.failed.empty()) return;
+  }
+  if (OutputsBesideInputs(request.output) && NamesSystemStream(name)) {
+    result.failed = kNoPlaceBeside;
+    return;
+  }
+  StreamedPlot plot;
+  const FileFacts* source = nullptr;
+  result.failed = ReadWholeInput(request, streams, name, plot, source);
+  if (!result.failed.empty()) return;
+  // Another spelling of the plot's own name: told before the tracing, which would be in
+  // vain; the safe write refuses the plot itself too, should the name lead there later.
+  if (!to_standard_output && source != nullptr && LeadsTo(output, *source)) {
+    result.failed = kTraceReplacesPlot;
+    return;
+  }
+  PlotTextFromBytes(plot.bytes);
+  TraceSettings settings;
+  settings.correct_levels = request.settings.correct_levels;
+  settings.attenuation_text = request.settings.attenuation_text;
+  const TraceResult traced = TracePlot(plot.bytes, settings);
+  if (traced.problem != TraceProblem::None) {
+    result.failed = TraceRefusal(traced.problem);
+    return;
+  }
+  const std::string text =
+      request.trace_format == TraceFormat::Json ? TraceJson(traced) : TraceCsv(traced);
+  if (to_standard_output) {
+    result.failed = WriteToStandardOutput(streams, text);
+    if (!result.failed.empty()) return;
+  } else {
+    const FileProblem problem = ReplaceWholeFile(output, text, source);
+    if (problem == FileProblem::Source) {
+      result.failed = kTraceReplacesPlot;
+      return;
+    }
+    if (problem != FileProblem::None) {
+      result.failed = CannotCreate(output, problem) + "; nothing was changed";
+      return;
+    }
+    result.written.push_back(output);
+  }
+  result.done = ShownInput(name) + " -> " + ShownOutput(output);
+}
+
 // One file, whatever happens to it: a failure of any kind is this file's alone, so that
 // the next one goes on.
 FileResult DoOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& streams,
@@ -571,6 +672,9 @@ FileResult DoOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stre
         break;
       case CliCommand::Render:
         RenderOne(request, seen, streams, index, result);
+        break;
+      case CliCommand::Trace:
+        TraceOne(request, seen, streams, index, result);
         break;
       case CliCommand::Help:
       case CliCommand::Version:
@@ -621,6 +725,7 @@ struct Streams {
 
 // The words of the count line for what a command does to a file.
 std::string_view DoneWord(CliCommand command) {
+  if (command == CliCommand::Trace) return "traced";
   return command == CliCommand::Render ? "rendered" : "repaired";
 }
 
@@ -705,6 +810,7 @@ int RunRequest(const std::vector<std::string>& arguments, Streams& streams,
       return kExitDone;
     case CliCommand::Repair:
     case CliCommand::Render:
+    case CliCommand::Trace:
       break;
   }
   return RunFiles(parsed.request, streams, standard_input);
@@ -739,42 +845,49 @@ std::string HelpText() {
              "                           [-q] [--] FILE...\n"
              "       kurvolin-cli render [--format FORMAT] [PICTURE OPTIONS] [OUTPUT]\n"
              "                           [-q] [--] FILE...\n"
+             "       kurvolin-cli trace [--attenuation DB] [--format csv|json] [OUTPUT]\n"
+             "                          [-q] [--] FILE...\n"
              "       kurvolin-cli FILE... [OPTIONS]   (a repair)\n"
              "       kurvolin-cli --help | --version\n"
              "\n"
              "Repairs screen plots (HPGL, .plt) of the HP 8594Q spectrum analyser exactly as\n"
-             "the Kurvolin window does, many at once, and draws plots as pictures.\n"
+             "the Kurvolin window does, many at once, draws plots as pictures, and reads the\n"
+             "trace of a screen plot back as numbers.\n"
              "\n"
              "repair  writes each FILE repaired beside it: trace.plt becomes trace_neu.plt.\n"
              "  A plot that is already a repair (it carries the repair's dedication) is\n"
              "  skipped with a line on standard error, and is no failure; a file that holds\n"
              "  no HPGL command at all (an empty or a text file) fails as \"no HPGL plot\".\n"
              "render  draws each FILE as a picture beside it: trace.plt becomes trace.png.\n"
+             "trace   writes the trace each FILE draws in its graticule as frequencies and\n"
+             "  levels beside it: trace.plt becomes trace.csv (or trace.json). A plot whose\n"
+             "  frame, trace, reference level and scale or frequency axis cannot be read\n"
+             "  fails with its reason, and nothing is written for it.\n"
              "\n"
              "An output is named after its FILE with a trailing .plt, .hpgl, .hpg or .hgl (in\n"
-             "any case) taken off: TRACE.PLT gives TRACE_neu.plt and TRACE.png; any other\n"
-             "name keeps every letter: plot gives plot_neu.plt. FILE \"-\" is standard input,\n"
-             "whose output needs -o or --output-dir (there named stdin_neu.plt, stdin.png). A\n"
-             "FILE that is no ordinary file (a pipe, a device, a name under /dev) gets no\n"
-             "output beside it either.\n"
+             "any case) taken off: TRACE.PLT gives TRACE_neu.plt, TRACE.png and TRACE.csv;\n"
+             "any other name keeps every letter: plot gives plot_neu.plt. FILE \"-\" is\n"
+             "standard input, whose output needs -o or --output-dir (there named\n"
+             "stdin_neu.plt, stdin.png, stdin.csv). A FILE that is no ordinary file (a pipe,\n"
+             "a device, a name under /dev) gets no output beside it either.\n"
              "\n") +
          OptionHelp() +
          "\n"
          "Options may stand anywhere among the files; \"--\" ends them, so that names\n"
-         "beginning with \"-\" can follow. A first word that is neither \"repair\" nor\n"
-         "\"render\" is the first FILE of a repair: that is what dropping plots onto the\n"
-         "program does. An option that changes nothing (--keep-markers without\n"
-         "--attenuation, a picture option for a repair without --picture) is a usage\n"
-         "error. On Windows the program expands wildcards such as *.plt itself, as cmd\n"
-         "leaves them to it; a pattern that matches no file fails as a missing file.\n"
+         "beginning with \"-\" can follow. A first word that is none of \"repair\",\n"
+         "\"render\" and \"trace\" is the first FILE of a repair: that is what dropping\n"
+         "plots onto the program does. An option that changes nothing (--keep-markers\n"
+         "without --attenuation, a picture option for a repair without --picture) is a\n"
+         "usage error. On Windows the program expands wildcards such as *.plt itself, as\n"
+         "cmd leaves them to it; a pattern that matches no file fails as a missing file.\n"
          "\n"
          "Each file done gives one line on standard output, each file that failed one\n"
          "line on standard error that begins \"kurvolin-cli: \" and says why, and the next\n"
          "file goes on, whatever failed (running out of memory included); with several\n"
          "files each line carries a counter such as [3/120], and a last line counts them:\n"
-         "\"done: 118 repaired, 1 skipped, 1 failed\". When standard output carries an\n"
-         "output, these lines go to standard error. An output that cannot be written\n"
-         "leaves an earlier one of its name as it was.\n"
+         "\"done: 118 repaired, 1 skipped, 1 failed\" (\"rendered\", \"traced\"). When\n"
+         "standard output carries an output, these lines go to standard error. An output\n"
+         "that cannot be written leaves an earlier one of its name as it was.\n"
          "\n"
          "One run writes each output once and never over one of its own inputs: a file\n"
          "whose output or picture an earlier file of the run wrote, or whose output or\n"

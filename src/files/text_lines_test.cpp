@@ -90,6 +90,9 @@ const ReadCase kReadCases[] = {
      {"P", "Q", "R"}},
     {"UTF-16 a byte 0D is no CR", "\xFF\xFE\x0D\x01\x0A\x01"s, TextFormatUtf16, {"??"}},
     {"UTF-16 big-endian read as bytes", "\xFE\xFF\0A\0B"s, TextFormatUtf16Be, {"", "A", "B"}},
+    // Bytes, not units: a last byte at an odd place is no half of a unit, and it stays.
+    {"UTF-16 big-endian of odd length", "\xFE\xFF\0A\0BZ"s, TextFormatUtf16Be, {"", "A", "BZ"}},
+    {"UTF-16 big-endian mark and one byte", "\xFE\xFFZ"s, TextFormatUtf16Be, {"Z"}},
     {"UTF-32",
      "\xFF\xFE\0\0"
      "A\0\0\0"s,

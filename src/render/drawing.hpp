@@ -75,6 +75,9 @@ struct Drawing {
   // font has no glyph for (drawn as kMissingCode's box).
   std::int64_t skipped = 0;
   std::int64_t dropped = 0;  // points and characters left out once the memory budget was spent
+  // Steps that shapes took (arc points, polygon edges walked, hatch crossings found), kept
+  // or not: what the reader's time went to beyond reading the plot's bytes.
+  std::int64_t work = 0;
 };
 
 }  // namespace kurvolin

@@ -30,6 +30,16 @@ constexpr std::size_t kBudgetAllowance = std::size_t{32} << 20;
 // Hatching of one area stops here: a spacing of a hair over a whole page would otherwise
 // turn a few bytes into millions of lines, and the budget counts only what is kept.
 constexpr std::size_t kMostHatchCrossings = std::size_t{1} << 22;
+// The steps that shapes take whether or not they keep what they find (an arc's points, a
+// polygon's edges walked for its outline or its hatching): a fixed allowance and more for
+// each byte, so that a few bytes repeated cannot walk a large polygon or a long arc again
+// and again once the drawing's budget is spent and nothing more is kept.
+constexpr std::int64_t kWorkAllowance = std::int64_t{1} << 24;
+constexpr std::int64_t kWorkPerByte = 4;
+// How far an arc's chord may fall inside the true arc, in plotter units: a plot of a sheet
+// drawn at the widest picture has about a pixel a unit, and below an eighth of one the
+// antialiasing shows no corner.
+constexpr double kArcToleranceUnits = 0.125;
 
 // The sheets a plotter may hold. P1 and P2 without IP: on A4 the hard-clip corners of an
 // A4 pen plotter, which is what these analysers plot for when told nothing else; on the
@@ -97,7 +107,8 @@ struct Reader {
   std::string_view in;
   std::size_t at = 0;
   Drawing drawing;
-  std::size_t budget = 0;  // bytes the drawing may still take
+  std::size_t budget = 0;      // bytes the drawing may still take
+  std::int64_t work_left = 0;  // steps shapes may still take (kWorkPerByte)
   const Sheet* sheet = &kSheets[0];
 
   // The plotter's state. Positions are in the plot's own frame, which RO turns against
@@ -173,6 +184,18 @@ bool Spend(Reader& r, std::size_t bytes) {
 // dropped whole, before any work on it, so that a spent budget costs no time per command.
 bool Affords(Reader& r, std::size_t points) {
   if (r.budget >= sizeof(Stroke) + points * sizeof(PlotPoint)) return true;
+  ++r.drawing.dropped;
+  return false;
+}
+
+// Whether the shapes may still take `steps` steps; when not, the shape is dropped whole and
+// counted, before any of them is taken.
+bool Works(Reader& r, std::size_t steps) {
+  if (static_cast<double>(steps) <= static_cast<double>(r.work_left)) {
+    r.work_left -= static_cast<std::int64_t>(steps);
+    r.drawing.work += static_cast<std::int64_t>(steps);
+    return true;
+  }
   ++r.drawing.dropped;
   return false;
 }
@@ -603,7 +626,7 @@ void Hatch(Reader& r, const Area& area, bool even_odd, double angle_degrees) {
         break;
       }
       for (auto k = static_cast<std::int64_t>(std::ceil(lo)); static_cast<double>(k) < hi; ++k) {
-        if (crossings.size() >= most) {
+        if (crossings.size() >= most || r.work_left <= 0) {
           over = true;
           break;
         }
@@ -611,6 +634,8 @@ void Hatch(Reader& r, const Area& area, bool even_odd, double angle_degrees) {
         const double x = area.xs[i] + (area.xs[j] - area.xs[i]) * t;
         const double y = area.ys[i] + (area.ys[j] - area.ys[i]) * t;
         crossings.push_back({k, x * dx + y * dy, pb > pa ? 1 : -1});
+        --r.work_left;
+        ++r.drawing.work;
       }
     }
     begin = end;
@@ -645,6 +670,9 @@ void Hatch(Reader& r, const Area& area, bool even_odd, double angle_degrees) {
 // stroke of rings; hatching is turned into lines.
 void FillArea(Reader& r, Area area, bool even_odd) {
   if (r.pen == 0 || area.ends.empty() || !Affords(r, 2)) return;
+  // The window's clip walks the edges four times, hatching once or twice.
+  const bool hatched = r.fill_type == 3 || r.fill_type == 4;
+  if (!Works(r, area.xs.size() * ((r.clipped ? 4 : 0) + (hatched ? 2 : 1)))) return;
   CloseStroke(r);
   if (r.clipped) {
     Area cut;
@@ -1416,9 +1444,18 @@ void UserCharacter(Reader& r) {
 
 // ---- shapes -------------------------------------------------------------------------
 
-int ChordSteps(double sweep_degrees, double chord_degrees) {
+// The steps of an arc of `radius` plotter units: as many as the chord angle asks, but no
+// more than the arc's size needs (a circle of a few units is no smoother for two thousand
+// steps); a radius of 0 is one step.
+int ChordSteps(double sweep_degrees, double chord_degrees, double radius) {
   const double chord = std::clamp(std::fabs(chord_degrees), 0.5, 180.0);
-  return std::clamp(static_cast<int>(std::ceil(std::fabs(sweep_degrees) / chord)), 1, 2000);
+  const double sweep = std::fabs(sweep_degrees);
+  if (!(radius > 0) || !(sweep > 0)) return 1;
+  // A chord of angle t falls r (1 - cos(t / 2)), about r t^2 / 8, inside the arc.
+  const double finest =
+      std::min(std::numbers::pi / 4, 2 * std::sqrt(2 * kArcToleranceUnits / radius)) * 180 /
+      std::numbers::pi;
+  return std::clamp(static_cast<int>(std::ceil(sweep / std::max(chord, finest))), 1, 2000);
 }
 
 // The points of an arc around (cx, cy), from `begin` radians on by `sweep` degrees.
@@ -1440,9 +1477,16 @@ void Circle(Reader& r) {
     return;
   }
   const double radius = Clamp(v[0] * ScaleX(r));
-  Area ring;
-  ArcPoints(ring, r.x, r.y, radius, 0, 360, ChordSteps(360, n == 2 ? v[1] : 5));
+  const double size = std::fabs(radius);
+  const int steps = ChordSteps(360, n == 2 ? v[1] : 5, size);
   if (r.polygon_mode) {
+    // A ring of no size encloses nothing.
+    if (!(size > 0) || !Works(r, static_cast<std::size_t>(steps)) ||
+        !Affords(r, static_cast<std::size_t>(steps) * 3)) {
+      return;
+    }
+    Area ring;
+    ArcPoints(ring, r.x, r.y, radius, 0, 360, steps);
     if (!r.polygon.empty() &&
         (r.polygon_rings.empty() || r.polygon_rings.back() < r.polygon.size())) {
       r.polygon_rings.push_back(static_cast<std::uint32_t>(r.polygon.size()));
@@ -1454,6 +1498,18 @@ void Circle(Reader& r) {
     r.ring_pending = true;
     return;
   }
+  if (r.pen == 0 || !Works(r, static_cast<std::size_t>(steps)) ||
+      !Affords(r, static_cast<std::size_t>(steps) + 1)) {
+    return;
+  }
+  if (!(size > 0)) {
+    // The pen goes down on the centre and round no circle: a dot.
+    const double at[] = {r.x, r.x}, at_y[] = {r.y, r.y};
+    DrawOutline(r, at, at_y, 2);
+    return;
+  }
+  Area ring;
+  ArcPoints(ring, r.x, r.y, radius, 0, 360, steps);
   DrawOutline(r, ring.xs.data(), ring.ys.data(), ring.xs.size());
 }
 
@@ -1468,13 +1524,35 @@ void Arc(Reader& r, bool relative) {
   const double cx = relative ? Clamp(r.x + v[0] * ScaleX(r)) : UserX(r, v[0]);
   const double cy = relative ? Clamp(r.y + v[1] * ScaleY(r)) : UserY(r, v[1]);
   const double sweep = std::clamp(v[2], -3600.0, 3600.0);
-  const int steps = ChordSteps(sweep, n == 4 ? v[3] : 5);
   const double radius = std::hypot(r.x - cx, r.y - cy);
+  // Around a centre under the pen, the pen goes nowhere.
+  if (!(radius > 0)) return;
+  int steps = ChordSteps(sweep, n == 4 ? v[3] : 5, radius);
   const double begin = std::atan2(r.y - cy, r.x - cx);
   // With nothing to draw on the way, only the arc's end matters: a million pen-up arcs
-  // cost a million moves, not two thousand times that.
-  const bool traced = (r.pen_down && r.pen != 0) || r.polygon_mode;
-  for (int i = traced ? 1 : steps; i <= steps; ++i) {
+  // cost a million moves, not two thousand times that. An arc that the budgets can no
+  // longer hold is dropped, and the pen goes to its end without drawing.
+  bool traced = (r.pen_down && r.pen != 0) || r.polygon_mode;
+  if (traced) {
+    const std::size_t bytes_a_step = r.polygon_mode ? sizeof(PolygonPoint) : sizeof(PlotPoint);
+    if (!Works(r, static_cast<std::size_t>(steps)) ||
+        !Affords(r, (static_cast<std::size_t>(steps) * bytes_a_step) / sizeof(PlotPoint) + 1)) {
+      traced = false;
+      CloseStroke(r);
+    }
+  }
+  if (!traced) {
+    const double a = begin + sweep * std::numbers::pi / 180;
+    const double x = Clamp(cx + radius * std::cos(a)), y = Clamp(cy + radius * std::sin(a));
+    if (r.polygon_mode || (r.pen_down && r.pen != 0)) {
+      r.x = r.cr_x = x;  // dropped: the pen only moves on
+      r.y = r.cr_y = y;
+    } else {
+      MoveTo(r, x, y);
+    }
+    return;
+  }
+  for (int i = 1; i <= steps; ++i) {
     const double a = begin + sweep * std::numbers::pi / 180 * i / steps;
     MoveTo(r, cx + radius * std::cos(a), cy + radius * std::sin(a));
   }
@@ -1515,10 +1593,22 @@ void Wedge(Reader& r, bool filled) {
   const double radius = Clamp(v[0] * ScaleX(r));
   const double sweep = std::clamp(v[2], -360.0, 360.0);
   const double begin = v[1] * std::numbers::pi / 180;
+  const int steps = ChordSteps(sweep, n == 4 ? v[3] : 5, std::fabs(radius));
+  // A wedge of no size fills nothing; its edge is a dot, where the pen goes down.
+  if (!(std::fabs(radius) > 0) && filled) return;
+  if (r.pen == 0 || !Works(r, static_cast<std::size_t>(steps)) ||
+      !Affords(r, static_cast<std::size_t>(steps) + 3)) {
+    return;
+  }
   Area area;
   const bool whole = std::fabs(sweep) >= 360;
+  if (!(std::fabs(radius) > 0)) {
+    const double at[] = {r.x, r.x}, at_y[] = {r.y, r.y};
+    DrawOutline(r, at, at_y, 2);
+    return;
+  }
   if (!whole) area.Add(r.x, r.y);
-  ArcPoints(area, r.x, r.y, radius, begin, sweep, ChordSteps(sweep, n == 4 ? v[3] : 5));
+  ArcPoints(area, r.x, r.y, radius, begin, sweep, steps);
   if (!whole) area.Add(r.x, r.y);
   if (filled) {
     area.EndRing();
@@ -1599,7 +1689,10 @@ Area PolygonArea(const Reader& r) {
 // EP: each ring's pen-down edges and the edge that closes it, in the current line type.
 void EdgePolygon(Reader& r) {
   SkipNumbers(r);
-  if (r.pen == 0 || r.polygon_mode || r.polygon.size() < 2 || !Affords(r, 2)) return;
+  if (r.pen == 0 || r.polygon_mode || r.polygon.size() < 2 || !Works(r, r.polygon.size()) ||
+      !Affords(r, r.polygon.size() + 1)) {
+    return;
+  }
   CloseStroke(r);
   std::uint32_t begin = 0;
   std::vector<std::uint32_t> ends = r.polygon_rings;
@@ -1623,11 +1716,12 @@ void EdgePolygon(Reader& r) {
 
 // FP[rule]: 0 even-odd, 1 non-zero winding.
 void FillPolygon(Reader& r) {
-  double v[1];
+  double v[1] = {0};
   const int n = ReadNumbers(r, v, 1);
   if (r.polygon_mode || r.pen == 0 || r.polygon.size() < 3) return;
   // Solid fills keep every point; hatching keeps what its lines need, found in FillArea.
   if (r.fill_type != 3 && r.fill_type != 4 && !Affords(r, r.polygon.size())) return;
+  if (!Works(r, r.polygon.size())) return;
   FillArea(r, PolygonArea(r), n == 0 || v[0] != 1);
 }
 
@@ -1963,6 +2057,8 @@ Drawing Read(std::string_view plot, const Sheet& sheet) {
   Reader r;
   r.in = plot;
   r.budget = plot.size() + kBudgetAllowance;
+  r.work_left = kWorkAllowance + kWorkPerByte * static_cast<std::int64_t>(std::min<std::size_t>(
+                                                    plot.size(), std::size_t{1} << 40));
   r.sheet = &sheet;
   Initialize(r);
   while (r.at < plot.size()) {

@@ -484,7 +484,7 @@ TEST(ReaderPageTest, SheetsAreNamedAsTheCommandLineNamesThem) {
 // growing the drawing without end; what is left out is counted.
 TEST(ReaderBudgetTest, ManyCirclesAreCutOffAndCounted) {
   std::string plot = "SP1;PA0,0;";
-  for (int i = 0; i < 30000; ++i) plot += "CI9,.5;";  // 720 points from 7 bytes
+  for (int i = 0; i < 30000; ++i) plot += "CI9000,.5;";  // 720 points from 10 bytes
   const Drawing d = ReadHpgl(plot);
   EXPECT_GT(d.dropped, 0);
   EXPECT_GT(d.points.size(), 100000u);

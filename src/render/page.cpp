@@ -266,6 +266,30 @@ void EmitCharacter(const LabelRun& run, unsigned char code, PagePoint origin, co
   flush();
 }
 
+// What a character costs the cell budget: nothing for one that the raster painters stamp
+// from their cache, which costs a few pixels' work whatever its strokes; about its
+// outline for a larger one, which is drawn stroke by stroke.
+double CharacterCost(const LabelRun& run, unsigned char code, const Page& page) {
+  const Glyph* glyph = GlyphOf(code);
+  if (glyph == nullptr) return 0;
+  const double sx = std::fabs(static_cast<double>(run.width)) / kFontBodyWidth * page.scale;
+  const double sy = std::fabs(static_cast<double>(run.height)) / kFontCapHeight * page.scale;
+  const double slant = std::min(std::fabs(static_cast<double>(run.slant)), 1e6);
+  // A character's strokes reach about the cell's size from its origin.
+  if (2 * (sx * kFontBodyWidth + sy * kFontCapHeight * (1 + slant)) <= kLargestCharacterCell)
+    return 0;
+  const double pen =
+      std::min(LineWidth(page, run.width_mm), static_cast<double>(page.width + page.height));
+  double length = 0;
+  for (std::size_t i = 1; i < glyph->points.size(); ++i) {
+    const GlyphPoint a = glyph->points[i - 1], b = glyph->points[i];
+    if (b.pen_up) continue;
+    length += std::abs(b.x - a.x) * sx + std::abs(b.y - a.y) * sy * (1 + slant);
+  }
+  length = std::min(length, 4.0 * (page.width + page.height) * glyph->points.size());
+  return 2 * length + (static_cast<double>(glyph->points.size()) + 2) * (2 * pen + 4);
+}
+
 PagePath LabelPath(const LabelRun& run, const Page& page) {
   PagePath path;
   path.color = ColorOf(page, run.pen, run.color);
@@ -371,10 +395,56 @@ Page FitPage(const Drawing& drawing, int width, bool labels) {
   return page;
 }
 
-std::int64_t WalkPage(const Drawing& drawing, const Page& page, const PathSink& paths,
+bool PathReaches(const PagePath& path, double width, double top, double bottom) {
+  if (path.count == 0) return false;
+  double x0 = path.points[0].x, x1 = x0, y0 = path.points[0].y, y1 = y0;
+  for (std::size_t i = 0; i < path.count; ++i) {
+    const PagePoint p = path.points[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  const double reach = (path.fill == PathFill::None ? path.width / 2 : 0) + kClipSlack;
+  return x1 >= -reach && x0 <= width + reach && y1 >= top - reach && y0 <= bottom + reach &&
+         std::isfinite(path.width);
+}
+
+double OutlineCost(const PagePath& path, double width, double height) {
+  const auto held = [&](PagePoint p) {
+    return PagePoint{std::clamp(p.x, -kClipSlack, width + kClipSlack),
+                     std::clamp(p.y, -kClipSlack, height + kClipSlack)};
+  };
+  double length = 0;
+  PagePoint previous = held(path.points[0]);
+  for (std::size_t i = 1; i < path.count; ++i) {
+    const PagePoint p = held(path.points[i]);
+    length += std::fabs(p.x - previous.x) + std::fabs(p.y - previous.y);
+    previous = p;
+  }
+  const double points = static_cast<double>(path.count);
+  if (path.fill != PathFill::None) return length + points;
+  const double pen = std::min(path.width, width + height);
+  return 2 * length + (points + 2) * (2 * pen + 4);
+}
+
+std::int64_t WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink,
                       const CharacterSink& characters) {
   std::vector<PagePoint> line;
   std::int64_t dashes_left = page.dash_budget, dropped = 0;
+  double cells_left = page.cell_budget;
+  const double width = page.width, height = page.height;
+  const PathSink paths = [&](const PagePath& path) {
+    if (!PathReaches(path, width, 0, height)) return;
+    const double cost = OutlineCost(path, width, height);
+    if (!(cost <= cells_left)) {
+      dropped += static_cast<std::int64_t>(path.count);
+      return;
+    }
+    cells_left -= cost;
+    sink(path);
+  };
   std::size_t next_label = 0;
   const auto labels_before = [&](std::size_t stroke) {
     for (;
@@ -384,6 +454,14 @@ std::int64_t WalkPage(const Drawing& drawing, const Page& page, const PathSink& 
       const LabelRun& run = drawing.labels[next_label];
       for (std::uint32_t i = 0; i < run.count; ++i) {
         const PlacedChar& c = drawing.chars[run.first + i];
+        const double cost = CharacterCost(run, c.code, page);
+        if (cost > 0) {
+          if (!(cost <= cells_left)) {
+            ++dropped;
+            continue;
+          }
+          cells_left -= cost;
+        }
         characters({&run, c.code, ToPage(page, c.x, c.y)});
       }
     }

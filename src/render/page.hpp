@@ -97,6 +97,18 @@ inline std::size_t RingCount(const PagePath& path) {
   return path.ring_ends == nullptr ? 1 : path.ring_count;
 }
 
+// Beyond the page by this many pixels, a point is only clipped: no pen reaches back.
+inline constexpr double kClipSlack = 4;
+
+// Whether any of the path, widened by its pen, can reach rows top to bottom of a page
+// `width` pixels wide. A path with a point that is no finite number reaches nothing.
+bool PathReaches(const PagePath& path, double width, double top, double bottom);
+
+// About how many cells of a rasterizer the path's outline crosses on a page of `width` x
+// `height` pixels: its edges' lengths with the points held to the page, twice for a
+// stroke's two sides, and the round caps and joins, each about twice the pen's width.
+double OutlineCost(const PagePath& path, double width, double height);
+
 // A dot has no length for a round cap to show on: painters draw it a hundredth of a pixel
 // long.
 inline bool IsDot(const PagePath& path) {
@@ -107,8 +119,11 @@ inline bool IsDot(const PagePath& path) {
 using PathSink = std::function<void(const PagePath&)>;
 
 // Hands every path of the drawing to `sink` in the plot's own order: a label drawn after a
-// stroke comes after it, and a fill drawn after a label covers it. Returns how many
-// patterned strokes went solid, the page's dash budget spent.
+// stroke comes after it, and a fill drawn after a label covers it. Paths that reach no
+// pixel of the page are passed over. The page's cell budget is spent here, for every
+// painter alike, so that every format draws the same paths: once it is spent, paths and
+// large characters are left out. Returns how many patterned strokes went solid (the dash
+// budget spent) and how many points of paths and characters were left out.
 std::int64_t WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink);
 
 // The same for painters that draw a character as a whole (from a cache): the strokes' paths

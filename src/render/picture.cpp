@@ -37,11 +37,22 @@ Picture RenderPicture(std::string_view plot, const PictureOptions& options) {
     const Drawing drawing = ReadHpgl(plot, options.page);
     picture.skipped = drawing.skipped;
     picture.dropped = drawing.dropped;
+    picture.work = drawing.work;
     Page page = FitPage(drawing, options.width, options.draw_labels);
     SetColours(page, options);
     SetBudget(page, plot.size());
     picture.made =
         PaintPicture(drawing, page, options.format, picture.bytes, picture.error, picture.dropped);
+    const std::size_t held =
+        drawing.points.capacity() * sizeof(PlotPoint) +
+        drawing.strokes.capacity() * sizeof(Stroke) +
+        drawing.ring_ends.capacity() * sizeof(std::uint32_t) +
+        drawing.labels.capacity() * sizeof(LabelRun) +
+        drawing.chars.capacity() * sizeof(PlacedChar) + picture.bytes.capacity() +
+        (options.format == PictureFormat::Png
+             ? static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height) * 4
+             : 0);
+    picture.memory = static_cast<std::int64_t>(held);
   } catch (const std::bad_alloc&) {
     picture.made = false;
     picture.error = "out of memory";

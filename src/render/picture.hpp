@@ -58,6 +58,10 @@ struct Picture {
   // Points and characters beyond the drawing's memory budget, points of paths beyond the
   // raster's work budget, and dash patterns drawn solid beyond the dash budget.
   std::int64_t dropped = 0;
+  // What the picture's making took: the reader's steps through shapes (arcs, polygon edges,
+  // hatching), and the bytes held at its peak by the drawing, the page's pixels and the file.
+  std::int64_t work = 0;
+  std::int64_t memory = 0;
 };
 
 // Draws the plot (the bytes of an HPGL file) in the chosen format. Never fails on a bad

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <string>
 #include <vector>
 
 namespace kurvolin {
@@ -33,8 +34,54 @@ void EndChunk(std::string& out, std::size_t start) {
 
 }  // namespace
 
-bool EncodePng(int width, int height, const std::function<const std::uint32_t*(int)>& row,
-               std::string& png) {
+bool DeflatePngRows(int width, int first, int end, const PngRows& row, PngPiece& piece) {
+  piece.bytes.clear();
+  piece.adler = adler32(0, nullptr, 0);
+  piece.length = 0;
+  z_stream z{};
+  // Raw deflate: the zlib header and check stand once around all the pieces.
+  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    return false;
+  }
+  bool ok = true;
+  try {
+    std::vector<unsigned char> line(1 + static_cast<std::size_t>(width) * 3);
+    std::vector<unsigned char> out(std::size_t{1} << 16);
+    const auto drain = [&](int flush) {
+      do {
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        if (deflate(&z, flush) == Z_STREAM_ERROR) return false;
+        piece.bytes.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+      } while (z.avail_out == 0);
+      return true;
+    };
+    for (int y = first; y < end && ok; ++y) {
+      const std::uint32_t* pixels = row(y);
+      line[0] = 0;  // no filter
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = pixels[x];
+        line[1 + 3 * x] = static_cast<unsigned char>(p >> 16);
+        line[2 + 3 * x] = static_cast<unsigned char>(p >> 8);
+        line[3 + 3 * x] = static_cast<unsigned char>(p);
+      }
+      piece.adler = adler32(piece.adler, line.data(), static_cast<uInt>(line.size()));
+      piece.length += static_cast<unsigned long>(line.size());
+      z.next_in = line.data();
+      z.avail_in = static_cast<uInt>(line.size());
+      ok = drain(Z_NO_FLUSH);
+    }
+    // To a byte's end, so that the next piece follows on.
+    ok = ok && drain(Z_SYNC_FLUSH);
+  } catch (...) {
+    deflateEnd(&z);
+    throw;
+  }
+  deflateEnd(&z);
+  return ok;
+}
+
+bool JoinPng(int width, int height, const std::vector<PngPiece>& pieces, std::string& png) {
   png.assign("\x89PNG\r\n\x1a\n", 8);
   const std::size_t header_chunk = BeginChunk(png, "IHDR");
   Put32(png, static_cast<std::uint32_t>(width));
@@ -42,41 +89,25 @@ bool EncodePng(int width, int height, const std::function<const std::uint32_t*(i
   // 8 bits per channel, RGB; deflate, the one filter method, no interlace.
   png.append("\x08\x02\x00\x00\x00", 5);
   EndChunk(png, header_chunk);
-
-  z_stream z{};
-  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return false;
-  std::vector<unsigned char> line(1 + static_cast<std::size_t>(width) * 3);
-  std::vector<unsigned char> out(std::size_t{1} << 16);
   const std::size_t data_chunk = BeginChunk(png, "IDAT");
-  const auto drain = [&](int flush) {
-    do {
-      z.next_out = out.data();
-      z.avail_out = static_cast<uInt>(out.size());
-      if (deflate(&z, flush) == Z_STREAM_ERROR) return false;
-      png.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
-    } while (z.avail_out == 0);
-    return true;
-  };
-  bool ok = true;
-  for (int y = 0; y < height && ok; ++y) {
-    const std::uint32_t* pixels = row(y);
-    line[0] = 0;  // no filter
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = pixels[x];
-      line[1 + 3 * x] = static_cast<unsigned char>(p >> 16);
-      line[2 + 3 * x] = static_cast<unsigned char>(p >> 8);
-      line[3 + 3 * x] = static_cast<unsigned char>(p);
-    }
-    z.next_in = line.data();
-    z.avail_in = static_cast<uInt>(line.size());
-    ok = drain(Z_NO_FLUSH);
+  // The zlib header: deflate with a 32 KiB window, the fastest level.
+  png.append("\x78\x01", 2);
+  unsigned long adler = adler32(0, nullptr, 0);
+  for (const PngPiece& piece : pieces) {
+    png += piece.bytes;
+    adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.length));
   }
-  ok = ok && drain(Z_FINISH);
-  deflateEnd(&z);
-  if (!ok) return false;
+  // The last block: empty, of fixed codes, marked final.
+  png.append("\x03\x00", 2);
+  Put32(png, static_cast<std::uint32_t>(adler));
   EndChunk(png, data_chunk);
   EndChunk(png, BeginChunk(png, "IEND"));
   return true;
+}
+
+bool EncodePng(int width, int height, const PngRows& row, std::string& png) {
+  std::vector<PngPiece> pieces(1);
+  return DeflatePngRows(width, 0, height, row, pieces[0]) && JoinPng(width, height, pieces, png);
 }
 
 }  // namespace kurvolin

@@ -2,16 +2,20 @@
 // antialiasing scanline rasterizer, through its headers alone, filling 32-bit pixels that
 // the PNG writer reads row by row.
 //
-// Strokes of one colour are gathered into one fill of their outlines (StrokeOutline) by
-// the non-zero rule until the colour changes or the gathered work grows large: every pixel
-// under them is blended once, so crossings and a trace's many joins show no darker beads,
-// and the rasterizer's sweep is paid once for thousands of short strokes. A fill goes on
-// its own, by its own rule, in its turn.
+// Strokes of one colour are inked once: their coverage is merged, not added. Each stroke's
+// outline is filled by the non-zero rule into a band of coverage of the batch's colour,
+// where a pixel keeps the most that any stroke gave it; only when the colour changes, or a
+// fill comes, is that coverage blended onto the pixels, once. So a line drawn twice, a
+// trace that goes back over itself, crossings and a trace's many joins show no darker
+// edges or beads. Outlines that cannot touch one another are gathered into one sweep of
+// the rasterizer, which is paid once for thousands of short strokes; a stroke that comes
+// near one gathered before has the gathered swept first. A stroke that turns straight back
+// on itself is cut there, so that its two ways are merged like two strokes. Characters
+// are stamped into the same coverage. A fill goes on its own, by its own rule, in its turn.
 //
 // A canvas draws into one band of the page's rows, so that the bands can be painted side
-// by side; every decision it takes (what to gather, what the budget drops) depends on the
-// paths alone and never on the band, so the bands agree, and the picture is the same
-// however many there are.
+// by side, the same in every build. What the page's budget leaves out is decided before,
+// in the walk, for every painter.
 #pragma once
 
 #include <agg_basics.h>
@@ -58,15 +62,34 @@ struct Canvas {
   int width = 0, height = 0;
   int top = 0, bottom = 0;  // the band's rows, bottom excluded
 
-  // The strokes gathered so far, all of `color`, and about how many cells they cross.
+  // The batch: coverage of `color` over the band's rows, 0 to 255 a pixel, and for each
+  // row the columns written (first to end, excluded) and the rows written, which are all
+  // that a flush looks at.
   Rgb color{};
-  bool gathered = false;
-  double cells = 0;
+  bool batched = false;
+  std::vector<agg::int8u> cover;
+  std::vector<int> written_first, written_end;
+  int first_written = 0, end_written = 0;
 
-  // What the paths may still cost, in cells their outlines cross (about one a pixel of
-  // their edges), and how many points of paths were left out once it was spent.
-  double budget = std::numeric_limits<double>::infinity();
-  std::int64_t dropped = 0;
+  // What the batch holds already, by a hash of 128 bits: a stroke (its points and pen) or a
+  // stamp (its character and place) that comes again in the batch adds nothing to coverage
+  // that keeps the most, and is passed over; a plot of a screen drawn again and again costs
+  // little more than the screen. A slot of an older batch counts as empty.
+  struct Seen {
+    std::uint64_t a = 0, b = 0;
+    std::uint32_t batch = 0;
+  };
+  std::vector<Seen> seen;
+  std::uint32_t batch_number = 1;
+  std::size_t seen_count = 0;
+
+  // Outlines gathered into the rasterizer, not yet swept into the coverage: about how many
+  // cells they cross, and the boxes they reach.
+  struct Box {
+    double x0, y0, x1, y1;
+  };
+  std::vector<Box> boxes;
+  double cells = 0;
 
   // Draws rows top to bottom (excluded) of `pixels`, which must outlive it.
   Canvas(Pixels& pixels, int top, int bottom);
@@ -74,13 +97,23 @@ struct Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   void Add(const PagePath& path);
-  // Draws what is gathered; before the pixels are read, and before anything is drawn
-  // over them by other means.
+  // A character's coverage, `mask_width` wide with its inked runs (row, column, length),
+  // its top left at (left, top) on the page, in colour `c`.
+  void StampRuns(const agg::int8u* coverage, int mask_width, const int* runs, std::size_t count,
+                 int left, int top, Rgb c);
+  // Blends what the batch holds onto the pixels; before the pixels are read, and before
+  // anything is drawn over them by other means.
   void Flush();
 
  private:
+  void Begin(Rgb c);
+  void AddStroke(const PagePath& path, double cost);
+  void SweepGathered();
+  void Written(int row, int x0, int x1);
+  bool SeenBefore(std::uint64_t a, std::uint64_t b);
+  void SweepToCover(int first_row, int end_row);
   void Sweep(Rgb c, int first_row, int end_row);
-  void DrawAlone(const PagePath& path, double cost);
+  void DrawFill(const PagePath& path, double cost);
 };
 
 }  // namespace kurvolin

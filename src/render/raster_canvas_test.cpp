@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kurvolin {
@@ -74,6 +75,55 @@ TEST(RasterCanvasTest, InkAlongAStraightStrokeIsEven) {
     const double expected = c.width * 255 * std::sqrt(1 + slope * slope);
     ASSERT_NEAR(*least, expected, 0.05 * expected);
     EXPECT_LE(*most - *least, 0.02 * *least) << "least " << *least << ", most " << *most;
+  }
+}
+
+// A line drawn over itself inks as a line drawn once: drawn twice as two strokes, as a
+// polyline that goes back and forth over itself, and as one crossed by a second of its
+// own colour and then by a label's character stamped over it. Added up, the antialiased
+// edges would come out up to twice as dark.
+TEST(RasterCanvasTest, ALineDrawnOverItselfInksAsOnce) {
+  const std::vector<PagePoint> line = {{20.3, 40.6}, {170.2, 52.9}};
+  const std::vector<PagePoint> back = {{170.2, 52.9}, {20.3, 40.6}};
+  const std::vector<PagePoint> retraced = {
+      {20.3, 40.6}, {170.2, 52.9}, {20.3, 40.6}, {170.2, 52.9}, {95.25, 46.75}};
+  const std::vector<PagePoint> other = {{5, 5}, {8, 90}};
+  struct Case {
+    const char* name;
+    std::vector<std::vector<PagePoint>> strokes;
+    std::vector<std::vector<PagePoint>> once;  // the same ink, each line drawn once
+  };
+  const Case cases[] = {
+      {"twice", {line, line}, {line}},
+      {"there and back", {line, back}, {line}},
+      {"a polyline going back over itself", {retraced}, {line}},
+      {"three times among others", {line, other, line, line}, {line, other}},
+  };
+  for (const double width : {1.0, 2.8, 7.5}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", pen " + std::to_string(width));
+      Pixels once(200, 100, kWhite), again(200, 100, kWhite);
+      {
+        Canvas canvas(once, 0, 100);
+        for (const auto& points : c.once) canvas.Add(Stroke(points, width));
+        canvas.Flush();
+      }
+      {
+        Canvas canvas(again, 0, 100);
+        for (const auto& points : c.strokes) canvas.Add(Stroke(points, width));
+        canvas.Flush();
+      }
+      long edge = 0, worst = 0;
+      for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+          const int ink = InkAt(once, x, y);
+          edge += ink > 0 && ink < 255;
+          worst = std::max<long>(worst, std::abs(ink - InkAt(again, x, y)));
+        }
+      }
+      EXPECT_GT(edge, 200);  // the premise: edges of partial ink, which adding would darken
+      EXPECT_LE(worst, 2);
+    }
   }
 }
 
@@ -149,6 +199,11 @@ TEST(RasterCanvasTest, LaterPathsCoverEarlierOnesOnTheBackground) {
   EXPECT_EQ(pixels.At(20, 20), 0xffffffffu);
   EXPECT_EQ(pixels.At(8, 20), 0xffcc0000u);
   EXPECT_EQ(pixels.At(2, 2), 0xff000000u);
+  // Drawn again after the white, the red is on top: a stroke that comes again is passed
+  // over only within its colour's batch.
+  canvas.Add(red);
+  canvas.Flush();
+  EXPECT_EQ(pixels.At(20, 20), 0xffcc0000u);
 }
 
 // Points far off the page, and no number at all, are clipped or passed over, not drawn
@@ -194,8 +249,7 @@ TEST(RasterCanvasTest, APathLargerThanTheRasterizerHoldsIsDrawnWhole) {
 }
 
 // The page painted in bands gives the picture painted whole, but for a grey level or two
-// along the edges a band's clipping cut; and when the budget runs out, every band leaves
-// out the same paths, so none is drawn in part.
+// along the edges a band's clipping cut.
 TEST(RasterCanvasTest, BandsAgreeWithTheWholePage) {
   std::vector<std::vector<PagePoint>> lines;
   for (int i = 0; i < 60; ++i) {
@@ -204,42 +258,26 @@ TEST(RasterCanvasTest, BandsAgreeWithTheWholePage) {
                      {100 + 95 * std::cos(a), 100 + 95 * std::sin(a)},
                      {100 + 40 * std::cos(a + 1), 100 + 40 * std::sin(a + 1)}});
   }
-  // Each line costs some 400 cells: no budget, and one for about half of them.
-  for (const double budget : {1e12, 30 * 420.0}) {
-    SCOPED_TRACE(budget);
-    Pixels whole(200, 200, kWhite), banded(200, 200, kWhite);
-    std::int64_t dropped_whole = 0;
-    {
-      Canvas canvas(whole, 0, 200);
-      canvas.budget = budget;
-      for (const auto& line : lines) canvas.Add(Stroke(line, 2.5));
-      canvas.Flush();
-      dropped_whole = canvas.dropped;
-    }
-    for (int top = 0; top < 200; top += 23) {
-      Canvas canvas(banded, top, std::min(200, top + 23));
-      canvas.budget = budget;
-      for (const auto& line : lines) canvas.Add(Stroke(line, 2.5));
-      canvas.Flush();
-      EXPECT_EQ(canvas.dropped, dropped_whole);
-    }
-    if (budget < 1e12) {
-      // Three points a line.
-      EXPECT_GT(dropped_whole, 15 * 3);
-      EXPECT_LT(dropped_whole, 45 * 3);
-    } else {
-      EXPECT_EQ(dropped_whole, 0);
-    }
-    long inked = 0, worst = 0;
-    for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 200; ++x) {
-        inked += InkAt(whole, x, y) != 0;
-        worst = std::max<long>(worst, std::abs(InkAt(whole, x, y) - InkAt(banded, x, y)));
-      }
-    }
-    EXPECT_GT(inked, 2000);  // the premise: much was drawn
-    EXPECT_LE(worst, 2);
+  Pixels whole(200, 200, kWhite), banded(200, 200, kWhite);
+  {
+    Canvas canvas(whole, 0, 200);
+    for (const auto& line : lines) canvas.Add(Stroke(line, 2.5));
+    canvas.Flush();
   }
+  for (int top = 0; top < 200; top += 23) {
+    Canvas canvas(banded, top, std::min(200, top + 23));
+    for (const auto& line : lines) canvas.Add(Stroke(line, 2.5));
+    canvas.Flush();
+  }
+  long inked = 0, worst = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      inked += InkAt(whole, x, y) != 0;
+      worst = std::max<long>(worst, std::abs(InkAt(whole, x, y) - InkAt(banded, x, y)));
+    }
+  }
+  EXPECT_GT(inked, 2000);  // the premise: much was drawn
+  EXPECT_LE(worst, 2);
 }
 
 }  // namespace

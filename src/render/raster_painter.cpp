@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -26,8 +28,30 @@ namespace {
 // blocks it once needed. A gathered fill is swept well before, and the bands' cells
 // together stay within a few dozen megabytes.
 constexpr double kMostCellsAtOnce = 1 << 19;
-// Beyond the page by this many pixels, a point is only clipped: no pen reaches back.
-constexpr double kClipSlack = 4;
+// Outlines gathered at most before a sweep: each new one is held against them all.
+constexpr std::size_t kMostGathered = 64;
+// A turn back by more than about 179.4 degrees (the sine of what is left against the
+// cosine) is taken as the line going back over itself.
+constexpr double kRetrace = 0.01;
+// Slots for the strokes and stamps a batch remembers, at first and at most (powers of two;
+// a table is at most half full).
+constexpr std::size_t kFirstSeen = std::size_t{1} << 8;
+constexpr std::size_t kMostSeen = std::size_t{1} << 17;
+
+// Two independent 64-bit hashes of some bytes (FNV-1a and a multiply-rotate mix).
+struct Hash128 {
+  std::uint64_t a = 14695981039346656037ULL, b = 0x9e3779b97f4a7c15ULL;
+  void Add(std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) a = (a ^ ((v >> (8 * i)) & 0xff)) * 1099511628211ULL;
+    b = (b ^ v) * 0xbf58476d1ce4e5b9ULL;
+    b ^= b >> 31;
+  }
+  void Add(double v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    Add(bits);
+  }
+};
 // Bands painted side by side, one thread each. A fixed number, not the machine's count of
 // processors: the band borders must not depend on where the program runs.
 constexpr int kBands = 8;
@@ -38,45 +62,6 @@ struct RasterSink {
   void MoveTo(double x, double y) { rasterizer.move_to_d(x, y); }
   void LineTo(double x, double y) { rasterizer.line_to_d(x, y); }
 };
-
-// Whether any of the path, widened by its pen, can reach rows top to bottom of a page
-// `width` pixels wide. A path with a point that is no finite number reaches nothing: AGG
-// would turn it into an integer, which no NaN has.
-bool Reaches(const PagePath& path, double width, double top, double bottom) {
-  double x0 = path.points[0].x, x1 = x0, y0 = path.points[0].y, y1 = y0;
-  for (std::size_t i = 0; i < path.count; ++i) {
-    const PagePoint p = path.points[i];
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  const double reach = (path.fill == PathFill::None ? path.width / 2 : 0) + kClipSlack;
-  return x1 >= -reach && x0 <= width + reach && y1 >= top - reach && y0 <= bottom + reach &&
-         std::isfinite(path.width);
-}
-
-// About how many cells the path's outline crosses on the page: its edges' lengths with the
-// points held to the page, twice for a stroke's two sides, and the round caps and joins,
-// each about twice the pen's width along its arc.
-double OutlineCost(const PagePath& path, double width, double height) {
-  const auto held = [&](PagePoint p) {
-    return PagePoint{std::clamp(p.x, -kClipSlack, width + kClipSlack),
-                     std::clamp(p.y, -kClipSlack, height + kClipSlack)};
-  };
-  double length = 0;
-  PagePoint previous = held(path.points[0]);
-  for (std::size_t i = 1; i < path.count; ++i) {
-    const PagePoint p = held(path.points[i]);
-    length += std::fabs(p.x - previous.x) + std::fabs(p.y - previous.y);
-    previous = p;
-  }
-  const double points = static_cast<double>(path.count);
-  if (path.fill != PathFill::None) return length + points;
-  const double pen = std::min(path.width, width + height);
-  return 2 * length + (points + 2) * (2 * pen + 4);
-}
 
 void AddFill(Rasterizer& rasterizer, const PagePath& path) {
   std::size_t from = 0;
@@ -109,12 +94,114 @@ Canvas::Canvas(Pixels& pixels, int band_top, int band_bottom)
   // pixels along a clipped edge may differ from the whole page's by a grey level or two,
   // the same in every build, as the bands are.
   rasterizer.clip_box(-kClipSlack, top, width + kClipSlack, bottom);
+  cover.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(bottom - top), 0);
+  written_first.assign(static_cast<std::size_t>(bottom - top), width);
+  written_end.assign(static_cast<std::size_t>(bottom - top), 0);
+}
+
+void Canvas::Begin(Rgb c) {
+  if (batched && c != color) Flush();
+  color = c;
+  batched = true;
+}
+
+void Canvas::Written(int row, int x0, int x1) {
+  if (first_written >= end_written) {
+    first_written = row;
+    end_written = row + 1;
+  } else {
+    first_written = std::min(first_written, row);
+    end_written = std::max(end_written, row + 1);
+  }
+  written_first[row] = std::min(written_first[row], x0);
+  written_end[row] = std::max(written_end[row], x1);
+}
+
+bool Canvas::SeenBefore(std::uint64_t a, std::uint64_t b) {
+  // Twice as large when half full, so that probes stay short, up to kMostSeen; beyond, the
+  // rest of the batch is drawn as it comes. Small at first: most plots' batches are.
+  if (seen_count >= seen.size() / 2) {
+    if (seen.size() >= kMostSeen) return false;
+    std::vector<Seen> old(std::max<std::size_t>(kFirstSeen, seen.size() * 2));
+    old.swap(seen);
+    seen_count = 0;
+    for (const Seen& slot : old) {
+      if (slot.batch == batch_number) SeenBefore(slot.a, slot.b);
+    }
+  }
+  const std::size_t mask = seen.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(a) & mask;; i = (i + 1) & mask) {
+    Seen& slot = seen[i];
+    if (slot.batch != batch_number) {
+      slot = {a, b, batch_number};
+      ++seen_count;
+      return false;
+    }
+    if (slot.a == a && slot.b == b) return true;
+  }
 }
 
 void Canvas::Flush() {
-  if (gathered) Sweep(color, top, bottom);
+  SweepGathered();
+  ++batch_number;
+  seen_count = 0;
+  const agg::rgba8 ink(color.r, color.g, color.b, 255);
+  for (int y = first_written; y < end_written; ++y) {
+    agg::int8u* row = cover.data() + static_cast<std::size_t>(y) * width;
+    const int last = written_end[y];
+    for (int x = written_first[y]; x < last;) {
+      // Blank pixels eight at a time: a row written at its two ends is blank between.
+      if (x + 8 <= last) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, row + x, 8);
+        if (eight == 0) {
+          x += 8;
+          continue;
+        }
+      }
+      if (row[x] == 0) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < last && row[end] != 0) ++end;
+      format.blend_solid_hspan(x, top + y, static_cast<unsigned>(end - x), ink, row + x);
+      std::fill(row + x, row + end, agg::int8u{0});
+      x = end;
+    }
+    written_first[y] = width;
+    written_end[y] = 0;
+  }
+  first_written = end_written = 0;
+  batched = false;
+}
+
+// The gathered outlines into the coverage, each pixel keeping the larger share.
+void Canvas::SweepToCover(int first_row, int end_row) {
+  if (!rasterizer.rewind_scanlines()) return;
+  const int first = std::max(first_row, rasterizer.min_y());
+  if (first >= end_row || !rasterizer.navigate_scanline(first)) return;
+  scanline.reset(rasterizer.min_x(), rasterizer.max_x());
+  while (rasterizer.sweep_scanline(scanline) && scanline.y() < end_row) {
+    const int y = scanline.y() - top;
+    if (y < 0) continue;
+    agg::int8u* row = cover.data() + static_cast<std::size_t>(y) * width;
+    unsigned spans = scanline.num_spans();
+    for (auto span = scanline.begin(); spans-- > 0; ++span) {
+      const int span_x = span->x;
+      const int x0 = std::max(span_x, 0), x1 = std::min(span_x + span->len, width);
+      if (x0 >= x1) continue;
+      const agg::int8u* covers = span->covers + (x0 - span_x);
+      for (int x = x0; x < x1; ++x) row[x] = std::max(row[x], covers[x - x0]);
+      Written(y, x0, x1);
+    }
+  }
+}
+
+void Canvas::SweepGathered() {
+  if (!boxes.empty()) SweepToCover(top, bottom);
   rasterizer.reset();
-  gathered = false;
+  boxes.clear();
   cells = 0;
 }
 
@@ -128,24 +215,23 @@ void Canvas::Sweep(Rgb c, int first_row, int end_row) {
     agg::render_scanline_aa_solid(scanline, base, ink);
 }
 
-void Canvas::DrawAlone(const PagePath& path, double cost) {
-  Flush();
-  // AGG holds a few million cells at most and drops the rest: a path that crosses more is
-  // drawn in strips of the band's rows, each clipped to its own, as the bands are.
-  const int rows = bottom - top;
-  const int strips = static_cast<int>(
+// AGG holds a few million cells at most and drops the rest: a path that crosses more is
+// drawn in strips of the band's rows, each clipped to its own, as the bands are.
+int StripsFor(double cost, int rows) {
+  return static_cast<int>(
       std::clamp(std::ceil(cost / kMostCellsAtOnce), 1.0, static_cast<double>(rows)));
+}
+
+void Canvas::DrawFill(const PagePath& path, double cost) {
+  Flush();
+  const int rows = bottom - top;
+  const int strips = StripsFor(cost, rows);
   if (path.fill == PathFill::EvenOdd) rasterizer.filling_rule(agg::fill_even_odd);
   for (int strip = 0; strip < strips; ++strip) {
     const int first = top + rows * strip / strips, end = top + rows * (strip + 1) / strips;
     if (first >= end) continue;
     rasterizer.clip_box(-kClipSlack, first, width + kClipSlack, end);
-    if (path.fill != PathFill::None) {
-      AddFill(rasterizer, path);
-    } else {
-      RasterSink sink{rasterizer};
-      StrokeOutline(path.points, path.count, path.width, sink);
-    }
+    AddFill(rasterizer, path);
     Sweep(path.color, first, end);
     rasterizer.reset();
   }
@@ -153,28 +239,102 @@ void Canvas::DrawAlone(const PagePath& path, double cost) {
   rasterizer.clip_box(-kClipSlack, top, width + kClipSlack, bottom);
 }
 
-void Canvas::Add(const PagePath& path) {
-  if (path.count == 0 || !Reaches(path, width, 0, height)) return;
-  const double cost = OutlineCost(path, width, height);
-  if (!(cost <= budget)) {
-    dropped += static_cast<std::int64_t>(path.count);
-    return;
+void Canvas::AddStroke(const PagePath& path, double cost) {
+  const double reach = path.width / 2 + 1.5;  // the pen and the antialiased fringe
+  Box box{path.points[0].x, path.points[0].y, path.points[0].x, path.points[0].y};
+  for (std::size_t i = 1; i < path.count; ++i) {
+    box.x0 = std::min(box.x0, path.points[i].x);
+    box.y0 = std::min(box.y0, path.points[i].y);
+    box.x1 = std::max(box.x1, path.points[i].x);
+    box.y1 = std::max(box.y1, path.points[i].y);
   }
-  budget -= cost;
-  const bool here = Reaches(path, width, top, bottom);
-  // A fill goes alone, by its own rule; so does a stroke too large to gather.
-  if (path.fill != PathFill::None || cost > kMostCellsAtOnce) {
-    Flush();
-    if (here) DrawAlone(path, cost);
-    return;
-  }
-  if (gathered && (path.color != color || cells > kMostCellsAtOnce)) Flush();
-  color = path.color;
-  gathered = true;
-  cells += cost;
-  if (!here) return;
+  box = {box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach};
+  const bool near = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+    return b.x0 <= box.x1 && box.x0 <= b.x1 && b.y0 <= box.y1 && box.y0 <= b.y1;
+  });
+  if (near || cells + cost > kMostCellsAtOnce || boxes.size() >= kMostGathered) SweepGathered();
   RasterSink sink{rasterizer};
-  StrokeOutline(path.points, path.count, path.width, sink);
+  if (cost <= kMostCellsAtOnce) {
+    StrokeOutline(path.points, path.count, path.width, sink);
+    boxes.push_back(box);
+    cells += cost;
+    return;
+  }
+  const int rows = bottom - top;
+  const int strips = StripsFor(cost, rows);
+  for (int strip = 0; strip < strips; ++strip) {
+    const int first = top + rows * strip / strips, end = top + rows * (strip + 1) / strips;
+    if (first >= end) continue;
+    rasterizer.clip_box(-kClipSlack, first, width + kClipSlack, end);
+    StrokeOutline(path.points, path.count, path.width, sink);
+    SweepToCover(first, end);
+    rasterizer.reset();
+  }
+  rasterizer.clip_box(-kClipSlack, top, width + kClipSlack, bottom);
+}
+
+void Canvas::Add(const PagePath& path) {
+  if (!PathReaches(path, width, 0, height)) return;
+  if (!PathReaches(path, width, top, bottom)) return;
+  const double cost = OutlineCost(path, width, height);
+  if (path.fill != PathFill::None) {
+    DrawFill(path, cost);
+    return;
+  }
+  Begin(path.color);
+  Hash128 hash;
+  hash.Add(path.width);
+  hash.Add(static_cast<std::uint64_t>(path.count));
+  for (std::size_t i = 0; i < path.count; ++i) {
+    hash.Add(path.points[i].x);
+    hash.Add(path.points[i].y);
+  }
+  if (SeenBefore(hash.a, hash.b)) return;
+  // Cut where the line turns straight back over itself: its way back is then merged with
+  // its way there, as a second stroke would be, where one outline would add them up.
+  std::size_t from = 0;
+  for (std::size_t i = 1; i + 1 < path.count; ++i) {
+    const PagePoint a = path.points[i - 1], b = path.points[i], c = path.points[i + 1];
+    const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
+    const double dot = ux * vx + uy * vy, cross = ux * vy - uy * vx;
+    if (dot < 0 && std::fabs(cross) <= kRetrace * -dot) {
+      PagePath piece = path;
+      piece.points = path.points + from;
+      piece.count = i + 1 - from;
+      AddStroke(piece, OutlineCost(piece, width, height));
+      from = i;
+    }
+  }
+  if (from == 0) {
+    AddStroke(path, cost);
+    return;
+  }
+  PagePath piece = path;
+  piece.points = path.points + from;
+  piece.count = path.count - from;
+  AddStroke(piece, OutlineCost(piece, width, height));
+}
+
+void Canvas::StampRuns(const agg::int8u* coverage, int mask_width, const int* mask_runs,
+                       std::size_t count, int left, int mask_top, Rgb c) {
+  Begin(c);
+  Hash128 hash;
+  hash.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(coverage)));
+  hash.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(left)) << 32 |
+           static_cast<std::uint32_t>(mask_top));
+  if (SeenBefore(hash.a, hash.b)) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int* run = mask_runs + 3 * i;
+    const int y = mask_top + run[0];
+    if (y < top || y >= bottom) continue;
+    const int x0 = std::max(left + run[1], 0), x1 = std::min(left + run[1] + run[2], width);
+    if (x0 >= x1) continue;
+    const agg::int8u* covers =
+        coverage + static_cast<std::size_t>(run[0]) * mask_width + (x0 - left);
+    agg::int8u* row = cover.data() + static_cast<std::size_t>(y - top) * width;
+    for (int x = x0; x < x1; ++x) row[x] = std::max(row[x], covers[x - x0]);
+    Written(y - top, x0, x1);
+  }
 }
 
 namespace {
@@ -184,6 +344,9 @@ struct GlyphMask {
   int width = 0, height = 0;  // 0: draw directly
   int base_x = 0, base_y = 0;
   std::vector<agg::int8u> coverage;
+  // The runs of inked pixels, row by row: most of a character's cell is blank, and a stamp
+  // that looked at every pixel of it would spend most of its time there.
+  std::vector<int> runs;  // row, column and length of each
 };
 
 GlyphMask MaskOf(const LabelRun& run, unsigned char code, double fx, double fy, const Page& page) {
@@ -215,14 +378,7 @@ GlyphMask MaskOf(const LabelRun& run, unsigned char code, double fx, double fy, 
     }
   }
   agg::render_scanlines_aa_solid(rasterizer, scanline, base, agg::gray8(255, 255));
-  return mask;
-}
-
-void Stamp(Canvas& canvas, const GlyphMask& mask, int left, int top, Rgb c) {
-  const agg::rgba8 color(c.r, c.g, c.b, 255);
-  const int first = std::max(0, canvas.top - top);
-  const int last = std::min(mask.height, canvas.bottom - top);
-  for (int y = first; y < last; ++y) {
+  for (int y = 0; y < mask.height; ++y) {
     const agg::int8u* row = mask.coverage.data() + static_cast<std::size_t>(y) * mask.width;
     for (int x = 0; x < mask.width;) {
       if (row[x] == 0) {
@@ -231,37 +387,54 @@ void Stamp(Canvas& canvas, const GlyphMask& mask, int left, int top, Rgb c) {
       }
       int end = x;
       while (end < mask.width && row[end] != 0) ++end;
-      canvas.base.blend_solid_hspan(left + x, top + y, end - x, color, row + x);
+      mask.runs.insert(mask.runs.end(), {y, x, end - x});
       x = end;
     }
   }
+  return mask;
+}
+
+// How far from its origin a character's strokes and pen may reach on the page, at most.
+double CharacterReach(const LabelRun& run, const Page& page) {
+  const double slant = std::min(std::fabs(static_cast<double>(run.slant)), 1e6);
+  const double reach = 2 *
+                       (std::fabs(static_cast<double>(run.width)) +
+                        std::fabs(static_cast<double>(run.height)) * (1 + slant)) *
+                       page.scale;
+  return reach +
+         std::min(static_cast<double>(run.width_mm) * 40 * page.scale,
+                  static_cast<double>(page.width + page.height)) +
+         kClipSlack;
 }
 
 // One band of the page: every path and every character, drawn where they reach its rows.
 void PaintBand(const Drawing& drawing, const Page& page, Pixels& pixels, int top, int bottom,
                std::int64_t* dropped) {
   Canvas canvas(pixels, top, bottom);
-  canvas.budget = page.cell_budget;
   GlyphCache<GlyphMask> cache;
   const auto path = [&](const PagePath& p) { canvas.Add(p); };
   const std::int64_t went_solid = WalkPage(drawing, page, path, [&](const PageCharacter& c) {
+    // A character that cannot reach the band's rows costs it nothing, not even a look into
+    // the cache.
+    const double reach = CharacterReach(*c.run, page);
+    if (!(c.origin.y + reach >= top && c.origin.y - reach <= bottom)) return;
     const GlyphPlace place = PlaceGlyph(c.origin);
     const GlyphMask* mask = FindOrMakeGlyph(cache, KeyOfGlyph(*c.run, c.code, place, false), [&] {
       return MaskOf(*c.run, c.code, place.FractionX(), place.FractionY(), page);
     });
     if (mask != nullptr && mask->width > 0) {
       if (place.NearPage()) {
-        canvas.Flush();  // what was drawn before the character lies under it
-        Stamp(canvas, *mask, static_cast<int>(place.pixel_x) - mask->base_x,
-              static_cast<int>(place.pixel_y) - mask->base_y,
-              ColorOf(page, c.run->pen, c.run->color));
+        canvas.StampRuns(mask->coverage.data(), mask->width, mask->runs.data(),
+                         mask->runs.size() / 3, static_cast<int>(place.pixel_x) - mask->base_x,
+                         static_cast<int>(place.pixel_y) - mask->base_y,
+                         ColorOf(page, c.run->pen, c.run->color));
       }
       return;
     }
     WalkCharacter(*c.run, c.code, c.origin, page, path);
   });
   canvas.Flush();
-  *dropped = canvas.dropped + went_solid;
+  *dropped = went_solid;
 }
 
 }  // namespace
@@ -273,22 +446,37 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
   std::int64_t band_dropped[kBands] = {};
   // Each band's own memory running out ends its thread, not the program: it is said after.
   bool out_of_memory[kBands] = {};
+  std::vector<PngPiece> pieces(kBands);
+  const PngRows row_of = [&](int y) {
+    return pixels.data.data() + static_cast<std::size_t>(y) * page.width;
+  };
   const auto paint = [&](int band) {
     // The last bands of a low page may hold no rows; the first always holds some.
     const int top = band * rows, bottom = std::min(page.height, top + rows);
     if (top >= bottom) return;
     try {
       PaintBand(drawing, page, pixels, top, bottom, &band_dropped[band]);
+      // The band's rows are its own and done: deflated here, beside the other bands.
+      if (!DeflatePngRows(page.width, top, bottom, row_of, pieces[band]))
+        out_of_memory[band] = true;
     } catch (const std::bad_alloc&) {
       out_of_memory[band] = true;
+    } catch (const std::length_error&) {
+      out_of_memory[band] = true;
     }
+    AggReleaseDeferred();
   };
   std::vector<std::thread> threads;
+  threads.reserve(kBands);  // no thread runs yet should this fail
   for (int band = 1; band < kBands; ++band) {
+    // A thread that cannot be had, for want of threads or of memory for one, must not
+    // leave those already running unjoined, which would end the program.
     try {
       threads.emplace_back(paint, band);
     } catch (const std::system_error&) {
-      paint(band);  // no thread to be had: painted here, in turn
+      paint(band);  // painted here, in turn
+    } catch (const std::bad_alloc&) {
+      paint(band);
     }
   }
   paint(0);
@@ -298,10 +486,7 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
   }
   // Every band takes the same decisions; the first band's count stands for all.
   dropped += band_dropped[0];
-  if (!EncodePng(
-          page.width, page.height,
-          [&](int y) { return pixels.data.data() + static_cast<std::size_t>(y) * page.width; },
-          bytes)) {
+  if (!JoinPng(page.width, page.height, pieces, bytes)) {
     error = "out of memory";
     return false;
   }

@@ -1,5 +1,6 @@
 #include "render/stroke_font.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -94,6 +95,17 @@ Table MakeTable() {
   table[0xb9] = Superscript(at(simplex, '1'));
   table[0xb2] = Superscript(at(simplex, '2'));
   table[0xb3] = Superscript(at(simplex, '3'));
+  // Hershey's hyphen is as wide as its plus, wider than a digit: in "-20.83" it reads as a
+  // dash. Instruments print the minus shorter than a digit, at the width of the "*".
+  Glyph& minus = table['-'];
+  int star_left = 0, star_right = 0;
+  for (const GlyphPoint& p : at(simplex, '*').points) {
+    star_left = std::min<int>(star_left, p.x);
+    star_right = std::max<int>(star_right, p.x);
+  }
+  for (GlyphPoint& p : minus.points) {
+    p.x = static_cast<std::int8_t>(p.x < 0 ? star_left : star_right);
+  }
   // From the baseline to a capital's top, about as wide as an "H".
   constexpr auto kTop = static_cast<std::int8_t>(kFontBaseline - kFontCapHeight);
   constexpr auto kBottom = static_cast<std::int8_t>(kFontBaseline);

@@ -30,6 +30,29 @@ TEST(StrokeFontTest, CapitalHasTheFontsProportions) {
   EXPECT_EQ(lifts, 3);
 }
 
+int InkWidth(unsigned char code) {
+  const Glyph* glyph = GlyphOf(code);
+  int min_x = 99, max_x = -99;
+  for (const GlyphPoint& p : glyph->points) {
+    min_x = std::min<int>(min_x, p.x);
+    max_x = std::max<int>(max_x, p.x);
+  }
+  return max_x - min_x;
+}
+
+// A minus as instruments print it: shorter than a digit, at the width of the "*", level
+// at the height of the plus's bar, so "-20.83" does not read as a dash.
+TEST(StrokeFontTest, MinusIsNoWiderThanTheFontsSmallSigns) {
+  ASSERT_EQ(InkWidth('0'), 14);  // the premise: the font's digits
+  EXPECT_EQ(InkWidth('-'), InkWidth('*'));
+  EXPECT_LT(InkWidth('-'), InkWidth('0'));
+  const Glyph* minus = GlyphOf('-');
+  ASSERT_EQ(minus->points.size(), 2u);
+  EXPECT_EQ(minus->points[0].y, minus->points[1].y);
+  EXPECT_EQ(minus->points[0].x, -minus->points[1].x);
+  EXPECT_EQ(minus->points[0].y, GlyphOf('+')->points[3].y);
+}
+
 constexpr unsigned char kUpperHalf[] = {kOhmCode, kMissingCode, 0xa7, 0xb0, 0xb1,
                                         0xb2,     0xb3,         0xb5, 0xb9};
 

@@ -118,22 +118,29 @@ long long GridWidth(const PagePath& path) {
 }
 
 // The rings of a fill, or the line of a stroke, point by point, in grid units and as steps
-// from the point before. A dot (two equal points) stays a line of no length, which round
-// caps make a disc in both formats. Both formats' fills close each ring themselves.
+// from the point before. A stroke's steps of no length are left out: they draw nothing
+// that the points around them do not, and a label shrunk to nothing on the page would be
+// all of them. A stroke that stays on one grid point (a dot) keeps one step of no length,
+// which round caps make a disc in both formats. Both formats' fills close each ring
+// themselves.
 template <typename Put>
 void PutRings(const PagePath& path, Put put) {
   std::size_t from = 0;
-  const std::size_t rings = path.fill == PathFill::None ? 1 : RingCount(path);
+  const bool stroke = path.fill == PathFill::None;
+  const std::size_t rings = stroke ? 1 : RingCount(path);
   for (std::size_t ring = 0; ring < rings; ++ring) {
-    const std::size_t to =
-        path.fill == PathFill::None ? path.count : std::min(RingEnd(path, ring), path.count);
+    const std::size_t to = stroke ? path.count : std::min(RingEnd(path, ring), path.count);
     long long x = 0, y = 0;
+    bool moved = false;
     for (std::size_t i = from; i < to; ++i) {
       const long long nx = GridOf(path.points[i].x), ny = GridOf(path.points[i].y);
+      if (stroke && i > from && nx == x && ny == y) continue;
       put(i == from, nx, ny, nx - x, ny - y);
+      moved = moved || i > from;
       x = nx;
       y = ny;
     }
+    if (stroke && !moved && to > from) put(false, x, y, 0, 0);
     from = to;
   }
 }

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "repair/attenuation.hpp"
 #include "repair/repair_plot.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/plot_fixtures.hpp"
@@ -33,6 +32,9 @@ struct Attenuation {
   std::string from20;             // -20.0 shifted, one decimal
   std::int64_t top_level_from20;  // the level labels' top value for a reference of -20.0
   std::string from45;             // -45.37 shifted, two decimals
+  // What a run that corrects the levels by it comes to before any file is read: Written
+  // for a number the correction takes, else the refusal.
+  RepairStatus corrected = RepairStatus::Written;
 };
 
 std::vector<Attenuation> Attenuations() {
@@ -40,24 +42,27 @@ std::vector<Attenuation> Attenuations() {
   // 1000 dB, and so is 999.99999 once it is a single-precision value. The sums of those
   // that the correction refuses are what the overlay alone would make of them without the
   // check.
+  constexpr RepairStatus kNoNumber = RepairStatus::BadAttenuation;
+  constexpr RepairStatus kTooLarge = RepairStatus::AttenuationTooLarge;
   return {
       {"Zero", "0.0", "0.00", "-20.0", -20, "-45.37"},
       {"Ten", "10", "10.00", "-10.0", -10, "-35.37"},
       {"NegativeFraction", "-3.5", "-3.50", "-23.5", -23, "-48.87"},
-      {"Empty", "", "0.00", "-20.0", -20, "-45.37"},
-      {"Word", "abc", "0.00", "-20.0", -20, "-45.37"},
+      {"Empty", "", "0.00", "-20.0", -20, "-45.37", kNoNumber},
+      {"Word", "abc", "0.00", "-20.0", -20, "-45.37", kNoNumber},
       // A decimal comma counts as the point.
       {"DecimalComma", "10,5", "10.50", "-9.5", -9, "-34.87"},
-      {"BeyondRange", "1e39", "+Infinity", "+Infinity", 0, "+Infinity"},
-      {"BelowRange", "-1e39", "-Infinity", "-Infinity", 0, "-Infinity"},
-      {"NanWord", "nan", "0.00", "-20.0", -20, "-45.37"},
-      {"InfWord", "inf", "0.00", "-20.0", -20, "-45.37"},
+      {"BeyondRange", "1e39", "+Infinity", "+Infinity", 0, "+Infinity", kNoNumber},
+      {"BelowRange", "-1e39", "-Infinity", "-Infinity", 0, "-Infinity", kNoNumber},
+      {"NanWord", "nan", "0.00", "-20.0", -20, "-45.37", kNoNumber},
+      {"InfWord", "inf", "0.00", "-20.0", -20, "-45.37", kNoNumber},
       {"LeadingSpaces", "  7", "7.00", "-13.0", -13, "-38.37"},
       {"Tabs", "\t-3,5\t", "-3.50", "-23.5", -23, "-48.87"},
       // 999.9999 is 999.99988 in single precision, just below the bound.
       {"JustBelowAThousand", "999.9999", "1000.00", "980.0", 980, "954.63"},
-      {"AThousandAsAdded", "999.99999", "1000.00", "980.0", 980, "954.63"},
-      {"ThreeHundredNines", std::string(300, '9'), "+Infinity", "+Infinity", 0, "+Infinity"},
+      {"AThousandAsAdded", "999.99999", "1000.00", "980.0", 980, "954.63", kTooLarge},
+      {"ThreeHundredNines", std::string(300, '9'), "+Infinity", "+Infinity", 0, "+Infinity",
+       kTooLarge},
       // 2.5555... is 2.5555556 in single precision.
       {"ThreeHundredDigitFraction", "2." + std::string(298, '5'), "2.56", "-17.4", -17, "-42.81"},
   };
@@ -309,12 +314,9 @@ TEST_P(BadInputTest, GivesTheOutputTheRulesDefine) {
       const RepairSettings settings{correct, true, a.text};
       // A text that is no number, or too large a one, corrects nothing: the run is refused
       // before it reads.
-      const AttenuationCheck check = CheckAttenuation(a.text);
-      if (correct && check != AttenuationCheck::Number) {
+      if (correct && a.corrected != RepairStatus::Written) {
         fs::remove(folder / "trace_neu.plt");
-        EXPECT_EQ(RepairPlotAt(input, settings).status, check == AttenuationCheck::TooLarge
-                                                            ? RepairStatus::AttenuationTooLarge
-                                                            : RepairStatus::BadAttenuation);
+        EXPECT_EQ(RepairPlotAt(input, settings).status, a.corrected);
         EXPECT_FALSE(fs::exists(folder / "trace_neu.plt"));
         continue;
       }

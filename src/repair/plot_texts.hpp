@@ -7,6 +7,13 @@
 
 namespace kurvolin {
 
+// The analyser writes each zero digit as a label of its own with a "/" struck over it:
+// it ends the running label, prints "0", steps back one cell, prints "/", and opens a new
+// label behind two empty commands. A plain zero inside one label reads better, and only
+// then do texts such as "REF -20.0 dBm" stand in one piece for the searches that follow.
+inline constexpr std::string_view kSlashedZero = "\x03LB0\x08/\x03;;LB";
+inline constexpr std::string_view kPlainZero = "0";
+
 // A label runs from "LB" to the ETX that ends it.
 inline constexpr std::string_view kLabelStart = "LB";
 inline constexpr std::string_view kLabelEnd = "\x03";

@@ -21,6 +21,7 @@
 #include "repair/overlay.hpp"
 #include "repair/plot_kind.hpp"
 #include "repair/plot_levels.hpp"
+#include "repair/plot_texts.hpp"
 #include "text/text_ops.hpp"
 
 namespace kurvolin {
@@ -30,13 +31,6 @@ namespace {
 // Without the correction the levels stay the plot's own, those of the level labels
 // included, whatever the attenuation text holds.
 constexpr std::string_view kNoAttenuation = "0";
-
-// The analyser writes each zero digit as a label of its own with a "/" struck over it:
-// it ends the running label, prints "0", steps back one cell, prints "/", and opens a new
-// label behind two empty commands. A plain zero inside one label reads better, and only
-// then do texts such as "REF -20.0 dBm" stand in one piece for the searches that follow.
-constexpr std::string_view kSlashedZero = "\x03LB0\x08/\x03;;LB";
-constexpr std::string_view kPlainZero = "0";
 
 // Room for everything the overlay and the correction add, so that neither has to move a
 // large plot to a bigger buffer once more.

@@ -549,6 +549,11 @@ TEST(RepairPlotTest, RefusalsComeInTheirOrder) {
             RepairStatus::BadAttenuation);
   EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")).status,
             RepairStatus::AlreadyRepaired);
+  // An earlier output of a drawing, whose levels cannot be read, with the labels an earlier
+  // release invented for it: a repair all the same, skipped as one rather than failed.
+  WriteWholeFile(folder / "orig_neu.plt",
+                 "IN;SP1;PA1000,1000;PD;PA3000,3000;PU;\r\n" + ExpectedOverlay("0", "0", "0"));
+  EXPECT_EQ(RepairPlotAt(folder / "orig.plt", Uncorrected()).status, RepairStatus::AlreadyRepaired);
   WriteWholeFile(folder / "orig_neu.plt", "just words\r\n");
   EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("10")).status, RepairStatus::NotAPlot);
   EXPECT_EQ(RepairPlotAt(folder / "orig.plt", CorrectedBy("1000")).status,

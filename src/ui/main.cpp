@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
       ReadWindowArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (!arguments.usable) {
     std::fprintf(stderr, "kurvolin: %s\n%s\n", arguments.complaint.c_str(), kWindowUsage);
+    ShowStartRefusal("Information", arguments.notice);
     return 2;
   }
   if (!InitWindowLayer()) {

@@ -13,7 +13,7 @@ namespace {
 constexpr char kDialogTitle[] = "Open File";
 // The analyser's plots first, shown at the start as they always were; then the names the
 // common plotter emulators give their captures, and every file.
-constexpr char kDialogFilter[] = "plt|*.plt|HPGL|*.plt;*.hpgl;*.hpg|Alle Dateien|*.*";
+constexpr char kDialogFilter[] = "plt|*.plt|HPGL|*.plt;*.hpgl;*.hpg;*.hgl|Alle Dateien|*.*";
 constexpr int kDialogFilterIndex = 0;
 
 constexpr char kBoxCaption[] = "Information";

@@ -52,7 +52,7 @@ TEST_F(RepairPlotFileTest, AsksForAPlotAndHandsTheRepairTheNameAndBothSettings) 
   EXPECT_EQ(recorded.dialogs[0].title, "Open File");
   // The plots, then every name the plotter emulators give captures, then every file; the
   // plots shown first.
-  EXPECT_EQ(recorded.dialogs[0].filter, "plt|*.plt|HPGL|*.plt;*.hpgl;*.hpg|Alle Dateien|*.*");
+  EXPECT_EQ(recorded.dialogs[0].filter, "plt|*.plt|HPGL|*.plt;*.hpgl;*.hpg;*.hgl|Alle Dateien|*.*");
   EXPECT_EQ(recorded.dialogs[0].filter_index, 0);
   ASSERT_EQ(recorded.repairs.size(), 1u);
   EXPECT_EQ(recorded.repairs[0].name, "/some/folder/trace.plt");

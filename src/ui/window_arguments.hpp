@@ -11,6 +11,9 @@ struct WindowArguments {
   bool usable = false;    // false: the line says something the window cannot take
   std::string plot;       // the plot named, or empty for none
   std::string complaint;  // why the line was refused, for standard error
+  // The same for a user who reads no standard error (plots dropped onto the .exe), in the
+  // window's language.
+  std::string notice;
 };
 
 // `arguments` leaves out the program's own name. "--" ends the options, so that a plot

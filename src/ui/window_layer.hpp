@@ -92,6 +92,12 @@ void SetOpenFileDialogStart(const std::string& name);
 // dialog; returns once the user has closed it.
 void ShowMessageBox(const std::string& caption, const std::string& text);
 
+// Why the program does not start, for a user who reads no standard error: on Windows,
+// whose windowed programs have none, a box like the one above, before any window is open;
+// returns once it is closed. Elsewhere it does nothing, as the line on standard error that
+// the caller writes reaches the user there. Needs no InitWindowLayer.
+void ShowStartRefusal(const std::string& caption, const std::string& text);
+
 // Seams for tests, never set by the program itself. While a hook is set, the dialog or the
 // box is not shown: the dialog returns what its hook returns, and the box hands its texts
 // to its hook. A null hook restores the real one.

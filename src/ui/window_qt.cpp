@@ -571,6 +571,10 @@ void SetOpenFileDialogStart(const std::string& name) {
           : QFileInfo(QFile::decodeName(QByteArray::fromStdString(name))).absoluteFilePath();
 }
 
+// A desktop's "Open with" passes one plot, which the window always takes; the other
+// refusals come from a command line typed in a terminal, which shows standard error.
+void ShowStartRefusal(const std::string&, const std::string&) {}
+
 void ShowToolkitMessageBox(const std::string& caption, const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, FromText(caption), FromText(text), QMessageBox::Ok,
                   DialogOwner());

@@ -814,7 +814,7 @@ class WindowTest : public QObject {
     QCOMPARE(title, QStringLiteral("Open File"));
     // Qt's notation: patterns apart by spaces, and "*" for every file, dot or not.
     QCOMPARE(filters, (QStringList{QStringLiteral("plt (*.plt)"),
-                                   QStringLiteral("HPGL (*.plt *.hpgl *.hpg)"),
+                                   QStringLiteral("HPGL (*.plt *.hpgl *.hpg *.hgl)"),
                                    QStringLiteral("Alle Dateien (*)")}));
     QCOMPARE(filter, QStringLiteral("plt (*.plt)"));
     QCOMPARE(accept_mode, QFileDialog::AcceptOpen);

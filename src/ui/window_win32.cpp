@@ -549,6 +549,12 @@ void ShowToolkitMessageBox(const std::string& caption, const std::string& text) 
   MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OK);
 }
 
+// Plots dropped onto the .exe or named by "Open with" come from Explorer, where the line on
+// standard error goes nowhere: without the box the program would end unseen.
+void ShowStartRefusal(const std::string& caption, const std::string& text) {
+  MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);
+}
+
 void* WindowHandle(int window) { return WindowHandleOf(window); }
 
 void* ControlHandle(int control) { return HandleOf(FindControlEntry(control)); }

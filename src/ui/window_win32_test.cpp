@@ -405,6 +405,49 @@ TEST_F(Win32WindowTest, TheDialogOpensOnTheNamedPlot) {
   RemoveDirectoryA(folder.c_str());
 }
 
+// What the box of a refused start showed, its caption and its text; read by a timer as the
+// dialog's is, then closed with its OK button.
+struct BoxSeen {
+  bool seen = false;
+  std::string caption;
+  std::string text;
+};
+BoxSeen box_seen;
+int box_waits = 0;
+
+void CALLBACK InspectBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&box));
+  if (box == nullptr && ++box_waits < 200) return;
+  KillTimer(nullptr, timer);
+  if (box == nullptr) return;
+  char text[512] = "";
+  GetWindowTextA(box, text, sizeof text);
+  box_seen.caption = text;
+  text[0] = '\0';
+  // The box's text is the static control 0xFFFF, on Windows and in wine alike.
+  GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+  box_seen.text = text;
+  box_seen.seen = true;
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+}
+
+// A command line the window cannot take, from plots dropped onto the .exe: the program has
+// no standard error there, so the box is all the user sees. It needs no window of its own.
+TEST(Win32StartRefusalTest, TheBoxSaysWhyBeforeAnyWindowIsOpen) {
+  ASSERT_EQ(MainHandle(), nullptr);
+  box_seen = BoxSeen{};
+  box_waits = 0;
+  SetTimer(nullptr, 0, 50, InspectBox);
+  const std::string text =
+      "Das Fenster nimmt nur einen Plot auf einmal!\nMehrere Plots repariert kurvolin-cli.";
+  ShowStartRefusal("Information", text);
+  ASSERT_TRUE(box_seen.seen);
+  EXPECT_EQ(box_seen.caption, "Information");
+  EXPECT_EQ(box_seen.text, text);
+}
+
 TEST_F(Win32WindowTest, AClickRaisesOneEventAndSettingAMarkNone) {
   SetCheckState(CheckCorrectLevels, 1);
   SetCheckState(CheckCorrectLevels, 0);
