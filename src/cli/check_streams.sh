@@ -124,11 +124,12 @@ grep -q "^kurvolin-cli: /dev/stdin: it is no ordinary file" err ||
 # as root leaves nothing in /dev.
 up=$(realpath --relative-to="$PWD" /)/
 for spelt in ". repair ${up}dev/stdin" ". render //dev/stdin" ". repair /tmp/../dev/./stdin" \
-             "/dev repair stdin" "/dev/fd render 0"; do
+             ". trace ${up}dev/stdin" "/dev repair stdin" "/dev/fd render 0"; do
   read -r from command name <<<"$spelt"
   status=0
   (cd "$from" && "$program" "$command" "$name") <trace.plt >/dev/null 2>err || status=$?
-  stray=$(find /dev -maxdepth 1 \( -name '*_neu.plt' -o -name '*.png' \) -print -delete 2>/dev/null)
+  stray=$(find /dev -maxdepth 1 \( -name '*_neu.plt' -o -name '*.png' -o -name '*.csv' \) \
+    -print -delete 2>/dev/null)
   [ -z "$stray" ] || fail "$spelt wrote $stray"
   [ "$status" = 1 ] || fail "$spelt without -o: exit status $status"
   grep -qF "kurvolin-cli: $name: it is no ordinary file" err ||
