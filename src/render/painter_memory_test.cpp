@@ -1,27 +1,24 @@
 // Memory that runs out in the PNG painter's threads: the picture fails with "out of
 // memory", and nothing else happens, wherever the failing allocation falls.
 //
-// This program replaces the allocator, so that a test can make the allocations of the
-// painter's band threads fail as a machine without memory would; it runs on its own for
-// that reason. The main thread's allocations never fail here, so that what is tried is
-// the threads' way out.
+// The program's allocator fails where the test says (testing/failing_allocator.hpp): here
+// the allocations of the painter's band threads. The main thread's allocations never fail,
+// so that what is tried is the threads' way out.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <thread>
 
 #include "render/picture.hpp"
+#include "testing/failing_allocator.hpp"
 
 namespace {
 
 // Each band thread counts its own allocations and fails its `fail_at`-th (and, when told,
 // every one after it): so one run tries the same place in every band at once.
-std::atomic<bool> armed{false};
 std::thread::id main_thread;
 std::atomic<long> most_allocations{0};  // of any one thread, in the last run
 std::atomic<long> fail_at{0};           // 0: none
@@ -30,48 +27,21 @@ thread_local long thread_allocations = 0;
 thread_local std::uint64_t thread_run = 0;
 std::atomic<std::uint64_t> run{0};
 
-void* Allocate(std::size_t size) {
-  if (armed.load() && std::this_thread::get_id() != main_thread) {
-    if (thread_run != run.load()) {
-      thread_run = run.load();
-      thread_allocations = 0;
-    }
-    const long n = ++thread_allocations;
-    long most = most_allocations.load();
-    while (n > most && !most_allocations.compare_exchange_weak(most, n)) {
-    }
-    const long at = fail_at.load();
-    if (at != 0 && (n == at || (fail_later_too.load() && n > at))) throw std::bad_alloc();
+bool BandAllocationFails(std::size_t) {
+  if (std::this_thread::get_id() == main_thread) return false;
+  if (thread_run != run.load()) {
+    thread_run = run.load();
+    thread_allocations = 0;
   }
-  void* memory = std::malloc(size == 0 ? 1 : size);
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
-}
-
-void* AllocateOrNull(std::size_t size) noexcept {
-  try {
-    return Allocate(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
+  const long n = ++thread_allocations;
+  long most = most_allocations.load();
+  while (n > most && !most_allocations.compare_exchange_weak(most, n)) {
   }
+  const long at = fail_at.load();
+  return at != 0 && (n == at || (fail_later_too.load() && n > at));
 }
 
 }  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return AllocateOrNull(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return AllocateOrNull(size);
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 // AGG's rasterizer keeps its table of cell blocks (2 KiB) when the very first block of it
 // cannot be had, as it frees the table only with blocks in it: a leak of AGG's own, on
@@ -103,9 +73,9 @@ Picture RenderFailing(const std::string& plot, long at, bool later_too, long* co
   most_allocations = 0;
   fail_at = at;
   fail_later_too = later_too;
-  armed = true;
+  SetAllocationRule(&BandAllocationFails);
   Picture picture = RenderPicture(plot, options);
-  armed = false;
+  SetAllocationRule(nullptr);
   *counted = most_allocations.load();
   return picture;
 }

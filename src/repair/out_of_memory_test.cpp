@@ -1,13 +1,11 @@
 // Memory that runs out in the middle of a repair, and exceptions from below it.
 //
-// This program replaces the allocator, so that a test can make chosen allocations fail as
-// a machine without memory would; it runs on its own for that reason. Only allocations of
-// at least kLarge bytes count: the plot's own text and its copies, which are what a large
-// plot makes too large, and not the small names and buffers around it.
+// The program's allocator fails where the test says (testing/failing_allocator.hpp). Only
+// allocations of at least kLarge bytes count: the plot's own text and its copies, which
+// are what a large plot makes too large, and not the small names and buffers around it.
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -16,6 +14,7 @@
 #include <string>
 
 #include "repair/repair_plot.hpp"
+#include "testing/failing_allocator.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/plot_fixtures.hpp"
@@ -26,49 +25,19 @@ namespace {
 
 constexpr std::size_t kLarge = 64 * 1024;
 
-// One thread allocates while these are set; nothing else runs during a repair.
-bool armed = false;
+// One thread allocates while the rule is set; nothing else runs during a repair.
 long large_allocations = 0;
 long fail_at = 0;  // 0: none
 bool fail_later_too = false;
 
-void* Allocate(std::size_t size) {
-  if (armed && size >= kLarge) {
-    ++large_allocations;
-    if (fail_at != 0 &&
-        (large_allocations == fail_at || (fail_later_too && large_allocations > fail_at))) {
-      throw std::bad_alloc();
-    }
-  }
-  void* memory = std::malloc(size == 0 ? 1 : size);
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
-}
-
-void* AllocateOrNull(std::size_t size) noexcept {
-  try {
-    return Allocate(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+bool LargeAllocationFails(std::size_t size) {
+  if (size < kLarge) return false;
+  ++large_allocations;
+  return fail_at != 0 &&
+         (large_allocations == fail_at || (fail_later_too && large_allocations > fail_at));
 }
 
 }  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return AllocateOrNull(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return AllocateOrNull(size);
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace kurvolin {
 namespace {
@@ -115,9 +84,9 @@ RepairOutcome RepairFailing(OsFiles& files, const std::string& input,
   large_allocations = 0;
   fail_at = at;
   fail_later_too = later_too;
-  armed = true;
+  SetAllocationRule(&LargeAllocationFails);
   const RepairOutcome outcome = RepairPlotAt(input, settings);
-  armed = false;
+  SetAllocationRule(nullptr);
   if (counted != nullptr) *counted = large_allocations;
   return outcome;
 }
