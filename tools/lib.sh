@@ -3,6 +3,23 @@
 # folder (source tools/lib.sh), or from beside them where they keep the caller's working
 # folder. It only defines functions; each script still says set -euo pipefail itself.
 
+# Starts one of the checks that CTest runs on a built program, named $1, given $2 as CTest
+# gives it: program becomes its full name and scratch a fresh folder, removed on exit, and
+# fail ends the check with its reason, under the check's name, on standard error.
+start_check() {
+  check_name=$1
+  # shellcheck disable=SC2034  # for the check that sources this file
+  program=$(realpath "$2")
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-$1.XXXXXX")
+  trap 'rm -rf "$scratch"' EXIT
+}
+
+# Scripts with failures of another kind define their own fail after sourcing this file.
+fail() {
+  echo "${check_name:-${0##*/}}: $*" >&2
+  exit 1
+}
+
 # Configures and builds one of the presets in CMakePresets.json. The configure step says
 # nothing unless it fails; the build shows its progress, which callers may send elsewhere.
 build_preset() {

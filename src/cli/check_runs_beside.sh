@@ -11,14 +11,7 @@ set -euo pipefail
 # shellcheck source=tools/lib.sh
 source "$(dirname "$0")/../../tools/lib.sh"
 
-program=$(realpath "$1")
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-beside.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-
-fail() {
-  echo "check_runs_beside: $*" >&2
-  exit 1
-}
+start_check check_runs_beside "$1"
 
 runs=8
 rounds=4

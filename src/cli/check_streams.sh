@@ -10,14 +10,7 @@ set -euo pipefail
 # shellcheck source=tools/lib.sh
 source "$(dirname "$0")/../../tools/lib.sh"
 
-program=$(realpath "$1")
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-streams.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-
-fail() {
-  echo "check_streams: $*" >&2
-  exit 1
-}
+start_check check_streams "$1"
 
 # More lines than a pipe holds, so that the program writes into the closed pipe whatever
 # the timing: 1000 lines of about 100 bytes against the 64 KiB of a Linux pipe.

@@ -10,14 +10,7 @@ set -euo pipefail
 # shellcheck source=tools/lib.sh
 source "$(dirname "$0")/../../tools/lib.sh"
 
-program=$(realpath "$1")
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-flush.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-
-fail() {
-  echo "check_folder_flush: $*" >&2
-  exit 1
-}
+start_check check_folder_flush "$1"
 
 if ! command -v strace >/dev/null || ! strace -f -o /dev/null true 2>/dev/null; then
   echo "check_folder_flush: no strace that may trace here" >&2

@@ -9,14 +9,7 @@ set -euo pipefail
 # shellcheck source=tools/lib.sh
 source "$(dirname "$0")/../../tools/lib.sh"
 
-program=$(realpath "$1")
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-limit.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-
-fail() {
-  echo "check_size_limit: $*" >&2
-  exit 1
-}
+start_check check_size_limit "$1"
 
 # The limit in KiB, as bash's ulimit counts: the small plots' outputs stay far below it,
 # the large one's passes it by half.
