@@ -23,16 +23,21 @@ for entry in 16K:16384 1M:1048576 64M:67108864; do
     "$(echo "$peak_kib / 1024" | bc -l)" "$limit"
 done
 
+# The median seconds of a flushed copy of $1 and of its repair, as "copy repair". Side by
+# side: a copy, then a repair, and so on, so that both meet the same disk and load.
+copy_and_repair_seconds() {
+  local copies=() repairs=() seconds
+  for _ in $(seq "$runs"); do
+    copies+=("$(runs=1 seconds_of dd if="$1" of="$work/copy.plt" bs=4096 conv=fsync)")
+    read -r _ seconds _ < <("$bench" repair "$1" 1)
+    repairs+=("$seconds")
+  done
+  echo "$(printf '%s\n' "${copies[@]}" | median) $(printf '%s\n' "${repairs[@]}" | median)"
+}
+
 big="$work/p64M.plt"
-# Side by side: a copy, then a repair, and so on, so that both meet the same disk and load.
-copies=() repairs=()
-for _ in $(seq "$runs"); do
-  copies+=("$(runs=1 seconds_of dd if="$big" of="$work/copy.plt" bs=4096 conv=fsync)")
-  read -r _ seconds _ < <("$bench" repair "$big" 1)
-  repairs+=("$seconds")
-done
-copy=$(printf '%s\n' "${copies[@]}" | median)
-time_of[64M]=$(printf '%s\n' "${repairs[@]}" | median)
+read -r copy repair < <(copy_and_repair_seconds "$big")
+time_of[64M]=$repair
 copy_cpu=$(cpu_seconds_of dd if="$big" of="$work/copy.plt" bs=4096 conv=fsync)
 sedt=$(seconds_of env LC_ALL=C sed 's/\x03LB0\x08\/\x03;;LB/0/g' "$big")
 echo
@@ -49,14 +54,7 @@ printf '64M / 1M time                                 = %6.1f   (target <= 80)\n
 # every few bytes, and must still cost no more than the copy around it.
 dense="$work/dense64M.plt"
 "$bench" generate 67108864 "$dense" dense
-copies=() repairs=()
-for _ in $(seq "$runs"); do
-  copies+=("$(runs=1 seconds_of dd if="$dense" of="$work/copy.plt" bs=4096 conv=fsync)")
-  read -r _ seconds _ < <("$bench" repair "$dense" 1)
-  repairs+=("$seconds")
-done
-copy=$(printf '%s\n' "${copies[@]}" | median)
-repair=$(printf '%s\n' "${repairs[@]}" | median)
+read -r copy repair < <(copy_and_repair_seconds "$dense")
 printf 'dense in slashed zeros, 64M: copy %.6f s, repair %.6f s   repair / copy = %6.2f   (target <= 1.1)\n' \
   "$copy" "$repair" "$(ratio "$repair" "$copy")"
 rm -f "$dense"

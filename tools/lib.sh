@@ -27,6 +27,18 @@ build_preset() {
   cmake --build --preset "$1"
 }
 
+# Sets up the scripts that draw the README's pictures with the program itself: builds the
+# cli preset, whose folder is $build, and makes $work, a scratch folder named after $1 and
+# removed at exit.
+start_pictures() {
+  tools/install-deps.sh
+  # shellcheck disable=SC2034  # read by the scripts that source this file
+  build=build/cli
+  build_preset cli >/dev/null
+  work=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-$1.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+}
+
 # Runs the command until it succeeds, at most $1 seconds.
 wait_until() {
   local tries=$(($1 * 10))

@@ -7,11 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib.sh
-tools/install-deps.sh
-build=build/cli
-build_preset cli >/dev/null
-work=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-picture.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+start_pictures picture
 "$build/tools/fixture-plot" PlotCorrectionOff >"$work/trace.plt"
 
 "$build/src/cli/kurvolin-cli" render --format png "$work/trace.plt"

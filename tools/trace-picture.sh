@@ -5,11 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib.sh
-tools/install-deps.sh
-build=build/cli
-build_preset cli >/dev/null
-work=$(mktemp -d "${TMPDIR:-/tmp}/kurvolin-trace-picture.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+start_pictures trace-picture
 "$build/tools/trace-chart" plot >"$work/sweep.plt"
 "$build/src/cli/kurvolin-cli" render --width 1000 "$work/sweep.plt"
 "$build/src/cli/kurvolin-cli" trace "$work/sweep.plt"
