@@ -14,26 +14,12 @@
 
 #include "cli/console.hpp"
 #include "cli/shown_name.hpp"
+#include "files/os_file.hpp"
 #include "files/path_parts.hpp"
 
 namespace kurvolin {
 
 namespace {
-
-FileProblem ProblemOf(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return FileProblem::Missing;
-    case EACCES:
-    case EPERM:
-      return FileProblem::AccessDenied;
-    case EISDIR:
-      return FileProblem::Folder;
-    default:
-      return FileProblem::Other;
-  }
-}
 
 void FactsOf(const struct stat& info, FileFacts* facts) {
   facts->device = static_cast<std::uint64_t>(info.st_dev);
@@ -97,13 +83,13 @@ StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    result.problem = ProblemOf(errno);
+    result.problem = LastSystemProblem();
     return result;
   }
   result.opened = true;
   struct stat info;
   if (::fstat(fd, &info) != 0) {
-    result.problem = ProblemOf(errno);
+    result.problem = LastSystemProblem();
   } else if (S_ISDIR(info.st_mode)) {
     result.problem = FileProblem::Folder;
   } else {
@@ -113,7 +99,7 @@ StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts
       const ssize_t got = ::read(fd, block, sizeof block);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
-        result.problem = ProblemOf(errno);
+        result.problem = LastSystemProblem();
         break;
       }
       if (got == 0) break;

@@ -16,22 +16,6 @@ namespace kurvolin {
 
 namespace {
 
-FileProblem ProblemOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-      return FileProblem::Missing;
-    case ERROR_ACCESS_DENIED:
-      return FileProblem::AccessDenied;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return FileProblem::InUse;
-    default:
-      return FileProblem::Other;
-  }
-}
-
 // The identity as the file layer gives it for the same file, where the handle has one.
 void FactsOf(HANDLE handle, FileFacts* facts) {
   BY_HANDLE_FILE_INFORMATION info;
@@ -113,7 +97,7 @@ StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts
   const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    result.problem = ProblemOf(GetLastError());
+    result.problem = LastSystemProblem();
     return result;
   }
   result.opened = true;
@@ -123,7 +107,7 @@ StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts
     DWORD got = 0;
     if (!ReadFile(file, block, sizeof block, &got, nullptr)) {
       // The writer's end closed: the end of the stream.
-      if (GetLastError() != ERROR_BROKEN_PIPE) result.problem = ProblemOf(GetLastError());
+      if (GetLastError() != ERROR_BROKEN_PIPE) result.problem = LastSystemProblem();
       break;
     }
     if (got == 0) break;

@@ -196,6 +196,10 @@ inline constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && u
 // would otherwise end the whole process at once with a signal.
 void ReportFileSizeLimitAsFailure();
 
+// The problem of the system call that has just failed, from its error (errno,
+// GetLastError) as the file layer names it: for other backends' calls on files and streams.
+FileProblem LastSystemProblem();
+
 // The platform's own implementation; it lives for the whole program.
 OsFiles& PlatformOsFiles();
 

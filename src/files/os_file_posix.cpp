@@ -458,6 +458,8 @@ void ReportFileSizeLimitAsFailure() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
+FileProblem LastSystemProblem() { return Failed(); }
+
 OsFiles& PlatformOsFiles() {
   static PosixFiles files;
   return files;

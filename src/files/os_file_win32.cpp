@@ -504,6 +504,8 @@ class Win32Files final : public OsFiles {
 // No signal here ends a process for a file grown too large: the write fails instead.
 void ReportFileSizeLimitAsFailure() {}
 
+FileProblem LastSystemProblem() { return Failed(); }
+
 OsFiles& PlatformOsFiles() {
   static Win32Files files;
   return files;
