@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "cli/arguments.hpp"
+#include "cli/cli_test_support.hpp"
 #include "files/replace_file.hpp"
 #include "repair/output_name.hpp"
 #include "repair/repair_plot.hpp"
@@ -569,22 +570,6 @@ TEST_F(PictureTest, TheBuiltInRendererIsUsedUnlessReplaced) {
   EXPECT_EQ(ReadWholeFile(folder_ / "a.png"), direct.bytes);
 }
 
-// Runs in a folder of its own as its current folder, so that names and messages read as a
-// user in that folder sees them.
-class InFolder {
- public:
-  InFolder() : before_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder_.Name());
-  }
-  ~InFolder() { std::filesystem::current_path(before_); }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  TempFolder folder_;
-  std::filesystem::path before_;
-};
-
 // Two different plots of the analyser's shape, their repairs, and pictures that show which
 // plot they were drawn from.
 std::string PlotA() { return RepairFixtures().at(0).input; }
@@ -604,17 +589,6 @@ std::string Content(const std::string& token) {
   if (token.find('\'') != std::string::npos) plot = WindowOutput(plot, Uncorrected());
   if (token.back() == '*') return std::string(EchoRenderer(plot, {}).bytes);
   return plot;
-}
-
-// Every file below `folder`, as "sub/name", folders themselves left out.
-std::set<std::string> FilesBelow(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (!entry.is_directory()) {
-      names.insert(std::filesystem::relative(entry.path(), folder).generic_string());
-    }
-  }
-  return names;
 }
 
 // The folder holds exactly these files with these contents (in folders below it too).
@@ -2023,19 +1997,12 @@ TEST(OutputPlaceRunTest, AFailedWriteElsewhereLeavesTheEarlierOutput) {
     WriteWholeFile("a.plt", PlotA());
     std::filesystem::create_directory("out");
     WriteWholeFile(row.earlier, "earlier");
-    std::istringstream input(PlotA());
     FaultyOsFiles faulty;
     faulty.FailNth(OsCall::Write, 1, FileProblem::DiskFull);
-    std::ostringstream out;
-    std::ostringstream err;
-    int status;
-    {
-      ScopedOsFiles scope(faulty);
-      status = RunCli(row.arguments, out, err, StandardInput{&input, nullptr, nullptr});
-    }
+    const StreamsOfRun run = RunThrough(faulty, row.arguments, PlotA());
     EXPECT_GE(faulty.Calls(OsCall::Write), 1) << shown;
-    EXPECT_EQ(status, kExitFileFailed) << shown;
-    EXPECT_EQ(err.str(), kSaid + row.said + "\n") << shown;
+    EXPECT_EQ(run.status, kExitFileFailed) << shown;
+    EXPECT_EQ(run.err, kSaid + row.said + "\n") << shown;
     EXPECT_EQ(ReadWholeFile(row.earlier), "earlier") << shown;
     EXPECT_EQ(FilesBelow("."), (std::set<std::string>{"a.plt", row.earlier})) << shown;
   }

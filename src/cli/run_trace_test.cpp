@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_test_support.hpp"
 #include "cli/run_cli.hpp"
 #include "files/replace_file.hpp"
 #include "files/text_lines.hpp"
@@ -28,22 +29,6 @@ namespace {
 using Args = std::vector<std::string>;
 
 const std::string kSaid = "kurvolin-cli: ";
-
-// Runs in a folder of its own as its current folder, so that names and messages read as a
-// user in that folder sees them.
-class InTraceFolder {
- public:
-  InTraceFolder() : before_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder_.Name());
-  }
-  ~InTraceFolder() { std::filesystem::current_path(before_); }
-  InTraceFolder(const InTraceFolder&) = delete;
-  InTraceFolder& operator=(const InTraceFolder&) = delete;
-
- private:
-  TempFolder folder_;
-  std::filesystem::path before_;
-};
 
 // A screen plot shaped as an HP 8595E capture writes it, and one of the HP 856xE's shape
 // (RL, CENTER and SPAN, the frame in pieces): two plots whose tables differ.
@@ -88,17 +73,6 @@ std::string Csv(const std::string& plot, const std::string& attenuation = "") {
 
 std::string Json(const std::string& plot, const std::string& attenuation = "") {
   return TraceJson(Traced(plot, attenuation));
-}
-
-// Every file below `folder`, as "sub/name", folders themselves left out.
-std::set<std::string> FilesBelow(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (!entry.is_directory()) {
-      names.insert(std::filesystem::relative(entry.path(), folder).generic_string());
-    }
-  }
-  return names;
 }
 
 const std::string kLogo = "IN;SP1;PA100,100;PD;PA900,900,1700,100;PU;LBKurvolin\x03SP0;";
@@ -314,7 +288,7 @@ TEST(TraceRunTest, EachCommandLineWritesTheTablesItAsksFor) {
   };
   for (const TraceLine& line : lines) {
     SCOPED_TRACE(line.what);
-    InTraceFolder folder;
+    InFolder folder;
     std::map<std::string, std::string> plots = Plots();
     plots.insert(line.inputs.begin(), line.inputs.end());
     for (const auto& [name, bytes] : plots) WriteWholeFile(name, bytes);
@@ -364,29 +338,22 @@ TEST(TraceRunTest, AFailedWriteLeavesTheEarlierTable) {
   };
   for (const Case& row : cases) {
     const std::string shown = ::testing::PrintToString(row.arguments);
-    InTraceFolder folder;
+    InFolder folder;
     WriteWholeFile("sweep.plt", Sweep());
     std::filesystem::create_directory("out");
     WriteWholeFile(row.earlier, "earlier");
-    std::istringstream input(Sweep());
     FaultyOsFiles faulty;
     faulty.FailNth(OsCall::Write, 1, FileProblem::DiskFull);
-    std::ostringstream out;
-    std::ostringstream err;
-    int status;
-    {
-      ScopedOsFiles scope(faulty);
-      status = RunCli(row.arguments, out, err, StandardInput{&input, nullptr, nullptr});
-    }
+    const StreamsOfRun run = RunThrough(faulty, row.arguments, Sweep());
     EXPECT_GE(faulty.Calls(OsCall::Write), 1) << shown;
-    EXPECT_EQ(status, kExitFileFailed) << shown;
-    EXPECT_EQ(out.str(), "") << shown;
-    EXPECT_EQ(err.str(), kSaid + row.said + "\n") << shown;
+    EXPECT_EQ(run.status, kExitFileFailed) << shown;
+    EXPECT_EQ(run.out, "") << shown;
+    EXPECT_EQ(run.err, kSaid + row.said + "\n") << shown;
     EXPECT_EQ(ReadWholeFile(row.earlier), "earlier") << shown;
     EXPECT_EQ(FilesBelow("."), (std::set<std::string>{"sweep.plt", row.earlier})) << shown;
   }
   // The same run without the fault replaces the earlier table.
-  InTraceFolder folder;
+  InFolder folder;
   WriteWholeFile("sweep.plt", Sweep());
   WriteWholeFile("sweep.csv", "earlier");
   std::ostringstream out;
@@ -399,7 +366,7 @@ TEST(TraceRunTest, AFailedWriteLeavesTheEarlierTable) {
 // beside it and in another folder.
 TEST(TraceRunTest, ATableIsAsPrivateAsItsPlot) {
   KURVOLIN_SKIP_UNLESS(HasPosixModes(), "needs POSIX file modes");
-  InTraceFolder folder;
+  InFolder folder;
   WriteWholeFile("sweep.plt", Sweep());
   std::filesystem::permissions(
       "sweep.plt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

@@ -39,6 +39,21 @@ bool Replace(const std::string& name, const std::string& text) {
   return ReplaceWholeFile(name, text) == FileProblem::None;
 }
 
+// Turns the link to `target` in one step, as `ln -sfn` does it: a new link moved over the
+// old, so that whoever follows it finds one folder or the other, never no link at all.
+void TurnLink(const std::string& link, const std::string& target) {
+  const std::string fresh = link + ".new";
+  std::filesystem::remove(fresh);
+  ASSERT_EQ(::symlink(target.c_str(), fresh.c_str()), 0);
+  ASSERT_EQ(::rename(fresh.c_str(), link.c_str()), 0);
+}
+
+// The folder afresh, with nothing in it.
+void MakeEmptyFolder(const std::string& folder) {
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+}
+
 // The id of a process that has ended and been reaped.
 pid_t EndedProcess() {
   const pid_t child = ::fork();
@@ -584,21 +599,12 @@ TEST_F(FilesPosixTest, AFolderLinkTurnedDuringTheWriteSendsNoStepElsewhere) {
   const std::string a = folder_ / "A";
   const std::string b = folder_ / "B";
   const std::string link = folder_ / "cur";
-  // Turned in one step, as `ln -sfn` does it: a new link moved over the old.
-  const auto point = [&](const std::string& target) {
-    const std::string fresh = folder_ / "cur.new";
-    std::filesystem::remove(fresh);
-    ASSERT_EQ(::symlink(target.c_str(), fresh.c_str()), 0);
-    ASSERT_EQ(::rename(fresh.c_str(), link.c_str()), 0);
-  };
   const auto prepare = [&] {
-    std::filesystem::remove_all(a);
-    std::filesystem::remove_all(b);
-    ASSERT_TRUE(std::filesystem::create_directory(a));
-    ASSERT_TRUE(std::filesystem::create_directory(b));
+    MakeEmptyFolder(a);
+    MakeEmptyFolder(b);
     WriteWholeFile(a + "/x_neu.plt", "A's earlier output");
     WriteWholeFile(b + "/x_neu.plt", "B's own file");
-    point("A");
+    TurnLink(link, "A");
     ForgetCleanedFoldersForTesting();
   };
   const std::string output = link + "/x_neu.plt";
@@ -623,7 +629,7 @@ TEST_F(FilesPosixTest, AFolderLinkTurnedDuringTheWriteSendsNoStepElsewhere) {
                                       << static_cast<int>(call) << " #" << nth);
       prepare();
       Temporaries os(named);
-      os.ActBefore(call, nth, [&] { point("B"); });
+      os.ActBefore(call, nth, [&] { TurnLink(link, "B"); });
       {
         ScopedOsFiles scope(os);
         EXPECT_EQ(ReplaceWholeFile(output, "new"), FileProblem::None);
@@ -647,29 +653,21 @@ TEST_F(FilesPosixTest, AFolderLinkTurnedSinceTheReadSendsNoOutputElsewhere) {
   const std::string a = folder_ / "A";
   const std::string b = folder_ / "B";
   const std::string link = folder_ / "cur";
-  const auto point = [&](const std::string& target) {
-    const std::string fresh = folder_ / "cur.new";
-    std::filesystem::remove(fresh);
-    ASSERT_EQ(::symlink(target.c_str(), fresh.c_str()), 0);
-    ASSERT_EQ(::rename(fresh.c_str(), link.c_str()), 0);
-  };
   const auto prepare = [&] {
-    std::filesystem::remove_all(a);
-    std::filesystem::remove_all(b);
-    ASSERT_TRUE(std::filesystem::create_directory(a));
-    ASSERT_TRUE(std::filesystem::create_directory(b));
+    MakeEmptyFolder(a);
+    MakeEmptyFolder(b);
     WriteWholeFile(a + "/x.plt", "A's plot");
     WriteWholeFile(b + "/x.plt", "B's plot");
     WriteWholeFile(a + "/x_neu.plt", "A's repair");
     WriteWholeFile(b + "/x_neu.plt", "B's repair");
-    point("A");
+    TurnLink(link, "A");
   };
   // The read, then the write of what was made of it, with the link turned before the nth
   // call of a kind: a step of the read, or (OsCall::Folder) the write's first.
   const auto run = [&](OsCall call, int nth, FileProblem* read, FileProblem* written) {
     prepare();
     FaultyOsFiles os;
-    os.ActBefore(call, nth, [&] { point("B"); });
+    os.ActBefore(call, nth, [&] { TurnLink(link, "B"); });
     ScopedOsFiles scope(os);
     std::string bytes;
     FileFacts facts;
