@@ -64,6 +64,24 @@ has_window() { [ -n "$(window_of "$1")" ]; }
 lacks_window() { [ -z "$(window_of "$1")" ]; }
 exists() { [ -e "$1" ]; }
 
+# Waits up to 20 seconds for the program to end after $1 (for the failure's message), and
+# sets status to its exit code.
+ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+await_end() {
+  wait_until 20 ended || fail "the program did not end $1"
+  status=0
+  wait "$program_pid" || status=$?
+  program_pid=
+}
+
+# A real close request, as the close box sends it: the program must end, with exit code 0.
+close_window() {
+  wmctrl -F -c "$caption"
+  await_end "on a close request"
+  [ "$status" -eq 0 ] || fail "the program ended with exit code $status"
+  echo "windows-e2e: a close request ended the program with exit code 0"
+}
+
 # Geometry as xwininfo reports it: xdotool's is off by the frame under some window managers.
 geometry() {
   xwininfo -id "$1" | awk '
@@ -224,14 +242,7 @@ left=$(cd "$plots" && LC_ALL=C ls -A | tr '\n' ' ')
 echo "windows-e2e: a folder of the output's name brought the \"$box_caption\" box"
 
 # A real close request, as the close box sends it.
-wmctrl -F -c "$caption"
-ended() { ! kill -0 "$program_pid" 2>/dev/null; }
-wait_until 20 ended || fail "the program did not end on a close request"
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "the program ended with exit code $status"
-echo "windows-e2e: a close request ended the program with exit code 0"
+close_window
 
 # A plot named on the command line, as Explorer's "Open with" passes it: nothing happens
 # until the button, and then the dialog opens on it, so that Enter takes it.
@@ -258,13 +269,7 @@ sleep 0.5
 cmp "$plots/named_neu.plt" "$reference/named_neu.plt" ||
   fail "the named plot's output differs from the Linux build's"
 echo "windows-e2e: the dialog opened on the plot named on the command line, and Enter repaired it"
-wmctrl -F -c "$caption"
-wait_until 20 ended || fail "the program did not end on a close request"
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "the program ended with exit code $status"
-echo "windows-e2e: a close request ended the program with exit code 0"
+close_window
 
 # Two plots dropped onto the .exe together: the window takes one at most. A windowed program
 # has no standard error to read, so a box says why, and the program then ends with exit
@@ -282,10 +287,7 @@ for attempt in 1 2 3; do
   xdotool key Return
   if wait_until 5 lacks_window "$box_caption"; then break; fi
 done
-wait_until 20 ended || fail "the program did not end once its box was closed"
-status=0
-wait "$program_pid" || status=$?
-program_pid=
+await_end "once its box was closed"
 [ "$status" -eq 2 ] || fail "two plots ended the program with exit code $status, not 2"
 left=$(cd "$plots" && LC_ALL=C ls -A | tr '\n' ' ')
 [ "$left" = "named.plt named_neu.plt trace.plt trace2.plt trace2_neu.plt trace_neu.plt " ] ||
