@@ -63,13 +63,15 @@ pid_t EndedProcess() {
   return child;
 }
 
-// Runs `work` in a child process as nobody; its exit status, or -1 when the switch failed.
+// Runs `work` in a child process as nobody, of the primary group nogroup and the further
+// groups `groups`; its exit status, or -1 when the switch failed.
 template <typename Work>
-int AsNobody(Work work) {
+int AsNobodyIn(const std::vector<gid_t>& groups, Work work) {
   const pid_t child = ::fork();
   if (child < 0) return -1;
   if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) {
+    if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(kNogroup) != 0 ||
+        ::setuid(kNobody) != 0) {
       ::_exit(100);
     }
     ::_exit(work());
@@ -77,6 +79,12 @@ int AsNobody(Work work) {
   int status = 0;
   if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
+
+// The same with no further groups.
+template <typename Work>
+int AsNobody(Work work) {
+  return AsNobodyIn({}, work);
 }
 
 TEST_F(FilesPosixTest, LeftoversOfAnEndedProcessGoThoseOfARunningOneStay) {
@@ -717,24 +725,6 @@ TEST_F(FilesPosixTest, AFolderLinkTurnedSinceTheReadSendsNoOutputElsewhere) {
     EXPECT_EQ(Entries(a), (std::set<std::string>{"x.plt", "x_neu.plt"}));
     EXPECT_EQ(Entries(b), (std::set<std::string>{"x.plt", "x_neu.plt"}));
   }
-}
-
-// Runs `work` in a child process as nobody, of the primary group nogroup and the further
-// groups `groups`; its exit status, or -1 when the switch failed.
-template <typename Work>
-int AsNobodyIn(const std::vector<gid_t>& groups, Work work) {
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(kNogroup) != 0 ||
-        ::setuid(kNobody) != 0) {
-      ::_exit(100);
-    }
-    ::_exit(work());
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
 }
 
 // A private plot of a group of its own, repaired by its owner into a plot and a picture: the
