@@ -74,6 +74,19 @@ await_end() {
   program_pid=
 }
 
+# Presses Enter in the window captioned $1 until it has gone, three times at most, as a key
+# sent before the window has the focus is lost.
+press_enter_in() {
+  local window
+  window=$(window_of "$1")
+  for _ in 1 2 3; do
+    xdotool windowactivate --sync "$window"
+    sleep 0.5
+    xdotool key Return
+    if wait_until 5 lacks_window "$1"; then break; fi
+  done
+}
+
 # A real close request, as the close box sends it: the program must end, with exit code 0.
 close_window() {
   wmctrl -F -c "$caption"
@@ -256,13 +269,7 @@ sleep 1
 [ ! -e "$plots/named_neu.plt" ] || fail "the named plot was repaired before the button"
 click "$main" "${button_repair[@]}"
 wait_until 20 has_window "$dialog_caption" || fail "the button opened no \"$dialog_caption\" dialog"
-dialog=$(window_of "$dialog_caption")
-for attempt in 1 2 3; do
-  xdotool windowactivate --sync "$dialog"
-  sleep 0.5
-  xdotool key Return
-  if wait_until 5 lacks_window "$dialog_caption"; then break; fi
-done
+press_enter_in "$dialog_caption"
 wait_until 20 exists "$plots/named_neu.plt" ||
   fail "Enter in the dialog did not repair the named plot"
 sleep 0.5
@@ -280,13 +287,7 @@ program_pid=$!
 wait_until 60 has_window "$box_caption" ||
   fail "two plots brought no \"$box_caption\" box: $(cat "$scratch/program.log")"
 lacks_window "$caption" || fail "the window opened on two plots"
-box=$(window_of "$box_caption")
-for attempt in 1 2 3; do
-  xdotool windowactivate --sync "$box"
-  sleep 0.5
-  xdotool key Return
-  if wait_until 5 lacks_window "$box_caption"; then break; fi
-done
+press_enter_in "$box_caption"
 await_end "once its box was closed"
 [ "$status" -eq 2 ] || fail "two plots ended the program with exit code $status, not 2"
 left=$(cd "$plots" && LC_ALL=C ls -A | tr '\n' ' ')
