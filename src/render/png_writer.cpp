@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,14 +58,8 @@ bool DeflatePngRows(int width, int first, int end, const PngRows& row, PngPiece&
       return true;
     };
     for (int y = first; y < end && ok; ++y) {
-      const std::uint32_t* pixels = row(y);
       line[0] = 0;  // no filter
-      for (int x = 0; x < width; ++x) {
-        const std::uint32_t p = pixels[x];
-        line[1 + 3 * x] = static_cast<unsigned char>(p >> 16);
-        line[2 + 3 * x] = static_cast<unsigned char>(p >> 8);
-        line[3 + 3 * x] = static_cast<unsigned char>(p);
-      }
+      std::memcpy(line.data() + 1, row(y), line.size() - 1);
       piece.adler = adler32(piece.adler, line.data(), static_cast<uInt>(line.size()));
       piece.length += static_cast<unsigned long>(line.size());
       z.next_in = line.data();

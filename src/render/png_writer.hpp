@@ -15,8 +15,8 @@
 
 namespace kurvolin {
 
-// `row(y)` gives the y-th row as `width` pixels of 0xAARRGGBB (alpha ignored), top first.
-using PngRows = std::function<const std::uint32_t*(int)>;
+// `row(y)` gives the y-th row as `width` pixels of three bytes, R, G, B, top first.
+using PngRows = std::function<const std::uint8_t*(int)>;
 
 // Rows first to end (excluded), deflated without a header into `piece`.
 struct PngPiece {
