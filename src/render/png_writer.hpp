@@ -8,6 +8,7 @@
 // theirs, so the file is the same whoever deflated which piece when.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,10 @@ struct PngPiece {
   unsigned long adler = 1;  // of the rows' bytes as the stream holds them
   unsigned long length = 0;
 };
+// The Adler-32 check of `size` more bytes after those that gave `adler` (1 for none), as
+// zlib's adler32() has it.
+unsigned long PngAdler32(unsigned long adler, const unsigned char* bytes, std::size_t size);
+
 // False when zlib fails (out of memory).
 bool DeflatePngRows(int width, int first, int end, const PngRows& row, PngPiece& piece);
 
