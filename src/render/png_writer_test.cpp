@@ -21,7 +21,7 @@ TEST(PngAdlerTest, GivesZlibsCheckForEveryLengthStartAndContent) {
   }
   const std::vector<unsigned char> full(bytes.size(), 0xff);
   const std::size_t starts[] = {0, 1, 7, 15};
-  const std::size_t sizes[] = {0,    1,    15,    16,    17,    255,   5551,
+  const std::size_t sizes[] = {0,    1,    15,   16,    17,    255,   5551,
                                5552, 5553, 5568, 11104, 11121, 16656, 16671};
   const unsigned long befores[] = {1, 0xfff0fff0};
   const std::vector<unsigned char>* contents[] = {&bytes, &full};
@@ -30,8 +30,7 @@ TEST(PngAdlerTest, GivesZlibsCheckForEveryLengthStartAndContent) {
       for (const std::size_t size : sizes) {
         for (const unsigned long before : befores) {
           const unsigned char* at = content->data() + start;
-          EXPECT_EQ(PngAdler32(before, at, size),
-                    adler32(before, at, static_cast<uInt>(size)))
+          EXPECT_EQ(PngAdler32(before, at, size), adler32(before, at, static_cast<uInt>(size)))
               << "start " << start << ", size " << size;
         }
       }
