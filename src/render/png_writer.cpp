@@ -2,6 +2,12 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,9 +40,58 @@ void EndChunk(std::string& out, std::size_t start) {
 
 }  // namespace
 
+// zlib's check walks the bytes one at a time, which on a page of pixels takes as long as a
+// fifth of the deflate: sixteen bytes a step give the same sums.
+unsigned long PngAdler32(unsigned long adler, const unsigned char* bytes, std::size_t size) {
+  constexpr std::uint64_t kBase = 65521;
+  // zlib's NMAX: the bytes after which the sums must be reduced before 32 bits overflow.
+  constexpr std::size_t kMostAtOnce = 5552;
+  std::uint64_t a = adler & 0xffff, b = (adler >> 16) & 0xffff;
+  while (size > 0) {
+    std::size_t chunk = std::min(size, kMostAtOnce);
+    size -= chunk;
+#if defined(__SSE2__)
+    const std::size_t blocks = chunk / 16;
+    if (blocks > 0) {
+      // Per block of 16: a grows by the bytes' sum, b by 16 times a before the block and
+      // by the bytes weighted 16 down to 1.
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i first = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+      const __m128i second = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+      __m128i sums = zero, weighted = zero, before = zero;
+      for (std::size_t i = 0; i < blocks; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
+        before = _mm_add_epi32(before, sums);
+        sums = _mm_add_epi32(sums, _mm_sad_epu8(v, zero));
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), first));
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), second));
+      }
+      alignas(16) std::uint32_t lanes[3][4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), sums);
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), weighted);
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), before);
+      const auto total = [](const std::uint32_t* lane) {
+        return std::uint64_t{lane[0]} + lane[1] + lane[2] + lane[3];
+      };
+      b += 16 * blocks * a + 16 * total(lanes[2]) + total(lanes[1]);
+      a += total(lanes[0]);
+      bytes += 16 * blocks;
+      chunk -= 16 * blocks;
+    }
+#endif
+    for (; chunk > 0; --chunk) {
+      a += *bytes++;
+      b += a;
+    }
+    a %= kBase;
+    b %= kBase;
+  }
+  return static_cast<unsigned long>(b << 16 | a);
+}
+
 bool DeflatePngRows(int width, int first, int end, const PngRows& row, PngPiece& piece) {
   piece.bytes.clear();
-  piece.adler = adler32(0, nullptr, 0);
+  piece.adler = 1;
   piece.length = 0;
   z_stream z{};
   // Raw deflate: the zlib header and check stand once around all the pieces.
@@ -57,15 +112,9 @@ bool DeflatePngRows(int width, int first, int end, const PngRows& row, PngPiece&
       return true;
     };
     for (int y = first; y < end && ok; ++y) {
-      const std::uint32_t* pixels = row(y);
       line[0] = 0;  // no filter
-      for (int x = 0; x < width; ++x) {
-        const std::uint32_t p = pixels[x];
-        line[1 + 3 * x] = static_cast<unsigned char>(p >> 16);
-        line[2 + 3 * x] = static_cast<unsigned char>(p >> 8);
-        line[3 + 3 * x] = static_cast<unsigned char>(p);
-      }
-      piece.adler = adler32(piece.adler, line.data(), static_cast<uInt>(line.size()));
+      std::memcpy(line.data() + 1, row(y), line.size() - 1);
+      piece.adler = PngAdler32(piece.adler, line.data(), line.size());
       piece.length += static_cast<unsigned long>(line.size());
       z.next_in = line.data();
       z.avail_in = static_cast<uInt>(line.size());

@@ -8,6 +8,7 @@
 // theirs, so the file is the same whoever deflated which piece when.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,8 +16,8 @@
 
 namespace kurvolin {
 
-// `row(y)` gives the y-th row as `width` pixels of 0xAARRGGBB (alpha ignored), top first.
-using PngRows = std::function<const std::uint32_t*(int)>;
+// `row(y)` gives the y-th row as `width` pixels of three bytes, R, G, B, top first.
+using PngRows = std::function<const std::uint8_t*(int)>;
 
 // Rows first to end (excluded), deflated without a header into `piece`.
 struct PngPiece {
@@ -24,6 +25,10 @@ struct PngPiece {
   unsigned long adler = 1;  // of the rows' bytes as the stream holds them
   unsigned long length = 0;
 };
+// The Adler-32 check of `size` more bytes after those that gave `adler` (1 for none), as
+// zlib's adler32() has it.
+unsigned long PngAdler32(unsigned long adler, const unsigned char* bytes, std::size_t size);
+
 // False when zlib fails (out of memory).
 bool DeflatePngRows(int width, int first, int end, const PngRows& row, PngPiece& piece);
 

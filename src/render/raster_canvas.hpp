@@ -1,6 +1,6 @@
 // The PNG painter's page of pixels, which takes the page's paths one by one: AGG's
-// antialiasing scanline rasterizer, through its headers alone, filling 32-bit pixels that
-// the PNG writer reads row by row.
+// antialiasing scanline rasterizer, through its headers alone, filling the bytes of the
+// PNG's rows.
 //
 // Strokes of one colour are inked once: their coverage is merged, not added. Each stroke's
 // outline is filled by the non-zero rule into a band of coverage of the batch's colour,
@@ -19,7 +19,7 @@
 #pragma once
 
 #include <agg_basics.h>
-#include <agg_pixfmt_rgba.h>
+#include <agg_pixfmt_rgb.h>
 #include <agg_rasterizer_scanline_aa.h>
 #include <agg_renderer_base.h>
 #include <agg_rendering_buffer.h>
@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "render/page.hpp"
@@ -37,23 +38,30 @@ namespace kurvolin {
 // point far off the page cannot overflow them.
 using Rasterizer = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
 
-// The page's pixels, 0xAARRGGBB, top row first: in memory B, G, R, A, as AGG's bgra32
-// format has them and as the PNG writer reads them.
+// The page's pixels, top row first, three bytes each: R, G, B, as AGG's rgb24 format has
+// them and as the rows of a PNG hold them, so that the writer deflates them where they
+// stand. A page of some megabytes, touched for the first time, costs a page fault for
+// every 4 KiB of it, as much time as the painting of a screen's strokes: where it is that
+// large it starts on a large page, and the system is told that it is about to be filled.
 struct Pixels {
   int width = 0, height = 0;
-  std::vector<std::uint32_t> data;
+  std::uint8_t* data = nullptr;  // width * height * 3 bytes
 
-  Pixels(int w, int h, Rgb background)
-      : width(w),
-        height(h),
-        data(static_cast<std::size_t>(w) * h, 0xff000000u | std::uint32_t{background.r} << 16 |
-                                                  std::uint32_t{background.g} << 8 | background.b) {
+  Pixels(int w, int h, Rgb background);
+  Pixels(const Pixels&) = delete;
+  Pixels& operator=(const Pixels&) = delete;
+  // 0xffRRGGBB.
+  std::uint32_t At(int x, int y) const {
+    const std::uint8_t* p = data + (static_cast<std::size_t>(y) * width + x) * 3;
+    return 0xff000000u | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
   }
-  std::uint32_t At(int x, int y) const { return data[static_cast<std::size_t>(y) * width + x]; }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> block_;  // data lies within
 };
 
 struct Canvas {
-  using PixelFormat = agg::pixfmt_bgra32;
+  using PixelFormat = agg::pixfmt_rgb24;
   agg::rendering_buffer buffer;
   PixelFormat format;
   agg::renderer_base<PixelFormat> base;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/os_file.hpp"
 #include "render/glyph_cache.hpp"
 #include "render/paint.hpp"
 #include "render/png_writer.hpp"
@@ -79,9 +81,36 @@ void AddFill(Rasterizer& rasterizer, const PagePath& path) {
 
 }  // namespace
 
+Pixels::Pixels(int w, int h, Rgb background) : width(w), height(h) {
+  const std::size_t row = static_cast<std::size_t>(w) * 3;
+  const std::size_t size = row * static_cast<std::size_t>(h);
+  // Large pages come in 2 MiB. A block of whole ones, one more held back to align the
+  // start: what lies beyond the pixels is never touched, or only as the last large page.
+  constexpr std::size_t kLargePage = std::size_t{2} << 20;
+  const bool large = size >= 2 * kLargePage;
+  if (size > std::numeric_limits<std::size_t>::max() - 3 * kLargePage) throw std::bad_alloc();
+  const std::size_t whole = large ? (size + kLargePage - 1) / kLargePage * kLargePage : size;
+  block_.reset(new std::uint8_t[whole + (large ? kLargePage : 0)]);
+  data = block_.get();
+  if (large) {
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    data += (kLargePage - start % kLargePage) % kLargePage;
+    CurrentOsFiles().ExpectFill(reinterpret_cast<char*>(data), whole);
+  }
+  if (background.r == background.g && background.g == background.b) {
+    std::memset(data, background.r, size);
+    return;
+  }
+  for (std::size_t x = 0; x + 3 <= row; x += 3) {
+    data[x] = background.r;
+    data[x + 1] = background.g;
+    data[x + 2] = background.b;
+  }
+  for (std::size_t at = row; at < size; at += row) std::memcpy(data + at, data, row);
+}
+
 Canvas::Canvas(Pixels& pixels, int band_top, int band_bottom)
-    : buffer(reinterpret_cast<agg::int8u*>(pixels.data.data()), pixels.width, pixels.height,
-             pixels.width * 4),
+    : buffer(pixels.data, pixels.width, pixels.height, pixels.width * 3),
       format(buffer),
       base(format),
       width(pixels.width),
@@ -448,7 +477,7 @@ bool PaintPng(const Drawing& drawing, const Page& page, std::string& bytes, std:
   bool out_of_memory[kBands] = {};
   std::vector<PngPiece> pieces(kBands);
   const PngRows row_of = [&](int y) {
-    return pixels.data.data() + static_cast<std::size_t>(y) * page.width;
+    return pixels.data + static_cast<std::size_t>(y) * page.width * 3;
   };
   const auto paint = [&](int band) {
     // The last bands of a low page may hold no rows; the first always holds some.

@@ -13,6 +13,7 @@
 #include "text/text_ops.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -116,6 +117,20 @@ Offset FindFirstByte(const Pattern& pattern, std::string_view text, Offset from,
 
 Offset FindNextByPrefix(const Pattern& pattern, std::string_view text, Offset from);
 
+// Whether the pattern stands at `at`. A pattern of 8 to 16 bytes, as the slashed zero is,
+// is held against two words: a plot dense in slashed zeros has one every few bytes, and a
+// call to memcmp() for each of them costs more than the rest of the search.
+bool StandsAt(const char* at, std::string_view pattern) {
+  const Offset length = pattern.size();
+  if (length < 8 || length > 16) return std::memcmp(at, pattern.data(), length) == 0;
+  std::uint64_t text_head = 0, text_tail = 0, head = 0, tail = 0;
+  std::memcpy(&text_head, at, 8);
+  std::memcpy(&text_tail, at + length - 8, 8);
+  std::memcpy(&head, pattern.data(), 8);
+  std::memcpy(&tail, pattern.data() + length - 8, 8);
+  return ((text_head ^ head) | (text_tail ^ tail)) == 0;
+}
+
 // Finds each copy of the anchor byte and compares the whole pattern around it. A text
 // that defeats this (copies everywhere, each in a near match) could make it quadratic, so
 // once the compares have cost more than a few times the bytes passed, the rest is left
@@ -130,7 +145,7 @@ Offset FindNextByAnchor(const Pattern& pattern, std::string_view text, Offset fr
     const void* hit = std::memchr(text.data() + at + anchor, byte, last_start - at + 1);
     if (hit == nullptr) return kNotFound;
     at = static_cast<Offset>(static_cast<const char*>(hit) - text.data()) - anchor;
-    if (std::memcmp(text.data() + at, pattern.bytes.data(), length) == 0) return at;
+    if (StandsAt(text.data() + at, pattern.bytes)) return at;
     compared += length;
     if (compared > 4 * (at - from) + 8 * length) return FindNextByPrefix(pattern, text, at);
     ++at;
@@ -162,9 +177,7 @@ Offset FindNextByPrefix(const Pattern& pattern, std::string_view text, Offset fr
       // the first difference match the pattern's start, so the walk from here stays above
       // zero across them, and no later candidate's compare reads them again.
       if (length == 1) return at;
-      if (!pattern.fold_case && std::memcmp(text.data() + at, pattern.bytes.data(), length) == 0) {
-        return at;
-      }
+      if (!pattern.fold_case && StandsAt(text.data() + at, pattern.bytes)) return at;
       matched = 1;
     } else {
       const unsigned char key = KeyOf(pattern, text[at]);
@@ -179,6 +192,9 @@ Offset FindNextByPrefix(const Pattern& pattern, std::string_view text, Offset fr
   return kNotFound;
 }
 
+// Bytes that one block moves sooner than a call to memmove() does.
+constexpr Offset kFewBytes = 16;
+
 // Replaces up to `limit` occurrences at or after `from` by `replacement`, which must not
 // be longer than the pattern. Everything is moved towards the front inside the text's
 // own buffer: the write position never overtakes the read position, and the scan only
@@ -192,8 +208,19 @@ void ReplaceInPlace(std::string& text, const Pattern& pattern, std::string_view 
   for (std::uint64_t done = 0; done < limit; ++done) {
     const Offset at = FindNext(pattern, view, read);
     if (at == kNotFound) break;
-    if (write != read) std::memmove(bytes + write, bytes + read, at - read);
-    write += at - read;
+    // The bytes between two occurrences are few where occurrences are many: a block of
+    // kFewBytes moves them at once where it reaches neither the bytes still to be read nor
+    // the text's end. What it puts behind them is written over by what follows.
+    const Offset gap = at - read;
+    if (write == read) {
+    } else if (gap <= kFewBytes && read - write >= kFewBytes && text.size() - read >= kFewBytes) {
+      char block[kFewBytes];
+      std::memcpy(block, bytes + read, kFewBytes);
+      std::memcpy(bytes + write, block, kFewBytes);
+    } else {
+      std::memmove(bytes + write, bytes + read, gap);
+    }
+    write += gap;
     if (!replacement.empty()) std::memcpy(bytes + write, replacement.data(), replacement.size());
     write += replacement.size();
     read = at + pattern.bytes.size();

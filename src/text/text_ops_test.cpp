@@ -353,6 +353,37 @@ TEST(TextOps, AgreeWithNaiveScanOnRandomTexts) {
   }
 }
 
+TEST(ReplaceText, OccurrencesAFewBytesApart) {
+  // As in a plot dense in slashed zeros: patterns of 8 to 16 bytes, held against as words,
+  // every few bytes, the bytes between moved in blocks, up to the text's very end; the gaps
+  // hold the patterns' own bytes and near matches.
+  std::mt19937 random(20270104);
+  const std::string patterns[] = {"\x03LB0\x08/\x03;;LB", "\x03LB0\x08/\x03", "ab;;ab;;ab;;ab;;",
+                                  "\x03LB0\x08/\x03;;LB0\x08/\x03;"};
+  for (const std::string& pattern : patterns) {
+    for (int round = 0; round < 3000; ++round) {
+      std::string text;
+      const int pieces = static_cast<int>(random() % 12);
+      for (int i = 0; i < pieces; ++i) {
+        const std::size_t gap = random() % 21;
+        for (std::size_t k = 0; k < gap; ++k) text += pattern[random() % pattern.size()];
+        if (random() % 4 == 0) {
+          text += pattern.substr(0, random() % pattern.size());  // a near match
+        } else {
+          text += pattern;
+        }
+      }
+      const std::size_t tail = random() % 21;
+      for (std::size_t k = 0; k < tail; ++k) text += pattern[random() % pattern.size()];
+      for (const std::string replacement : {"0", "", "xy"}) {
+        ASSERT_EQ(ReplaceText(text, pattern, replacement),
+                  NaiveReplace(text, pattern, replacement, false, 0, UINT64_MAX))
+            << "'" << text << "' '" << pattern << "' '" << replacement << "'";
+      }
+    }
+  }
+}
+
 TEST(FindText, ScanFitsWhatTheTextHolds) {
   // The scan looks first for the pattern's byte that is rarest near the start. Behind that
   // stretch the text can hold the same byte everywhere, each copy in a near match; the
