@@ -8,6 +8,7 @@
 #include "repair/plot_kind.hpp"
 
 #include "repair/plot_texts.hpp"
+#include "text/text_ops.hpp"
 
 namespace kurvolin {
 
@@ -25,7 +26,9 @@ bool HoldsPlotCommand(std::string_view PlotText) {
 }
 
 bool IsEarlierOutput(std::string_view PlotText) {
-  return PlotText.find(kDedicationMark) != std::string_view::npos;
+  // The text search, not string_view::find: the mark begins with "LB", and a plot dense in
+  // slashed zeros holds two of those per zero, each of which find stops at.
+  return FindText(PlotText, kDedicationMark, 1) != 0;
 }
 
 }  // namespace kurvolin
