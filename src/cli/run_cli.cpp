@@ -390,6 +390,9 @@ std::string Collision(const RunFilesSeen& seen, std::string_view what, const std
   if (written_from != nullptr) {
     return why + " was written from " + ShownName(*written_from) + " in this run; skipped";
   }
+  // A name with no file behind it yet is refused all the same: the run would go on to read
+  // as a plot of its own the output it had just written there.
+  if (!exists) return why + " is also named as an input of this run; skipped";
   return why + " would replace " + ShownName(*input) + ", an input of this run; skipped";
 }
 

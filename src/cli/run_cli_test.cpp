@@ -739,10 +739,21 @@ TEST(RunCliTest, NoOutputReplacesAnInputOfTheRun) {
       {{{"u.plt", "A"}},
        {"repair", "u.plt", "u_neu.plt"},
        "",
-       kSaid + "[1/2] u.plt: its output u_neu.plt would replace u_neu.plt" + skipped + kSaid +
-           "[2/2] u_neu.plt: cannot be opened: no such file\n",
+       kSaid +
+           "[1/2] u.plt: its output u_neu.plt is also named as an input of this run; "
+           "skipped\n" +
+           kSaid + "[2/2] u_neu.plt: cannot be opened: no such file\n",
        kExitFileFailed,
        {{"u.plt", "A"}}},
+      {{{"a.plt", "A"}},
+       {"repair", "--picture", "svg", "a.plt", "a_neu.svg"},
+       "",
+       kSaid +
+           "[1/2] a.plt: its picture a_neu.svg is also named as an input of this run; "
+           "skipped\n" +
+           kSaid + "[2/2] a_neu.svg: cannot be opened: no such file\n",
+       kExitFileFailed,
+       {{"a.plt", "A"}}},
       {{{"a.plt", "A"}, {"a_neu.svg", "B"}},
        {"repair", "--picture", "svg", "a.plt", "a_neu.svg"},
        "[2/2] a_neu.svg -> a_neu.svg_neu.plt, a_neu.svg_neu.svg\n",
