@@ -65,8 +65,11 @@ std::string_view Reason(FileProblem problem, bool creating) {
       return "the name is too long";
     case FileProblem::BadName:
       return "the system allows no such name";
-    case FileProblem::None:
     case FileProblem::Changed:
+      // Reading, the file itself changed, which ReadBrokeOff says in its own words; writing,
+      // the safe write found the output's folder no longer the one the plot was read in.
+      return creating ? "its folder was changed meanwhile" : "";
+    case FileProblem::None:
     case FileProblem::Source:
     case FileProblem::Exists:
     case FileProblem::Other:

@@ -1169,6 +1169,51 @@ TEST(RunCliTest, EachCauseOfAFailureIsNamed) {
   SetPictureRenderer(nullptr);
 }
 
+// A plot read through a folder link that is turned to another folder before its output is
+// written: the output is refused, and its line says why rather than that writing failed.
+TEST(RunCliTest, AFolderChangedBeforeTheOutputIsWrittenIsNamed) {
+  KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
+  // Turns the link at the first folder opened once the plot has been read: the write's.
+  struct Turning : FaultyOsFiles {
+    FileProblem OpenFolder(const std::string& folder, OsFolder* opened) override {
+      if (!turned && Calls(OsCall::Read) > 0) {
+        turned = true;
+        std::filesystem::create_directory_symlink("B", "cur.new");
+        std::filesystem::rename("cur.new", "cur");
+      }
+      return FaultyOsFiles::OpenFolder(folder, opened);
+    }
+    bool turned = false;
+  };
+  for (const std::string command : {"repair", "render"}) {
+    SCOPED_TRACE(command);
+    InFolder folder;
+    std::filesystem::create_directory("A");
+    std::filesystem::create_directory("B");
+    WriteWholeFile("A/x.plt", PlotA());
+    WriteWholeFile("B/x.plt", PlotA());
+    std::filesystem::create_directory_symlink("A", "cur");
+    const std::string output = command == "repair" ? "x_neu.plt" : "x.png";
+    Turning turning;
+    CliRun run;
+    SetPictureRenderer(EchoRenderer);
+    {
+      ScopedOsFiles scope(turning);
+      run = RunWith({command, "cur/x.plt"});
+    }
+    SetPictureRenderer(nullptr);
+    ASSERT_TRUE(turning.turned);
+    EXPECT_EQ(run.status, kExitFileFailed);
+    EXPECT_EQ(run.out, "");
+    const std::string unchanged = command == "repair" ? "; nothing was changed" : "";
+    EXPECT_EQ(run.err, kSaid + "cur/x.plt: cur/" + output +
+                           " cannot be created: its folder was changed meanwhile" + unchanged +
+                           "\n");
+    EXPECT_EQ(Entries("A"), std::set<std::string>{"x.plt"});
+    EXPECT_EQ(Entries("B"), std::set<std::string>{"x.plt"});
+  }
+}
+
 // A plot that changes while it is read is no plot at all; the next file goes on. Where the
 // system lets nobody write a file that is open for reading (Windows), nothing changes it.
 TEST(RunCliTest, APlotThatChangesWhileReadWritesNothing) {

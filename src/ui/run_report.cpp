@@ -45,7 +45,8 @@ std::string Reason(FileProblem problem, bool creating) {
     case FileProblem::NotRegular:
       return "Es ist keine gewoehnliche Datei.";
     case FileProblem::Changed:
-      return "Die Datei wurde waehrend des Lesens geaendert.";
+      return creating ? "Der Ordner wurde waehrend des Schreibens geaendert."
+                      : "Die Datei wurde waehrend des Lesens geaendert.";
     case FileProblem::None:
     case FileProblem::Source:
     case FileProblem::Exists:

@@ -120,8 +120,9 @@ TEST(RunReportTest, AFileThatCannotBeReadOrMadeSaysWhyOnTheSecondLine) {
        "Der Name ist auf diesem System nicht erlaubt."},
       {FileProblem::InUse, "Ein anderes Programm verwendet die Datei.",
        "Ein anderes Programm verwendet die Datei."},
+      // Writing, the output's folder is no longer the one the plot was read in.
       {FileProblem::Changed, "Die Datei wurde waehrend des Lesens geaendert.",
-       "Die Datei wurde waehrend des Lesens geaendert."},
+       "Der Ordner wurde waehrend des Schreibens geaendert."},
       // A failure the system does not tell apart is the read or the write itself.
       {FileProblem::Other, "Das Lesen ist fehlgeschlagen.", "Das Schreiben ist fehlgeschlagen."},
       {FileProblem::None, "Das Lesen ist fehlgeschlagen.", "Das Schreiben ist fehlgeschlagen."},
