@@ -45,6 +45,8 @@ std::string_view Reason(FileProblem problem, bool creating) {
   switch (problem) {
     case FileProblem::Missing:
       return creating ? "its folder does not exist" : "no such file";
+    case FileProblem::NotAFolder:
+      return creating ? "a file stands where its folder should be" : "no such file";
     case FileProblem::Folder:
       return "it is a folder";
     case FileProblem::NotRegular:

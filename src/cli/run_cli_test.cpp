@@ -1673,6 +1673,20 @@ TEST(OutputPlaceRunTest, IntoAFolderOrUnderANameGiven) {
                "was changed\n",
        kExitFileFailed,
        {{"a.plt", "A"}, {"a_neu.plt", "B"}}},
+      // Nor is a file taken for one, directly or on the way.
+      {{{"a.plt", "A"}, {"afile", "B"}},
+       {"repair", "a.plt", "--output-dir", "afile"},
+       "",
+       kSaid + "a.plt: afile/a_neu.plt cannot be created: a file stands where its folder should "
+               "be; nothing was changed\n",
+       kExitFileFailed,
+       {{"a.plt", "A"}, {"afile", "B"}}},
+      {{{"a.plt", "A"}, {"afile", "B"}},
+       {"render", "a.plt", "-o", "afile/a.png"},
+       "",
+       kSaid + "a.plt: afile/a.png cannot be created: a file stands where its folder should be\n",
+       kExitFileFailed,
+       {{"a.plt", "A"}, {"afile", "B"}}},
       // -o names the input itself: refused by the repair, and the plot stays.
       {{{"a.plt", "A"}},
        {"repair", "a.plt", "-o", "./a.plt"},

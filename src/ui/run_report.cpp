@@ -24,6 +24,9 @@ std::string Reason(FileProblem problem, bool creating) {
   switch (problem) {
     case FileProblem::Missing:
       return creating ? "Der Ordner existiert nicht." : "Die Datei existiert nicht.";
+    case FileProblem::NotAFolder:
+      return creating ? "An der Stelle des Ordners steht eine Datei."
+                      : "Die Datei existiert nicht.";
     case FileProblem::Folder:
       return "Ein Ordner dieses Namens ist vorhanden.";
     case FileProblem::ReadOnly:

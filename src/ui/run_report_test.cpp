@@ -107,6 +107,8 @@ TEST(RunReportTest, AFileThatCannotBeReadOrMadeSaysWhyOnTheSecondLine) {
        "Ein Ordner dieses Namens ist vorhanden."},
       {FileProblem::NotRegular, "Es ist keine gewoehnliche Datei.",
        "Es ist keine gewoehnliche Datei."},
+      {FileProblem::NotAFolder, "Die Datei existiert nicht.",
+       "An der Stelle des Ordners steht eine Datei."},
       {FileProblem::AccessDenied, "Keine Berechtigung.", "Keine Berechtigung."},
       {FileProblem::ReadOnly, "Die Datei ist schreibgeschuetzt.",
        "Die Datei ist schreibgeschuetzt."},
