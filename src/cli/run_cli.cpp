@@ -178,7 +178,8 @@ struct FileResult {
 struct RunStreams {
   const StandardInput* standard_input = nullptr;
   std::ostream* out = nullptr;
-  bool bytes_set = false;  // use_bytes called
+  bool bytes_set = false;   // use_bytes called
+  bool out_failed = false;  // an output sent there did not arrive, and its file said why
 };
 
 void UseBytes(RunStreams& streams) {
@@ -261,6 +262,7 @@ std::string WriteToStandardOutput(RunStreams& streams, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.flush();
   if (out.good()) return "";
+  streams.out_failed = true;
   const int error = errno;
   std::string why = "standard output could not be written";
   if (error != 0) why += ": " + std::generic_category().message(error);
@@ -768,14 +770,14 @@ FileResult DoOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stre
 // as it stood right after it.
 struct StreamFailure {
   bool failed = false;
-  std::string reason;
+  int error = 0;      // errno, where the system gave one
+  bool told = false;  // a file's line said it already
 };
 
 void Watch(const std::ostream& stream, StreamFailure& failure) {
   if (failure.failed || stream.good()) return;
   failure.failed = true;
-  const int error = errno;
-  if (error != 0) failure.reason = std::generic_category().message(error);
+  failure.error = errno;
 }
 
 // Writes one line and flushes it, so that a long run shows how far it got.
@@ -813,6 +815,10 @@ int RunFiles(const CliRequest& request, Streams& streams, const StandardInput& s
   std::size_t failed = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const FileResult result = DoOne(request, seen, run_streams, i);
+    if (run_streams.out_failed && !streams.out_failure.failed) {
+      streams.out_failure.failed = true;
+      streams.out_failure.told = true;
+    }
     for (const WrittenOutput& output : result.written) NoteWritten(seen, output, i);
     std::string counter;
     if (count > 1) {
@@ -973,8 +979,8 @@ std::string HelpText() {
          "\n"
          "Exit status: 0 when every file was done or skipped as already repaired, 1 when\n"
          "any file failed or standard output or error could not be written (\"write\n"
-         "error\"; every file is still done), 2 for a usage error (and then no file is\n"
-         "touched).\n";
+         "error\", but no line for a reader such as \"head\" that left early; every file is\n"
+         "still done), 2 for a usage error (and then no file is touched).\n";
 }
 
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
@@ -986,10 +992,13 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
   Watch(out, streams.out_failure);
   if (!streams.out_failure.failed && !streams.err_failure.failed) return status;
   // As GNU tools do: what the program had to say did not all arrive, which is a failure
-  // even when every file was done.
-  if (streams.out_failure.failed) {
+  // even when every file was done. A reader that went before the end (`| head -1`) left
+  // on purpose, and the status alone tells a script; an output that did not arrive was
+  // told in its file's line already.
+  const StreamFailure& failure = streams.out_failure;
+  if (failure.failed && !failure.told && failure.error != EPIPE) {
     std::string line = std::string(kProgram) + ": write error";
-    if (!streams.out_failure.reason.empty()) line += ": " + streams.out_failure.reason;
+    if (failure.error != 0) line += ": " + std::generic_category().message(failure.error);
     WriteLine(err, line, streams.err_failure);
   }
   return status == kExitDone ? kExitFileFailed : status;

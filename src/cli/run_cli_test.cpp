@@ -1579,8 +1579,10 @@ TEST(RunCliTest, AStreamThatCannotBeWrittenFailsTheRunAfterEveryFile) {
   };
   const std::string missing = kSaid + "[3/4] missing.plt: cannot be opened: no such file\n";
   const std::vector<Case> cases = {
-      {0, 1000, EPIPE,
-       missing + kSaid + "write error: " + std::generic_category().message(EPIPE) + "\n"},
+      // A reader that left early (| head -1) is told by the status alone.
+      {0, 1000, EPIPE, missing},
+      {0, 1000, EBADF,
+       missing + kSaid + "write error: " + std::generic_category().message(EBADF) + "\n"},
       // Cut in the middle of the first line, on a full disk.
       {5, 1000, ENOSPC,
        missing + kSaid + "write error: " + std::generic_category().message(ENOSPC) + "\n"},
@@ -1601,15 +1603,42 @@ TEST(RunCliTest, AStreamThatCannotBeWrittenFailsTheRunAfterEveryFile) {
     EXPECT_EQ(Entries("."), (std::set<std::string>{"a.plt", "a_neu.plt", "b.plt", "b_neu.plt",
                                                    "c.plt", "c_neu.plt"}));
   }
-  // What --help prints must arrive too.
-  FailingAfter out_buffer(100, EPIPE);
-  FailingAfter err_buffer(1000, EPIPE);
-  std::ostream out(&out_buffer);
-  std::ostream err(&err_buffer);
+  // What --help prints must arrive too; "--help | head -1" is no failure to tell.
   ASSERT_GT(HelpText().size(), 100u);
-  EXPECT_EQ(RunCli({"--help"}, out, err), kExitFileFailed);
-  EXPECT_EQ(err_buffer.Taken(),
-            kSaid + "write error: " + std::generic_category().message(EPIPE) + "\n");
+  for (const int error : {EPIPE, ENOSPC}) {
+    FailingAfter out_buffer(100, error);
+    FailingAfter err_buffer(1000, EPIPE);
+    std::ostream out(&out_buffer);
+    std::ostream err(&err_buffer);
+    EXPECT_EQ(RunCli({"--help"}, out, err), kExitFileFailed) << error;
+    EXPECT_EQ(err_buffer.Taken(),
+              error == EPIPE
+                  ? ""
+                  : kSaid + "write error: " + std::generic_category().message(error) + "\n")
+        << error;
+  }
+}
+
+// An output on standard output that does not arrive is its file's failure, said once with
+// its reason, whichever way the stream fails.
+TEST(RunCliTest, AnOutputThatCannotBeWrittenToStandardOutputIsSaidOnce) {
+  SetPictureRenderer(EchoRenderer);
+  for (const int error : {ENOSPC, EPIPE, EBADF}) {
+    for (const std::size_t taken : {std::size_t{0}, std::size_t{3}}) {
+      for (const char* command : {"repair", "render"}) {
+        InFolder folder;
+        WriteWholeFile("a.plt", PlotA());
+        FailingAfter out_buffer(taken, error);
+        std::ostream out(&out_buffer);
+        std::ostringstream err;
+        EXPECT_EQ(RunCli({command, "-o", "-", "a.plt"}, out, err), kExitFileFailed) << command;
+        EXPECT_EQ(err.str(), kSaid + "a.plt: standard output could not be written: " +
+                                 std::generic_category().message(error) + "\n")
+            << command << " " << error << " " << taken;
+      }
+    }
+  }
+  SetPictureRenderer(nullptr);
 }
 
 }  // namespace
