@@ -162,6 +162,24 @@ if [ -f "$program" ]; then
       exit 1
     fi
   done
+  # Each of the window's boxes that the README's table of refusals quotes stands in both
+  # texts, so that a user of the zip learns every refusal, with its words. A text may break
+  # across the lines, where one space stands in the README.
+  boxes=$(sed -n '/^### What is refused, and why/,/^#/p' README.md | grep -E '^\| ' |
+    tail -n +2 | awk -F' [|] ' '{ print $2 }' | grep -oE '"[^"]+"' | tr -d '"')
+  if [ "$(wc -l <<<"$boxes")" -lt 10 ]; then
+    echo "windows-test: the README's table of refusals quotes too few boxes: $boxes" >&2
+    exit 1
+  fi
+  for text in LIESMICH.txt README.txt; do
+    flat=$(tr -d '\r' <"$scratch/zip/$folder/$text" | tr '\n\t' '  ' | tr -s ' ')
+    while IFS= read -r box; do
+      if ! grep -qF -- "$box" <<<"$flat"; then
+        echo "windows-test: $text in the zip lacks \"$box\", which the README's refusals quote" >&2
+        exit 1
+      fi
+    done <<<"$boxes"
+  done
   for exe in "$scratch/zip/$folder"/*.exe; do
     if x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.debug_'; then
       echo "windows-test: $(basename "$exe") in the zip is not stripped" >&2

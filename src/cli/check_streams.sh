@@ -118,6 +118,35 @@ grep -q "^kurvolin-cli: /dev/stdin: it is no ordinary file" err ||
   fail "render /dev/stdin without -o said \"$(cat err)\""
 [ ! -e /dev/stdin.png ] || fail "render /dev/stdin wrote /dev/stdin.png"
 
+# The same however the name is spelt: each of these opens to the redirected plot as an
+# ordinary file. An output the program must not write is taken away again, so that a run
+# as root leaves nothing in /dev.
+up=$(realpath --relative-to="$PWD" /)/
+for spelt in ". repair ${up}dev/stdin" ". render //dev/stdin" ". repair /tmp/../dev/./stdin" \
+             ". trace ${up}dev/stdin" "/dev repair stdin" "/dev/fd render 0"; do
+  read -r from command name <<<"$spelt"
+  status=0
+  (cd "$from" && "$program" "$command" "$name") <trace.plt >/dev/null 2>err || status=$?
+  stray=$(find /dev -maxdepth 1 \( -name '*_neu.plt' -o -name '*.png' -o -name '*.csv' \) \
+    -print -delete 2>/dev/null)
+  [ -z "$stray" ] || fail "$spelt wrote $stray"
+  [ "$status" = 1 ] || fail "$spelt without -o: exit status $status"
+  grep -qF "kurvolin-cli: $name: it is no ordinary file" err ||
+    fail "$spelt without -o said \"$(cat err)\""
+done
+
+# A backslash is a letter of a POSIX name: my\plot.plt and plot.plt are two plots with
+# two outputs, the one not put in the other's place.
+mkdir backslash backslash/od
+cp trace.plt 'backslash/my\plot.plt'
+cp kept.plt backslash/plot.plt
+status=0
+(cd backslash && "$program" --output-dir od 'my\plot.plt' plot.plt >/dev/null 2>../err) ||
+  status=$?
+[ "$status" = 0 ] || fail "two plots, one with a backslash: exit status $status: $(cat err)"
+cmp -s 'backslash/od/my\plot_neu.plt' reference_neu.plt && cmp -s backslash/od/plot_neu.plt reference_neu.plt ||
+  fail "a backslash in a name: od holds $(ls backslash/od)"
+
 mkfifo pipe.plt
 cat trace.plt >pipe.plt &
 "$program" repair pipe.plt --output-dir out >/dev/null || fail "repair of a FIFO into a folder"

@@ -36,9 +36,11 @@ void UseBytesOnStandardStreams();
 // nothing (a pipe, a terminal, or no such stream).
 bool StandardInputFacts(FileFacts* facts);
 
-// Whether `name` names one of the system's streams however it is reached: /dev/stdin
-// leads to whatever standard input is, a plot redirected with "<" included, and a
-// folder such as /dev or /proc is no place for an output beside it.
+// Whether `name` leads into one of the system's own folders of streams and devices, as the
+// system resolves its folder, however the name spells it: /dev and /proc on Linux
+// ("//dev/stdin" and "../dev/stdin" as well), Windows' device space (\\.\pipe\, NUL).
+// /dev/stdin leads to whatever standard input is, a plot redirected with "<" included,
+// and such a folder is no place for an output beside it.
 bool NamesSystemStream(const std::string& name);
 
 // How reading a stream went.

@@ -1,14 +1,20 @@
 // A terminal outlives the programs started in it, and a file manager that starts a
 // terminal program keeps its window as it was configured to: there is nothing to wait for.
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
 
 #include "cli/console.hpp"
 #include "cli/shown_name.hpp"
+#include "files/path_parts.hpp"
 
 namespace kurvolin {
 
@@ -58,8 +64,28 @@ bool StandardInputFacts(FileFacts* facts) {
   return true;
 }
 
+// Decided by the folder the name leads into, as the system resolves it, never by how it
+// is spelt: "//dev/stdin", "../dev/stdin" from /tmp and "d/stdin" with d a link to /dev
+// all lead into /dev, and all of them open to a redirected plot as an ordinary file, so
+// that the read alone would put an output beside it. A folder that cannot be resolved
+// holds no file to read either, which the read then says.
 bool NamesSystemStream(const std::string& name) {
-  return name.starts_with("/dev/") || name.starts_with("/proc/");
+  std::string folder = PathPart(name);
+  if (folder.empty()) folder = ".";
+  const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(folder.c_str(), nullptr),
+                                                        std::free);
+  if (resolved == nullptr) return false;
+  const std::string_view path = resolved.get();
+  for (const std::string_view system : {std::string_view("/dev"), std::string_view("/proc")}) {
+    if (path.starts_with(system) && (path.size() == system.size() || path[system.size()] == '/')) {
+      return true;
+    }
+  }
+  // The kernel's own file systems, wherever else they are mounted.
+  struct statfs kind;
+  if (::statfs(resolved.get(), &kind) != 0) return false;
+  return kind.f_type == PROC_SUPER_MAGIC || kind.f_type == SYSFS_MAGIC ||
+         kind.f_type == DEVPTS_SUPER_MAGIC;
 }
 
 StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts* facts,

@@ -6,9 +6,11 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "cli/console.hpp"
 #include "cli/shown_name.hpp"
+#include "files/os_file.hpp"
 
 namespace kurvolin {
 
@@ -78,8 +80,31 @@ bool StandardInputFacts(FileFacts* facts) {
   return true;
 }
 
-// Windows' devices (NUL, CON, \\.\...) open as no ordinary file, which the reader tells.
-bool NamesSystemStream(const std::string&) { return false; }
+// Decided by the full name the system makes of it, as it resolves "..", "/" and the device
+// names: "NUL", "C:\plots\..\NUL" and "//./pipe/p" all lead into the device space "\\.\",
+// whose folders are no place for an output. A drive or a share reached through that space
+// ("\\.\C:\plots\", "\\?\UNC\server\share\") is an ordinary folder; any other name there
+// (a volume by its number, the object space) is taken for a device, which -o can place.
+bool NamesSystemStream(const std::string& name) {
+  if (name.empty() || HasNul(name)) return false;
+  const DWORD needed = GetFullPathNameA(name.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return false;
+  std::string full(needed, '\0');
+  const DWORD length = GetFullPathNameA(name.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return false;
+  full.resize(length);
+  for (char& c : full) {
+    if (c == '/') c = '\\';
+  }
+  if (!full.starts_with("\\\\.\\") && !full.starts_with("\\\\?\\")) return false;
+  const std::string_view rest = std::string_view(full).substr(4);
+  const bool drive = rest.size() >= 2 && rest[1] == ':' &&
+                     ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'));
+  const bool share = rest.size() >= 4 && (rest[0] == 'U' || rest[0] == 'u') &&
+                     (rest[1] == 'N' || rest[1] == 'n') && (rest[2] == 'C' || rest[2] == 'c') &&
+                     rest[3] == '\\';
+  return !drive && !share;
+}
 
 StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts* facts,
                           std::size_t most) {

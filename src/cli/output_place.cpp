@@ -18,8 +18,10 @@ std::string PlacedOutput(const OutputPlace& place, std::string_view beside) {
   if (!place.file.empty()) return place.file;
   if (place.folder.empty()) return std::string(beside);
   std::string placed = place.folder;
-  // "/" separates on Windows too; a folder typed with its separator keeps it alone.
-  if (placed.back() != '/' && placed.back() != '\\') placed += '/';
+  // "/" separates on Windows too. A folder typed with a separator of this system keeps it
+  // alone, as does a Windows drive ("D:" for its current folder); on POSIX a trailing
+  // backslash is a letter of the folder's name.
+  if (!FilePart(placed).empty()) placed += '/';
   placed += FilePart(beside);
   return placed;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/platform_skips.hpp"
+
 namespace kurvolin {
 namespace {
 
@@ -19,7 +21,6 @@ TEST(OutputPlaceTest, BesideIntoAFolderOrUnderTheNameGiven) {
       {{}, "trace.png", "trace.png"},
       {{"out", ""}, "plots/trace_neu.plt", "out/trace_neu.plt"},
       {{"out/", ""}, "plots/trace_neu.plt", "out/trace_neu.plt"},
-      {{"D:\\out\\", ""}, "C:\\plots\\trace.png", "D:\\out\\trace.png"},
       {{"/", ""}, "/home/lab/trace_neu.plt", "/trace_neu.plt"},
       {{"..", ""}, "trace_neu.plt", "../trace_neu.plt"},
       // -o names the output whatever the command would call it.
@@ -29,6 +30,26 @@ TEST(OutputPlaceTest, BesideIntoAFolderOrUnderTheNameGiven) {
   for (const Case& row : cases) {
     EXPECT_EQ(PlacedOutput(row.place, row.beside), row.placed)
         << row.place.folder << " | " << row.place.file << " | " << row.beside;
+  }
+  // A backslash separates on Windows only; on POSIX it is a letter, of the folder's name or
+  // of the output's, and dropping what stands before it would put another plot's output
+  // there.
+  const std::vector<Case> on_windows = {
+      {{"D:\\out\\", ""}, "C:\\plots\\trace.png", "D:\\out\\trace.png"},
+      {{"od", ""}, "my\\plot_neu.plt", "od/plot_neu.plt"},
+      {{"od\\", ""}, "trace_neu.plt", "od\\trace_neu.plt"},
+      {{"D:", ""}, "trace.png", "D:trace.png"},
+  };
+  const std::vector<Case> on_posix = {
+      {{"D:\\out\\", ""}, "C:\\plots\\trace.png", "D:\\out\\/C:\\plots\\trace.png"},
+      {{"od", ""}, "my\\plot_neu.plt", "od/my\\plot_neu.plt"},
+      {{"od\\", ""}, "trace_neu.plt", "od\\/trace_neu.plt"},
+      {{"D:", ""}, "trace.png", "D:/trace.png"},
+  };
+  for (std::size_t i = 0; i < on_windows.size(); ++i) {
+    const Case& row = IsPosixSystem() ? on_posix[i] : on_windows[i];
+    EXPECT_EQ(PlacedOutput(row.place, row.beside), row.placed)
+        << row.place.folder << " | " << row.beside;
   }
   EXPECT_TRUE(OutputsBesideInputs({}));
   EXPECT_FALSE(OutputsBesideInputs({"out", ""}));

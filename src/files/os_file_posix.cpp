@@ -16,10 +16,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/cp1252.hpp"
 #include "files/os_file.hpp"
+#include "files/path_parts.hpp"
 
 namespace kurvolin {
 
@@ -94,9 +96,11 @@ FileProblem Hold(int fd) {
   return Result(Retrying([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }));
 }
 
-std::string FolderPart(const std::string& name) {
+// Only "/" separates: a backslash is a letter of a POSIX name like any other, and a name
+// cut at it would be another file's ("plot.plt" for my\plot.plt).
+std::string FolderPart(std::string_view name) {
   const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+  return slash == std::string_view::npos ? std::string() : std::string(name.substr(0, slash + 1));
 }
 
 // A folder is opened only to name files in it, without asking to read it, since a folder
@@ -461,5 +465,7 @@ OsFiles& PlatformOsFiles() {
   static PosixFiles files;
   return files;
 }
+
+std::string PathPart(std::string_view name) { return FolderPart(name); }
 
 }  // namespace kurvolin

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "files/os_file.hpp"
+#include "files/path_parts.hpp"
 
 namespace kurvolin {
 
@@ -58,11 +59,11 @@ std::wstring WideName(const std::string& name) {
 constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
 DWORD Piece(std::size_t size) { return static_cast<DWORD>(std::min(size, kMostPerCall)); }
 
-// "C:name" lies in the current folder of drive C.
-std::string FolderPart(const std::string& name) {
+// Both "\\" and "/" separate, and "C:name" lies in the current folder of drive C.
+std::string FolderPart(std::string_view name) {
   const std::size_t separator = name.find_last_of("\\/");
-  if (separator != std::string::npos) return name.substr(0, separator + 1);
-  if (name.size() >= 2 && name[1] == ':') return name.substr(0, 2);
+  if (separator != std::string_view::npos) return std::string(name.substr(0, separator + 1));
+  if (name.size() >= 2 && name[1] == ':') return std::string(name.substr(0, 2));
   return std::string();
 }
 
@@ -510,5 +511,7 @@ OsFiles& PlatformOsFiles() {
   static Win32Files files;
   return files;
 }
+
+std::string PathPart(std::string_view name) { return FolderPart(name); }
 
 }  // namespace kurvolin

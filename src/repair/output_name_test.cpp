@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/platform_skips.hpp"
+
 namespace kurvolin {
 namespace {
 
@@ -35,11 +37,9 @@ TEST(OutputNameTest, TakesOffOnlyAPlotsEndingAndKeepsEveryOtherLetter) {
       {"trace_neu.plt", "trace_neu_neu.plt"},
       {".plt", "_neu.plt"},
       {"", "_neu.plt"},
-      // Only the file part counts, whichever separator the folder uses.
+      // Only the file part counts.
       {"/home/lab/plots/trace.plt", "trace_neu.plt"},
       {"/home/lab/x.plt/trace", "trace_neu.plt"},
-      {"D:\\plots\\trace.plt", "trace_neu.plt"},
-      {"a/b\\c.plt", "c_neu.plt"},
       {"/home/lab/plots/", "_neu.plt"},
       // A double quote is part of the name, wherever it stands.
       {"\"/home/lab/trace.plt\"", "trace.plt\"_neu.plt"},
@@ -51,10 +51,34 @@ TEST(OutputNameTest, TakesOffOnlyAPlotsEndingAndKeepsEveryOtherLetter) {
   }
 }
 
+// The file part by the system's own rule: on POSIX a backslash is a letter of the name, and
+// an output named without the letters before it would be another plot's ("my\\plot.plt"
+// and "plot.plt" in one folder of outputs).
+TEST(OutputNameTest, TheFilePartByTheSystemsSeparators) {
+  struct Case {
+    const char* input;
+    const char* posix;
+    const char* windows;
+  };
+  const Case kCases[] = {
+      {"my\\plot.plt", "my\\plot_neu.plt", "plot_neu.plt"},
+      {"D:\\plots\\trace.plt", "D:\\plots\\trace_neu.plt", "trace_neu.plt"},
+      {"a/b\\c.plt", "b\\c_neu.plt", "c_neu.plt"},
+      {"a\\b/c.plt", "c_neu.plt", "c_neu.plt"},
+      {"D:trace.PLT", "D:trace_neu.plt", "trace_neu.plt"},
+      {"plots\\", "plots\\_neu.plt", "_neu.plt"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(OutputNameFor(c.input), IsPosixSystem() ? c.posix : c.windows) << c.input;
+  }
+}
+
 TEST(OutputNameTest, TheOutputStandsInTheInputsFolder) {
   EXPECT_EQ(OutputPathFor("/home/lab/plots/TRACE.PLT"), "/home/lab/plots/TRACE_neu.plt");
   EXPECT_EQ(OutputPathFor("D:\\plots\\plot"), "D:\\plots\\plot_neu.plt");
+  EXPECT_EQ(OutputPathFor("my\\plot.plt"), "my\\plot_neu.plt");
   EXPECT_EQ(OutputPathFor("trace.plt"), "trace_neu.plt");
+  EXPECT_EQ(OutputPathFor("D:trace.plt"), "D:trace_neu.plt");
 }
 
 }  // namespace
