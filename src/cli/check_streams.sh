@@ -183,6 +183,35 @@ cat trace.plt >>spaced.plt
   [ "$(cat err)" = "kurvolin-cli: spaced.plt: standard output could not be written: Broken pipe" ] ||
   fail "repair -o - | head -c 10: status $(cat status), said \"$(cat err)\""
 
+# Standard input that cannot be read, a folder or closed, is no empty plot: nothing is
+# written, and the line says why.
+mkdir folder-in
+for command in render repair trace; do
+  for how in folder closed; do
+    status=0
+    if [ "$how" = folder ]; then
+      "$program" "$command" - -o from-stdin.out <folder-in >/dev/null 2>err || status=$?
+      said="kurvolin-cli: standard input: reading it failed part-way: it is a folder; nothing was written"
+    else
+      "$program" "$command" - -o from-stdin.out <&- >/dev/null 2>err || status=$?
+      said="kurvolin-cli: standard input: cannot be opened: it is closed"
+    fi
+    [ "$status" = 1 ] && [ "$(cat err)" = "$said" ] && [ ! -e from-stdin.out ] ||
+      fail "$command - with standard input $how: status $status, said \"$(cat err)\""
+  done
+done
+# A file the run opens while standard input is closed is not taken for it.
+status=0
+"$program" render trace.plt - --output-dir out <&- >/dev/null 2>err || status=$?
+[ "$status" = 1 ] && [ "$(tail -1 err)" = "kurvolin-cli: [2/2] standard input: cannot be opened: it is closed" ] &&
+  [ ! -e out/stdin.png ] || fail "render trace.plt - <&-: status $status, said \"$(cat err)\""
+rm -f out/trace.png
+# Standard output closed: the line meant for it goes nowhere else, and the run says so.
+status=0
+"$program" --help >&- 2>err || status=$?
+[ "$status" = 1 ] && [ "$(cat err)" = "kurvolin-cli: write error: Bad file descriptor" ] ||
+  fail "--help >&-: status $status, said \"$(cat err)\""
+
 # A plot redirected from a file is never replaced by its own output.
 status=0
 "$program" repair - -o kept.plt <kept.plt >/dev/null 2>err || status=$?

@@ -213,8 +213,21 @@ std::string TooLong() {
 // Reads standard input to its end. Empty when done, else why not.
 std::string ReadStandardInput(RunStreams& streams, StreamedPlot& plot) {
   const StandardInput& standard = *streams.standard_input;
-  if (standard.stream == nullptr) return "there is no standard input to read";
+  if (standard.read == nullptr && standard.stream == nullptr) {
+    return "there is no standard input to read";
+  }
   UseBytes(streams);
+  if (standard.read != nullptr) {
+    const StreamRead read = standard.read(plot.bytes, longest_streamed_plot);
+    if (read.too_long) return TooLong();
+    if (!read.opened) return "cannot be opened: it is closed";
+    if (read.problem != FileProblem::None) return ReadBrokeOff(read.problem);
+    if (standard.facts != nullptr) {
+      plot.facts = *standard.facts;
+      plot.known = true;
+    }
+    return "";
+  }
   std::istream& in = *standard.stream;
   char block[65536];
   while (in) {

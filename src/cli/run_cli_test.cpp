@@ -1875,6 +1875,63 @@ TEST(OutputPlaceRunTest, StandardInputFromAFileIsNeverReplaced) {
   EXPECT_EQ(ReadWholeFile("a.plt"), PlotA());
 }
 
+// Standard input read from the system's own stream, which says when a read fails: a
+// failure is no empty plot, whatever the command, and leaves nothing behind.
+StreamRead FolderOnInput(std::string& bytes, std::size_t) {
+  bytes = "PU;";  // what a read may give before it fails: dropped all the same
+  return StreamRead{FileProblem::Folder, true, false};
+}
+StreamRead ClosedInput(std::string& bytes, std::size_t) {
+  bytes.clear();
+  return StreamRead{};
+}
+StreamRead PlotOnInput(std::string& bytes, std::size_t) {
+  bytes = PlotA();
+  return StreamRead{FileProblem::None, true, false};
+}
+
+TEST(OutputPlaceRunTest, AStandardInputThatCannotBeReadIsNoEmptyPlot) {
+  struct Case {
+    StreamRead (*read)(std::string&, std::size_t);
+    std::string said;
+  };
+  const Case cases[] = {
+      {FolderOnInput, "reading it failed part-way: it is a folder; nothing was written"},
+      {ClosedInput, "cannot be opened: it is closed"},
+  };
+  SetPictureRenderer(EchoRenderer);
+  for (const Case& row : cases) {
+    for (const Args& arguments :
+         {Args{"render", "-", "-o", "x.png"}, Args{"repair", "-", "-o", "-"},
+          Args{"-", "--output-dir", "out", "--picture", "png"},
+          Args{"trace", "-", "-o", "x.csv"}}) {
+      SCOPED_TRACE(row.said + " " + arguments[0]);
+      InFolder folder;
+      std::filesystem::create_directory("out");
+      // The C++ stream, which would read as empty, is not the one read.
+      std::istringstream unused("");
+      std::ostringstream out;
+      std::ostringstream err;
+      const int status =
+          RunCli(arguments, out, err, StandardInput{&unused, nullptr, nullptr, row.read});
+      EXPECT_EQ(status, kExitFileFailed);
+      EXPECT_EQ(out.str(), "");
+      EXPECT_EQ(err.str(), kSaid + "standard input: " + row.said + "\n");
+      EXPECT_EQ(FilesBelow("."), std::set<std::string>{});
+    }
+  }
+  // The premise: the same run with a plot on standard input writes it.
+  InFolder folder;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunCli({"render", "-", "-o", "x.png"}, out, err,
+                   StandardInput{nullptr, nullptr, nullptr, PlotOnInput}),
+            kExitDone)
+      << err.str();
+  EXPECT_EQ(ReadWholeFile("x.png"), std::string(EchoRenderer(PlotA(), {}).bytes));
+  SetPictureRenderer(nullptr);
+}
+
 TEST(OutputPlaceRunTest, AStreamWithoutEndIsCutAtItsBound) {
   InFolder folder;
   const std::size_t before = SetLongestStreamedPlotForTesting(std::size_t{1} << 20);
