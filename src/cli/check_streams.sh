@@ -2,7 +2,7 @@
 # Runs kurvolin-cli on a folder of plots as a shell user would, with its standard output
 # where it cannot be written: a pipe whose reader leaves after the first line, and a full
 # disk. Every plot must still be repaired, and the run must end with status 1 and say why
-# once. Names with control characters must come out as one line that the shell reads back
+# once, where a reader did not leave early on purpose. Names with control characters must come out as one line that the shell reads back
 # as the name.
 #
 #   check_streams.sh PROGRAM
@@ -45,8 +45,7 @@ first=$(cat "$scratch/first")
 [ "$first" = "[1/$plots] ./plot-of-the-bench-0001.plt -> ./plot-of-the-bench-0001_neu.plt" ] ||
   fail "| head -1 printed \"$first\""
 [ "$status" = 1 ] || fail "| head -1: exit status $status, not 1; stderr: $(head -3 "$scratch/err")"
-[ "$(cat "$scratch/err")" = "kurvolin-cli: write error: Broken pipe" ] ||
-  fail "| head -1: stderr holds \"$(head -3 "$scratch/err")\""
+[ ! -s "$scratch/err" ] || fail "| head -1: stderr holds \"$(head -3 "$scratch/err")\""
 check_outputs "| head -1"
 
 if [ -w /dev/full ]; then
@@ -155,9 +154,56 @@ if [ -w /dev/full ]; then
   status=0
   "$program" render trace.plt -o - >/dev/full 2>err || status=$?
   [ "$status" = 1 ] || fail "render -o - >/dev/full: exit status $status"
-  grep -q "standard output could not be written: No space left on device" err ||
+  [ "$(cat err)" = "kurvolin-cli: trace.plt: standard output could not be written: No space left on device" ] ||
     fail "render -o - >/dev/full said \"$(cat err)\""
 fi
+# An output that cannot go out is said once, with its reason, however standard output fails.
+status=0
+"$program" repair -o - trace.plt >&- 2>err || status=$?
+[ "$status" = 1 ] &&
+  [ "$(cat err)" = "kurvolin-cli: trace.plt: standard output could not be written: Bad file descriptor" ] ||
+  fail "repair -o - >&-: status $status, said \"$(cat err)\""
+status=0
+# More than a pipe holds, so that the write meets the closed pipe whatever the timing.
+head -c 300000 /dev/zero | tr '\0' ' ' >spaced.plt
+cat trace.plt >>spaced.plt
+(
+  set +e
+  "$program" repair -o - spaced.plt 2>err | head -c 10 >/dev/null
+  echo "${PIPESTATUS[0]}" >status
+)
+[ "$(cat status)" = 1 ] &&
+  [ "$(cat err)" = "kurvolin-cli: spaced.plt: standard output could not be written: Broken pipe" ] ||
+  fail "repair -o - | head -c 10: status $(cat status), said \"$(cat err)\""
+
+# Standard input that cannot be read, a folder or closed, is no empty plot: nothing is
+# written, and the line says why.
+mkdir folder-in
+for command in render repair trace; do
+  for how in folder closed; do
+    status=0
+    if [ "$how" = folder ]; then
+      "$program" "$command" - -o from-stdin.out <folder-in >/dev/null 2>err || status=$?
+      said="kurvolin-cli: standard input: reading it failed part-way: it is a folder; nothing was written"
+    else
+      "$program" "$command" - -o from-stdin.out <&- >/dev/null 2>err || status=$?
+      said="kurvolin-cli: standard input: cannot be opened: it is closed"
+    fi
+    [ "$status" = 1 ] && [ "$(cat err)" = "$said" ] && [ ! -e from-stdin.out ] ||
+      fail "$command - with standard input $how: status $status, said \"$(cat err)\""
+  done
+done
+# A file the run opens while standard input is closed is not taken for it.
+status=0
+"$program" render trace.plt - --output-dir out <&- >/dev/null 2>err || status=$?
+[ "$status" = 1 ] && [ "$(tail -1 err)" = "kurvolin-cli: [2/2] standard input: cannot be opened: it is closed" ] &&
+  [ ! -e out/stdin.png ] || fail "render trace.plt - <&-: status $status, said \"$(cat err)\""
+rm -f out/trace.png
+# Standard output closed: the line meant for it goes nowhere else, and the run says so.
+status=0
+"$program" --help >&- 2>err || status=$?
+[ "$status" = 1 ] && [ "$(cat err)" = "kurvolin-cli: write error: Bad file descriptor" ] ||
+  fail "--help >&-: status $status, said \"$(cat err)\""
 
 # A plot redirected from a file is never replaced by its own output.
 status=0

@@ -57,4 +57,16 @@ struct StreamRead {
 StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts* facts,
                           std::size_t most);
 
+// Gives each standard stream that the program was started without (a shell's "<&-", ">&-")
+// a stand-in that fails every read or write, before anything else is opened: the next
+// file the program opens would otherwise take its number, and "-" would read that file,
+// or a line meant for the terminal go into an output. Called first thing in main.
+void HoldClosedStandardStreams();
+
+// Reads standard input to its end as ReadStreamFile reads a file, from the system's own
+// stream, so that a failed read is one and not an early end (a folder redirected with "<"
+// reads as empty through the C++ stream). `opened` is false where the program was started
+// with standard input closed.
+StreamRead ReadStandardInputStream(std::string& bytes, std::size_t most);
+
 }  // namespace kurvolin

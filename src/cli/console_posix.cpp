@@ -115,4 +115,48 @@ StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts
   return result;
 }
 
+namespace {
+bool standard_input_closed = false;
+}  // namespace
+
+// /dev/null opened the other way round: reading the stand-in for standard input, or
+// writing the one for standard output or error, fails as the closed stream would (EBADF).
+void HoldClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == STDIN_FILENO) standard_input_closed = true;
+    const int held = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+}
+
+StreamRead ReadStandardInputStream(std::string& bytes, std::size_t most) {
+  StreamRead result;
+  bytes.clear();
+  if (standard_input_closed || (::fcntl(STDIN_FILENO, F_GETFD) == -1 && errno == EBADF)) {
+    return result;
+  }
+  result.opened = true;
+  char block[65536];
+  while (true) {
+    const ssize_t got = ::read(STDIN_FILENO, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      result.problem = ProblemOf(errno);
+      break;
+    }
+    if (got == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(got) > most) {
+      result.too_long = true;
+      break;
+    }
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  if (result.problem != FileProblem::None || result.too_long) bytes.clear();
+  return result;
+}
+
 }  // namespace kurvolin

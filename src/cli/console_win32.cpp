@@ -122,4 +122,34 @@ StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts
   return result;
 }
 
+// A program started without a standard stream has no handle for it, and the system gives
+// no other file that handle: nothing to hold.
+void HoldClosedStandardStreams() {}
+
+// From the handle itself, past the C runtime's text mode.
+StreamRead ReadStandardInputStream(std::string& bytes, std::size_t most) {
+  StreamRead result;
+  bytes.clear();
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == INVALID_HANDLE_VALUE || input == nullptr) return result;
+  result.opened = true;
+  char block[65536];
+  while (true) {
+    DWORD got = 0;
+    if (!ReadFile(input, block, sizeof block, &got, nullptr)) {
+      // The writer's end closed: the end of the stream.
+      if (GetLastError() != ERROR_BROKEN_PIPE) result.problem = ProblemOf(GetLastError());
+      break;
+    }
+    if (got == 0) break;
+    if (bytes.size() + got > most) {
+      result.too_long = true;
+      break;
+    }
+    bytes.append(block, got);
+  }
+  if (result.problem != FileProblem::None || result.too_long) bytes.clear();
+  return result;
+}
+
 }  // namespace kurvolin

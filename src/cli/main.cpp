@@ -9,6 +9,7 @@
 #include "files/os_file.hpp"
 
 int main(int argc, char** argv) {
+  kurvolin::HoldClosedStandardStreams();
   kurvolin::KeepGoingOnClosedPipes();
   kurvolin::ReportFileSizeLimitAsFailure();
   int status = kurvolin::kExitFileFailed;
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     standard_input.stream = &std::cin;
     if (kurvolin::StandardInputFacts(&input_facts)) standard_input.facts = &input_facts;
     standard_input.use_bytes = kurvolin::UseBytesOnStandardStreams;
+    standard_input.read = kurvolin::ReadStandardInputStream;
     status = kurvolin::RunCli(arguments, std::cout, std::cerr, standard_input);
   } catch (const std::bad_alloc&) {
     std::cerr << "kurvolin-cli: out of memory\n";

@@ -45,6 +45,8 @@ std::string_view Reason(FileProblem problem, bool creating) {
   switch (problem) {
     case FileProblem::Missing:
       return creating ? "its folder does not exist" : "no such file";
+    case FileProblem::NotAFolder:
+      return creating ? "a file stands where its folder should be" : "no such file";
     case FileProblem::Folder:
       return "it is a folder";
     case FileProblem::NotRegular:
@@ -65,8 +67,11 @@ std::string_view Reason(FileProblem problem, bool creating) {
       return "the name is too long";
     case FileProblem::BadName:
       return "the system allows no such name";
-    case FileProblem::None:
     case FileProblem::Changed:
+      // Reading, the file itself changed, which ReadBrokeOff says in its own words; writing,
+      // the safe write found the output's folder no longer the one the plot was read in.
+      return creating ? "its folder was changed meanwhile" : "";
+    case FileProblem::None:
     case FileProblem::Source:
     case FileProblem::Exists:
     case FileProblem::Other:
@@ -173,7 +178,8 @@ struct FileResult {
 struct RunStreams {
   const StandardInput* standard_input = nullptr;
   std::ostream* out = nullptr;
-  bool bytes_set = false;  // use_bytes called
+  bool bytes_set = false;   // use_bytes called
+  bool out_failed = false;  // an output sent there did not arrive, and its file said why
 };
 
 void UseBytes(RunStreams& streams) {
@@ -207,8 +213,21 @@ std::string TooLong() {
 // Reads standard input to its end. Empty when done, else why not.
 std::string ReadStandardInput(RunStreams& streams, StreamedPlot& plot) {
   const StandardInput& standard = *streams.standard_input;
-  if (standard.stream == nullptr) return "there is no standard input to read";
+  if (standard.read == nullptr && standard.stream == nullptr) {
+    return "there is no standard input to read";
+  }
   UseBytes(streams);
+  if (standard.read != nullptr) {
+    const StreamRead read = standard.read(plot.bytes, longest_streamed_plot);
+    if (read.too_long) return TooLong();
+    if (!read.opened) return "cannot be opened: it is closed";
+    if (read.problem != FileProblem::None) return ReadBrokeOff(read.problem);
+    if (standard.facts != nullptr) {
+      plot.facts = *standard.facts;
+      plot.known = true;
+    }
+    return "";
+  }
   std::istream& in = *standard.stream;
   char block[65536];
   while (in) {
@@ -256,6 +275,7 @@ std::string WriteToStandardOutput(RunStreams& streams, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.flush();
   if (out.good()) return "";
+  streams.out_failed = true;
   const int error = errno;
   std::string why = "standard output could not be written";
   if (error != 0) why += ": " + std::generic_category().message(error);
@@ -390,6 +410,9 @@ std::string Collision(const RunFilesSeen& seen, std::string_view what, const std
   if (written_from != nullptr) {
     return why + " was written from " + ShownName(*written_from) + " in this run; skipped";
   }
+  // A name with no file behind it yet is refused all the same: the run would go on to read
+  // as a plot of its own the output it had just written there.
+  if (!exists) return why + " is also named as an input of this run; skipped";
   return why + " would replace " + ShownName(*input) + ", an input of this run; skipped";
 }
 
@@ -760,14 +783,14 @@ FileResult DoOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stre
 // as it stood right after it.
 struct StreamFailure {
   bool failed = false;
-  std::string reason;
+  int error = 0;      // errno, where the system gave one
+  bool told = false;  // a file's line said it already
 };
 
 void Watch(const std::ostream& stream, StreamFailure& failure) {
   if (failure.failed || stream.good()) return;
   failure.failed = true;
-  const int error = errno;
-  if (error != 0) failure.reason = std::generic_category().message(error);
+  failure.error = errno;
 }
 
 // Writes one line and flushes it, so that a long run shows how far it got.
@@ -805,6 +828,10 @@ int RunFiles(const CliRequest& request, Streams& streams, const StandardInput& s
   std::size_t failed = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const FileResult result = DoOne(request, seen, run_streams, i);
+    if (run_streams.out_failed && !streams.out_failure.failed) {
+      streams.out_failure.failed = true;
+      streams.out_failure.told = true;
+    }
     for (const WrittenOutput& output : result.written) NoteWritten(seen, output, i);
     std::string counter;
     if (count > 1) {
@@ -965,8 +992,8 @@ std::string HelpText() {
          "\n"
          "Exit status: 0 when every file was done or skipped as already repaired, 1 when\n"
          "any file failed or standard output or error could not be written (\"write\n"
-         "error\"; every file is still done), 2 for a usage error (and then no file is\n"
-         "touched).\n";
+         "error\", but no line for a reader such as \"head\" that left early; every file is\n"
+         "still done), 2 for a usage error (and then no file is touched).\n";
 }
 
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
@@ -978,10 +1005,13 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
   Watch(out, streams.out_failure);
   if (!streams.out_failure.failed && !streams.err_failure.failed) return status;
   // As GNU tools do: what the program had to say did not all arrive, which is a failure
-  // even when every file was done.
-  if (streams.out_failure.failed) {
+  // even when every file was done. A reader that went before the end (`| head -1`) left
+  // on purpose, and the status alone tells a script; an output that did not arrive was
+  // told in its file's line already.
+  const StreamFailure& failure = streams.out_failure;
+  if (failure.failed && !failure.told && failure.error != EPIPE) {
     std::string line = std::string(kProgram) + ": write error";
-    if (!streams.out_failure.reason.empty()) line += ": " + streams.out_failure.reason;
+    if (failure.error != 0) line += ": " + std::generic_category().message(failure.error);
     WriteLine(err, line, streams.err_failure);
   }
   return status == kExitDone ? kExitFileFailed : status;

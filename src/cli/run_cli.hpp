@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/console.hpp"
 #include "files/read_file.hpp"
 #include "render/picture.hpp"
 #include "repair/repair_plot.hpp"
@@ -26,6 +27,9 @@ struct StandardInput {
   std::istream* stream = nullptr;
   const FileFacts* facts = nullptr;
   void (*use_bytes)() = nullptr;
+  // Where given, standard input is read by this instead of from `stream`: the program's
+  // own stream, whose read errors the C++ stream takes for its end.
+  StreamRead (*read)(std::string& bytes, std::size_t most) = nullptr;
 };
 
 // `arguments` without the program's own name. A line for each file done goes to `out`, a

@@ -713,10 +713,21 @@ TEST(RunCliTest, NoOutputReplacesAnInputOfTheRun) {
       {{{"u.plt", "A"}},
        {"repair", "u.plt", "u_neu.plt"},
        "",
-       kSaid + "[1/2] u.plt: its output u_neu.plt would replace u_neu.plt" + skipped + kSaid +
-           "[2/2] u_neu.plt: cannot be opened: no such file\n",
+       kSaid +
+           "[1/2] u.plt: its output u_neu.plt is also named as an input of this run; "
+           "skipped\n" +
+           kSaid + "[2/2] u_neu.plt: cannot be opened: no such file\n",
        kExitFileFailed,
        {{"u.plt", "A"}}},
+      {{{"a.plt", "A"}},
+       {"repair", "--picture", "svg", "a.plt", "a_neu.svg"},
+       "",
+       kSaid +
+           "[1/2] a.plt: its picture a_neu.svg is also named as an input of this run; "
+           "skipped\n" +
+           kSaid + "[2/2] a_neu.svg: cannot be opened: no such file\n",
+       kExitFileFailed,
+       {{"a.plt", "A"}}},
       {{{"a.plt", "A"}, {"a_neu.svg", "B"}},
        {"repair", "--picture", "svg", "a.plt", "a_neu.svg"},
        "[2/2] a_neu.svg -> a_neu.svg_neu.plt, a_neu.svg_neu.svg\n",
@@ -1132,6 +1143,51 @@ TEST(RunCliTest, EachCauseOfAFailureIsNamed) {
   SetPictureRenderer(nullptr);
 }
 
+// A plot read through a folder link that is turned to another folder before its output is
+// written: the output is refused, and its line says why rather than that writing failed.
+TEST(RunCliTest, AFolderChangedBeforeTheOutputIsWrittenIsNamed) {
+  KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
+  // Turns the link at the first folder opened once the plot has been read: the write's.
+  struct Turning : FaultyOsFiles {
+    FileProblem OpenFolder(const std::string& folder, OsFolder* opened) override {
+      if (!turned && Calls(OsCall::Read) > 0) {
+        turned = true;
+        std::filesystem::create_directory_symlink("B", "cur.new");
+        std::filesystem::rename("cur.new", "cur");
+      }
+      return FaultyOsFiles::OpenFolder(folder, opened);
+    }
+    bool turned = false;
+  };
+  for (const std::string command : {"repair", "render"}) {
+    SCOPED_TRACE(command);
+    InFolder folder;
+    std::filesystem::create_directory("A");
+    std::filesystem::create_directory("B");
+    WriteWholeFile("A/x.plt", PlotA());
+    WriteWholeFile("B/x.plt", PlotA());
+    std::filesystem::create_directory_symlink("A", "cur");
+    const std::string output = command == "repair" ? "x_neu.plt" : "x.png";
+    Turning turning;
+    CliRun run;
+    SetPictureRenderer(EchoRenderer);
+    {
+      ScopedOsFiles scope(turning);
+      run = RunWith({command, "cur/x.plt"});
+    }
+    SetPictureRenderer(nullptr);
+    ASSERT_TRUE(turning.turned);
+    EXPECT_EQ(run.status, kExitFileFailed);
+    EXPECT_EQ(run.out, "");
+    const std::string unchanged = command == "repair" ? "; nothing was changed" : "";
+    EXPECT_EQ(run.err, kSaid + "cur/x.plt: cur/" + output +
+                           " cannot be created: its folder was changed meanwhile" + unchanged +
+                           "\n");
+    EXPECT_EQ(Entries("A"), std::set<std::string>{"x.plt"});
+    EXPECT_EQ(Entries("B"), std::set<std::string>{"x.plt"});
+  }
+}
+
 // A plot that changes while it is read is no plot at all; the next file goes on. Where the
 // system lets nobody write a file that is open for reading (Windows), nothing changes it.
 TEST(RunCliTest, APlotThatChangesWhileReadWritesNothing) {
@@ -1497,8 +1553,10 @@ TEST(RunCliTest, AStreamThatCannotBeWrittenFailsTheRunAfterEveryFile) {
   };
   const std::string missing = kSaid + "[3/4] missing.plt: cannot be opened: no such file\n";
   const std::vector<Case> cases = {
-      {0, 1000, EPIPE,
-       missing + kSaid + "write error: " + std::generic_category().message(EPIPE) + "\n"},
+      // A reader that left early (| head -1) is told by the status alone.
+      {0, 1000, EPIPE, missing},
+      {0, 1000, EBADF,
+       missing + kSaid + "write error: " + std::generic_category().message(EBADF) + "\n"},
       // Cut in the middle of the first line, on a full disk.
       {5, 1000, ENOSPC,
        missing + kSaid + "write error: " + std::generic_category().message(ENOSPC) + "\n"},
@@ -1519,15 +1577,42 @@ TEST(RunCliTest, AStreamThatCannotBeWrittenFailsTheRunAfterEveryFile) {
     EXPECT_EQ(Entries("."), (std::set<std::string>{"a.plt", "a_neu.plt", "b.plt", "b_neu.plt",
                                                    "c.plt", "c_neu.plt"}));
   }
-  // What --help prints must arrive too.
-  FailingAfter out_buffer(100, EPIPE);
-  FailingAfter err_buffer(1000, EPIPE);
-  std::ostream out(&out_buffer);
-  std::ostream err(&err_buffer);
+  // What --help prints must arrive too; "--help | head -1" is no failure to tell.
   ASSERT_GT(HelpText().size(), 100u);
-  EXPECT_EQ(RunCli({"--help"}, out, err), kExitFileFailed);
-  EXPECT_EQ(err_buffer.Taken(),
-            kSaid + "write error: " + std::generic_category().message(EPIPE) + "\n");
+  for (const int error : {EPIPE, ENOSPC}) {
+    FailingAfter out_buffer(100, error);
+    FailingAfter err_buffer(1000, EPIPE);
+    std::ostream out(&out_buffer);
+    std::ostream err(&err_buffer);
+    EXPECT_EQ(RunCli({"--help"}, out, err), kExitFileFailed) << error;
+    EXPECT_EQ(err_buffer.Taken(),
+              error == EPIPE
+                  ? ""
+                  : kSaid + "write error: " + std::generic_category().message(error) + "\n")
+        << error;
+  }
+}
+
+// An output on standard output that does not arrive is its file's failure, said once with
+// its reason, whichever way the stream fails.
+TEST(RunCliTest, AnOutputThatCannotBeWrittenToStandardOutputIsSaidOnce) {
+  SetPictureRenderer(EchoRenderer);
+  for (const int error : {ENOSPC, EPIPE, EBADF}) {
+    for (const std::size_t taken : {std::size_t{0}, std::size_t{3}}) {
+      for (const char* command : {"repair", "render"}) {
+        InFolder folder;
+        WriteWholeFile("a.plt", PlotA());
+        FailingAfter out_buffer(taken, error);
+        std::ostream out(&out_buffer);
+        std::ostringstream err;
+        EXPECT_EQ(RunCli({command, "-o", "-", "a.plt"}, out, err), kExitFileFailed) << command;
+        EXPECT_EQ(err.str(), kSaid + "a.plt: standard output could not be written: " +
+                                 std::generic_category().message(error) + "\n")
+            << command << " " << error << " " << taken;
+      }
+    }
+  }
+  SetPictureRenderer(nullptr);
 }
 
 }  // namespace
@@ -1591,6 +1676,20 @@ TEST(OutputPlaceRunTest, IntoAFolderOrUnderANameGiven) {
                "was changed\n",
        kExitFileFailed,
        {{"a.plt", "A"}, {"a_neu.plt", "B"}}},
+      // Nor is a file taken for one, directly or on the way.
+      {{{"a.plt", "A"}, {"afile", "B"}},
+       {"repair", "a.plt", "--output-dir", "afile"},
+       "",
+       kSaid + "a.plt: afile/a_neu.plt cannot be created: a file stands where its folder should "
+               "be; nothing was changed\n",
+       kExitFileFailed,
+       {{"a.plt", "A"}, {"afile", "B"}}},
+      {{{"a.plt", "A"}, {"afile", "B"}},
+       {"render", "a.plt", "-o", "afile/a.png"},
+       "",
+       kSaid + "a.plt: afile/a.png cannot be created: a file stands where its folder should be\n",
+       kExitFileFailed,
+       {{"a.plt", "A"}, {"afile", "B"}}},
       // -o names the input itself: refused by the repair, and the plot stays.
       {{{"a.plt", "A"}},
        {"repair", "a.plt", "-o", "./a.plt"},
@@ -1748,6 +1847,63 @@ TEST(OutputPlaceRunTest, StandardInputFromAFileIsNeverReplaced) {
                            "standard input: its output a.plt is the input itself (under another "
                            "name or through a link); nothing was written\n");
   EXPECT_EQ(ReadWholeFile("a.plt"), PlotA());
+}
+
+// Standard input read from the system's own stream, which says when a read fails: a
+// failure is no empty plot, whatever the command, and leaves nothing behind.
+StreamRead FolderOnInput(std::string& bytes, std::size_t) {
+  bytes = "PU;";  // what a read may give before it fails: dropped all the same
+  return StreamRead{FileProblem::Folder, true, false};
+}
+StreamRead ClosedInput(std::string& bytes, std::size_t) {
+  bytes.clear();
+  return StreamRead{};
+}
+StreamRead PlotOnInput(std::string& bytes, std::size_t) {
+  bytes = PlotA();
+  return StreamRead{FileProblem::None, true, false};
+}
+
+TEST(OutputPlaceRunTest, AStandardInputThatCannotBeReadIsNoEmptyPlot) {
+  struct Case {
+    StreamRead (*read)(std::string&, std::size_t);
+    std::string said;
+  };
+  const Case cases[] = {
+      {FolderOnInput, "reading it failed part-way: it is a folder; nothing was written"},
+      {ClosedInput, "cannot be opened: it is closed"},
+  };
+  SetPictureRenderer(EchoRenderer);
+  for (const Case& row : cases) {
+    for (const Args& arguments :
+         {Args{"render", "-", "-o", "x.png"}, Args{"repair", "-", "-o", "-"},
+          Args{"-", "--output-dir", "out", "--picture", "png"},
+          Args{"trace", "-", "-o", "x.csv"}}) {
+      SCOPED_TRACE(row.said + " " + arguments[0]);
+      InFolder folder;
+      std::filesystem::create_directory("out");
+      // The C++ stream, which would read as empty, is not the one read.
+      std::istringstream unused("");
+      std::ostringstream out;
+      std::ostringstream err;
+      const int status =
+          RunCli(arguments, out, err, StandardInput{&unused, nullptr, nullptr, row.read});
+      EXPECT_EQ(status, kExitFileFailed);
+      EXPECT_EQ(out.str(), "");
+      EXPECT_EQ(err.str(), kSaid + "standard input: " + row.said + "\n");
+      EXPECT_EQ(FilesBelow("."), std::set<std::string>{});
+    }
+  }
+  // The premise: the same run with a plot on standard input writes it.
+  InFolder folder;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunCli({"render", "-", "-o", "x.png"}, out, err,
+                   StandardInput{nullptr, nullptr, nullptr, PlotOnInput}),
+            kExitDone)
+      << err.str();
+  EXPECT_EQ(ReadWholeFile("x.png"), std::string(EchoRenderer(PlotA(), {}).bytes));
+  SetPictureRenderer(nullptr);
 }
 
 TEST(OutputPlaceRunTest, AStreamWithoutEndIsCutAtItsBound) {

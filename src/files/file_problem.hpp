@@ -9,6 +9,7 @@ namespace kurvolin {
 enum class FileProblem {
   None,          // nothing failed
   Missing,       // no such file, or no such folder on the way to it
+  NotAFolder,    // a file stands where the folder to be opened, or one on the way, should be
   Folder,        // the name is a folder
   NotRegular,    // a device, a pipe or another special file
   AccessDenied,  // the system refuses this user

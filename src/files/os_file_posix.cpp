@@ -240,6 +240,9 @@ class PosixFiles final : public OsFiles {
 
   FileProblem OpenFolder(const std::string& folder, OsFolder* opened) override {
     const int fd = OpenRetrying(AT_FDCWD, FolderOrCurrent(folder).c_str(), kFolderFlags);
+    // Elsewhere a file on the way is a name that leads nowhere, as for a file to read; the
+    // folder to write in is one the user named, and a file there is no missing folder.
+    if (fd < 0 && errno == ENOTDIR) return FileProblem::NotAFolder;
     if (fd < 0) return Failed();
     opened->handle = fd;
     opened->name = folder;

@@ -244,21 +244,24 @@ class Win32Files final : public OsFiles {
     }
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
-      // "plot.plt\" names a file as a folder, which the system takes for a bad name: a plain
-      // file where a folder should be is a missing folder, as on POSIX systems.
+      // "plot.plt\" names a file as a folder, which the system takes for a bad name: it is a
+      // plain file where a folder should be, as POSIX systems tell.
       std::string bare = path;
       while (bare.size() > 1 && (bare.back() == '\\' || bare.back() == '/')) bare.pop_back();
       const DWORD attributes = GetFileAttributesA(bare.c_str());
       if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        return FileProblem::Missing;
+        return FileProblem::NotAFolder;
       }
       return ProblemOf(error);
     }
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if (!GetFileInformationByHandle(handle, &info)) {
       CloseHandle(handle);
       return FileProblem::Missing;
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      CloseHandle(handle);
+      return FileProblem::NotAFolder;
     }
     opened->handle = reinterpret_cast<OsHandle>(handle);
     opened->name = folder;

@@ -89,7 +89,9 @@ FileProblem ReadWholeFile(const std::string& name, std::string& bytes, FileFacts
     problem = ReadOpenFile(file, name, bytes, facts, room);
     // A file that was opened and then went missing was lost while it was read: the user
     // chose a file that was there, and must not be told that it never was.
-    if (problem == FileProblem::Missing) problem = FileProblem::Changed;
+    if (problem == FileProblem::Missing || problem == FileProblem::NotAFolder) {
+      problem = FileProblem::Changed;
+    }
   }
   if (problem != FileProblem::None) bytes = std::string();
   return problem;

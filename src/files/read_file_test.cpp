@@ -173,8 +173,8 @@ TEST(ReadFileTest, EachFailingCallGivesItsOwnCause) {
       // Only the open says that a file is missing; later, a missing name is a file gone
       // while it was read.
       const bool opened = fault.call != OsCall::Open;
-      const FileProblem expected =
-          opened && cause == FileProblem::Missing ? FileProblem::Changed : cause;
+      const bool gone = cause == FileProblem::Missing || cause == FileProblem::NotAFolder;
+      const FileProblem expected = opened && gone ? FileProblem::Changed : cause;
       EXPECT_EQ(ReadPlotFile(name, got, &facts), expected) << fault.what;
       EXPECT_EQ(got, "") << fault.what;
       // Nothing of an earlier read stays: only whether this one came as far as the open.

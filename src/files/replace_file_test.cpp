@@ -235,7 +235,8 @@ TEST_F(ReplaceFileTest, RefusesWhatMayNotBeReplaced) {
       {sub + "/", FileProblem::Folder},
       {read_only, FileProblem::ReadOnly},
       {folder_ / "missing/out.plt", FileProblem::Missing},
-      {read_only + "/x", FileProblem::Missing},
+      // A file where the folder should be is told apart from a missing folder.
+      {read_only + "/x", FileProblem::NotAFolder},
       {"", FileProblem::Missing},
       {writable + std::string("\0x", 2), FileProblem::Other},
   };

@@ -45,10 +45,11 @@ inline constexpr std::size_t kOsCallKinds = static_cast<std::size_t>(OsCall::Pro
 // but those that the file layer finds itself (Changed, Source) and a taken name (Exists),
 // which it answers by trying another.
 inline constexpr FileProblem kSystemProblems[] = {
-    FileProblem::Missing,      FileProblem::Folder,   FileProblem::NotRegular,
-    FileProblem::AccessDenied, FileProblem::ReadOnly, FileProblem::ReadOnlyDisk,
-    FileProblem::DiskFull,     FileProblem::InUse,    FileProblem::TooLarge,
-    FileProblem::NameTooLong,  FileProblem::BadName,  FileProblem::Other,
+    FileProblem::Missing,      FileProblem::NotAFolder,   FileProblem::Folder,
+    FileProblem::NotRegular,   FileProblem::AccessDenied, FileProblem::ReadOnly,
+    FileProblem::ReadOnlyDisk, FileProblem::DiskFull,     FileProblem::InUse,
+    FileProblem::TooLarge,     FileProblem::NameTooLong,  FileProblem::BadName,
+    FileProblem::Other,
 };
 
 // Passes every call on to another OsFiles (the platform's unless told otherwise) and

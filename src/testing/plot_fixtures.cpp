@@ -573,6 +573,9 @@ void PrintTo(FileProblem problem, std::ostream* os) {
     case FileProblem::Missing:
       *os << "Missing";
       return;
+    case FileProblem::NotAFolder:
+      *os << "NotAFolder";
+      return;
     case FileProblem::TooLarge:
       *os << "TooLarge";
       return;

@@ -24,6 +24,9 @@ std::string Reason(FileProblem problem, bool creating) {
   switch (problem) {
     case FileProblem::Missing:
       return creating ? "Der Ordner existiert nicht." : "Die Datei existiert nicht.";
+    case FileProblem::NotAFolder:
+      return creating ? "An der Stelle des Ordners steht eine Datei."
+                      : "Die Datei existiert nicht.";
     case FileProblem::Folder:
       return "Ein Ordner dieses Namens ist vorhanden.";
     case FileProblem::ReadOnly:
@@ -45,7 +48,8 @@ std::string Reason(FileProblem problem, bool creating) {
     case FileProblem::NotRegular:
       return "Es ist keine gewoehnliche Datei.";
     case FileProblem::Changed:
-      return "Die Datei wurde waehrend des Lesens geaendert.";
+      return creating ? "Der Ordner wurde waehrend des Schreibens geaendert."
+                      : "Die Datei wurde waehrend des Lesens geaendert.";
     case FileProblem::None:
     case FileProblem::Source:
     case FileProblem::Exists:

@@ -107,6 +107,8 @@ TEST(RunReportTest, AFileThatCannotBeReadOrMadeSaysWhyOnTheSecondLine) {
        "Ein Ordner dieses Namens ist vorhanden."},
       {FileProblem::NotRegular, "Es ist keine gewoehnliche Datei.",
        "Es ist keine gewoehnliche Datei."},
+      {FileProblem::NotAFolder, "Die Datei existiert nicht.",
+       "An der Stelle des Ordners steht eine Datei."},
       {FileProblem::AccessDenied, "Keine Berechtigung.", "Keine Berechtigung."},
       {FileProblem::ReadOnly, "Die Datei ist schreibgeschuetzt.",
        "Die Datei ist schreibgeschuetzt."},
@@ -120,8 +122,9 @@ TEST(RunReportTest, AFileThatCannotBeReadOrMadeSaysWhyOnTheSecondLine) {
        "Der Name ist auf diesem System nicht erlaubt."},
       {FileProblem::InUse, "Ein anderes Programm verwendet die Datei.",
        "Ein anderes Programm verwendet die Datei."},
+      // Writing, the output's folder is no longer the one the plot was read in.
       {FileProblem::Changed, "Die Datei wurde waehrend des Lesens geaendert.",
-       "Die Datei wurde waehrend des Lesens geaendert."},
+       "Der Ordner wurde waehrend des Schreibens geaendert."},
       // A failure the system does not tell apart is the read or the write itself.
       {FileProblem::Other, "Das Lesen ist fehlgeschlagen.", "Das Schreiben ist fehlgeschlagen."},
       {FileProblem::None, "Das Lesen ist fehlgeschlagen.", "Das Schreiben ist fehlgeschlagen."},
