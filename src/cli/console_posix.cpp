@@ -145,7 +145,7 @@ StreamRead ReadStandardInputStream(std::string& bytes, std::size_t most) {
     const ssize_t got = ::read(STDIN_FILENO, block, sizeof block);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      result.problem = ProblemOf(errno);
+      result.problem = LastSystemProblem();
       break;
     }
     if (got == 0) break;

@@ -138,7 +138,7 @@ StreamRead ReadStandardInputStream(std::string& bytes, std::size_t most) {
     DWORD got = 0;
     if (!ReadFile(input, block, sizeof block, &got, nullptr)) {
       // The writer's end closed: the end of the stream.
-      if (GetLastError() != ERROR_BROKEN_PIPE) result.problem = ProblemOf(GetLastError());
+      if (GetLastError() != ERROR_BROKEN_PIPE) result.problem = LastSystemProblem();
       break;
     }
     if (got == 0) break;

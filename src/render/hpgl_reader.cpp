@@ -1790,7 +1790,8 @@ void PolylineEncoded(Reader& r) {
         CloseStroke(r);
         r.pen = ToInt(a, 0, 255);
       } else {
-        fraction = std::ldexp(1.0, -std::clamp(static_cast<int>(a), 0, 52));
+        // Clamped while still a double: an encoded number reaches 2^57, far beyond an int.
+        fraction = std::ldexp(1.0, -static_cast<int>(std::clamp(a, 0.0, 52.0)));
       }
     } else if (c == '<' || c == '=' || c == '7') {
       ++r.at;

@@ -211,6 +211,9 @@ const ReaderCase kCommandCases[] = {
     {"PolylineEncodedInUserUnits", "IP0,0,1000,1000;SC0,10,0,10;SP1;PE<=\xc1\xc1\xc3\xbf;",
      "1: 100,100 300,100", "", 0},
     {"PolylineEncodedCutShortCounted", "SP1;PE<=\xc1\xc1\xc3", "", "", 1},
+    // Binary places far beyond any int (about 2^59): at most 52 are taken, and nothing of
+    // the number reaches an int before it is clamped.
+    {"PolylineEncodedFractionBeyondAnInt", "SP1;PE>~~~~~~~~~\xfe<=\xc1\xc1;", "", "", 0},
     {"WindowClipsStrokes", "IW100,100,200,200;SP1;PA0,150;PD;PA300,150;PU;PA150,0;PD;PA150,300;",
      "1: 100,150 200,150 | 1: 150,100 150,200", "", 0},
     {"WindowOffAgain", "IW100,100,200,200;IW;SP1;PA0,150;PD;PA300,150;", "1: 0,150 300,150", "", 0},
