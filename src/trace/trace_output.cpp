@@ -19,31 +19,30 @@ constexpr float kSamePlace = 0.5f;
 
 struct Row {
   double frequency_hz = 0;
-  std::vector<std::optional<double>> levels;
+  std::vector<const TracePoint*> points;  // null where a trace has no point
 };
 
 std::vector<Row> Rows(const std::vector<Trace>& traces) {
   struct Entry {
     float x;
-    double frequency_hz;
-    double level;
+    const TracePoint* point;
     std::size_t trace;
   };
   std::vector<Entry> entries;
   for (std::size_t t = 0; t < traces.size(); ++t) {
     for (const TracePoint& p : traces[t].points)
-      entries.push_back({p.x, p.frequency_hz, p.level, t});
+      entries.push_back({p.x, &p, t});
   }
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry& a, const Entry& b) { return a.x < b.x; });
   std::vector<Row> rows;
   float row_x = 0;
   for (const Entry& e : entries) {
-    if (rows.empty() || e.x - row_x > kSamePlace || rows.back().levels[e.trace]) {
-      rows.push_back({e.frequency_hz, std::vector<std::optional<double>>(traces.size())});
+    if (rows.empty() || e.x - row_x > kSamePlace || rows.back().points[e.trace] != nullptr) {
+      rows.push_back({e.point->frequency_hz, std::vector<const TracePoint*>(traces.size())});
       row_x = e.x;
     }
-    rows.back().levels[e.trace] = e.level;
+    rows.back().points[e.trace] = e.point;
   }
   return rows;
 }
@@ -51,6 +50,18 @@ std::vector<Row> Rows(const std::vector<Trace>& traces) {
 std::string WholeHz(double hz) { return FormatInteger(std::llround(hz)); }
 
 std::string Level(double level) { return FixedNumber(level, 2); }
+
+// A point on the frame's top or bottom line stands for any level beyond it: the table
+// gives it no number rather than the line's level as if measured there.
+bool HasLevel(const TracePoint& point) { return point.off_screen == 0; }
+
+std::size_t OffScreenPoints(const std::vector<Trace>& traces) {
+  std::size_t count = 0;
+  for (const Trace& trace : traces) {
+    for (const TracePoint& point : trace.points) count += HasLevel(point) ? 0 : 1;
+  }
+  return count;
+}
 
 std::string LevelColumn(const TraceResult& result) {
   return std::string("level_") + LevelUnitName(result.reading.labels.unit);
@@ -128,9 +139,9 @@ std::string TraceCsv(const TraceResult& result) {
   out += '\n';
   for (const Row& row : Rows(result.traces)) {
     out += WholeHz(row.frequency_hz);
-    for (const std::optional<double>& level : row.levels) {
+    for (const TracePoint* point : row.points) {
       out += ',';
-      if (level) out += Level(*level);
+      if (point != nullptr && HasLevel(*point)) out += Level(point->level);
     }
     out += '\n';
   }
@@ -151,6 +162,8 @@ std::string TraceJson(const TraceResult& result) {
   const bool sweep_points = std::all_of(result.traces.begin(), result.traces.end(),
                                         [](const Trace& t) { return t.sweep_points; });
   Member(out, "frequency_rule", JsonString(sweep_points ? "sweep points" : "places"));
+  Member(out, "points_off_screen",
+         FormatInteger(static_cast<std::int64_t>(OffScreenPoints(result.traces))));
   if (labels.marker_frequency && labels.marker_level) {
     Member(out, "marker",
            "{\"frequency_Hz\": " + WholeHz(labels.marker_frequency->value) +
@@ -190,7 +203,7 @@ std::string TraceJson(const TraceResult& result) {
       traces += i > 0 ? ",\n      [" : "\n      [";
       traces += WholeHz(trace.points[i].frequency_hz);
       traces += ", ";
-      traces += Level(trace.points[i].level);
+      traces += HasLevel(trace.points[i]) ? Level(trace.points[i].level) : std::string("null");
       traces += "]";
     }
     traces += "\n    ]}";

@@ -15,7 +15,7 @@ constexpr std::string_view kFrame =
     "PA1000,700;LBSTART 100.0 MHz\x03PU;PA6000,700;LBSTOP 104.0 MHz\x03PU;";
 constexpr std::string_view kTrace =
     "SP2;PA1000,6999;PD;PA3000,4003,5000,1000,7000,5500,9000,7000;PU;";
-constexpr std::string_view kSecondTrace = "SP3;PA1000,1000;PD;PA3000,1075,5000,1150;PU;";
+constexpr std::string_view kSecondTrace = "SP3;PA1000,1075;PD;PA3000,1150,5000,1225;PU;";
 
 std::string Plot(std::initializer_list<std::string_view> pieces) {
   std::string text;
@@ -23,6 +23,9 @@ std::string Plot(std::initializer_list<std::string_view> pieces) {
   return text;
 }
 
+// The points on the frame's bottom and top line (102 and 104 MHz) stand for levels beyond
+// the screen, which the plot does not tell: their fields stay empty, where one unit inside
+// the line (100 MHz) is a level.
 TEST(TraceCsv, OneRowPerPointInWholeHzAndTwoDecimals) {
   const TraceResult result = TracePlot(Plot({kFrame, kTrace, "SP0;"}), {});
   ASSERT_EQ(result.problem, TraceProblem::None);
@@ -30,9 +33,9 @@ TEST(TraceCsv, OneRowPerPointInWholeHzAndTwoDecimals) {
             "frequency_Hz,level_dBm\n"
             "100000000,-20.01\n"
             "101000000,-59.96\n"
-            "102000000,-100.00\n"
+            "102000000,\n"
             "103000000,-40.00\n"
-            "104000000,-20.00\n");
+            "104000000,\n");
 }
 
 // The second trace stops halfway: its column stays empty where it draws nothing.
@@ -41,11 +44,11 @@ TEST(TraceCsv, SeveralTracesOneColumnEach) {
   ASSERT_EQ(result.problem, TraceProblem::None);
   EXPECT_EQ(TraceCsv(result),
             "frequency_Hz,level_dBm_1,level_dBm_2\n"
-            "100000000,-20.01,-100.00\n"
-            "101000000,-59.96,-99.00\n"
-            "102000000,-100.00,-98.00\n"
+            "100000000,-20.01,-99.00\n"
+            "101000000,-59.96,-98.00\n"
+            "102000000,,-97.00\n"
             "103000000,-40.00,\n"
-            "104000000,-20.00,\n");
+            "104000000,,\n");
 }
 
 TEST(TraceCsv, UnitAsPrintedAndAttenuationAdded) {
@@ -58,9 +61,9 @@ TEST(TraceCsv, UnitAsPrintedAndAttenuationAdded) {
             "frequency_Hz,level_dBuV\n"
             "100000000,-23.51\n"
             "101000000,-63.46\n"
-            "102000000,-103.50\n"
+            "102000000,\n"
             "103000000,-43.50\n"
-            "104000000,-23.50\n");
+            "104000000,\n");
 }
 
 TEST(TraceJson, PointsAndWhatWasRead) {
@@ -79,6 +82,7 @@ TEST(TraceJson, PointsAndWhatWasRead) {
             "  \"divisions\": 8,\n"
             "  \"attenuation_dB\": 10.00,\n"
             "  \"frequency_rule\": \"sweep points\",\n"
+            "  \"points_off_screen\": 2,\n"
             "  \"marker\": {\"frequency_Hz\": 103000000, \"level\": -40.00},\n"
             "  \"printed\": {\"reference\": \"REF -20.0 dBm\", \"scale\": \"LOG 10 dB/\", "
             "\"start\": \"START 100.0 MHz\", \"stop\": \"STOP 104.0 MHz\", "
@@ -88,9 +92,9 @@ TEST(TraceJson, PointsAndWhatWasRead) {
             "    {\"pen\": 2, \"points\": [\n"
             "      [100000000, -10.01],\n"
             "      [101000000, -49.96],\n"
-            "      [102000000, -90.00],\n"
+            "      [102000000, null],\n"
             "      [103000000, -30.00],\n"
-            "      [104000000, -10.00]\n"
+            "      [104000000, null]\n"
             "    ]}\n"
             "  ]\n"
             "}\n");

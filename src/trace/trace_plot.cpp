@@ -27,6 +27,10 @@ constexpr int kRowsOf856x = 10;
 // another size may round once more.
 constexpr double kSweepPointSlack = 1.0;
 
+// How near the frame's top or bottom line a point stands that the analyser drew there for
+// a level beyond the screen: the line and the point are rounded alike, so half a unit.
+constexpr double kOnEdge = 0.5;
+
 TraceResult Refused(TraceProblem problem) {
   TraceResult result;
   result.problem = problem;
@@ -74,6 +78,7 @@ Trace Numbers(const TraceLine& line, const TraceReading& reading) {
     point.level =
         reading.reference_level - (frame.top - p.y) / height * full_scale + reading.attenuation_db;
     point.x = p.x;
+    point.off_screen = p.y >= frame.top - kOnEdge ? 1 : p.y <= frame.bottom + kOnEdge ? -1 : 0;
     trace.points.push_back(point);
   }
   return trace;

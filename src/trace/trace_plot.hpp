@@ -41,6 +41,10 @@ struct TracePoint {
   double frequency_hz = 0;
   double level = 0;  // in the reference level's unit, the attenuation added
   float x = 0;       // where the plot draws it
+  // Drawn on the frame's top line (1) or bottom line (-1): the analyser draws a level
+  // beyond the screen there, so `level` is only a bound (at or above, at or below it) and
+  // no measured number.
+  int off_screen = 0;
 };
 
 struct Trace {

@@ -206,6 +206,7 @@ TEST_P(ExactTrace, EveryPointAsDrawn) {
     const std::vector<PointXY>& drawn = plot.traces[t];
     const std::vector<TracePoint>& got = result.traces[t].points;
     std::size_t k = 0;
+    int edges[3] = {0, 0, 0};
     for (std::size_t i = 0; i < drawn.size(); ++i) {
       if (drawn[i].y > l.top) continue;  // off the screen: no trace point
       ASSERT_LT(k, got.size()) << "trace " << t << " ends before point " << i;
@@ -215,9 +216,17 @@ TEST_P(ExactTrace, EveryPointAsDrawn) {
                                              (l.top - l.bottom) * c.divisions * c.scale;
       EXPECT_NEAR(got[k].frequency_hz, frequency, unit_hz) << "trace " << t << " point " << i;
       EXPECT_NEAR(got[k].level, level, 0.01) << "trace " << t << " point " << i;
+      // The pattern reaches the frame's top and bottom line, where the analyser draws levels
+      // beyond the screen: those points are bounds, not levels.
+      const int edge = drawn[i].y == l.top ? 1 : drawn[i].y == l.bottom ? -1 : 0;
+      EXPECT_EQ(got[k].off_screen, edge) << "trace " << t << " point " << i;
+      edges[edge + 1] += 1;
       ++k;
     }
     EXPECT_EQ(k, got.size()) << "trace " << t;
+    if (!l.stations) {
+      EXPECT_TRUE(edges[0] > 0 && edges[2] > 0) << "trace " << t;
+    }
   }
 }
 
