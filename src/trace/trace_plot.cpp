@@ -92,6 +92,11 @@ TraceResult TracePlot(std::string_view plot_text, const TraceSettings& settings)
     return Refused(TraceProblem::BadAttenuation);
   }
   if (!HoldsPlotCommand(plot_text)) return Refused(TraceProblem::NotAPlot);
+  // The repair prints its corrected levels as the plot's own and keeps no word of the
+  // attenuation it added, so a second one would be added to the first unseen.
+  if (settings.correct_levels && IsEarlierOutput(plot_text)) {
+    return Refused(TraceProblem::CorrectedAlready);
+  }
 
   // The zeros made plain as the repair makes them, so that a number printed in several
   // labels reads as one.
@@ -139,6 +144,9 @@ std::string_view TraceProblemText(TraceProblem problem) {
       return "the attenuation is no number below 1000 dB";
     case TraceProblem::NotAPlot:
       return "no HPGL plot";
+    case TraceProblem::CorrectedAlready:
+      return "repaired already, its levels perhaps corrected: the attenuation would be added "
+             "twice";
     case TraceProblem::NoFrame:
       return "no graticule frame with a trace in it";
     case TraceProblem::NoTrace:

@@ -30,6 +30,8 @@ enum class TraceProblem {
   None,
   BadAttenuation,   // the attenuation is no number below 1000 dB
   NotAPlot,         // no HPGL command at all
+  CorrectedAlready,  // an attenuation asked for on an earlier output of the repair, whose
+                     // levels may hold one already
   NoFrame,          // no graticule
   NoTrace,          // a graticule with nothing drawn in it
   NoLevelAxis,      // no reference level, or no scale per division

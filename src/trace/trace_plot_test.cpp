@@ -306,6 +306,18 @@ TEST(TracePlot, CaptureShapeMarkerReadsAsPrinted) {
   EXPECT_NEAR(at_marker->level, -56.48, 0.05);
 }
 
+// A capture repaired with its levels corrected for a 10 dB attenuator, as the repair
+// writes it.
+std::string RepairedWithAttenuation() {
+  ScreenLayout layout;
+  layout.capture_style = true;
+  std::string repaired = ReplaceText(MakeScreenPlot(layout).text, kSlashedZero, kPlainZero);
+  const PlotLevels levels = ReadPlotLevels(repaired);
+  const ReferenceLevel level = AppendOverlay(repaired, levels, "10");
+  CorrectLevels(repaired, "10", level, true);
+  return repaired;
+}
+
 // A repaired plot is still a screen plot: the graticule drawn over it, the level labels
 // beside it and the corrected reference level give the levels that tracing the plot with
 // the same attenuation gives.
@@ -418,6 +430,11 @@ std::vector<RefusedCase> RefusedCases() {
        {true, "10 dB"},
        TraceProblem::BadAttenuation,
        "the attenuation is no number below 1000 dB"},
+      {"attenuation_on_a_repaired_plot",
+       RepairedWithAttenuation(),
+       {true, "10"},
+       TraceProblem::CorrectedAlready,
+       "repaired already, its levels perhaps corrected: the attenuation would be added twice"},
       {"attenuation_too_large",
        capture,
        {true, "1000"},
@@ -444,6 +461,7 @@ TEST(TracePlot, RefusedPlotsStartFromReadablePlots) {
   EXPECT_EQ(TracePlot(PlotWith(PlainZeros()), {}).problem, TraceProblem::None);
   ScreenLayout span = Hp856x();
   EXPECT_EQ(TracePlot(PlotWith(span), {}).problem, TraceProblem::None);
+  EXPECT_EQ(TracePlot(RepairedWithAttenuation(), {}).problem, TraceProblem::None);
 }
 
 }  // namespace
