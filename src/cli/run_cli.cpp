@@ -680,6 +680,17 @@ std::string TraceRefusal(TraceProblem problem) {
   return why + "; nothing was written";
 }
 
+// The points whose fields the table leaves empty, told on the file's line, so that the
+// gaps are not taken for a fault of the table.
+std::string OffScreenNote(const TraceResult& traced) {
+  std::size_t count = 0;
+  for (const Trace& trace : traced.traces) {
+    for (const TracePoint& point : trace.points) count += point.off_screen != 0 ? 1 : 0;
+  }
+  if (count == 0) return "";
+  return " (" + std::to_string(count) + " points on the screen's top or bottom line: no level)";
+}
+
 // The trace of one plot as numbers, made whole in memory and then written as every output
 // is: through the safe write, never over the plot itself, and no more readable than it.
 void TraceOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& streams, std::size_t index,
@@ -740,7 +751,7 @@ void TraceOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& streams
       return;
     }
   }
-  result.done = ShownInput(name) + " -> " + ShownOutput(output);
+  result.done = ShownInput(name) + " -> " + ShownOutput(output) + OffScreenNote(traced);
 }
 
 // One file, whatever happens to it: a failure of any kind is this file's alone, so that

@@ -55,6 +55,10 @@ std::string Narrow() {
   return MakeScreenPlot(layout).text;
 }
 
+// The line of a plot of Narrow()'s shape, whose trace reaches the screen's top and bottom
+// line at eight points: their fields stay empty, and the line says so.
+const std::string kNarrowNote = " (8 points on the screen's top or bottom line: no level)";
+
 // What the table of `plot` holds: the library's own output for the plot as the file
 // layer reads it.
 TraceResult Traced(std::string plot, const std::string& attenuation = "") {
@@ -125,7 +129,7 @@ TEST(TraceRunTest, EachCommandLineWritesTheTablesItAsksFor) {
       {"the stem as pictures take it",
        {"trace", "NARROW.PLT", "sweep.plt"},
        "",
-       "[1/2] NARROW.PLT -> NARROW.csv\n[2/2] sweep.plt -> sweep.csv\n"
+       "[1/2] NARROW.PLT -> NARROW.csv" + kNarrowNote + "\n[2/2] sweep.plt -> sweep.csv\n"
        "done: 2 traced, 0 skipped, 0 failed\n",
        "",
        kExitDone,
@@ -161,14 +165,14 @@ TEST(TraceRunTest, EachCommandLineWritesTheTablesItAsksFor) {
       {"a name of -o without an ending",
        {"trace", "NARROW.PLT", "-onarrow"},
        "",
-       "NARROW.PLT -> narrow\n",
+       "NARROW.PLT -> narrow" + kNarrowNote + "\n",
        "",
        kExitDone,
        {{"narrow", narrow}}},
       {"into a folder",
        {"trace", "--output-dir", "out", "sweep.plt", "NARROW.PLT", "--format=JSON"},
        "",
-       "[1/2] sweep.plt -> out/sweep.json\n[2/2] NARROW.PLT -> out/NARROW.json\n"
+       "[1/2] sweep.plt -> out/sweep.json\n[2/2] NARROW.PLT -> out/NARROW.json" + kNarrowNote + "\n"
        "done: 2 traced, 0 skipped, 0 failed\n",
        "",
        kExitDone,
@@ -183,7 +187,7 @@ TEST(TraceRunTest, EachCommandLineWritesTheTablesItAsksFor) {
       {"standard input into a folder",
        {"trace", "-", "--output-dir", "out", "--format", "json"},
        Narrow(),
-       "standard input -> out/stdin.json\n",
+       "standard input -> out/stdin.json" + kNarrowNote + "\n",
        "",
        kExitDone,
        {{"out/stdin.json", Json(Narrow())}}},
@@ -219,7 +223,7 @@ TEST(TraceRunTest, EachCommandLineWritesTheTablesItAsksFor) {
       {"a batch goes on past what it cannot read",
        {"trace", "logo.plt", "sweep.plt", "missing.plt", "notes.txt", "NARROW.PLT"},
        "",
-       "[2/5] sweep.plt -> sweep.csv\n[5/5] NARROW.PLT -> NARROW.csv\n"
+       "[2/5] sweep.plt -> sweep.csv\n[5/5] NARROW.PLT -> NARROW.csv" + kNarrowNote + "\n"
        "done: 2 traced, 0 skipped, 3 failed\n",
        kSaid + "[1/5] logo.plt: no graticule frame with a trace in it; nothing was written\n" +
            kSaid + "[3/5] missing.plt: cannot be opened: no such file\n" + kSaid +
@@ -260,7 +264,7 @@ TEST(TraceRunTest, EachCommandLineWritesTheTablesItAsksFor) {
       {"an output onto another input",
        {"trace", "sweep.plt", "sweep.csv"},
        "",
-       "[2/2] sweep.csv -> sweep.csv.csv\ndone: 1 traced, 0 skipped, 1 failed\n",
+       "[2/2] sweep.csv -> sweep.csv.csv" + kNarrowNote + "\ndone: 1 traced, 0 skipped, 1 failed\n",
        kSaid + "[1/2] sweep.plt: its output sweep.csv would replace sweep.csv, an input of this "
                "run; skipped\n",
        kExitFileFailed,
