@@ -123,6 +123,10 @@ TraceResult TracePlot(std::string_view plot_text, const TraceSettings& settings)
     reading.stop_hz = labels.center->value + labels.span->value / 2;
   }
   // A span of zero is a sweep in time, whose axis holds no frequencies.
+  const bool zero_span = labels.start && labels.stop
+                             ? labels.start->value == labels.stop->value
+                             : labels.center && labels.span && labels.span->value == 0;
+  if (zero_span) return Refused(TraceProblem::ZeroSpan);
   if (!(reading.stop_hz > reading.start_hz)) return Refused(TraceProblem::NoFrequencyAxis);
 
   reading.divisions = graticule->divisions != 0 ? graticule->divisions
@@ -157,6 +161,8 @@ std::string_view TraceProblemText(TraceProblem problem) {
       return "a linear scale (levels in V or W), which is not traced yet";
     case TraceProblem::NoFrequencyAxis:
       return "no readable frequency axis";
+    case TraceProblem::ZeroSpan:
+      return "a span of zero (a sweep in time), whose axis holds no frequencies";
   }
   return "";
 }

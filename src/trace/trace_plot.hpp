@@ -36,7 +36,8 @@ enum class TraceProblem {
   NoTrace,          // a graticule with nothing drawn in it
   NoLevelAxis,      // no reference level, or no scale per division
   LinearScale,      // levels in volts or watts, which are not read yet
-  NoFrequencyAxis,  // no start and stop, nor centre and span; or a span of zero (time)
+  NoFrequencyAxis,  // no start and stop, nor centre and span, or a stop below the start
+  ZeroSpan,         // a span of zero: a sweep in time, whose axis holds no frequencies
 };
 
 struct TracePoint {
