@@ -129,8 +129,9 @@ TEST(TraceRunTest, EachCommandLineWritesTheTablesItAsksFor) {
       {"the stem as pictures take it",
        {"trace", "NARROW.PLT", "sweep.plt"},
        "",
-       "[1/2] NARROW.PLT -> NARROW.csv" + kNarrowNote + "\n[2/2] sweep.plt -> sweep.csv\n"
-       "done: 2 traced, 0 skipped, 0 failed\n",
+       "[1/2] NARROW.PLT -> NARROW.csv" + kNarrowNote +
+           "\n[2/2] sweep.plt -> sweep.csv\n"
+           "done: 2 traced, 0 skipped, 0 failed\n",
        "",
        kExitDone,
        {{"NARROW.csv", narrow}, {"sweep.csv", sweep}}},
@@ -172,8 +173,9 @@ TEST(TraceRunTest, EachCommandLineWritesTheTablesItAsksFor) {
       {"into a folder",
        {"trace", "--output-dir", "out", "sweep.plt", "NARROW.PLT", "--format=JSON"},
        "",
-       "[1/2] sweep.plt -> out/sweep.json\n[2/2] NARROW.PLT -> out/NARROW.json" + kNarrowNote + "\n"
-       "done: 2 traced, 0 skipped, 0 failed\n",
+       "[1/2] sweep.plt -> out/sweep.json\n[2/2] NARROW.PLT -> out/NARROW.json" + kNarrowNote +
+           "\n"
+           "done: 2 traced, 0 skipped, 0 failed\n",
        "",
        kExitDone,
        {{"out/sweep.json", Json(Sweep())}, {"out/NARROW.json", Json(Narrow())}}},
@@ -223,8 +225,9 @@ TEST(TraceRunTest, EachCommandLineWritesTheTablesItAsksFor) {
       {"a batch goes on past what it cannot read",
        {"trace", "logo.plt", "sweep.plt", "missing.plt", "notes.txt", "NARROW.PLT"},
        "",
-       "[2/5] sweep.plt -> sweep.csv\n[5/5] NARROW.PLT -> NARROW.csv" + kNarrowNote + "\n"
-       "done: 2 traced, 0 skipped, 3 failed\n",
+       "[2/5] sweep.plt -> sweep.csv\n[5/5] NARROW.PLT -> NARROW.csv" + kNarrowNote +
+           "\n"
+           "done: 2 traced, 0 skipped, 3 failed\n",
        kSaid + "[1/5] logo.plt: no graticule frame with a trace in it; nothing was written\n" +
            kSaid + "[3/5] missing.plt: cannot be opened: no such file\n" + kSaid +
            "[4/5] notes.txt: no HPGL plot\n",

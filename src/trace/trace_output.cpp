@@ -30,8 +30,7 @@ std::vector<Row> Rows(const std::vector<Trace>& traces) {
   };
   std::vector<Entry> entries;
   for (std::size_t t = 0; t < traces.size(); ++t) {
-    for (const TracePoint& p : traces[t].points)
-      entries.push_back({p.x, &p, t});
+    for (const TracePoint& p : traces[t].points) entries.push_back({p.x, &p, t});
   }
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry& a, const Entry& b) { return a.x < b.x; });

@@ -28,16 +28,16 @@ struct TraceSettings {
 // numbers would be made up from a default where the plot says nothing.
 enum class TraceProblem {
   None,
-  BadAttenuation,   // the attenuation is no number below 1000 dB
-  NotAPlot,         // no HPGL command at all
+  BadAttenuation,    // the attenuation is no number below 1000 dB
+  NotAPlot,          // no HPGL command at all
   CorrectedAlready,  // an attenuation asked for on an earlier output of the repair, whose
                      // levels may hold one already
-  NoFrame,          // no graticule
-  NoTrace,          // a graticule with nothing drawn in it
-  NoLevelAxis,      // no reference level, or no scale per division
-  LinearScale,      // levels in volts or watts, which are not read yet
-  NoFrequencyAxis,  // no start and stop, nor centre and span, or a stop below the start
-  ZeroSpan,         // a span of zero: a sweep in time, whose axis holds no frequencies
+  NoFrame,           // no graticule
+  NoTrace,           // a graticule with nothing drawn in it
+  NoLevelAxis,       // no reference level, or no scale per division
+  LinearScale,       // levels in volts or watts, which are not read yet
+  NoFrequencyAxis,   // no start and stop, nor centre and span, or a stop below the start
+  ZeroSpan,          // a span of zero: a sweep in time, whose axis holds no frequencies
 };
 
 struct TracePoint {
