@@ -44,10 +44,14 @@ std::string Chart(const std::string& csv) {
   std::string line;
   std::getline(lines, line);  // the header
   while (std::getline(lines, line)) {
+    // A point without a level (beyond the screen, or a trace that has none there) leaves
+    // its field empty, which the chart passes over rather than draw a made-up level.
     const std::size_t comma = line.find(',');
-    if (comma == std::string::npos || comma + 1 >= line.size()) continue;
+    if (comma == std::string::npos) continue;
+    const std::string field = line.substr(comma + 1, line.find(',', comma + 1) - comma - 1);
+    if (field.empty()) continue;
     hz.push_back(kurvolin::ParseReal(line.substr(0, comma)));
-    level.push_back(kurvolin::ParseReal(line.substr(comma + 1)));
+    level.push_back(kurvolin::ParseReal(field));
   }
   if (hz.size() < 2) return "";
   const double low_hz = hz.front(), high_hz = hz.back();
