@@ -94,7 +94,8 @@ TraceResult TracePlot(std::string_view plot_text, const TraceSettings& settings)
   if (!HoldsPlotCommand(plot_text)) return Refused(TraceProblem::NotAPlot);
   // The repair prints its corrected levels as the plot's own and keeps no word of the
   // attenuation it added, so a second one would be added to the first unseen.
-  if (settings.correct_levels && IsEarlierOutput(plot_text)) {
+  if (settings.correct_levels && AttenuationValue(settings.attenuation_text) != 0 &&
+      IsEarlierOutput(plot_text)) {
     return Refused(TraceProblem::CorrectedAlready);
   }
 

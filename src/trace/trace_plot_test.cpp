@@ -467,6 +467,8 @@ TEST(TracePlot, RefusedPlotsStartFromReadablePlots) {
   ScreenLayout span = Hp856x();
   EXPECT_EQ(TracePlot(PlotWith(span), {}).problem, TraceProblem::None);
   EXPECT_EQ(TracePlot(RepairedWithAttenuation(), {}).problem, TraceProblem::None);
+  // No attenuation adds nothing twice.
+  EXPECT_EQ(TracePlot(RepairedWithAttenuation(), {true, "0,0"}).problem, TraceProblem::None);
 }
 
 }  // namespace
