@@ -74,6 +74,30 @@ bool NamesSystemStream(const std::string& name) {
          kind.f_type == DEVPTS_SUPER_MAGIC;
 }
 
+namespace {
+
+// A stream has no length to read up to: it is read in blocks until its end, a failure, or
+// more than `most` bytes, which `result` tells.
+void ReadToEnd(int fd, std::string& bytes, std::size_t most, StreamRead& result) {
+  char block[65536];
+  while (true) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      result.problem = LastSystemProblem();
+      return;
+    }
+    if (got == 0) return;
+    if (bytes.size() + static_cast<std::size_t>(got) > most) {
+      result.too_long = true;
+      return;
+    }
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace
+
 StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts* facts,
                           std::size_t most) {
   StreamRead result;
@@ -94,21 +118,7 @@ StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts
     result.problem = FileProblem::Folder;
   } else {
     FactsOf(info, facts);
-    char block[65536];
-    while (true) {
-      const ssize_t got = ::read(fd, block, sizeof block);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        result.problem = LastSystemProblem();
-        break;
-      }
-      if (got == 0) break;
-      if (bytes.size() + static_cast<std::size_t>(got) > most) {
-        result.too_long = true;
-        break;
-      }
-      bytes.append(block, static_cast<std::size_t>(got));
-    }
+    ReadToEnd(fd, bytes, most, result);
   }
   ::close(fd);
   if (result.problem != FileProblem::None || result.too_long) bytes.clear();
@@ -140,21 +150,7 @@ StreamRead ReadStandardInputStream(std::string& bytes, std::size_t most) {
     return result;
   }
   result.opened = true;
-  char block[65536];
-  while (true) {
-    const ssize_t got = ::read(STDIN_FILENO, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      result.problem = LastSystemProblem();
-      break;
-    }
-    if (got == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(got) > most) {
-      result.too_long = true;
-      break;
-    }
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
+  ReadToEnd(STDIN_FILENO, bytes, most, result);
   if (result.problem != FileProblem::None || result.too_long) bytes.clear();
   return result;
 }

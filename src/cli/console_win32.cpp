@@ -90,6 +90,30 @@ bool NamesSystemStream(const std::string& name) {
   return !drive && !share;
 }
 
+namespace {
+
+// A stream has no length to read up to: it is read in blocks until its end, a failure, or
+// more than `most` bytes, which `result` tells.
+void ReadToEnd(HANDLE stream, std::string& bytes, std::size_t most, StreamRead& result) {
+  char block[65536];
+  while (true) {
+    DWORD got = 0;
+    if (!ReadFile(stream, block, sizeof block, &got, nullptr)) {
+      // The writer's end closed: the end of the stream.
+      if (GetLastError() != ERROR_BROKEN_PIPE) result.problem = LastSystemProblem();
+      return;
+    }
+    if (got == 0) return;
+    if (bytes.size() + got > most) {
+      result.too_long = true;
+      return;
+    }
+    bytes.append(block, got);
+  }
+}
+
+}  // namespace
+
 StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts* facts,
                           std::size_t most) {
   StreamRead result;
@@ -102,21 +126,7 @@ StreamRead ReadStreamFile(const std::string& name, std::string& bytes, FileFacts
   }
   result.opened = true;
   FactsOf(file, facts);
-  char block[65536];
-  while (true) {
-    DWORD got = 0;
-    if (!ReadFile(file, block, sizeof block, &got, nullptr)) {
-      // The writer's end closed: the end of the stream.
-      if (GetLastError() != ERROR_BROKEN_PIPE) result.problem = LastSystemProblem();
-      break;
-    }
-    if (got == 0) break;
-    if (bytes.size() + got > most) {
-      result.too_long = true;
-      break;
-    }
-    bytes.append(block, got);
-  }
+  ReadToEnd(file, bytes, most, result);
   CloseHandle(file);
   if (result.problem != FileProblem::None || result.too_long) bytes.clear();
   return result;
@@ -133,21 +143,7 @@ StreamRead ReadStandardInputStream(std::string& bytes, std::size_t most) {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   if (input == INVALID_HANDLE_VALUE || input == nullptr) return result;
   result.opened = true;
-  char block[65536];
-  while (true) {
-    DWORD got = 0;
-    if (!ReadFile(input, block, sizeof block, &got, nullptr)) {
-      // The writer's end closed: the end of the stream.
-      if (GetLastError() != ERROR_BROKEN_PIPE) result.problem = LastSystemProblem();
-      break;
-    }
-    if (got == 0) break;
-    if (bytes.size() + got > most) {
-      result.too_long = true;
-      break;
-    }
-    bytes.append(block, got);
-  }
+  ReadToEnd(input, bytes, most, result);
   if (result.problem != FileProblem::None || result.too_long) bytes.clear();
   return result;
 }
