@@ -122,14 +122,35 @@ TEST(TextLinesTest, ALoneLastUtf16ByteEndsTheLineItIsTakenIn) {
     std::string bytes;
     std::vector<std::string> lines;
   } cases[] = {
-      {"after a unit", "\xFF\xFE" "A\0B\0C"s, {"AB"}},
-      {"after a CR", "\xFF\xFE" "A\0\r\0C"s, {"A"}},
-      {"after a CR LF", "\xFF\xFE" "A\0\r\0\n\0C"s, {"A", ""}},
-      {"after an LF", "\xFF\xFE" "A\0\n\0C"s, {"A", ""}},
-      {"after a NUL", "\xFF\xFE" "A\0\0\0C"s, {"A", ""}},
+      {"after a unit",
+       "\xFF\xFE"
+       "A\0B\0C"s,
+       {"AB"}},
+      {"after a CR",
+       "\xFF\xFE"
+       "A\0\r\0C"s,
+       {"A"}},
+      {"after a CR LF",
+       "\xFF\xFE"
+       "A\0\r\0\n\0C"s,
+       {"A", ""}},
+      {"after an LF",
+       "\xFF\xFE"
+       "A\0\n\0C"s,
+       {"A", ""}},
+      {"after a NUL",
+       "\xFF\xFE"
+       "A\0\0\0C"s,
+       {"A", ""}},
       {"alone behind the mark", "\xFF\xFE\0"s, {""}},
-      {"after a CR LF, the byte a CR", "\xFF\xFE" "A\0\r\0\n\0\r"s, {"A", ""}},
-      {"after a CR, the byte an LF", "\xFF\xFE" "A\0\r\0\n"s, {"A"}},
+      {"after a CR LF, the byte a CR",
+       "\xFF\xFE"
+       "A\0\r\0\n\0\r"s,
+       {"A", ""}},
+      {"after a CR, the byte an LF",
+       "\xFF\xFE"
+       "A\0\r\0\n"s,
+       {"A"}},
   };
   for (const auto& c : cases) {
     // The premise: the file is one byte longer than its units.
