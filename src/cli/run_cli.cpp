@@ -96,6 +96,8 @@ std::string ReadBrokeOff(FileProblem problem) {
 }
 
 constexpr char kReplacesPlot[] = "the picture would replace the plot itself";
+constexpr char kTraceReplacesPlot[] =
+    "the trace would replace the plot itself; nothing was written";
 
 // A failure without a cause to name came from the system as the file was written.
 std::string CannotCreate(const std::string& name, FileProblem problem) {
@@ -568,50 +570,58 @@ void RepairOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
   result.done += ", " + ShownName(picture_name) + SkippedNote(picture);
 }
 
+// Reads the plot `name` whole for a command that makes its output in memory: a file
+// straight, what is no ordinary file (standard input, a pipe, a device) as it comes. Sets
+// `source` to what is known of the file read, or null. Empty when done, else why not.
+std::string ReadWholeInput(const CliRequest& request, RunStreams& streams, const std::string& name,
+                           StreamedPlot& plot, const FileFacts*& source) {
+  source = nullptr;
+  if (name == kStandardStream) {
+    std::string failed = ReadStandardInput(streams, plot);
+    source = plot.Source();
+    return failed;
+  }
+  const FileProblem read = ReadWholeFile(name, plot.bytes, &plot.facts);
+  if (read == FileProblem::NotRegular && !plot.facts.opened) {
+    if (OutputsBesideInputs(request.output)) return kNoPlaceBeside;
+    std::string failed = ReadStreamed(name, plot);
+    source = plot.Source();
+    return failed;
+  }
+  if (read != FileProblem::None) return plot.facts.opened ? ReadBrokeOff(read) : CannotOpen(read);
+  source = &plot.facts;
+  return "";
+}
+
+// What stops an output before its plot is read: the plot's own name, a file this run
+// wrote or reads, or no place beside a plot that is no ordinary file. Empty when nothing
+// does; `replaces_plot` is the line for the first.
+std::string OutputRefusal(const CliRequest& request, const RunFilesSeen& seen, std::size_t index,
+                          const std::string& output, const char* replaces_plot) {
+  const std::string& name = (*seen.inputs)[index];
+  if (!OutputToStandardOutput(request.output)) {
+    if (output == name) return replaces_plot;
+    std::string collision = Collision(seen, "output", output, index);
+    if (!collision.empty()) return collision;
+  }
+  if (OutputsBesideInputs(request.output) && NamesSystemStream(name)) return kNoPlaceBeside;
+  return "";
+}
+
 void RenderOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& streams,
                std::size_t index, FileResult& result) {
   const std::string& name = (*seen.inputs)[index];
-  const bool standard_input = name == kStandardStream;
   const bool to_standard_output = OutputToStandardOutput(request.output);
   const std::string picture_name =
       to_standard_output
           ? std::string()
           : PlacedOutput(request.output, PictureNameFor(NamingInputFor(name), request.format));
-  if (!to_standard_output) {
-    if (picture_name == name) {
-      result.failed = kReplacesPlot;
-      return;
-    }
-    result.failed = Collision(seen, "output", picture_name, index);
-    if (!result.failed.empty()) return;
-  }
-  if (OutputsBesideInputs(request.output) && NamesSystemStream(name)) {
-    result.failed = kNoPlaceBeside;
-    return;
-  }
+  result.failed = OutputRefusal(request, seen, index, picture_name, kReplacesPlot);
+  if (!result.failed.empty()) return;
   StreamedPlot plot;
   const FileFacts* source = nullptr;
-  if (standard_input) {
-    result.failed = ReadStandardInput(streams, plot);
-    if (!result.failed.empty()) return;
-    source = plot.Source();
-  } else {
-    const FileProblem read = ReadWholeFile(name, plot.bytes, &plot.facts);
-    if (read == FileProblem::NotRegular && !plot.facts.opened) {
-      if (OutputsBesideInputs(request.output)) {
-        result.failed = kNoPlaceBeside;
-        return;
-      }
-      result.failed = ReadStreamed(name, plot);
-      if (!result.failed.empty()) return;
-      source = plot.Source();
-    } else if (read != FileProblem::None) {
-      result.failed = plot.facts.opened ? ReadBrokeOff(read) : CannotOpen(read);
-      return;
-    } else {
-      source = &plot.facts;
-    }
-  }
+  result.failed = ReadWholeInput(request, streams, name, plot, source);
+  if (!result.failed.empty()) return;
   // Names that differ can still lead to one file: "TRACE.PNG" and "TRACE.png" on Windows.
   // Told before the drawing, which would be in vain; the replacement refuses the plot
   // itself too, should the name come to lead there meanwhile.
@@ -646,32 +656,6 @@ void RenderOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
 
 // --- trace --------------------------------------------------------------------------------
 
-constexpr char kTraceReplacesPlot[] =
-    "the trace would replace the plot itself; nothing was written";
-
-// Reads the plot `name` whole for a command that makes its output in memory: a file
-// straight, what is no ordinary file (standard input, a pipe, a device) as it comes. Sets
-// `source` to what is known of the file read, or null. Empty when done, else why not.
-std::string ReadWholeInput(const CliRequest& request, RunStreams& streams, const std::string& name,
-                           StreamedPlot& plot, const FileFacts*& source) {
-  source = nullptr;
-  if (name == kStandardStream) {
-    std::string failed = ReadStandardInput(streams, plot);
-    source = plot.Source();
-    return failed;
-  }
-  const FileProblem read = ReadWholeFile(name, plot.bytes, &plot.facts);
-  if (read == FileProblem::NotRegular && !plot.facts.opened) {
-    if (OutputsBesideInputs(request.output)) return kNoPlaceBeside;
-    std::string failed = ReadStreamed(name, plot);
-    source = plot.Source();
-    return failed;
-  }
-  if (read != FileProblem::None) return plot.facts.opened ? ReadBrokeOff(read) : CannotOpen(read);
-  source = &plot.facts;
-  return "";
-}
-
 // Why a plot gives no trace, as its line says it. A file without any HPGL command is
 // named as the repair names it.
 std::string TraceRefusal(TraceProblem problem) {
@@ -701,18 +685,8 @@ void TraceOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& streams
       to_standard_output
           ? std::string()
           : PlacedOutput(request.output, TraceNameFor(NamingInputFor(name), request.trace_format));
-  if (!to_standard_output) {
-    if (output == name) {
-      result.failed = kTraceReplacesPlot;
-      return;
-    }
-    result.failed = Collision(seen, "output", output, index);
-    if (!result.failed.empty()) return;
-  }
-  if (OutputsBesideInputs(request.output) && NamesSystemStream(name)) {
-    result.failed = kNoPlaceBeside;
-    return;
-  }
+  result.failed = OutputRefusal(request, seen, index, output, kTraceReplacesPlot);
+  if (!result.failed.empty()) return;
   StreamedPlot plot;
   const FileFacts* source = nullptr;
   result.failed = ReadWholeInput(request, streams, name, plot, source);
