@@ -91,11 +91,12 @@ TraceResult TracePlot(std::string_view plot_text, const TraceSettings& settings)
   if (settings.correct_levels && !IsAttenuationNumber(settings.attenuation_text)) {
     return Refused(TraceProblem::BadAttenuation);
   }
+  const double attenuation =
+      settings.correct_levels ? AttenuationValue(settings.attenuation_text) : 0.0;
   if (!HoldsPlotCommand(plot_text)) return Refused(TraceProblem::NotAPlot);
   // The repair prints its corrected levels as the plot's own and keeps no word of the
   // attenuation it added, so a second one would be added to the first unseen.
-  if (settings.correct_levels && AttenuationValue(settings.attenuation_text) != 0 &&
-      IsEarlierOutput(plot_text)) {
+  if (attenuation != 0 && IsEarlierOutput(plot_text)) {
     return Refused(TraceProblem::CorrectedAlready);
   }
 
@@ -135,8 +136,7 @@ TraceResult TracePlot(std::string_view plot_text, const TraceSettings& settings)
                                                 : kRowsOf8590;
   reading.reference_level = labels.reference->value;
   reading.scale_db = labels.scale->value;
-  reading.attenuation_db =
-      settings.correct_levels ? AttenuationValue(settings.attenuation_text) : 0.0;
+  reading.attenuation_db = attenuation;
   for (const TraceLine& line : lines) result.traces.push_back(Numbers(line, reading));
   return result;
 }
