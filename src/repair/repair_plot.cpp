@@ -159,14 +159,6 @@ RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& s
       ends, [&] { return OutputPathFor(InputName); }, settings);
 }
 
-RepairOutcome RepairPlotInto(const std::string& InputName, const std::string& OutputName,
-                             const RepairSettings& settings) {
-  RepairEnds ends;
-  ends.InputName = InputName;
-  return Guarded(
-      ends, [&] { return OutputName; }, settings);
-}
-
 RepairOutcome RepairPlotWith(const RepairEnds& ends, const RepairSettings& settings) {
   return Guarded(
       ends, [&] { return ends.OutputName; }, settings);

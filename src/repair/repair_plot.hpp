@@ -50,11 +50,6 @@ struct RepairOutcome {
 // Reads `InputName`, repairs it as `settings` ask and writes `<name>_neu.plt` beside it.
 RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& settings);
 
-// The same repair into `OutputName`, for a caller that has named the output already (as
-// OutputPathFor names it) to check it against other files first.
-RepairOutcome RepairPlotInto(const std::string& InputName, const std::string& OutputName,
-                             const RepairSettings& settings);
-
 // Where a repair takes its plot from and puts its output, for a caller with more ends than
 // two files: the command line reads pipes and devices, which cannot be read twice, and
 // writes to its standard output.
