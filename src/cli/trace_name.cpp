@@ -1,6 +1,5 @@
 #include "cli/trace_name.hpp"
 
-#include "files/path_parts.hpp"
 #include "repair/output_name.hpp"
 
 namespace kurvolin {
@@ -20,12 +19,7 @@ bool TraceFormatNamed(std::string_view name, TraceFormat* format) {
 }
 
 std::string TraceNameFor(std::string_view plot_name, TraceFormat format) {
-  // The same stem as the picture and the repaired plot, so that every output of one plot
-  // stands beside the others under one name.
-  std::string name = PathPart(plot_name) + OutputStemFor(plot_name);
-  name += '.';
-  name += TraceExtension(format);
-  return name;
+  return OutputPathWith(plot_name, TraceExtension(format));
 }
 
 }  // namespace kurvolin

@@ -47,4 +47,11 @@ std::string OutputPathFor(std::string_view InputName) {
   return PathPart(InputName) + OutputNameFor(InputName);
 }
 
+std::string OutputPathWith(std::string_view InputName, std::string_view extension) {
+  std::string name = PathPart(InputName) + OutputStemFor(InputName);
+  name += '.';
+  name += extension;
+  return name;
+}
+
 }  // namespace kurvolin

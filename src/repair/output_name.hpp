@@ -16,4 +16,9 @@ std::string OutputNameFor(std::string_view InputName);
 // The full output name: the input's folder followed by OutputNameFor.
 std::string OutputPathFor(std::string_view InputName);
 
+// The full name of another output of the plot (a picture, a table): the input's folder,
+// the stem, "." and `extension`, so that every output of one plot stands beside the others
+// under one name whatever the plot's ending.
+std::string OutputPathWith(std::string_view InputName, std::string_view extension);
+
 }  // namespace kurvolin

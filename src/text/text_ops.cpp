@@ -212,13 +212,14 @@ void ReplaceInPlace(std::string& text, const Pattern& pattern, std::string_view 
     // kFewBytes moves them at once where it reaches neither the bytes still to be read nor
     // the text's end. What it puts behind them is written over by what follows.
     const Offset gap = at - read;
-    if (write == read) {
-    } else if (gap <= kFewBytes && read - write >= kFewBytes && text.size() - read >= kFewBytes) {
-      char block[kFewBytes];
-      std::memcpy(block, bytes + read, kFewBytes);
-      std::memcpy(bytes + write, block, kFewBytes);
-    } else {
-      std::memmove(bytes + write, bytes + read, gap);
+    if (write != read) {
+      if (gap <= kFewBytes && read - write >= kFewBytes && text.size() - read >= kFewBytes) {
+        char block[kFewBytes];
+        std::memcpy(block, bytes + read, kFewBytes);
+        std::memcpy(bytes + write, block, kFewBytes);
+      } else {
+        std::memmove(bytes + write, bytes + read, gap);
+      }
     }
     write += gap;
     if (!replacement.empty()) std::memcpy(bytes + write, replacement.data(), replacement.size());
