@@ -21,10 +21,10 @@
 
 #include "files/read_file.hpp"
 #include "files/replace_file.hpp"
-#include "files/replace_file_test_fixture.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/platform_skips.hpp"
+#include "testing/replacement_fixture.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {

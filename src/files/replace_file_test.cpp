@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "files/replace_file_test_fixture.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/platform_skips.hpp"
+#include "testing/replacement_fixture.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {
