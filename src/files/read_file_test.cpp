@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "testing/faulty_os_files.hpp"
@@ -43,6 +46,23 @@ TEST(ReadFileTest, ReadsEveryByteAsItStandsAndTellsWhoTheFileIs) {
     EXPECT_EQ(facts.device, identity.device);
     EXPECT_EQ(facts.file, identity.file);
     EXPECT_EQ(facts.permissions, HasPosixModes() ? 0640u : 0666u);
+  }
+}
+
+// Only the permission bits: an output made private after a set-user-id or sticky file must
+// not become one.
+TEST(ReadFileTest, TellsOnlyThePermissionBits) {
+  KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
+  TempFolder folder;
+  const std::string name = folder / "plot.plt";
+  WriteWholeFile(name, "IN;");
+  for (const unsigned mode : {04755u, 01644u}) {
+    ASSERT_EQ(::chmod(name.c_str(), mode), 0);
+    ASSERT_EQ(ModeOf(name), mode) << "the premise: the file has the bit";
+    std::string got;
+    FileFacts facts;
+    ASSERT_EQ(ReadWholeFile(name, got, &facts), FileProblem::None);
+    EXPECT_EQ(facts.permissions, mode & 0777) << std::oct << mode;
   }
 }
 
@@ -105,43 +125,119 @@ TEST(ReadFileTest, ANameThatIsNoRegularFileSaysWhy) {
   }
 }
 
+// Changes the file just before the nth read, as another program might meanwhile. No read
+// hands out more than 4096 bytes, as a pipe or a network file system may, so that a change
+// can come in the middle of the read as well as before its first or its last read.
+class ChangingFile : public ReadsInPieces {
+ public:
+  ChangingFile(int nth, std::function<void()> change)
+      : ReadsInPieces(4096), nth_(nth), change_(std::move(change)) {}
+  FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
+    if (++reads == nth_ && change_) change_();
+    return ReadsInPieces::Read(handle, bytes, size, got);
+  }
+  int reads = 0;
+
+ private:
+  int nth_;
+  std::function<void()> change_;
+};
+
+void Append(const std::string& name, const std::string& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::app);
+  out << bytes;
+  out.close();
+  ASSERT_FALSE(out.fail()) << name;
+}
+
 // What another program may do to a file while it is read: the bytes then are no one file.
 TEST(ReadFileTest, AFileThatChangesWhileReadIsChanged) {
   KURVOLIN_SKIP_UNLESS_POSIX("Windows lets no one write, move or remove a file read here");
   TempFolder folder;
   const std::string name = folder / "plot.plt";
   const std::string other = folder / "other.plt";
+  // Read 4096, 4096, 4096 and 100 bytes, and a last time to find the end.
+  constexpr std::size_t kSize = 3 * 4096 + 100;
+  const std::string bytes(kSize, 'a');
   struct Case {
     const char* what;
+    int before_read;
     std::function<void()> change;
   };
   const Case cases[] = {
-      {"grows", [&] { ASSERT_EQ(::truncate(name.c_str(), 6000), 0); }},
-      {"shrinks", [&] { ASSERT_EQ(::truncate(name.c_str(), 100), 0); }},
-      {"is rewritten at its length",
+      {"grows", 1, [&] { ASSERT_EQ(::truncate(name.c_str(), kSize + 1000), 0); }},
+      {"grows by one byte", 1, [&] { Append(name, "x"); }},
+      {"grows in the middle of the read", 2, [&] { Append(name, std::string(5000, 'x')); }},
+      {"grows by a mark just before its end is found", 5, [&] { Append(name, "\xFF\xFE"); }},
+      {"shrinks", 1, [&] { ASSERT_EQ(::truncate(name.c_str(), 100), 0); }},
+      {"shrinks before its last bytes", 4,
+       [&] { ASSERT_EQ(::truncate(name.c_str(), 3 * 4096 + 10), 0); }},
+      // Later than a coarse clock's tick, as a change by hand would be.
+      {"is rewritten at its length", 1,
        [&] {
-         // Later than a coarse clock's tick, as a change by hand would be.
          std::this_thread::sleep_for(std::chrono::milliseconds(20));
-         WriteWholeFile(name, std::string(5000, 'b'));
+         WriteWholeFile(name, std::string(kSize, 'b'));
        }},
-      {"is replaced under its name",
+      {"has one byte rewritten in the middle of the read", 2,
        [&] {
-         WriteWholeFile(other, std::string(5000, 'a'));
+         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+         std::string changed = bytes;
+         changed[5] = '#';
+         WriteWholeFile(name, changed);
+       }},
+      {"is rewritten with the same bytes", 1,
+       [&] {
+         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+         WriteWholeFile(name, bytes);
+       }},
+      {"is replaced under its name by a file of the same bytes", 1,
+       [&] {
+         WriteWholeFile(other, bytes);
          ASSERT_EQ(::rename(other.c_str(), name.c_str()), 0);
        }},
-      {"is removed", [&] { ASSERT_EQ(::unlink(name.c_str()), 0); }},
-      {"is made private", [&] { ASSERT_EQ(::chmod(name.c_str(), 0600), 0); }},
+      {"is removed", 1, [&] { ASSERT_EQ(::unlink(name.c_str()), 0); }},
+      {"is made private", 1, [&] { ASSERT_EQ(::chmod(name.c_str(), 0600), 0); }},
   };
   for (const Case& c : cases) {
-    WriteWholeFile(name, std::string(5000, 'a'));
+    SCOPED_TRACE(c.what);
+    WriteWholeFile(name, bytes);
     ASSERT_EQ(::chmod(name.c_str(), 0644), 0);
-    ActingOsFiles os(OsCall::Read, c.change);
+    ChangingFile os(c.before_read, c.change);
     ScopedOsFiles scope(os);
     std::string got;
-    EXPECT_EQ(ReadWholeFile(name, got, nullptr), FileProblem::Changed) << c.what;
-    EXPECT_TRUE(os.acted()) << c.what;
-    EXPECT_EQ(got, "") << c.what;
+    EXPECT_EQ(ReadWholeFile(name, got, nullptr), FileProblem::Changed);
+    EXPECT_GE(os.reads, c.before_read) << "the change never came";
+    EXPECT_EQ(got, "");
   }
+  // The premise: left alone, the same file is read in five reads, whole.
+  WriteWholeFile(name, bytes);
+  ChangingFile os(0, nullptr);
+  ScopedOsFiles scope(os);
+  std::string got;
+  EXPECT_EQ(ReadWholeFile(name, got, nullptr), FileProblem::None);
+  EXPECT_EQ(os.reads, 5);
+  EXPECT_TRUE(got == bytes);
+}
+
+// A regular file that never ends, as some special file systems offer one: read one byte
+// beyond its length, which shows that it did not end, and no further.
+TEST(ReadFileTest, AFileWithoutEndIsChangedOneByteBeyondItsLength) {
+  TempFolder folder;
+  WriteWholeFile(folder / "plot.plt", std::string(10000, 'x'));
+  struct Endless : FaultyOsFiles {
+    FileProblem Read(OsHandle, char* bytes, std::size_t size, std::size_t* got) override {
+      std::fill(bytes, bytes + size, 'x');
+      handed += size;
+      *got = size;
+      return FileProblem::None;
+    }
+    std::uint64_t handed = 0;
+  } os;
+  ScopedOsFiles scope(os);
+  std::string got;
+  EXPECT_EQ(ReadWholeFile(folder / "plot.plt", got, nullptr), FileProblem::Changed);
+  EXPECT_EQ(os.handed, 10001u);
+  EXPECT_EQ(got, "");
 }
 
 // The calls of one read in their order, each made to fail with each cause: the read gives

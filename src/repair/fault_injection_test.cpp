@@ -22,7 +22,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -540,38 +539,6 @@ INSTANTIATE_TEST_SUITE_P(Plots, FaultSweepTest, ::testing::ValuesIn(Scenarios())
                          [](const ::testing::TestParamInfo<Scenario>& info) {
                            return info.param.name;
                          });
-
-// An input that grows while it is read is no one file: nothing is written, and the cause
-// says why. Where the system lets nobody write a file that is open for reading (Windows),
-// the run reads it whole instead.
-TEST(ChangingInputTest, AnInputThatGrowsWhileReadIsNamedSo) {
-  TempFolder folder;
-  const std::string input = folder / "trace.plt";
-  const std::string plot = kReferenceIn + "\r\n" + kTrace + "\r\n";
-  WriteWholeFile(input, plot);
-  WriteWholeFile(folder / "trace_neu.plt", kEarlier);
-  bool grown = false;
-  ActingOsFiles growing(OsCall::Read, [&input, &grown] {
-    std::ofstream out(input, std::ios::binary | std::ios::app);
-    out << kTrace << "\r\n";
-    out.close();
-    grown = !out.fail();
-  });
-  RepairOutcome outcome;
-  {
-    ScopedOsFiles scope(growing);
-    outcome = RepairPlotAt(input, kSettings);
-  }
-  ASSERT_TRUE(growing.acted());
-  if (!grown) {
-    EXPECT_EQ(outcome.status, RepairStatus::Written);
-    GTEST_SKIP() << "no file that is being read can be written here";
-  }
-  EXPECT_EQ(outcome.status, RepairStatus::InputReadFailed);
-  EXPECT_EQ(outcome.problem, FileProblem::Changed);
-  EXPECT_EQ(ReadWholeFile(folder / "trace_neu.plt"), kEarlier);
-  EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
-}
 
 // --- Inputs that cannot be opened --------------------------------------------------------
 

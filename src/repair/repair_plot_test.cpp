@@ -268,26 +268,6 @@ class ReplaceOutputTest : public ::testing::Test {
   const std::string output = folder / "trace_neu.plt";
 };
 
-TEST_F(ReplaceOutputTest, NewOutputGetsUsualPermissions) {
-  KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
-  const mode_t previous = ::umask(027);
-  const RepairOutcome outcome = Repair();
-  ::umask(previous);
-  ASSERT_EQ(outcome.status, RepairStatus::Written);
-  EXPECT_EQ(ReadWholeFile(output), kOutput);
-  EXPECT_EQ(ModeOf(output), 0640u);
-}
-
-TEST_F(ReplaceOutputTest, ReplacesEarlierOutputKeepingItsPermissions) {
-  KURVOLIN_SKIP_UNLESS_POSIX("permission bits beyond a read-only flag");
-  WriteWholeFile(output, "earlier output, longer than the new one would be if it were kept");
-  fs::permissions(output, fs::perms(0604), fs::perm_options::replace);
-  ASSERT_EQ(Repair().status, RepairStatus::Written);
-  EXPECT_EQ(ReadWholeFile(output), kOutput);
-  EXPECT_EQ(ModeOf(output), 0604u);
-  EXPECT_EQ(ReadWholeFile(input), kInput);
-}
-
 // The move that puts the output in place ignores the mode of the file it replaces, and
 // root may write anywhere; the refusal has to come from the mode itself.
 TEST_F(ReplaceOutputTest, RefusesReadOnlyOutput) {

@@ -1,19 +1,18 @@
-// A repair's output against its input: as private as the input, and never made from an
-// input that changed while it was read.
-#include <fcntl.h>
+// A repair's output against its input: as private as the input, never made from an input
+// that changed while it was read, named after the whole name and written beside the plot
+// that was read. The file layer's tests hold the rules' every case; these show that the
+// repair hands its input to them.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
-#include <thread>
+#include <string_view>
+#include <utility>
 
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
@@ -40,61 +39,16 @@ class SafeWriteTest : public ::testing::Test {
   mode_t umask_ = 0;
 };
 
-TEST_F(SafeWriteTest, ANewOutputIsAsPrivateAsItsInput) {
-  struct Case {
-    unsigned input;
-    mode_t mask;
-    unsigned output;
-  };
-  const Case cases[] = {
-      {0600, 022, 0600},
-      {0644, 022, 0644},
-      {0640, 022, 0640},
-      {0666, 022, 0644},
-      {0644, 077, 0600},
-      {0664, 002, 0664},
-      // The owner may always write the copy, so that the next run can replace it.
-      {0444, 022, 0644},
-      {0400, 022, 0600},
-      // Only permission bits: no set-user-id or sticky bit reaches the copy.
-      {04755, 022, 0755},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::oct << "input " << c.input << ", umask " << c.mask);
-    fs::remove(output_);
-    WriteWholeFile(input_, "IN;PA0,0;" + std::string(kAnnotations) + "\r\n");
-    ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
-    ::umask(c.mask);
-    ASSERT_EQ(RepairPlotAt(input_, Uncorrected()).status, RepairStatus::Written);
-    EXPECT_EQ(ModeOf(output_), c.output);
-    ::chmod(input_.c_str(), 0644);
-  }
-}
-
-// A plot made private after an earlier repair takes its repair's next output with it, and
-// one that grants more than its output does leaves the output as narrow as it was.
-TEST_F(SafeWriteTest, AnEarlierOutputKeepsItsModeAsFarAsTheInputGrantsIt) {
-  struct Case {
-    unsigned input;
-    unsigned earlier;
-    unsigned output;
-  };
-  const Case cases[] = {
-      {0600, 0664, 0600}, {0640, 0664, 0640}, {0644, 0664, 0644}, {0640, 0604, 0600},
-      {0666, 0600, 0600}, {0444, 0644, 0644}, {0400, 0660, 0600},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << std::oct << "input " << c.input << ", earlier " << c.earlier);
-    WriteWholeFile(input_, "IN;" + std::string(kAnnotations) + "\r\n");
-    ASSERT_EQ(::chmod(input_.c_str(), c.input), 0);
-    WriteWholeFile(output_, kEarlier);
-    ASSERT_EQ(::chmod(output_.c_str(), c.earlier), 0);
-    ASSERT_EQ(RepairPlotAt(input_, Uncorrected()).status, RepairStatus::Written);
-    EXPECT_EQ(ModeOf(output_), c.output);
-    EXPECT_NE(ReadWholeFile(output_), kEarlier);
-    ::chmod(input_.c_str(), 0644);
-  }
+// The input's permissions are the model of its output's: a private plot keeps its repair
+// private, over an earlier output that granted more.
+TEST_F(SafeWriteTest, TheOutputIsAsPrivateAsItsInput) {
+  WriteWholeFile(input_, "IN;" + std::string(kAnnotations) + "\r\n");
+  ASSERT_EQ(::chmod(input_.c_str(), 0600), 0);
+  WriteWholeFile(output_, kEarlier);
+  ASSERT_EQ(::chmod(output_.c_str(), 0664), 0);
+  ASSERT_EQ(RepairPlotAt(input_, Uncorrected()).status, RepairStatus::Written);
+  EXPECT_EQ(ModeOf(output_), 0600u);
+  EXPECT_NE(ReadWholeFile(output_), kEarlier);
 }
 
 // An input of several buffers' length, with an annotation the repair edits.
@@ -122,103 +76,35 @@ class ChangingInput : public ReadsInPieces {
   std::function<void()> change_;
 };
 
-struct Change {
-  const char* what;
-  // The input of 12388 bytes is read 4096, 4096, 4096, 100 and 0 bytes.
-  int before_read;
-  std::function<void(const std::string& input)> change;
-};
-
-// A clock that ticks in milliseconds gives writes within one tick the same time; a change
-// by hand comes later than that.
-void LaterThanATick() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
-
-void Append(const std::string& name, const std::string& bytes) {
-  const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  ::close(fd);
-}
-
+// An input that changes in the middle of its read is a read that failed for that reason,
+// and the earlier output stays.
 TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
   const std::string input = LongInput();
-  const Change changes[] = {
-      {"truncated", 1,
-       [](const std::string& name) { ASSERT_EQ(::truncate(name.c_str(), 1000), 0); }},
-      {"truncated before the last bytes", 4,
-       [](const std::string& name) { ASSERT_EQ(::truncate(name.c_str(), 3 * 4096 + 10), 0); }},
-      {"grown", 2, [](const std::string& name) { Append(name, std::string(5000, 'x')); }},
-      {"grown by a mark at the end", 5, [](const std::string& name) { Append(name, "\xFF\xFE"); }},
-      {"grown by one byte before the first read", 1,
-       [](const std::string& name) { Append(name, "x"); }},
-      {"replaced by a file of the same bytes", 1,
-       [](const std::string& name) {
-         const std::string copy = name + ".new";
-         fs::copy_file(name, copy);
-         fs::rename(copy, name);
-       }},
-      {"rewritten in place at the same length", 2,
-       [](const std::string& name) {
-         LaterThanATick();
-         std::string bytes = ReadWholeFile(name);
-         bytes[5] = '#';
-         WriteWholeFile(name, bytes);
-       }},
-      {"rewritten in place with the same bytes", 1,
-       [](const std::string& name) {
-         LaterThanATick();
-         WriteWholeFile(name, ReadWholeFile(name));
-       }},
-  };
-  for (const Change& c : changes) {
-    SCOPED_TRACE(c.what);
-    WriteWholeFile(input_, input);
-    WriteWholeFile(output_, kEarlier);
-    ChangingInput os(c.before_read, [&] { c.change(input_); });
-    RepairOutcome outcome;
-    {
-      ScopedOsFiles scope(os);
-      outcome = RepairPlotAt(input_, CorrectedBy("10"));
-    }
-    ASSERT_GE(os.reads, c.before_read);
-    EXPECT_EQ(outcome.status, RepairStatus::InputReadFailed);
-    EXPECT_EQ(outcome.problem, FileProblem::Changed);
-    EXPECT_EQ(ReadWholeFile(output_), kEarlier);
-    EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
+  WriteWholeFile(input_, input);
+  WriteWholeFile(output_, kEarlier);
+  ChangingInput os(2, [&] {
+    std::ofstream out(input_, std::ios::binary | std::ios::app);
+    out << std::string(5000, 'x');
+  });
+  RepairOutcome outcome;
+  {
+    ScopedOsFiles scope(os);
+    outcome = RepairPlotAt(input_, CorrectedBy("10"));
   }
+  ASSERT_GE(os.reads, 2);
+  EXPECT_EQ(outcome.status, RepairStatus::InputReadFailed);
+  EXPECT_EQ(outcome.problem, FileProblem::Changed);
+  EXPECT_EQ(ReadWholeFile(output_), kEarlier);
+  EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
   // The premise: left alone, the same input is read in five reads and written.
   WriteWholeFile(input_, input);
-  ChangingInput os(0, nullptr);
+  ChangingInput unchanged(0, nullptr);
   {
-    ScopedOsFiles scope(os);
+    ScopedOsFiles scope(unchanged);
     EXPECT_EQ(RepairPlotAt(input_, CorrectedBy("10")).status, RepairStatus::Written);
   }
-  EXPECT_EQ(os.reads, 5);
+  EXPECT_EQ(unchanged.reads, 5);
   EXPECT_NE(ReadWholeFile(output_), kEarlier);
-}
-
-TEST_F(SafeWriteTest, AnInputWithoutEndIsReadOneByteBeyondItsLength) {
-  // A regular file that never ends, as some special file systems offer one.
-  struct Endless : FaultyOsFiles {
-    FileProblem Read(OsHandle, char* bytes, std::size_t size, std::size_t* got) override {
-      std::fill(bytes, bytes + size, 'x');
-      handed += size;
-      *got = size;
-      return FileProblem::None;
-    }
-    std::uint64_t handed = 0;
-  } os;
-  WriteWholeFile(input_, std::string(10000, 'x'));
-  WriteWholeFile(output_, kEarlier);
-  {
-    ScopedOsFiles scope(os);
-    const RepairOutcome outcome = RepairPlotAt(input_, Uncorrected());
-    EXPECT_EQ(outcome.status, RepairStatus::InputReadFailed);
-    EXPECT_EQ(outcome.problem, FileProblem::Changed);
-  }
-  // The file yields its length and one byte more, which shows that it did not end.
-  EXPECT_EQ(os.handed, 10001u);
-  EXPECT_EQ(ReadWholeFile(output_), kEarlier);
 }
 
 // The smallest screen the repair writes: one that prints its reference level and scale.

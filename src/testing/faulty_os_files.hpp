@@ -1,6 +1,7 @@
 // For tests: the platform's file calls, with chosen ones made to fail.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -162,6 +163,20 @@ class ActingOsFiles : public FaultyOsFiles {
   OsCall call_;
   std::function<void()> act_;
   bool acted_ = false;
+};
+
+// The platform's calls, except that no read hands out more than `most` bytes, as a pipe or
+// a network file system may: a whole file then takes several reads, and a test can make
+// one in the middle fail, or change the file before it.
+class ReadsInPieces : public FaultyOsFiles {
+ public:
+  explicit ReadsInPieces(std::size_t most) : most_(most) {}
+  FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
+    return FaultyOsFiles::Read(handle, bytes, std::min(size, most_), got);
+  }
+
+ private:
+  std::size_t most_;
 };
 
 // Puts an OsFiles in force for the life of a scope.

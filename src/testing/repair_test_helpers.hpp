@@ -32,18 +32,4 @@ inline std::string Repeated(std::string_view unit, std::size_t times) {
   return text;
 }
 
-// The platform's calls, except that no read hands out more than `most` bytes, as a pipe or
-// a network file system may: a whole file then takes several reads, and a test can make
-// one in the middle fail, or change the file before it.
-class ReadsInPieces : public FaultyOsFiles {
- public:
-  explicit ReadsInPieces(std::size_t most) : most_(most) {}
-  FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
-    return FaultyOsFiles::Read(handle, bytes, std::min(size, most_), got);
-  }
-
- private:
-  std::size_t most_;
-};
-
 }  // namespace kurvolin

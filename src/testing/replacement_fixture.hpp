@@ -23,16 +23,21 @@ namespace kurvolin {
 enum class Earlier { Own, Others, None };
 
 // The permissions of an output against those of its input, the umask, and the earlier
-// output it replaces: the writer's own of 0660 (its bits kept, as far as the input grants
-// them), another user's planted for all to read and write (0666, no model at all), or none.
+// output it replaces: the writer's own, of 0660 unless the case says otherwise (its bits
+// kept, as far as the input grants them), another user's planted for all to read and write
+// (0666, no model at all), or none.
 struct ModeCase {
   unsigned input;
   mode_t mask;
   Earlier earlier;
   unsigned output;
+  unsigned own_earlier_mode = 0660;
 };
-inline constexpr unsigned kOwnEarlierMode = 0660;
 inline constexpr unsigned kOthersEarlierMode = 0666;
+
+inline unsigned EarlierMode(const ModeCase& c) {
+  return c.earlier == Earlier::Own ? c.own_earlier_mode : kOthersEarlierMode;
+}
 
 inline std::vector<ModeCase> ModeCases() {
   using enum Earlier;
@@ -54,7 +59,23 @@ inline std::vector<ModeCase> ModeCases() {
           {0640, 077, None, 0600},
           {0644, 077, Own, 0640},
           {0644, 077, Others, 0600},
-          {0644, 077, None, 0600}};
+          {0644, 077, None, 0600},
+          {0644, 027, None, 0640},
+          {0666, 022, None, 0644},
+          {0664, 002, None, 0664},
+          // The owner may always write the output, so that the next run can replace it.
+          {0444, 022, None, 0644},
+          {0400, 022, None, 0600},
+          {0444, 022, Own, 0644, 0644},
+          {0400, 022, Own, 0600, 0660},
+          // An input made private after an earlier output takes the next output with it, and
+          // one that grants more than the earlier output leaves the output as narrow as it was.
+          {0600, 022, Own, 0600, 0664},
+          {0640, 022, Own, 0640, 0664},
+          {0644, 022, Own, 0644, 0664},
+          {0640, 022, Own, 0600, 0604},
+          {0644, 022, Own, 0604, 0604},
+          {0666, 022, Own, 0600, 0600}};
 }
 
 inline const char* EarlierName(Earlier earlier) {
@@ -128,15 +149,15 @@ class ReplacementFixture : public testing::Test {
   void ExpectModeTable(FaultyOsFiles& others_os, MakeOthers make_others) {
     for (const ModeCase& c : ModeCases()) {
       for (const char* file : {"trace_neu.plt", "trace_neu.png"}) {
-        SCOPED_TRACE(testing::Message() << file << std::oct << ": input " << c.input << ", umask "
-                                        << c.mask << ", earlier output " << EarlierName(c.earlier));
+        SCOPED_TRACE(testing::Message()
+                     << file << std::oct << ": input " << c.input << ", umask " << c.mask
+                     << ", earlier output " << EarlierName(c.earlier) << " " << EarlierMode(c));
         const std::string name = folder_ / file;
         std::filesystem::remove(name);
         if (c.earlier != Earlier::None) {
           WriteWholeFile(name, "earlier");
-          const bool own = c.earlier == Earlier::Own;
-          ASSERT_EQ(::chmod(name.c_str(), own ? kOwnEarlierMode : kOthersEarlierMode), 0);
-          if (!own) make_others(name);
+          ASSERT_EQ(::chmod(name.c_str(), EarlierMode(c)), 0);
+          if (c.earlier == Earlier::Others) make_others(name);
         }
         ::umask(c.mask);
         FaultyOsFiles plain;
