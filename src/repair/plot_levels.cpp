@@ -92,22 +92,22 @@ std::int64_t ScaleAt(std::string_view text, std::size_t word) {
 
 }  // namespace
 
-PlotLevels ReadPlotLevels(std::string_view PlotText) {
+PlotLevels ReadPlotLevels(std::string_view plot_text) {
   PlotLevels levels;
-  const std::size_t reference = PlotText.find(kReferenceWord);
+  const std::size_t reference = plot_text.find(kReferenceWord);
   if (reference == std::string_view::npos) return levels;
-  const std::size_t unit = ReferenceUnitAt(PlotText, reference);
+  const std::size_t unit = ReferenceUnitAt(plot_text, reference);
   if (unit == std::string_view::npos) return levels;
   // The value as the correction finds it again: from four characters behind "REF", the
   // further spaces in front of it included, to its unit.
-  levels.ReferencePosition = static_cast<TextPos>(reference + 1);
+  levels.reference_position = static_cast<TextPos>(reference + 1);
   const std::size_t value = reference + static_cast<std::size_t>(kAnnotationValueOffset);
-  levels.ReferenceText = TrimRight(std::string(PlotText.substr(value, unit - value)));
+  levels.reference_text = TrimRight(std::string(plot_text.substr(value, unit - value)));
 
   levels.found = LevelsFound::NoScale;
-  const std::size_t scale = PlotText.find(kScaleWord);
+  const std::size_t scale = plot_text.find(kScaleWord);
   if (scale == std::string_view::npos) return levels;
-  levels.ScaleStep = ScaleAt(PlotText, scale);
+  levels.ScaleStep = ScaleAt(plot_text, scale);
   if (levels.ScaleStep > 0) levels.found = LevelsFound::Both;
   return levels;
 }
