@@ -125,24 +125,6 @@ TEST(ReadFileTest, ANameThatIsNoRegularFileSaysWhy) {
   }
 }
 
-// Changes the file just before the nth read, as another program might meanwhile. No read
-// hands out more than 4096 bytes, as a pipe or a network file system may, so that a change
-// can come in the middle of the read as well as before its first or its last read.
-class ChangingFile : public ReadsInPieces {
- public:
-  ChangingFile(int nth, std::function<void()> change)
-      : ReadsInPieces(4096), nth_(nth), change_(std::move(change)) {}
-  FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
-    if (++reads == nth_ && change_) change_();
-    return ReadsInPieces::Read(handle, bytes, size, got);
-  }
-  int reads = 0;
-
- private:
-  int nth_;
-  std::function<void()> change_;
-};
-
 void Append(const std::string& name, const std::string& bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::app);
   out << bytes;

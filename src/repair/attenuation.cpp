@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "text/characters.hpp"
 #include "text/numbers.hpp"
 #include "text/text_ops.hpp"
 
@@ -19,27 +20,20 @@ constexpr std::string_view kDecimalPoint = ".";
 // the text: "999.99999" is below it as typed, yet adds 1000.0.
 constexpr float kTooLarge = 1000.0f;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::size_t Skip(std::string_view text, std::size_t at, bool (*is)(char)) {
-  while (at < text.size() && is(text[at])) ++at;
-  return at;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsDecimalNumber(std::string_view text) {
-  std::size_t at = Skip(text, 0, IsBlank);
+  std::size_t at = SkipWhile(text, 0, IsBlank);
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
   const std::size_t digits = at;
-  at = Skip(text, at, IsDigit);
+  at = SkipWhile(text, at, IsAsciiDigit);
   if (at == digits) return false;
   if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
     const std::size_t decimals = ++at;
-    at = Skip(text, at, IsDigit);
+    at = SkipWhile(text, at, IsAsciiDigit);
     if (at == decimals) return false;
   }
-  return Skip(text, at, IsBlank) == text.size();
+  return SkipWhile(text, at, IsBlank) == text.size();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "text/characters.hpp"
 #include "text/numbers.hpp"
 
 namespace kurvolin {
@@ -40,8 +41,6 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool ReadText(std::string_view text, std::size_t& at, std::string_view expected) {
   if (!text.substr(at).starts_with(expected)) return false;
   at += expected.size();
@@ -51,7 +50,7 @@ bool ReadText(std::string_view text, std::size_t& at, std::string_view expected)
 bool ReadCoordinate(std::string_view text, std::size_t& at, std::int64_t& value) {
   std::size_t digits = 0;
   value = 0;
-  for (; at < text.size() && IsDigit(text[at]); ++at) {
+  for (; at < text.size() && IsAsciiDigit(text[at]); ++at) {
     if (++digits > kMostCoordinateDigits) return false;
     value = value * 10 + (text[at] - '0');
   }

@@ -6,6 +6,7 @@
 #include "repair/output_name.hpp"
 
 #include "files/path_parts.hpp"
+#include "text/characters.hpp"
 
 namespace kurvolin {
 
@@ -14,14 +15,12 @@ namespace {
 constexpr std::string_view kPlotEndings[] = {".plt", ".hpgl", ".hpg", ".hgl"};
 constexpr std::string_view kOutputSuffix = "_neu.plt";
 
-char InLowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Windows keeps the case a user typed but finds the file in any: TRACE.PLT is a plot too.
 bool EndsWithInAnyCase(std::string_view name, std::string_view ending) {
   if (name.size() < ending.size()) return false;
   const std::string_view tail = name.substr(name.size() - ending.size());
   for (std::size_t i = 0; i < ending.size(); ++i) {
-    if (InLowerCase(tail[i]) != ending[i]) return false;
+    if (AsciiLowerCase(tail[i]) != ending[i]) return false;
   }
   return true;
 }

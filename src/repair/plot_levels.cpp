@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "repair/plot_texts.hpp"
+#include "text/characters.hpp"
 
 namespace kurvolin {
 
@@ -19,16 +20,9 @@ namespace {
 constexpr std::string_view kScaleWord = "LOG";
 constexpr std::string_view kScaleUnit = "dB";
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsSpace(char c) { return c == ' '; }
 // In front of a scale's number: the analyser's LF, which the reader made a CR LF.
 bool IsBlankOrLineBreak(char c) { return c == ' ' || c == '\r' || c == '\n'; }
-
-std::size_t Skip(std::string_view text, std::size_t at, bool (*is)(char)) {
-  while (at < text.size() && is(text[at])) ++at;
-  return at;
-}
 
 bool At(std::string_view text, std::size_t at, std::string_view piece) {
   return text.substr(std::min(at, text.size())).starts_with(piece);
@@ -39,20 +33,20 @@ bool At(std::string_view text, std::size_t at, std::string_view piece) {
 std::size_t ReferenceUnitAt(std::string_view text, std::size_t word) {
   std::size_t at = word + kReferenceWord.size();
   if (!At(text, at, " ")) return std::string_view::npos;
-  at = Skip(text, at + 1, IsSpace);
+  at = SkipWhile(text, at + 1, IsSpace);
   if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
   const std::size_t digits = at;
-  at = Skip(text, at, IsDigit);
+  at = SkipWhile(text, at, IsAsciiDigit);
   if (at == digits) return std::string_view::npos;
   if (At(text, at, ".")) {
     const std::size_t decimals = at + 1;
-    at = Skip(text, decimals, IsDigit);
+    at = SkipWhile(text, decimals, IsAsciiDigit);
     if (at == decimals) return std::string_view::npos;
   }
-  at = Skip(text, at, IsSpace);
+  at = SkipWhile(text, at, IsSpace);
   if (!At(text, at, kReferenceUnit)) return std::string_view::npos;
   const std::size_t behind = at + kReferenceUnit.size();
-  if (behind < text.size() && IsLetter(text[behind])) return std::string_view::npos;
+  if (behind < text.size() && IsAsciiLetter(text[behind])) return std::string_view::npos;
   return at;
 }
 
@@ -60,10 +54,10 @@ std::size_t ReferenceUnitAt(std::string_view text, std::size_t word) {
 // `*at` moved behind its digits; 0 when there is none, or when it is too large for the
 // labels' arithmetic to hold it as printed.
 std::int64_t WholeNumber(std::string_view text, std::size_t* at) {
-  std::size_t i = Skip(text, *at, IsBlankOrLineBreak);
+  std::size_t i = SkipWhile(text, *at, IsBlankOrLineBreak);
   const std::size_t digits = i;
   std::int64_t value = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
+  for (; i < text.size() && IsAsciiDigit(text[i]); ++i) {
     const int digit = text[i] - '0';
     if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 10) return 0;
     value = value * 10 + digit;
@@ -79,7 +73,7 @@ std::int64_t ScaleAt(std::string_view text, std::size_t word) {
   if (At(text, at, " ")) {
     ++at;
     const std::int64_t step = WholeNumber(text, &at);
-    at = Skip(text, at, IsSpace);
+    at = SkipWhile(text, at, IsSpace);
     return At(text, at, kScaleUnit) ? step : 0;
   }
   if (!At(text, at, kLabelEnd)) return 0;

@@ -59,30 +59,13 @@ std::string LongInput() {
   return text;
 }
 
-// Changes the input just before its nth read of at most 4096 bytes, as another program
-// might meanwhile.
-class ChangingInput : public ReadsInPieces {
- public:
-  ChangingInput(int nth, std::function<void()> change)
-      : ReadsInPieces(4096), nth_(nth), change_(std::move(change)) {}
-  FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
-    if (++reads == nth_ && change_) change_();
-    return ReadsInPieces::Read(handle, bytes, size, got);
-  }
-  int reads = 0;
-
- private:
-  int nth_;
-  std::function<void()> change_;
-};
-
 // An input that changes in the middle of its read is a read that failed for that reason,
 // and the earlier output stays.
 TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
   const std::string input = LongInput();
   WriteWholeFile(input_, input);
   WriteWholeFile(output_, kEarlier);
-  ChangingInput os(2, [&] {
+  ChangingFile os(2, [&] {
     std::ofstream out(input_, std::ios::binary | std::ios::app);
     out << std::string(5000, 'x');
   });
@@ -98,7 +81,7 @@ TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
   EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
   // The premise: left alone, the same input is read in five reads and written.
   WriteWholeFile(input_, input);
-  ChangingInput unchanged(0, nullptr);
+  ChangingFile unchanged(0, nullptr);
   {
     ScopedOsFiles scope(unchanged);
     EXPECT_EQ(RepairPlotAt(input_, CorrectedBy("10")).status, RepairStatus::Written);

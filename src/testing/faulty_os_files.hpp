@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/os_file.hpp"
@@ -177,6 +178,24 @@ class ReadsInPieces : public FaultyOsFiles {
 
  private:
   std::size_t most_;
+};
+
+// Changes the file just before the nth read of at most 4096 bytes, as another program
+// might meanwhile: a change can come in the middle of a read as well as before its first or
+// its last call.
+class ChangingFile : public ReadsInPieces {
+ public:
+  ChangingFile(int nth, std::function<void()> change)
+      : ReadsInPieces(4096), nth_(nth), change_(std::move(change)) {}
+  FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
+    if (++reads == nth_ && change_) change_();
+    return ReadsInPieces::Read(handle, bytes, size, got);
+  }
+  int reads = 0;
+
+ private:
+  int nth_;
+  std::function<void()> change_;
 };
 
 // Puts an OsFiles in force for the life of a scope.

@@ -11,6 +11,8 @@
 #include <limits>
 #include <system_error>
 
+#include "text/characters.hpp"
+
 namespace kurvolin {
 
 namespace {
@@ -52,8 +54,6 @@ int DigitValue(char digit, unsigned base) {
   return value >= 0 && static_cast<unsigned>(value) < base ? value : -1;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The white space that strtod() passes over in the "C" locale.
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -67,12 +67,12 @@ bool AboveRange(const char* first, const char* last) {
   std::int64_t leading_zeros = 0;   // between the point and the first non-zero digit
   bool significant = false;
   const char* at = first;
-  for (; at != last && IsDigit(*at); ++at) {
+  for (; at != last && IsAsciiDigit(*at); ++at) {
     if (*at != '0') significant = true;
     if (significant) ++integer_digits;
   }
   if (at != last && *at == '.') {
-    for (++at; at != last && IsDigit(*at); ++at) {
+    for (++at; at != last && IsAsciiDigit(*at); ++at) {
       if (*at != '0') significant = true;
       if (!significant) ++leading_zeros;
     }
@@ -82,7 +82,7 @@ bool AboveRange(const char* first, const char* last) {
     ++at;
     const bool negative = at != last && *at == '-';
     if (at != last && (*at == '-' || *at == '+')) ++at;
-    for (; at != last && IsDigit(*at); ++at) {
+    for (; at != last && IsAsciiDigit(*at); ++at) {
       if (exponent < kExponentCeiling) exponent = exponent * 10 + (*at - '0');
     }
     if (negative) exponent = -exponent;
@@ -142,7 +142,7 @@ float ParseReal(std::string_view text) {
   // and the words "inf" and "nan"; a field holding "inf" would then turn every corrected
   // level of the plot into "+Infinity".
   const bool digit_follows =
-      at != end && (IsDigit(*at) || (*at == '.' && at + 1 != end && IsDigit(at[1])));
+      at != end && (IsAsciiDigit(*at) || (*at == '.' && at + 1 != end && IsAsciiDigit(at[1])));
   if (!digit_follows) return 0.0f;
 
   double magnitude = 0.0;

@@ -18,6 +18,8 @@
 #include <limits>
 #include <vector>
 
+#include "text/characters.hpp"
+
 namespace kurvolin {
 
 namespace {
@@ -41,7 +43,7 @@ Offset OffsetOf(TextPos position) {
 Offset ScanOffset(TextPos start) { return start < 1 ? 0 : OffsetOf(start); }
 
 unsigned char FoldCase(unsigned char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+  return static_cast<unsigned char>(AsciiLowerCase(static_cast<char>(byte)));
 }
 
 // A pattern made ready for a linear scan. border[q] is the length of the longest proper

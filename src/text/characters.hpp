@@ -1,0 +1,34 @@
+// Characters as plots and file names spell them: ASCII, whatever the locale says. The
+// <cctype> tests ask the locale, under which a byte above 127 of a plot's 8-bit text may
+// count as a letter, and a Turkish one lower-cases "I" to a dotless i.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kurvolin {
+
+constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// "A" to "Z" as "a" to "z"; every other byte as it is.
+constexpr char AsciiLowerCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline std::string AsciiLowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = AsciiLowerCase(c);
+  return lower;
+}
+
+// Where the run of characters from `at` on that `is` holds for ends: `at` itself when it
+// holds for none, the text's size when it runs to the end.
+constexpr std::size_t SkipWhile(std::string_view text, std::size_t at, bool (*is)(char)) {
+  while (at < text.size() && is(text[at])) ++at;
+  return at;
+}
+
+}  // namespace kurvolin
