@@ -23,6 +23,7 @@
 #include "files/replace_file.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
+#include "testing/os_file_by_name.hpp"
 #include "testing/platform_skips.hpp"
 #include "testing/replacement_fixture.hpp"
 #include "testing/temp_folder.hpp"
@@ -268,18 +269,18 @@ TEST_F(FilesPosixTest, AnUnnamedFileIsPrivateAndInvisible) {
   ::umask(0);
   OsFiles& os = PlatformOsFiles();
   OsHandle handle = kNoOsHandle;
-  if (os.CreateUnnamed(folder_ / "out.plt", &handle) != FileProblem::None) {
+  if (CreateUnnamed(os, folder_ / "out.plt", &handle) != FileProblem::None) {
     GTEST_SKIP() << "no unnamed files on this file system";
   }
   struct stat info;
   ASSERT_EQ(::fstat(static_cast<int>(handle), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
   EXPECT_TRUE(std::filesystem::is_empty(folder_.Name()));
-  ASSERT_EQ(os.LinkUnnamed(handle, folder_ / ".named"), FileProblem::None);
+  ASSERT_EQ(LinkUnnamed(os, handle, folder_ / ".named"), FileProblem::None);
   EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{".named"}));
   // A taken name is told apart from other failures.
-  EXPECT_EQ(os.LinkUnnamed(handle, folder_ / ".named"), FileProblem::Exists);
-  EXPECT_EQ(os.LinkUnnamed(handle, folder_ / "missing/.named"), FileProblem::Missing);
+  EXPECT_EQ(LinkUnnamed(os, handle, folder_ / ".named"), FileProblem::Exists);
+  EXPECT_EQ(LinkUnnamed(os, handle, folder_ / "missing/.named"), FileProblem::Missing);
   EXPECT_EQ(os.Close(handle), FileProblem::None);
 }
 
@@ -287,7 +288,7 @@ TEST_F(FilesPosixTest, ANamedTemporaryIsCreatedPrivateAndNeverThroughALink) {
   ::umask(0);
   OsFiles& os = PlatformOsFiles();
   OsHandle handle = kNoOsHandle;
-  ASSERT_EQ(os.CreateNew(folder_ / ".t", &handle), FileProblem::None);
+  ASSERT_EQ(CreateNew(os, folder_ / ".t", &handle), FileProblem::None);
   struct stat info;
   ASSERT_EQ(::fstat(static_cast<int>(handle), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
@@ -297,11 +298,11 @@ TEST_F(FilesPosixTest, ANamedTemporaryIsCreatedPrivateAndNeverThroughALink) {
   ASSERT_GE(other, 0);
   EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
   ::close(other);
-  EXPECT_EQ(os.RemoveUnheld(folder_ / ".t"), FileProblem::InUse);
+  EXPECT_EQ(RemoveUnheld(os, folder_ / ".t"), FileProblem::InUse);
   EXPECT_EQ(os.Close(handle), FileProblem::None);
-  EXPECT_EQ(os.RemoveUnheld(folder_ / ".t"), FileProblem::None);
+  EXPECT_EQ(RemoveUnheld(os, folder_ / ".t"), FileProblem::None);
   ASSERT_EQ(::symlink("nowhere", (folder_ / ".l").c_str()), 0);
-  EXPECT_EQ(os.CreateNew(folder_ / ".l", &handle), FileProblem::Exists);
+  EXPECT_EQ(CreateNew(os, folder_ / ".l", &handle), FileProblem::Exists);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "nowhere"));
 }
 

@@ -160,19 +160,6 @@ class OsFiles {
   // The system's 8-bit code page for 16-bit units. A character the code page cannot hold
   // becomes one "?"; a surrogate pair counts as one character, a lone surrogate too.
   virtual std::string UnitsToCodePage(std::u16string_view units) = 0;
-
-  // The calls on a folder's files by a whole name, for one call on one file: the folder is
-  // opened for it alone. A replacement holds its folder through all its calls instead.
-  // Rename moves within one folder only.
-  FileProblem MayWrite(const std::string& name);
-  FileProblem CreateNew(const std::string& name, OsHandle* handle);
-  FileProblem CreateUnnamed(const std::string& name, OsHandle* handle);
-  FileProblem LinkUnnamed(OsHandle handle, const std::string& name);
-  FileProblem RemoveUnheld(const std::string& name);
-  FileProblem Rename(const std::string& from, const std::string& to);
-  FileProblem Remove(const std::string& name);
-  FileProblem SyncFolder(const std::string& name);
-  std::vector<std::string> FolderEntries(const std::string& name);
 };
 
 // A name with a NUL in it, which no call here may be given.

@@ -91,7 +91,7 @@ int OpenRetrying(int folder, const char* name, int flags, mode_t mode = 0) {
 }
 
 // Marks an open file as in use by this process for as long as it stays open, for another
-// process's RemoveUnheld to see.
+// process's RemoveUnheldIn to see.
 FileProblem Hold(int fd) {
   return Result(Retrying([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }));
 }

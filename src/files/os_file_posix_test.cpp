@@ -10,6 +10,7 @@
 #include <string>
 
 #include "testing/file_helpers.hpp"
+#include "testing/os_file_by_name.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {
@@ -58,8 +59,8 @@ TEST(OsFilePosixTest, LinkStatusTellsWhatTheNameItselfIs) {
 // Windows has no folders to flush; here a missing one is a failure.
 TEST(OsFilePosixTest, SyncFolderNeedsTheFolder) {
   TempFolder folder;
-  EXPECT_EQ(PlatformOsFiles().SyncFolder(folder / "anything"), FileProblem::None);
-  EXPECT_EQ(PlatformOsFiles().SyncFolder(folder / "missing/anything"), FileProblem::Missing);
+  EXPECT_EQ(SyncFolder(PlatformOsFiles(), folder / "anything"), FileProblem::None);
+  EXPECT_EQ(SyncFolder(PlatformOsFiles(), folder / "missing/anything"), FileProblem::Missing);
 }
 
 // The folder part of a name, stamped, as a replacement tells its folders apart.
@@ -99,8 +100,8 @@ TEST(OsFilePosixTest, ANewFileIsHeldUnderItsNameFromTheStart) {
   ASSERT_GE(cleaner, 0);
   if (cleaner == 0) {
     for (;;) {
-      for (const std::string& entry : os.FolderEntries(folder / "x")) {
-        os.RemoveUnheld(folder / entry);
+      for (const std::string& entry : FolderEntries(os, folder / "x")) {
+        RemoveUnheld(os, folder / entry);
       }
     }
   }
@@ -109,7 +110,7 @@ TEST(OsFilePosixTest, ANewFileIsHeldUnderItsNameFromTheStart) {
   for (int i = 0; i < kFiles; ++i) {
     const std::string name = folder / ("t" + std::to_string(i));
     OsHandle handle = kNoOsHandle;
-    const FileProblem created = os.CreateNew(name, &handle);
+    const FileProblem created = CreateNew(os, name, &handle);
     // One taken between its creation and its hold is reported as a name taken.
     if (created != FileProblem::None) {
       EXPECT_EQ(created, FileProblem::Exists) << name;

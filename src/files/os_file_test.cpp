@@ -13,6 +13,7 @@
 
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
+#include "testing/os_file_by_name.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {
@@ -23,10 +24,10 @@ TEST(OsFileTest, CreateNewTellsATakenNameFromOtherFailures) {
   OsFiles& os = PlatformOsFiles();
   const std::string name = folder / "new";
   OsHandle handle = kNoOsHandle;
-  ASSERT_EQ(os.CreateNew(name, &handle), FileProblem::None);
+  ASSERT_EQ(CreateNew(os, name, &handle), FileProblem::None);
   EXPECT_EQ(os.Close(handle), FileProblem::None);
-  EXPECT_EQ(os.CreateNew(name, &handle), FileProblem::Exists);
-  EXPECT_EQ(os.CreateNew(folder / "missing/new", &handle), FileProblem::Missing);
+  EXPECT_EQ(CreateNew(os, name, &handle), FileProblem::Exists);
+  EXPECT_EQ(CreateNew(os, folder / "missing/new", &handle), FileProblem::Missing);
 }
 
 TEST(OsFileTest, RandomBytesAreNeverTheSameTwice) {
@@ -51,14 +52,14 @@ TEST(OsFileTest, RemoveUnheldLeavesAHeldFileAndAFolder) {
   OsFiles& os = PlatformOsFiles();
   const std::string name = folder / ".held";
   OsHandle handle = kNoOsHandle;
-  ASSERT_EQ(os.CreateNew(name, &handle), FileProblem::None);
-  EXPECT_NE(os.RemoveUnheld(name), FileProblem::None);
-  EXPECT_EQ(os.FolderEntries(name), std::vector<std::string>{".held"});
+  ASSERT_EQ(CreateNew(os, name, &handle), FileProblem::None);
+  EXPECT_NE(RemoveUnheld(os, name), FileProblem::None);
+  EXPECT_EQ(FolderEntries(os, name), std::vector<std::string>{".held"});
   EXPECT_EQ(os.Close(handle), FileProblem::None);
-  EXPECT_EQ(os.RemoveUnheld(name), FileProblem::None);
-  EXPECT_TRUE(os.FolderEntries(name).empty());
-  EXPECT_NE(os.RemoveUnheld(folder.Name()), FileProblem::None);
-  EXPECT_EQ(os.RemoveUnheld(folder / "missing"), FileProblem::Missing);
+  EXPECT_EQ(RemoveUnheld(os, name), FileProblem::None);
+  EXPECT_TRUE(FolderEntries(os, name).empty());
+  EXPECT_NE(RemoveUnheld(os, folder.Name()), FileProblem::None);
+  EXPECT_EQ(RemoveUnheld(os, folder / "missing"), FileProblem::Missing);
 }
 
 TEST(OsFileTest, AStampChangesWithAWriteAndFollowsTheName) {
@@ -97,8 +98,8 @@ TEST(OsFileTest, MayWriteAFileOfOurOwn) {
   TempFolder folder;
   OsFiles& os = PlatformOsFiles();
   WriteWholeFile(folder / "mine", "x");
-  EXPECT_EQ(os.MayWrite(folder / "mine"), FileProblem::None);
-  EXPECT_EQ(os.MayWrite(folder / "missing"), FileProblem::Missing);
+  EXPECT_EQ(MayWrite(os, folder / "mine"), FileProblem::None);
+  EXPECT_EQ(MayWrite(os, folder / "missing"), FileProblem::Missing);
 }
 
 // A call made to fail reports the cause chosen for it, the nth alone or from the nth on.

@@ -311,7 +311,7 @@ class Win32Files final : public OsFiles {
   FileProblem CreateNewNamed(const std::string& name, OsHandle* handle) {
     // Shared with no reader or writer while it is open: the folder's access rules, which a
     // new file takes on, may let others read, and this is what keeps them out until the
-    // file is complete. It is the hold too, which the unshared open of RemoveUnheld does not
+    // file is complete. It is the hold too, which the unshared open of RemoveUnheldIn does not
     // get past. Its deletion is shared, so that it can move onto its final name while still
     // open, and so still held. CREATE_NEW fails on any name that is taken, a link included.
     const HANDLE file =

@@ -16,6 +16,7 @@
 #include "files/read_file.hpp"
 #include "files/replace_file.hpp"
 #include "testing/file_helpers.hpp"
+#include "testing/os_file_by_name.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace kurvolin {
@@ -143,7 +144,7 @@ TEST_F(OsFileWin32Test, AReadOnlyFileIsNeitherWrittenNorReplaced) {
     GTEST_SKIP() << "the read-only attribute does not bind here";
   }
   // The one "access denied" the system gives is told apart by a look at the name.
-  EXPECT_EQ(PlatformOsFiles().MayWrite(name), FileProblem::ReadOnly);
+  EXPECT_EQ(MayWrite(PlatformOsFiles(), name), FileProblem::ReadOnly);
 }
 
 TEST_F(OsFileWin32Test, LinkStatusTellsWhatTheNameIs) {
@@ -204,7 +205,7 @@ TEST_F(OsFileWin32Test, ATemporaryFileIsSharedWithNoReaderOrWriterWhileOpen) {
   OsFiles& os = PlatformOsFiles();
   const std::string name = folder_ / ".temporary";
   OsHandle handle = kNoOsHandle;
-  ASSERT_EQ(os.CreateNew(name, &handle), FileProblem::None);
+  ASSERT_EQ(CreateNew(os, name, &handle), FileProblem::None);
   for (const DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}}) {
     const HANDLE other =
         CreateFileA(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -212,12 +213,12 @@ TEST_F(OsFileWin32Test, ATemporaryFileIsSharedWithNoReaderOrWriterWhileOpen) {
     EXPECT_EQ(other, INVALID_HANDLE_VALUE) << access;
     if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
   }
-  EXPECT_NE(os.RemoveUnheld(name), FileProblem::None);
+  EXPECT_NE(RemoveUnheld(os, name), FileProblem::None);
   const std::string moved = folder_ / "moved";
-  EXPECT_EQ(os.Rename(name, moved), FileProblem::None);
+  EXPECT_EQ(Rename(os, name, moved), FileProblem::None);
   EXPECT_EQ(os.Close(handle), FileProblem::None);
   EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"moved"});
-  EXPECT_EQ(os.RemoveUnheld(moved), FileProblem::None);
+  EXPECT_EQ(RemoveUnheld(os, moved), FileProblem::None);
 }
 
 // The ANSI calls take whole names of fewer than MAX_PATH characters. A temporary beside an
@@ -253,13 +254,13 @@ TEST_F(OsFileWin32Test, AnOutputWhoseWholeNameJustFitsIsReplaced) {
   OsFiles& os = PlatformOsFiles();
   OsHandle leftover = kNoOsHandle;
   ASSERT_EQ(
-      os.CreateNew(deep + "\\" + TemporaryFileName(std::uint64_t{1} << 40, std::string(12, 'a')),
-                   &leftover),
+      CreateNew(os, deep + "\\" + TemporaryFileName(std::uint64_t{1} << 40, std::string(12, 'a')),
+                &leftover),
       FileProblem::None);
   os.Close(leftover);
-  ASSERT_EQ(os.FolderEntries(name).size(), 2u);
+  ASSERT_EQ(FolderEntries(os, name).size(), 2u);
   ASSERT_EQ(ReplaceWholeFile(name, ""), FileProblem::None);
-  EXPECT_EQ(os.FolderEntries(name), std::vector<std::string>{file});
+  EXPECT_EQ(FolderEntries(os, name), std::vector<std::string>{file});
   DeleteFileA(name.c_str());
   // The folders go from the deepest up, which the temporary folder's own clean-up may not
   // reach by these names.

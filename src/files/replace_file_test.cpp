@@ -18,6 +18,7 @@
 
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
+#include "testing/os_file_by_name.hpp"
 #include "testing/platform_skips.hpp"
 #include "testing/replacement_fixture.hpp"
 #include "testing/temp_folder.hpp"
@@ -30,7 +31,7 @@ using ReplaceFileTest = ReplacementFixture;
 // Whether the file system here makes unnamed files at all (Windows makes none).
 bool UnnamedFilesIn(const TempFolder& folder) {
   OsHandle handle = kNoOsHandle;
-  if (PlatformOsFiles().CreateUnnamed(folder / "probe", &handle) != FileProblem::None) {
+  if (CreateUnnamed(PlatformOsFiles(), folder / "probe", &handle) != FileProblem::None) {
     return false;
   }
   PlatformOsFiles().Close(handle);
@@ -689,7 +690,7 @@ TEST_F(ReplaceFileTest, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
   }
   // Held open by a run whose process id means nothing here (another namespace, say).
   OsHandle holder = kNoOsHandle;
-  ASSERT_EQ(PlatformOsFiles().CreateNew(folder_ / held, &holder), FileProblem::None);
+  ASSERT_EQ(CreateNew(PlatformOsFiles(), folder_ / held, &holder), FileProblem::None);
   // A folder under such a name is no file of ours either.
   const std::string folder_named = Leftover(kGone, 'c');
   ASSERT_EQ(::mkdir((folder_ / folder_named).c_str(), 0700), 0);

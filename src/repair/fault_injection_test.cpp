@@ -32,6 +32,7 @@
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
+#include "testing/os_file_by_name.hpp"
 #include "testing/platform_skips.hpp"
 #include "testing/plot_fixtures.hpp"
 #include "testing/repair_test_helpers.hpp"
@@ -480,7 +481,7 @@ TEST_P(FaultSweepTest, AFailedRemovalAfterAFailureStillFails) {
   if (s.unnamed) {
     TempFolder probe;
     OsHandle handle = kNoOsHandle;
-    if (PlatformOsFiles().CreateUnnamed(probe / "probe", &handle) != FileProblem::None) {
+    if (CreateUnnamed(PlatformOsFiles(), probe / "probe", &handle) != FileProblem::None) {
       GTEST_SKIP() << "this file system makes no unnamed files; the named scenarios cover it";
     }
     PlatformOsFiles().Close(handle);
