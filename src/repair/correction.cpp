@@ -52,9 +52,10 @@ constexpr std::string_view kCorrectionNote =
 void CorrectReference(std::string& plot_text, const ReferenceLevel& level) {
   const TextPos reference_start = level.reference_position;
   if (reference_start == 0) return;
-  // AppendOverlay found its "dBm" before it appended the level labels, which this search
-  // may find instead when the plot has none; the model label's ETX lies in front of them
-  // and so refuses the edit below as it should.
+  // A record of ReadPlotLevels() leads to the "dBm" it read, right behind the value; the
+  // search is made all the same, as the record is the caller's. Where the plot has no
+  // "dBm" of its own behind "REF", it finds that of a level label, and the model label's
+  // ETX in front of them refuses the edit below as it should.
   const TextPos reference_unit = FindText(plot_text, kReferenceUnit, reference_start);
   if (reference_unit == 0) return;
   const TextPos label_end =

@@ -100,7 +100,7 @@ ReferenceLevel AppendOverlay(std::string& plot_text, const PlotLevels& levels,
   // The labels print whole decibels: the fraction of the new reference is dropped toward
   // zero.
   const std::int64_t top_level = ParseInteger(level.new_reference_text);
-  const std::int64_t scale_step = levels.ScaleStep;
+  const std::int64_t scale_step = levels.scale_step;
   AppendLevelLabel(plot_text, kTopLevelStart, top_level, level.frame);
   AppendLevelLabel(plot_text, kMiddleLevelStart,
                    LevelBelow(top_level, scale_step, kDivisionsToMiddleLabel), level.frame);

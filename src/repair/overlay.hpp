@@ -10,19 +10,19 @@
 
 namespace kurvolin {
 
-// Where the plot's reference annotation stands and what it becomes with the attenuation.
+// The reference annotation as ReadPlotLevels() read it, what its value becomes with the
+// attenuation, and the frame that the plot draws its graticule in: what the correction
+// edits the annotation by and places its note on.
 struct ReferenceLevel {
-  TextPos reference_position = 0;  // first "REF" of the plot, 0 when there is none
-  std::string reference_text;      // the value as printed, trailing spaces trimmed
+  TextPos reference_position = 0;  // the first "REF"; 0 for none, which nothing edits
+  std::string reference_text;      // its value as printed, trailing spaces trimmed
   std::string new_reference_text;  // the value shifted by the attenuation, one decimal
-  // The frame that the plot draws its graticule in, onto which the correction's note is
-  // placed as well.
   GraticuleFrame frame = kAnalyserFrame;
 };
 
 // Appends the overlay to `plot_text`, placed on the frame that the plot draws, with the level
 // labels of `levels`, which ReadPlotLevels() found both of in `plot_text` as it stands, and
-// returns the reference and the frame found on the way.
+// returns the reference of `levels` with its new value, and the frame.
 ReferenceLevel AppendOverlay(std::string& plot_text, const PlotLevels& levels,
                              std::string_view attenuation_text);
 

@@ -101,8 +101,8 @@ PlotLevels ReadPlotLevels(std::string_view plot_text) {
   levels.found = LevelsFound::NoScale;
   const std::size_t scale = plot_text.find(kScaleWord);
   if (scale == std::string_view::npos) return levels;
-  levels.ScaleStep = ScaleAt(plot_text, scale);
-  if (levels.ScaleStep > 0) levels.found = LevelsFound::Both;
+  levels.scale_step = ScaleAt(plot_text, scale);
+  if (levels.scale_step > 0) levels.found = LevelsFound::Both;
   return levels;
 }
 

@@ -24,7 +24,7 @@ struct PlotLevels {
   TextPos reference_position = 0;  // the first "REF"
   std::string reference_text;      // its value as printed, up to its unit, trailing spaces trimmed
   // Set only where both could be read: the whole dB of one division, at least 1.
-  std::int64_t ScaleStep = 0;
+  std::int64_t scale_step = 0;
 };
 
 // The levels of `plot_text` as read (after the slashed zeros were made plain, before any

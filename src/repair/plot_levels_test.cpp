@@ -13,7 +13,7 @@ struct LevelsCase {
   LevelsFound found;
   TextPos reference_position;
   std::string reference_text;
-  std::int64_t ScaleStep;
+  std::int64_t scale_step;
 };
 
 void PrintTo(const LevelsCase& c, std::ostream* os) { *os << c.name; }
@@ -26,7 +26,7 @@ TEST_P(PlotLevelsTest, ReadsOnlyWhatThePlotPrints) {
   EXPECT_EQ(levels.found, c.found);
   EXPECT_EQ(levels.reference_position, c.reference_position);
   EXPECT_EQ(levels.reference_text, c.reference_text);
-  EXPECT_EQ(levels.ScaleStep, c.ScaleStep);
+  EXPECT_EQ(levels.scale_step, c.scale_step);
   // The premise: the position is that of the first "REF", where one was read.
   if (c.reference_position > 0) {
     EXPECT_EQ(c.plot.find("REF") + 1, static_cast<std::size_t>(c.reference_position));
