@@ -14,7 +14,6 @@
 #include <new>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "testing/faulty_os_files.hpp"

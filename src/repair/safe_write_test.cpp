@@ -1,18 +1,16 @@
 // A repair's output against its input: as private as the input, never made from an input
 // that changed while it was read, named after the whole name and written beside the plot
-// that was read. The file layer's tests hold the rules' every case; these show that the
-// repair hands its input to them.
+// that was read. The file layer's tests hold every case of the read and of the modes; the
+// two here show that the repair hands its input to both.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
