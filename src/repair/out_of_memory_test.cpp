@@ -104,24 +104,24 @@ std::string LongPlot(const std::string& line_end) {
 class OutOfMemoryTest : public ::testing::Test {
  protected:
   void Prepare(const std::string& text) {
-    plot = text;
-    WriteWholeFile(input, plot);
-    WriteWholeFile(output, "earlier output");
+    plot_ = text;
+    WriteWholeFile(input_, plot_);
+    WriteWholeFile(output_, "earlier output");
   }
 
   // Nothing written, the earlier output as it was, and both files closed.
   void ExpectNothingWritten(const OpenFiles& files) {
-    EXPECT_EQ(ReadWholeFile(input), plot);
-    EXPECT_EQ(ReadWholeFile(output), "earlier output");
-    EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
+    EXPECT_EQ(ReadWholeFile(input_), plot_);
+    EXPECT_EQ(ReadWholeFile(output_), "earlier output");
+    EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
     EXPECT_TRUE(files.open().empty()) << files.open().size() << " files left open";
   }
 
-  const RepairSettings settings = CorrectedBy("10");
-  TempFolder folder;
-  const std::string input = folder / "trace.plt";
-  const std::string output = folder / "trace_neu.plt";
-  std::string plot;
+  const RepairSettings settings_ = CorrectedBy("10");
+  TempFolder folder_;
+  const std::string input_ = folder_ / "trace.plt";
+  const std::string output_ = folder_ / "trace_neu.plt";
+  std::string plot_;
 };
 
 // Memory that runs short at any of the plot's large allocations, once or for good: the run
@@ -132,26 +132,26 @@ TEST_F(OutOfMemoryTest, EveryLargeAllocationThatFailsIsReported) {
     Prepare(LongPlot(line_end));
     long clean = 0;
     OpenFiles files;
-    ASSERT_EQ(RepairFailing(files, input, settings, 0, false, &clean).status,
+    ASSERT_EQ(RepairFailing(files, input_, settings_, 0, false, &clean).status,
               RepairStatus::Written);
-    const std::string expected = ReadWholeFile(output);
+    const std::string expected = ReadWholeFile(output_);
     // The premise: the plot is large enough to count, and LF line ends make the text grow.
     ASSERT_GE(clean, std::string(line_end) == "\n" ? 2 : 1);
-    ASSERT_GT(expected.size(), plot.size());
+    ASSERT_GT(expected.size(), plot_.size());
     for (bool later_too : {true, false}) {
       for (long at = 1; at <= clean; ++at) {
         SCOPED_TRACE(std::string(later_too ? "from " : "only ") + "large allocation " +
                      std::to_string(at) + " of " + std::to_string(clean));
-        WriteWholeFile(output, "earlier output");
-        const RepairOutcome outcome = RepairFailing(files, input, settings, at, later_too);
+        WriteWholeFile(output_, "earlier output");
+        const RepairOutcome outcome = RepairFailing(files, input_, settings_, at, later_too);
         EXPECT_EQ(outcome.status, RepairStatus::OutOfMemory);
         EXPECT_EQ(outcome.problem, FileProblem::None);
         ExpectNothingWritten(files);
       }
     }
     // Memory enough again, the same run succeeds.
-    EXPECT_EQ(RepairFailing(files, input, settings, 0, false).status, RepairStatus::Written);
-    EXPECT_EQ(ReadWholeFile(output), expected);
+    EXPECT_EQ(RepairFailing(files, input_, settings_, 0, false).status, RepairStatus::Written);
+    EXPECT_EQ(ReadWholeFile(output_), expected);
   }
 }
 
@@ -185,7 +185,7 @@ TEST_F(OutOfMemoryTest, ExceptionsFromBelowEndTheRunOnly) {
     RepairOutcome outcome;
     {
       ScopedOsFiles scope(files);
-      outcome = RepairPlotAt(input, settings);
+      outcome = RepairPlotAt(input_, settings_);
     }
     ASSERT_TRUE(throwing.acted());
     EXPECT_EQ(outcome.status, c.outcome);

@@ -251,61 +251,61 @@ const std::string kOutput = kInput + ExpectedOverlay("-20", "-40", "-60");
 
 class ReplaceOutputTest : public ::testing::Test {
  protected:
-  void SetUp() override { WriteWholeFile(input, kInput); }
+  void SetUp() override { WriteWholeFile(input_, kInput); }
 
-  RepairOutcome Repair() { return RepairPlotAt(input, Uncorrected()); }
+  RepairOutcome Repair() { return RepairPlotAt(input_, Uncorrected()); }
 
   // After a refused or failed run: the input and the earlier output as they were, and no
   // temporary file left behind.
   void ExpectUnchanged(const std::string& earlier) {
-    EXPECT_EQ(ReadWholeFile(input), kInput);
-    EXPECT_EQ(ReadWholeFile(output), earlier);
-    EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
+    EXPECT_EQ(ReadWholeFile(input_), kInput);
+    EXPECT_EQ(ReadWholeFile(output_), earlier);
+    EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
   }
 
-  TempFolder folder;
-  const std::string input = folder / "trace.plt";
-  const std::string output = folder / "trace_neu.plt";
+  TempFolder folder_;
+  const std::string input_ = folder_ / "trace.plt";
+  const std::string output_ = folder_ / "trace_neu.plt";
 };
 
 // The move that puts the output in place ignores the mode of the file it replaces, and
 // root may write anywhere; the refusal has to come from the mode itself.
 TEST_F(ReplaceOutputTest, RefusesReadOnlyOutput) {
-  WriteWholeFile(output, "kept");
-  fs::permissions(output, fs::perms(0444), fs::perm_options::replace);
+  WriteWholeFile(output_, "kept");
+  fs::permissions(output_, fs::perms(0444), fs::perm_options::replace);
   const RepairOutcome outcome = Repair();
   EXPECT_EQ(outcome.status, RepairStatus::CouldNotCreate);
   EXPECT_EQ(outcome.problem, FileProblem::ReadOnly);
   ExpectUnchanged("kept");
-  EXPECT_EQ(ModeOf(output), 0444u);
+  EXPECT_EQ(ModeOf(output_), 0444u);
 }
 
 TEST_F(ReplaceOutputTest, RefusesFolderOfOutputName) {
-  fs::create_directory(output);
-  WriteWholeFile(output + "/inside", "kept");
+  fs::create_directory(output_);
+  WriteWholeFile(output_ + "/inside", "kept");
   const RepairOutcome outcome = Repair();
   EXPECT_EQ(outcome.status, RepairStatus::CouldNotCreate);
   EXPECT_EQ(outcome.problem, FileProblem::Folder);
-  EXPECT_TRUE(fs::is_directory(output));
-  EXPECT_EQ(ReadWholeFile(output + "/inside"), "kept");
-  EXPECT_EQ(ReadWholeFile(input), kInput);
+  EXPECT_TRUE(fs::is_directory(output_));
+  EXPECT_EQ(ReadWholeFile(output_ + "/inside"), "kept");
+  EXPECT_EQ(ReadWholeFile(input_), kInput);
 }
 
 // A link under the output's name is replaced and never written through.
 TEST_F(ReplaceOutputTest, ReplacesSymbolicLinkNotItsTarget) {
   KURVOLIN_SKIP_UNLESS_POSIX("symbolic links, which a Windows user without privilege cannot make");
-  WriteWholeFile(folder / "other.plt", "other");
-  fs::create_symlink(folder / "other.plt", output);
+  WriteWholeFile(folder_ / "other.plt", "other");
+  fs::create_symlink(folder_ / "other.plt", output_);
   ASSERT_EQ(Repair().status, RepairStatus::Written);
-  EXPECT_FALSE(fs::is_symlink(output));
-  EXPECT_EQ(ReadWholeFile(folder / "other.plt"), "other");
+  EXPECT_FALSE(fs::is_symlink(output_));
+  EXPECT_EQ(ReadWholeFile(folder_ / "other.plt"), "other");
 }
 
 TEST_F(ReplaceOutputTest, ReadsReadOnlyInput) {
-  fs::permissions(input, fs::perms(0444), fs::perm_options::replace);
+  fs::permissions(input_, fs::perms(0444), fs::perm_options::replace);
   ASSERT_EQ(Repair().status, RepairStatus::Written);
-  EXPECT_EQ(ReadWholeFile(output), kOutput);
-  EXPECT_EQ(ModeOf(input), 0444u);
+  EXPECT_EQ(ReadWholeFile(output_), kOutput);
+  EXPECT_EQ(ModeOf(input_), 0444u);
 }
 
 // A disk that takes fewer bytes than offered is no failure.
@@ -314,7 +314,7 @@ TEST_F(ReplaceOutputTest, ShortWritesStillWriteEverything) {
   faulty.LimitWrites(100);
   ScopedOsFiles scope(faulty);
   ASSERT_EQ(Repair().status, RepairStatus::Written);
-  EXPECT_EQ(ReadWholeFile(output), kOutput);
+  EXPECT_EQ(ReadWholeFile(output_), kOutput);
 }
 
 // Each failure while the output is made leaves everything as it was, also for root.
@@ -333,7 +333,7 @@ TEST_P(OutputFailureTest, LeavesEarlierOutputUnchanged) {
   if (GetParam().call == OsCall::Link) {
     KURVOLIN_SKIP_UNLESS_POSIX("only a file made without a name is linked");
   }
-  WriteWholeFile(output, "earlier");
+  WriteWholeFile(output_, "earlier");
   {
     FaultyOsFiles faulty;
     faulty.FailFrom(GetParam().call, GetParam().from);
@@ -560,8 +560,8 @@ TEST_F(ReplaceOutputTest, ReadFailingMidInputWritesNothing) {
   // Long enough for several reads of 4096 bytes.
   std::string long_input;
   while (long_input.size() < 5 * 4096) long_input += "PA1270,1100;PD;PA1342,1133;PU;\r\n";
-  WriteWholeFile(input, long_input);
-  WriteWholeFile(output, "earlier");
+  WriteWholeFile(input_, long_input);
+  WriteWholeFile(output_, "earlier");
   {
     ReadsInPieces faulty(4096);
     faulty.FailNth(OsCall::Read, 3);
@@ -573,9 +573,9 @@ TEST_F(ReplaceOutputTest, ReadFailingMidInputWritesNothing) {
     EXPECT_EQ(faulty.Calls(OsCall::Create), 0);
     EXPECT_EQ(faulty.Calls(OsCall::Unnamed), 0);
   }
-  EXPECT_EQ(ReadWholeFile(input), long_input);
-  EXPECT_EQ(ReadWholeFile(output), "earlier");
-  EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
+  EXPECT_EQ(ReadWholeFile(input_), long_input);
+  EXPECT_EQ(ReadWholeFile(output_), "earlier");
+  EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
 }
 
 TEST_F(ReplaceOutputTest, ReadFailingAtFirstReadWritesNothing) {
@@ -585,7 +585,7 @@ TEST_F(ReplaceOutputTest, ReadFailingAtFirstReadWritesNothing) {
   const RepairOutcome outcome = Repair();
   EXPECT_EQ(outcome.status, RepairStatus::InputReadFailed);
   EXPECT_EQ(outcome.problem, FileProblem::Other);
-  EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"trace.plt"}));
+  EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"trace.plt"}));
 }
 
 }  // namespace
