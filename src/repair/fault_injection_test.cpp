@@ -561,7 +561,7 @@ class FifoWriter {
       // Without a reader this open fails at once (ENXIO), so nothing blocks here.
       const int fd = ::open(name_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (fd >= 0) {
-        static const char kLine[] = "IN;\r\n";
+        static constexpr char kLine[] = "IN;\r\n";
         if (::write(fd, kLine, sizeof kLine - 1) < 0) {
           // The reader went away meanwhile; it saw the writer either way.
         }

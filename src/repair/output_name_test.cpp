@@ -11,7 +11,7 @@ TEST(OutputNameTest, TakesOffOnlyAPlotsEndingAndKeepsEveryOtherLetter) {
   const struct {
     const char* input;
     const char* output;
-  } kCases[] = {
+  } cases[] = {
       {"trace.plt", "trace_neu.plt"},
       {"walt.plt", "walt_neu.plt"},
       // The endings plots are saved under, in any case.
@@ -46,7 +46,7 @@ TEST(OutputNameTest, TakesOffOnlyAPlotsEndingAndKeepsEveryOtherLetter) {
       {"trace\"2.plt", "trace\"2_neu.plt"},
       {"\"trace.plt", "\"trace_neu.plt"},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(OutputNameFor(c.input), c.output) << "input " << c.input;
   }
 }
@@ -60,7 +60,7 @@ TEST(OutputNameTest, TheFilePartByTheSystemsSeparators) {
     const char* posix;
     const char* windows;
   };
-  const Case kCases[] = {
+  const Case cases[] = {
       {"my\\plot.plt", "my\\plot_neu.plt", "plot_neu.plt"},
       {"D:\\plots\\trace.plt", "D:\\plots\\trace_neu.plt", "trace_neu.plt"},
       {"a/b\\c.plt", "b\\c_neu.plt", "c_neu.plt"},
@@ -68,7 +68,7 @@ TEST(OutputNameTest, TheFilePartByTheSystemsSeparators) {
       {"D:trace.PLT", "D:trace_neu.plt", "trace_neu.plt"},
       {"plots\\", "plots\\_neu.plt", "_neu.plt"},
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : cases) {
     EXPECT_EQ(OutputNameFor(c.input), IsPosixSystem() ? c.posix : c.windows) << c.input;
   }
 }
