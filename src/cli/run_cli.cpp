@@ -514,7 +514,7 @@ void RepairOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
   StreamedPlot plot;
   const FileFacts* source = nullptr;
   const auto repair = [&](RepairEnds ends) {
-    ends.output_name = output;
+    ends.OutputName = output;
     if (to_standard_output || request.picture) ends.repaired = &repaired;
     ends.replaced = &replaced;
     outcome = current_repairer(ends, request.settings);
@@ -522,7 +522,7 @@ void RepairOne(const CliRequest& request, RunFilesSeen& seen, RunStreams& stream
   bool read_as_stream = standard_input;
   if (!standard_input) {
     RepairEnds ends;
-    ends.input_name = name;
+    ends.InputName = name;
     ends.input_read = &input_facts;
     repair(ends);
     source = &input_facts;

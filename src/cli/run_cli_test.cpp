@@ -1229,9 +1229,9 @@ TEST(RunCliTest, APlotThatChangesWhileReadWritesNothing) {
 std::map<std::string, RepairStatus> outcome_for;
 
 RepairOutcome ChosenOutcome(const RepairEnds& ends, const RepairSettings& settings) {
-  const auto chosen = outcome_for.find(std::filesystem::path(ends.input_name).filename().string());
+  const auto chosen = outcome_for.find(std::filesystem::path(ends.InputName).filename().string());
   if (chosen == outcome_for.end()) return RepairPlotWith(ends, settings);
-  return RepairOutcome{chosen->second, FileProblem::None, ends.output_name};
+  return RepairOutcome{chosen->second, FileProblem::None, ends.OutputName};
 }
 
 struct Outcome {
@@ -1406,9 +1406,9 @@ RepairOutcome RepairOutOfMemoryWhileWriting(const RepairEnds& ends,
   if (!SecondCall()) return RepairPlotWith(ends, settings);
   ActingOsFiles throwing(OsCall::Write, [] { throw std::bad_alloc(); });
   ScopedOsFiles scope(throwing);
-  ReplaceWholeFile(ends.output_name, "IN;SP1;");
+  ReplaceWholeFile(ends.OutputName, "IN;SP1;");
   ADD_FAILURE() << "the output was written without a write";
-  return RepairOutcome{RepairStatus::Written, FileProblem::None, ends.output_name};
+  return RepairOutcome{RepairStatus::Written, FileProblem::None, ends.OutputName};
 }
 
 RepairOutcome RepairThatThrows(const RepairEnds& ends, const RepairSettings& settings) {

@@ -46,8 +46,8 @@ AttenuationCheck CheckAttenuation(std::string_view text) {
   return AttenuationCheck::Number;
 }
 
-float AttenuationValue(std::string_view attenuation_text) {
-  return ParseReal(ReplaceText(std::string(attenuation_text), kDecimalComma, kDecimalPoint));
+float AttenuationValue(std::string_view AttenuationText) {
+  return ParseReal(ReplaceText(std::string(AttenuationText), kDecimalComma, kDecimalPoint));
 }
 
 }  // namespace kurvolin

@@ -25,8 +25,8 @@ inline bool IsAttenuationNumber(std::string_view text) {
   return CheckAttenuation(text) == AttenuationCheck::Number;
 }
 
-// The attenuation in dB that `attenuation_text` gives, with "," read as ".": 0 when the
+// The attenuation in dB that `AttenuationText` gives, with "," read as ".": 0 when the
 // text holds no number at its start.
-float AttenuationValue(std::string_view attenuation_text);
+float AttenuationValue(std::string_view AttenuationText);
 
 }  // namespace kurvolin

@@ -49,75 +49,75 @@ constexpr std::string_view kCorrectionNote =
 // with the level labels. Only inside the annotation's own label: without a "REF", or with
 // its "dBm" in a later label (a "REF" in some other text), cutting up to that "dBm" would
 // cut commands out of the plot.
-void CorrectReference(std::string& plot_text, const ReferenceLevel& level) {
-  const TextPos reference_start = level.reference_position;
+void CorrectReference(std::string& PlotText, const ReferenceLevel& level) {
+  const TextPos reference_start = level.ReferencePosition;
   if (reference_start == 0) return;
   // A record of ReadPlotLevels() leads to the "dBm" it read, right behind the value; the
   // search is made all the same, as the record is the caller's. Where the plot has no
   // "dBm" of its own behind "REF", it finds that of a level label, and the model label's
   // ETX in front of them refuses the edit below as it should.
-  const TextPos reference_unit = FindText(plot_text, kReferenceUnit, reference_start);
+  const TextPos reference_unit = FindText(PlotText, kReferenceUnit, reference_start);
   if (reference_unit == 0) return;
   const TextPos label_end =
-      FindText(plot_text, kLabelEnd, reference_start + TextLength(kReferenceWord));
+      FindText(PlotText, kLabelEnd, reference_start + TextLength(kReferenceWord));
   if (label_end != 0 && label_end < reference_unit) return;
 
-  // The spaces trimmed off reference_text stay in front of "dBm".
+  // The spaces trimmed off ReferenceText stay in front of "dBm".
   const TextPos value_start = reference_start + kAnnotationValueOffset;
-  plot_text = RemoveText(std::move(plot_text), level.reference_text, 0, value_start, 1);
-  plot_text = InsertText(std::move(plot_text), level.new_reference_text, value_start);
+  PlotText = RemoveText(std::move(PlotText), level.ReferenceText, 0, value_start, 1);
+  PlotText = InsertText(std::move(PlotText), level.NewReferenceText, value_start);
 }
 
 }  // namespace
 
-void CorrectLevels(std::string& plot_text, std::string_view attenuation_text,
+void CorrectLevels(std::string& PlotText, std::string_view AttenuationText,
                    const ReferenceLevel& level, bool correct_markers) {
-  const float attenuation = AttenuationValue(attenuation_text);
+  const float attenuation = AttenuationValue(AttenuationText);
   auto shifted_by = [attenuation](std::int32_t decimals) {
-    return [attenuation, decimals](std::string_view value_text) {
-      return FormatReal(ParseReal(value_text) + attenuation, decimals);
+    return [attenuation, decimals](std::string_view ValueText) {
+      return FormatReal(ParseReal(ValueText) + attenuation, decimals);
     };
   };
 
-  CorrectReference(plot_text, level);
+  CorrectReference(PlotText, level);
 
-  const TextPos softkey = FindText(plot_text, kSoftkeyLabel, 1);
+  const TextPos softkey = FindText(PlotText, kSoftkeyLabel, 1);
   if (softkey != 0) {
     const TextPos value_label =
-        FindText(plot_text, kLabelStart, softkey + kSoftkeyValueSearchOffset);
-    ReplaceLabelValue(plot_text, value_label, kStackedPrefix, shifted_by(kSoftkeyDecimals));
+        FindText(PlotText, kLabelStart, softkey + kSoftkeyValueSearchOffset);
+    ReplaceLabelValue(PlotText, value_label, kStackedPrefix, shifted_by(kSoftkeyDecimals));
   }
 
   // A user who measured the marker through the attenuator already, or wants the analyser's
   // own readout on record, keeps both marker values as they are.
-  if (correct_markers && FindText(plot_text, kDeltaMarkerSymbol, 1) == 0) {
+  if (correct_markers && FindText(PlotText, kDeltaMarkerSymbol, 1) == 0) {
     std::optional<std::string> readout_value;
-    const TextPos readout = FindText(plot_text, kMarkerReadout, 1);
+    const TextPos readout = FindText(PlotText, kMarkerReadout, 1);
     if (readout != 0) {
-      const TextPos frequency_unit = FindText(plot_text, kFrequencyUnit, readout);
-      const TextPos value_label = FindText(plot_text, kLabelStart, frequency_unit);
+      const TextPos frequency_unit = FindText(PlotText, kFrequencyUnit, readout);
+      const TextPos value_label = FindText(PlotText, kLabelStart, frequency_unit);
       readout_value =
-          ReplaceLabelValue(plot_text, value_label, kStackedPrefix, shifted_by(kReadoutDecimals));
+          ReplaceLabelValue(PlotText, value_label, kStackedPrefix, shifted_by(kReadoutDecimals));
     }
 
     // The marker label repeats the readout's level when there is a readout. Many plots
     // have none and carry the marker's level only here, so then the label's own value is
     // shifted; the softkey's reference level is no marker level.
-    const TextPos marker_label = FindText(plot_text, kMarkerLabel, 1);
+    const TextPos marker_label = FindText(PlotText, kMarkerLabel, 1);
     if (marker_label != 0) {
       const TextPos value_label =
-          FindText(plot_text, kLabelStart, marker_label - kMarkerLevelLookback);
+          FindText(PlotText, kLabelStart, marker_label - kMarkerLevelLookback);
       if (readout_value) {
         const std::string& value = *readout_value;
-        ReplaceLabelValue(plot_text, value_label, kMarkerPrefix,
+        ReplaceLabelValue(PlotText, value_label, kMarkerPrefix,
                           [&value](std::string_view) { return value; });
       } else {
-        ReplaceLabelValue(plot_text, value_label, kMarkerPrefix, shifted_by(kReadoutDecimals));
+        ReplaceLabelValue(PlotText, value_label, kMarkerPrefix, shifted_by(kReadoutDecimals));
       }
     }
   }
 
-  plot_text += PlacedOnFrame(kCorrectionNote, level.frame);
+  PlotText += PlacedOnFrame(kCorrectionNote, level.frame);
 }
 
 }  // namespace kurvolin

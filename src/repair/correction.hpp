@@ -10,7 +10,7 @@ namespace kurvolin {
 
 // Corrects the reference annotation, the softkey value and, with `correct_markers`, the
 // marker readout and the marker label, and appends the note that the levels were corrected.
-void CorrectLevels(std::string& plot_text, std::string_view attenuation_text,
+void CorrectLevels(std::string& PlotText, std::string_view AttenuationText,
                    const ReferenceLevel& level, bool correct_markers);
 
 }  // namespace kurvolin

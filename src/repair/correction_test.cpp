@@ -17,7 +17,7 @@ const std::string kTail = ExpectedOverlay("-10", "-50", "-90");
 struct CorrectionCase {
   const char* name;
   std::string body;
-  std::string attenuation_text;
+  std::string AttenuationText;
   ReferenceLevel level;
   std::string expected_body;
   // Whether the repair refuses the case's plot for want of a reference level, and so never
@@ -31,9 +31,9 @@ class CorrectionTest : public ::testing::TestWithParam<CorrectionCase> {};
 
 TEST_P(CorrectionTest, CorrectsLevelsAndAppendsNote) {
   const CorrectionCase& c = GetParam();
-  std::string plot_text = c.body + kTail;
-  CorrectLevels(plot_text, c.attenuation_text, c.level, true);
-  EXPECT_EQ(plot_text, c.expected_body + kTail + std::string(kExpectedNote));
+  std::string PlotText = c.body + kTail;
+  CorrectLevels(PlotText, c.AttenuationText, c.level, true);
+  EXPECT_EQ(PlotText, c.expected_body + kTail + std::string(kExpectedNote));
 }
 
 // Each case's record is the one AppendOverlay finds in the case's plot, so that no case
@@ -41,17 +41,17 @@ TEST_P(CorrectionTest, CorrectsLevelsAndAppendsNote) {
 // The cases print no scale, which plays no part in the correction.
 TEST_P(CorrectionTest, LevelIsTheOneTheOverlayFinds) {
   const CorrectionCase& c = GetParam();
-  std::string plot_text = c.body + "PA0,6800;LBLOG 10 dB/\x03PU;";
-  const PlotLevels levels = ReadPlotLevels(plot_text);
+  std::string PlotText = c.body + "PA0,6800;LBLOG 10 dB/\x03PU;";
+  const PlotLevels levels = ReadPlotLevels(PlotText);
   if (c.refused) {
     EXPECT_EQ(levels.found, LevelsFound::NoReference);
     return;
   }
   ASSERT_EQ(levels.found, LevelsFound::Both);
-  const ReferenceLevel found = AppendOverlay(plot_text, levels, c.attenuation_text);
-  EXPECT_EQ(found.reference_position, c.level.reference_position);
-  EXPECT_EQ(found.reference_text, c.level.reference_text);
-  EXPECT_EQ(found.new_reference_text, c.level.new_reference_text);
+  const ReferenceLevel found = AppendOverlay(PlotText, levels, c.AttenuationText);
+  EXPECT_EQ(found.ReferencePosition, c.level.ReferencePosition);
+  EXPECT_EQ(found.ReferenceText, c.level.ReferenceText);
+  EXPECT_EQ(found.NewReferenceText, c.level.NewReferenceText);
   EXPECT_EQ(found.frame, c.level.frame);
 }
 
@@ -295,9 +295,9 @@ TEST(CorrectionKeepingMarkersTest, LeavesReadoutAndMarkerLabel) {
     if (std::string_view(c.name) != "DeltaMarker") {
       EXPECT_NE(corrected, c.expected_body + kTail + std::string(kExpectedNote));
     }
-    std::string plot_text = c.body + kTail;
-    CorrectLevels(plot_text, "10", kMinus20By10, false);
-    EXPECT_EQ(plot_text, c.expected_body + kTail + std::string(kExpectedNote));
+    std::string PlotText = c.body + kTail;
+    CorrectLevels(PlotText, "10", kMinus20By10, false);
+    EXPECT_EQ(PlotText, c.expected_body + kTail + std::string(kExpectedNote));
   }
 }
 
@@ -305,9 +305,9 @@ TEST(CorrectionKeepingMarkersTest, LeavesReadoutAndMarkerLabel) {
 TEST(CorrectionOnFrameTest, PlacesNoteOnPlotsFrame) {
   ReferenceLevel level = kMinus20By10;
   level.frame = GraticuleFrame{1315, 1025, 14466, 10343};
-  std::string plot_text = kReference + kTail;
-  CorrectLevels(plot_text, "10", level, true);
-  EXPECT_EQ(plot_text,
+  std::string PlotText = kReference + kTail;
+  CorrectLevels(PlotText, "10", level, true);
+  EXPECT_EQ(PlotText,
             "IN;PA0,7000;LBREF -10.0 dBm\x03PU;" + kTail + std::string(kExpectedNoteOnLargeFrame));
 }
 

@@ -117,10 +117,10 @@ std::int64_t Moved(std::int64_t value, std::int64_t from_low, std::int64_t from_
 
 }  // namespace
 
-GraticuleFrame FindGraticuleFrame(std::string_view plot_text) {
-  for (std::size_t at = plot_text.find(kMoveTo); at != std::string_view::npos;
-       at = plot_text.find(kMoveTo, at + kMoveTo.size())) {
-    if (const std::optional<GraticuleFrame> frame = FrameAt(plot_text, at + kMoveTo.size())) {
+GraticuleFrame FindGraticuleFrame(std::string_view PlotText) {
+  for (std::size_t at = PlotText.find(kMoveTo); at != std::string_view::npos;
+       at = PlotText.find(kMoveTo, at + kMoveTo.size())) {
+    if (const std::optional<GraticuleFrame> frame = FrameAt(PlotText, at + kMoveTo.size())) {
       return *frame;
     }
   }

@@ -20,9 +20,9 @@ struct GraticuleFrame {
 // The frame of the 8594Q's own plots, in which the overlay's coordinates are written.
 inline constexpr GraticuleFrame kAnalyserFrame{1270, 900, 8490, 6547};
 
-// The first frame that `plot_text` draws as one closed pen-down rectangle, or
+// The first frame that `PlotText` draws as one closed pen-down rectangle, or
 // kAnalyserFrame when it draws none.
-GraticuleFrame FindGraticuleFrame(std::string_view plot_text);
+GraticuleFrame FindGraticuleFrame(std::string_view PlotText);
 
 // `piece`, an overlay text written for kAnalyserFrame, with every "PA" x "," y in it moved
 // to the same place of `frame`. For kAnalyserFrame the piece comes back as it is.

@@ -15,28 +15,28 @@ constexpr TextPos kKeptLength = 1;
 
 }  // namespace
 
-std::optional<std::string> ReplaceLabelValue(std::string& plot_text, TextPos label_start,
+std::optional<std::string> ReplaceLabelValue(std::string& PlotText, TextPos label_start,
                                              std::string_view prefix, const LabelValueRule& rule) {
-  const TextPos level_end = FindText(plot_text, kLevelEnd, label_start);
+  const TextPos level_end = FindText(PlotText, kLevelEnd, label_start);
   const TextPos value_start = label_start + TextLength(kLabelStart);
 
   // A label without a level of its own: the first "dBm" behind it lies in a later label,
   // at worst in the overlay, and cutting up to it would cut whole commands out of the
   // plot. Such a label keeps what it says.
   if (level_end == 0) return std::nullopt;
-  const TextPos label_end = FindText(plot_text, kLabelEnd, value_start);
+  const TextPos label_end = FindText(PlotText, kLabelEnd, value_start);
   if (label_end != 0 && label_end < level_end) return std::nullopt;
 
-  const std::string value_text =
-      MidText(plot_text, value_start, level_end - value_start - kKeptLength);
-  std::string new_value = rule(value_text);
+  const std::string ValueText =
+      MidText(PlotText, value_start, level_end - value_start - kKeptLength);
+  std::string new_value = rule(ValueText);
 
   // Removed where it was read: searching from in front of "LB" would take an earlier copy
   // when the coordinate in front of the label ends in the value ("PA8650,6150;LB0 dBm").
-  plot_text = RemoveText(std::move(plot_text), value_text, 0, value_start, 1);
+  PlotText = RemoveText(std::move(PlotText), ValueText, 0, value_start, 1);
   std::string insertion(prefix);
   insertion += new_value;
-  plot_text = InsertText(std::move(plot_text), insertion, value_start);
+  PlotText = InsertText(std::move(PlotText), insertion, value_start);
   return new_value;
 }
 

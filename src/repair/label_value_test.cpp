@@ -10,11 +10,11 @@ namespace {
 
 struct LabelCase {
   const char* name;
-  std::string plot_text;
+  std::string PlotText;
   TextPos label_start;
   std::string prefix;
   std::string new_value;
-  std::optional<std::string> value_text;  // what the rule is given; none when not called
+  std::optional<std::string> ValueText;  // what the rule is given; none when not called
   std::string expected;
 };
 
@@ -24,16 +24,16 @@ class LabelValueTest : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(LabelValueTest, ReplacesValueInsideItsLabel) {
   const LabelCase& c = GetParam();
-  std::string plot_text = c.plot_text;
+  std::string PlotText = c.PlotText;
   std::optional<std::string> seen;
   const std::optional<std::string> result =
-      ReplaceLabelValue(plot_text, c.label_start, c.prefix, [&](std::string_view value_text) {
-        seen = std::string(value_text);
+      ReplaceLabelValue(PlotText, c.label_start, c.prefix, [&](std::string_view ValueText) {
+        seen = std::string(ValueText);
         return c.new_value;
       });
-  EXPECT_EQ(seen, c.value_text);
-  EXPECT_EQ(plot_text, c.expected);
-  if (c.value_text) {
+  EXPECT_EQ(seen, c.ValueText);
+  EXPECT_EQ(PlotText, c.expected);
+  if (c.ValueText) {
     EXPECT_EQ(result, c.new_value);
   } else {
     EXPECT_EQ(result, std::nullopt);

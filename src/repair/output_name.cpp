@@ -27,8 +27,8 @@ bool EndsWithInAnyCase(std::string_view name, std::string_view ending) {
 
 }  // namespace
 
-std::string OutputStemFor(std::string_view input_name) {
-  std::string stem = FilePart(input_name);
+std::string OutputStemFor(std::string_view InputName) {
+  std::string stem = FilePart(InputName);
   for (const std::string_view ending : kPlotEndings) {
     if (EndsWithInAnyCase(stem, ending)) {
       stem.resize(stem.size() - ending.size());
@@ -38,16 +38,16 @@ std::string OutputStemFor(std::string_view input_name) {
   return stem;
 }
 
-std::string OutputNameFor(std::string_view input_name) {
-  return OutputStemFor(input_name) + std::string(kOutputSuffix);
+std::string OutputNameFor(std::string_view InputName) {
+  return OutputStemFor(InputName) + std::string(kOutputSuffix);
 }
 
-std::string OutputPathFor(std::string_view input_name) {
-  return PathPart(input_name) + OutputNameFor(input_name);
+std::string OutputPathFor(std::string_view InputName) {
+  return PathPart(InputName) + OutputNameFor(InputName);
 }
 
-std::string OutputPathWith(std::string_view input_name, std::string_view extension) {
-  std::string name = PathPart(input_name) + OutputStemFor(input_name);
+std::string OutputPathWith(std::string_view InputName, std::string_view extension) {
+  std::string name = PathPart(InputName) + OutputStemFor(InputName);
   name += '.';
   name += extension;
   return name;

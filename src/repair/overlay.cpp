@@ -72,39 +72,39 @@ std::int64_t LevelBelow(std::int64_t top, std::int64_t step, std::int64_t divisi
   return static_cast<std::int64_t>(level);
 }
 
-void AppendLevelLabel(std::string& plot_text, std::string_view start, std::int64_t level,
+void AppendLevelLabel(std::string& PlotText, std::string_view start, std::int64_t level,
                       const GraticuleFrame& frame) {
-  plot_text += PlacedOnFrame(start, frame);
-  plot_text += FormatInteger(level);
-  plot_text += kLevelLabelEnd;
+  PlotText += PlacedOnFrame(start, frame);
+  PlotText += FormatInteger(level);
+  PlotText += kLevelLabelEnd;
 }
 
 }  // namespace
 
-ReferenceLevel AppendOverlay(std::string& plot_text, const PlotLevels& levels,
-                             std::string_view attenuation_text) {
+ReferenceLevel AppendOverlay(std::string& PlotText, const PlotLevels& levels,
+                             std::string_view AttenuationText) {
   // Looked for before anything is appended, so that only the plot's own drawing counts.
   ReferenceLevel level;
-  level.frame = FindGraticuleFrame(plot_text);
-  level.reference_position = levels.reference_position;
-  level.reference_text = levels.reference_text;
-  for (std::string_view stroke : kGraticuleStrokes) plot_text += PlacedOnFrame(stroke, level.frame);
-  plot_text += PlacedOnFrame(kDedicationLabel, level.frame);
-  plot_text += PlacedOnFrame(kModelLabel, level.frame);
+  level.frame = FindGraticuleFrame(PlotText);
+  level.ReferencePosition = levels.ReferencePosition;
+  level.ReferenceText = levels.ReferenceText;
+  for (std::string_view stroke : kGraticuleStrokes) PlotText += PlacedOnFrame(stroke, level.frame);
+  PlotText += PlacedOnFrame(kDedicationLabel, level.frame);
+  PlotText += PlacedOnFrame(kModelLabel, level.frame);
 
   // The reference keeps its fraction ("REF -25.5 dBm" is a common setting), so the value
   // is read as a real; the sum is rounded to single precision like every level sum.
-  const float new_reference = ParseReal(level.reference_text) + AttenuationValue(attenuation_text);
-  level.new_reference_text = FormatReal(new_reference, kReferenceDecimals);
+  const float new_reference = ParseReal(level.ReferenceText) + AttenuationValue(AttenuationText);
+  level.NewReferenceText = FormatReal(new_reference, kReferenceDecimals);
 
   // The labels print whole decibels: the fraction of the new reference is dropped toward
   // zero.
-  const std::int64_t top_level = ParseInteger(level.new_reference_text);
+  const std::int64_t top_level = ParseInteger(level.NewReferenceText);
   const std::int64_t scale_step = levels.scale_step;
-  AppendLevelLabel(plot_text, kTopLevelStart, top_level, level.frame);
-  AppendLevelLabel(plot_text, kMiddleLevelStart,
+  AppendLevelLabel(PlotText, kTopLevelStart, top_level, level.frame);
+  AppendLevelLabel(PlotText, kMiddleLevelStart,
                    LevelBelow(top_level, scale_step, kDivisionsToMiddleLabel), level.frame);
-  AppendLevelLabel(plot_text, kBottomLevelStart,
+  AppendLevelLabel(PlotText, kBottomLevelStart,
                    LevelBelow(top_level, scale_step, kDivisionsToBottomLabel), level.frame);
   return level;
 }

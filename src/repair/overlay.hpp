@@ -14,16 +14,16 @@ namespace kurvolin {
 // attenuation, and the frame that the plot draws its graticule in: what the correction
 // edits the annotation by and places its note on.
 struct ReferenceLevel {
-  TextPos reference_position = 0;  // the first "REF"; 0 for none, which nothing edits
-  std::string reference_text;      // its value as printed, trailing spaces trimmed
-  std::string new_reference_text;  // the value shifted by the attenuation, one decimal
+  TextPos ReferencePosition = 0;  // the first "REF"; 0 for none, which nothing edits
+  std::string ReferenceText;      // its value as printed, trailing spaces trimmed
+  std::string NewReferenceText;   // the value shifted by the attenuation, one decimal
   GraticuleFrame frame = kAnalyserFrame;
 };
 
-// Appends the overlay to `plot_text`, placed on the frame that the plot draws, with the level
-// labels of `levels`, which ReadPlotLevels() found both of in `plot_text` as it stands, and
+// Appends the overlay to `PlotText`, placed on the frame that the plot draws, with the level
+// labels of `levels`, which ReadPlotLevels() found both of in `PlotText` as it stands, and
 // returns the reference of `levels` with its new value, and the frame.
-ReferenceLevel AppendOverlay(std::string& plot_text, const PlotLevels& levels,
-                             std::string_view attenuation_text);
+ReferenceLevel AppendOverlay(std::string& PlotText, const PlotLevels& levels,
+                             std::string_view AttenuationText);
 
 }  // namespace kurvolin

@@ -12,10 +12,10 @@ namespace {
 struct OverlayCase {
   const char* name;
   std::string plot;
-  std::string attenuation_text;
-  TextPos reference_position;
-  std::string reference_text;
-  std::string new_reference_text;
+  std::string AttenuationText;
+  TextPos ReferencePosition;
+  std::string ReferenceText;
+  std::string NewReferenceText;
   std::string top, middle, bottom;
 };
 
@@ -25,14 +25,14 @@ class OverlayTest : public ::testing::TestWithParam<OverlayCase> {};
 
 TEST_P(OverlayTest, AppendsOverlayAndFindsReference) {
   const OverlayCase& c = GetParam();
-  std::string plot_text = c.plot;
-  const PlotLevels levels = ReadPlotLevels(plot_text);
+  std::string PlotText = c.plot;
+  const PlotLevels levels = ReadPlotLevels(PlotText);
   ASSERT_EQ(levels.found, LevelsFound::Both);
-  const ReferenceLevel level = AppendOverlay(plot_text, levels, c.attenuation_text);
-  EXPECT_EQ(level.reference_position, c.reference_position);
-  EXPECT_EQ(level.reference_text, c.reference_text);
-  EXPECT_EQ(level.new_reference_text, c.new_reference_text);
-  EXPECT_EQ(plot_text, c.plot + ExpectedOverlay(c.top, c.middle, c.bottom));
+  const ReferenceLevel level = AppendOverlay(PlotText, levels, c.AttenuationText);
+  EXPECT_EQ(level.ReferencePosition, c.ReferencePosition);
+  EXPECT_EQ(level.ReferenceText, c.ReferenceText);
+  EXPECT_EQ(level.NewReferenceText, c.NewReferenceText);
+  EXPECT_EQ(PlotText, c.plot + ExpectedOverlay(c.top, c.middle, c.bottom));
 }
 
 // "REF" stands at position 15 in every plot that starts like this one.
@@ -99,12 +99,12 @@ TEST(OverlayOnFrameTest, PlacesOverlayOnPlotsFrame) {
       "OP;PU;PA1315,1025;PD;PA14466,1025,14466,10343,1315,10343,1315,1025;PU;"
       "PA60,10600;LBREF -30.0 dBm\x03PU;PA60,9400;LBLOG\x03PU;PA60,9400;LB\r\n10\x03PU;"
       "PA60,8950;LB\r\ndB/\x03PU;";
-  std::string plot_text = plot;
-  const ReferenceLevel level = AppendOverlay(plot_text, ReadPlotLevels(plot), "10");
+  std::string PlotText = plot;
+  const ReferenceLevel level = AppendOverlay(PlotText, ReadPlotLevels(plot), "10");
   EXPECT_EQ(level.frame, (GraticuleFrame{1315, 1025, 14466, 10343}));
-  EXPECT_EQ(level.reference_position, 84);
-  EXPECT_EQ(level.new_reference_text, "-20.0");
-  EXPECT_EQ(plot_text, plot + ExpectedOverlayOnLargeFrame("-20", "-60", "-100"));
+  EXPECT_EQ(level.ReferencePosition, 84);
+  EXPECT_EQ(level.NewReferenceText, "-20.0");
+  EXPECT_EQ(PlotText, plot + ExpectedOverlayOnLargeFrame("-20", "-60", "-100"));
   // The premise: "REF" stands where the case says.
   EXPECT_EQ(plot.substr(83, 3), "REF");
 }
@@ -115,10 +115,10 @@ TEST(OverlayOnFrameTest, AnalyserFrameOrNoneKeepsOverlay) {
   for (const std::string plot :
        {"IN;SP1;PA1270,900;PD;PA8490,900,8490,6547,1270,6547,1270,900;PU;", "IN;SP1;PU;"}) {
     const std::string annotated = plot + "LBREF 0 dBm\x03PU;LBLOG 10 dB/\x03PU;";
-    std::string plot_text = annotated;
-    const ReferenceLevel level = AppendOverlay(plot_text, ReadPlotLevels(annotated), "0.0");
+    std::string PlotText = annotated;
+    const ReferenceLevel level = AppendOverlay(PlotText, ReadPlotLevels(annotated), "0.0");
     EXPECT_EQ(level.frame, kAnalyserFrame);
-    EXPECT_EQ(plot_text, annotated + ExpectedOverlay("0", "-40", "-80"));
+    EXPECT_EQ(PlotText, annotated + ExpectedOverlay("0", "-40", "-80"));
   }
 }
 

@@ -18,17 +18,17 @@ constexpr std::string_view kPlotCommands[] = {"IN", "DF", "SP", "PA", "PR", "PD"
 
 }  // namespace
 
-bool HoldsPlotCommand(std::string_view plot_text) {
+bool HoldsPlotCommand(std::string_view PlotText) {
   for (std::string_view command : kPlotCommands) {
-    if (plot_text.find(command) != std::string_view::npos) return true;
+    if (PlotText.find(command) != std::string_view::npos) return true;
   }
   return false;
 }
 
-bool IsEarlierOutput(std::string_view plot_text) {
+bool IsEarlierOutput(std::string_view PlotText) {
   // The text search, not string_view::find: the mark begins with "LB", and a plot dense in
   // slashed zeros holds two of those per zero, each of which find stops at.
-  return FindText(plot_text, kDedicationMark, 1) != 0;
+  return FindText(PlotText, kDedicationMark, 1) != 0;
 }
 
 }  // namespace kurvolin

@@ -86,22 +86,22 @@ std::int64_t ScaleAt(std::string_view text, std::size_t word) {
 
 }  // namespace
 
-PlotLevels ReadPlotLevels(std::string_view plot_text) {
+PlotLevels ReadPlotLevels(std::string_view PlotText) {
   PlotLevels levels;
-  const std::size_t reference = plot_text.find(kReferenceWord);
+  const std::size_t reference = PlotText.find(kReferenceWord);
   if (reference == std::string_view::npos) return levels;
-  const std::size_t unit = ReferenceUnitAt(plot_text, reference);
+  const std::size_t unit = ReferenceUnitAt(PlotText, reference);
   if (unit == std::string_view::npos) return levels;
   // The value as the correction finds it again: from four characters behind "REF", the
   // further spaces in front of it included, to its unit.
-  levels.reference_position = static_cast<TextPos>(reference + 1);
+  levels.ReferencePosition = static_cast<TextPos>(reference + 1);
   const std::size_t value = reference + static_cast<std::size_t>(kAnnotationValueOffset);
-  levels.reference_text = TrimRight(std::string(plot_text.substr(value, unit - value)));
+  levels.ReferenceText = TrimRight(std::string(PlotText.substr(value, unit - value)));
 
   levels.found = LevelsFound::NoScale;
-  const std::size_t scale = plot_text.find(kScaleWord);
+  const std::size_t scale = PlotText.find(kScaleWord);
   if (scale == std::string_view::npos) return levels;
-  levels.scale_step = ScaleAt(plot_text, scale);
+  levels.scale_step = ScaleAt(PlotText, scale);
   if (levels.scale_step > 0) levels.found = LevelsFound::Both;
   return levels;
 }

@@ -21,13 +21,13 @@ enum class LevelsFound {
 struct PlotLevels {
   LevelsFound found = LevelsFound::NoReference;
   // Set wherever the reference could be read, whatever the scale gave.
-  TextPos reference_position = 0;  // the first "REF"
-  std::string reference_text;      // its value as printed, up to its unit, trailing spaces trimmed
+  TextPos ReferencePosition = 0;  // the first "REF"
+  std::string ReferenceText;      // its value as printed, up to its unit, trailing spaces trimmed
   // Set only where both could be read: the whole dB of one division, at least 1.
   std::int64_t scale_step = 0;
 };
 
-// The levels of `plot_text` as read (after the slashed zeros were made plain, before any
+// The levels of `PlotText` as read (after the slashed zeros were made plain, before any
 // overlay is appended).
 //
 // The reference: the first "REF", one space, a number (further spaces, an optional sign,
@@ -36,6 +36,6 @@ struct PlotLevels {
 // same label, or the end of its label at once ("LOG" stacked over its value) and a whole
 // number that is all of the next label; line breaks and spaces in front of the number are
 // passed over.
-PlotLevels ReadPlotLevels(std::string_view plot_text);
+PlotLevels ReadPlotLevels(std::string_view PlotText);
 
 }  // namespace kurvolin

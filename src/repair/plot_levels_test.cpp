@@ -11,8 +11,8 @@ struct LevelsCase {
   const char* name;
   std::string plot;
   LevelsFound found;
-  TextPos reference_position;
-  std::string reference_text;
+  TextPos ReferencePosition;
+  std::string ReferenceText;
   std::int64_t scale_step;
 };
 
@@ -24,12 +24,12 @@ TEST_P(PlotLevelsTest, ReadsOnlyWhatThePlotPrints) {
   const LevelsCase& c = GetParam();
   const PlotLevels levels = ReadPlotLevels(c.plot);
   EXPECT_EQ(levels.found, c.found);
-  EXPECT_EQ(levels.reference_position, c.reference_position);
-  EXPECT_EQ(levels.reference_text, c.reference_text);
+  EXPECT_EQ(levels.ReferencePosition, c.ReferencePosition);
+  EXPECT_EQ(levels.ReferenceText, c.ReferenceText);
   EXPECT_EQ(levels.scale_step, c.scale_step);
   // The premise: the position is that of the first "REF", where one was read.
-  if (c.reference_position > 0) {
-    EXPECT_EQ(c.plot.find("REF") + 1, static_cast<std::size_t>(c.reference_position));
+  if (c.ReferencePosition > 0) {
+    EXPECT_EQ(c.plot.find("REF") + 1, static_cast<std::size_t>(c.ReferencePosition));
   }
 }
 

@@ -43,8 +43,8 @@ struct Result {
 };
 
 Result Repair(const RepairEnds& ends, const RepairSettings& settings) {
-  const std::string& input_name = ends.input_name;
-  const std::string& output_name = ends.output_name;
+  const std::string& InputName = ends.InputName;
+  const std::string& OutputName = ends.OutputName;
   // A text that is no number would shift the levels by whatever its first digits say, and
   // the plot would still carry the note that they were corrected; no attenuator has a loss
   // of 1000 dB, and a sum with one would no longer show the level's own digits.
@@ -60,19 +60,19 @@ Result Repair(const RepairEnds& ends, const RepairSettings& settings) {
   }
   // A cancelled dialog gives no name, and an output derived from an empty name would not
   // stand beside any input: the run ends without writing anything.
-  if (input_name.empty() && ends.input_bytes == nullptr) {
+  if (InputName.empty() && ends.input_bytes == nullptr) {
     return {RepairStatus::NoInput, FileProblem::Missing};
   }
 
-  std::string plot_text;
+  std::string PlotText;
   FileFacts input;
   const FileFacts* source = &input;
   if (ends.input_bytes != nullptr) {
-    plot_text.reserve(ends.input_bytes->size() + kAddedRoom);
-    plot_text = *ends.input_bytes;
-    PlotTextFromBytes(plot_text);
+    PlotText.reserve(ends.input_bytes->size() + kAddedRoom);
+    PlotText = *ends.input_bytes;
+    PlotTextFromBytes(PlotText);
     source = ends.input_facts;
-  } else if (const FileProblem read = ReadPlotFile(input_name, plot_text, &input, kAddedRoom);
+  } else if (const FileProblem read = ReadPlotFile(InputName, PlotText, &input, kAddedRoom);
              read != FileProblem::None) {
     return {input.opened ? RepairStatus::InputReadFailed : RepairStatus::NoInput, read};
   } else if (ends.input_read != nullptr) {
@@ -82,22 +82,22 @@ Result Repair(const RepairEnds& ends, const RepairSettings& settings) {
   // An empty file, a text file or one of wide units read as bytes would come out as a
   // grid with invented levels that looks like a record; an earlier output would get a
   // second overlay and its levels shifted twice. Both are refused as the file was read.
-  if (!HoldsPlotCommand(plot_text)) return {RepairStatus::NotAPlot};
-  if (IsEarlierOutput(plot_text)) return {RepairStatus::AlreadyRepaired};
+  if (!HoldsPlotCommand(PlotText)) return {RepairStatus::NotAPlot};
+  if (IsEarlierOutput(PlotText)) return {RepairStatus::AlreadyRepaired};
 
-  plot_text = ReplaceText(std::move(plot_text), kSlashedZero, kPlainZero);
+  PlotText = ReplaceText(std::move(PlotText), kSlashedZero, kPlainZero);
   // The labels print levels; a plot that does not show both of them in the analyser's form
   // (another instrument, a drawing, another unit) would get levels made up from whatever
   // stands near "REF" and "LOG", or from nothing.
-  const PlotLevels levels = ReadPlotLevels(plot_text);
+  const PlotLevels levels = ReadPlotLevels(PlotText);
   if (levels.found == LevelsFound::NoReference) return {RepairStatus::NoReferenceLevel};
   if (levels.found == LevelsFound::NoScale) return {RepairStatus::NoScale};
-  const std::string& attenuation_text = settings.attenuation_text;
+  const std::string& AttenuationText = settings.attenuation_text;
   const ReferenceLevel level =
-      AppendOverlay(plot_text, levels,
-                    settings.correct_levels ? std::string_view(attenuation_text) : kNoAttenuation);
+      AppendOverlay(PlotText, levels,
+                    settings.correct_levels ? std::string_view(AttenuationText) : kNoAttenuation);
   if (settings.correct_levels) {
-    CorrectLevels(plot_text, attenuation_text, level, settings.correct_markers);
+    CorrectLevels(PlotText, AttenuationText, level, settings.correct_markers);
   }
 
   // The output is plain 8-bit text whatever the input's encoding was, and as private as
@@ -106,11 +106,11 @@ Result Repair(const RepairEnds& ends, const RepairSettings& settings) {
   // the replacement refuses that, also where the name comes to lead there meanwhile.
   ReplacedFile own_account;
   ReplacedFile& replaced = ends.replaced != nullptr ? *ends.replaced : own_account;
-  const FileProblem written = output_name.empty()
+  const FileProblem written = OutputName.empty()
                                   ? FileProblem::None
-                                  : ReplaceWholeFile(output_name, plot_text, source, &replaced);
+                                  : ReplaceWholeFile(OutputName, PlotText, source, &replaced);
   // Handed over once written, so that a large plot is not held twice meanwhile.
-  if (ends.repaired != nullptr) *ends.repaired = std::move(plot_text);
+  if (ends.repaired != nullptr) *ends.repaired = std::move(PlotText);
   if (written == FileProblem::Source) return {RepairStatus::OutputIsInput};
   if (written != FileProblem::None) {
     return {RepairStatus::CouldNotCreate, written, replaced.in_place};
@@ -134,8 +134,8 @@ RepairOutcome Guarded(const RepairEnds& given, NameOutput name_output,
   Result result;
   try {
     RepairEnds ends = given;
-    ends.output_name = name_output();
-    if (!ends.input_name.empty() || ends.input_bytes != nullptr) outcome.output = ends.output_name;
+    ends.OutputName = name_output();
+    if (!ends.InputName.empty() || ends.input_bytes != nullptr) outcome.output = ends.OutputName;
     result = Repair(ends, settings);
   } catch (const std::bad_alloc&) {
     result = {RepairStatus::OutOfMemory};
@@ -152,16 +152,16 @@ RepairOutcome Guarded(const RepairEnds& given, NameOutput name_output,
 
 }  // namespace
 
-RepairOutcome RepairPlotAt(const std::string& input_name, const RepairSettings& settings) {
+RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& settings) {
   RepairEnds ends;
-  ends.input_name = input_name;
+  ends.InputName = InputName;
   return Guarded(
-      ends, [&] { return OutputPathFor(input_name); }, settings);
+      ends, [&] { return OutputPathFor(InputName); }, settings);
 }
 
 RepairOutcome RepairPlotWith(const RepairEnds& ends, const RepairSettings& settings) {
   return Guarded(
-      ends, [&] { return ends.output_name; }, settings);
+      ends, [&] { return ends.OutputName; }, settings);
 }
 
 }  // namespace kurvolin

@@ -47,25 +47,25 @@ struct RepairOutcome {
   bool output_moved = false;
 };
 
-// Reads `input_name`, repairs it as `settings` ask and writes `<name>_neu.plt` beside it.
-RepairOutcome RepairPlotAt(const std::string& input_name, const RepairSettings& settings);
+// Reads `InputName`, repairs it as `settings` ask and writes `<name>_neu.plt` beside it.
+RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& settings);
 
 // Where a repair takes its plot from and puts its output, for a caller with more ends than
 // two files: the command line reads pipes and devices, which cannot be read twice, and
 // writes to its standard output.
 struct RepairEnds {
-  // The plot: the file `input_name`, unless `input_bytes` holds it as read already, and
+  // The plot: the file `InputName`, unless `input_bytes` holds it as read already, and
   // `input_facts` then what is known of the file it came from (null: nothing).
-  std::string input_name;
+  std::string InputName;
   const std::string* input_bytes = nullptr;
   const FileFacts* input_facts = nullptr;
-  // The output: written to `output_name` by the safe write, unless that is empty; `repaired`,
+  // The output: written to `OutputName` by the safe write, unless that is empty; `repaired`,
   // where given, receives the repaired text as well, for the caller to write elsewhere or
   // to draw.
-  std::string output_name;
+  std::string OutputName;
   std::string* repaired = nullptr;
   // Where given, what the repair came to know on the way: `input_read` what the read told
-  // of the file `input_name` (as ReadWholeFile tells it, once it was read whole), `replaced`
+  // of the file `InputName` (as ReadWholeFile tells it, once it was read whole), `replaced`
   // what became of the output (as ReplaceWholeFile tells it).
   FileFacts* input_read = nullptr;
   ReplacedFile* replaced = nullptr;

@@ -10,7 +10,7 @@
 // they can address, and no text the machine can hold makes a computation overflow.
 //
 // The editing operations take their text by value, so a caller that moves its text in
-// (`plot_text = InsertText(std::move(plot_text), ...)`) has it edited in place.
+// (`PlotText = InsertText(std::move(PlotText), ...)`) has it edited in place.
 #pragma once
 
 #include <cstdint>
