@@ -50,13 +50,12 @@ void RepairPlotFile() {
       return;
     }
   }
-  const std::string input_name =
-      ShowOpenFileDialog(kDialogTitle, kDialogFilter, kDialogFilterIndex);
+  const std::string InputName = ShowOpenFileDialog(kDialogTitle, kDialogFilter, kDialogFilterIndex);
   // A cancel gives no name, and an output named from no name would land in whatever folder
   // the process happens to be in.
-  if (input_name.empty()) return;
-  const RepairOutcome outcome = current_action(input_name, settings);
-  Tell(ReportFor(outcome, FileNameAsText(FilePart(input_name)),
+  if (InputName.empty()) return;
+  const RepairOutcome outcome = current_action(InputName, settings);
+  Tell(ReportFor(outcome, FileNameAsText(FilePart(InputName)),
                  FileNameAsText(FilePart(outcome.output))));
 }
 

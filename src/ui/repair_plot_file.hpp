@@ -12,7 +12,7 @@ void RepairPlotFile();
 
 // The repair that RepairPlotFile hands the chosen name and the settings to. Tests put one
 // in that records its arguments; null restores RepairPlotAt. Returns the one before.
-using RepairAction = RepairOutcome (*)(const std::string& input_name,
+using RepairAction = RepairOutcome (*)(const std::string& InputName,
                                        const RepairSettings& settings);
 RepairAction SetRepairAction(RepairAction action);
 
