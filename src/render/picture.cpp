@@ -59,13 +59,13 @@ Picture RenderPicture(std::string_view plot, const PictureOptions& options) {
     SetBudget(page, plot.size());
     picture.made =
         Paint(drawing, page, options.format, picture.bytes, picture.error, picture.dropped);
-    const std::size_t held =
-        drawing.points.capacity() * sizeof(PlotPoint) +
-        drawing.strokes.capacity() * sizeof(Stroke) +
-        drawing.ring_ends.capacity() * sizeof(std::uint32_t) +
-        drawing.labels.capacity() * sizeof(LabelRun) +
-        drawing.chars.capacity() * sizeof(PlacedChar) + picture.bytes.capacity() +
-        (options.format == PictureFormat::Png ? PngPaintingBytes(page) : 0);
+    const std::size_t held = drawing.points.capacity() * sizeof(PlotPoint) +
+                             drawing.strokes.capacity() * sizeof(Stroke) +
+                             drawing.ring_ends.capacity() * sizeof(std::uint32_t) +
+                             drawing.labels.capacity() * sizeof(LabelRun) +
+                             drawing.chars.capacity() * sizeof(PlacedChar) +
+                             picture.bytes.capacity() +
+                             (options.format == PictureFormat::Png ? PngPaintingBytes(page) : 0);
     picture.memory = static_cast<std::int64_t>(held);
   } catch (const std::bad_alloc&) {
     picture.made = false;
