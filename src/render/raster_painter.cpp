@@ -108,7 +108,7 @@ Pixels::Pixels(int w, int h, Rgb background) : width(w), height(h) {
   const std::size_t block = PixelBlock(size);
   block_.reset(new std::uint8_t[block]);
   data = block_.get();
-  if (block > size) {
+  if (block > size) {  // on large pages
     const auto start = reinterpret_cast<std::uintptr_t>(data);
     data += (kLargePage - start % kLargePage) % kLargePage;
     CurrentOsFiles().ExpectFill(reinterpret_cast<char*>(data), block - kLargePage);
@@ -319,7 +319,7 @@ void Canvas::AddStroke(const PagePath& path, double cost) {
 }
 
 void Canvas::Add(const PagePath& path) {
-  // The band lies within the page: a path that reaches it reaches the page.
+  // The band lies within the page, so a path that reaches its rows reaches the page.
   if (!PathReaches(path, width, top, bottom)) return;
   const double cost = OutlineCost(path, width, height);
   if (path.fill != PathFill::None) {
