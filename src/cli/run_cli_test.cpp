@@ -801,7 +801,7 @@ class FolderChangedBeside : public FaultyOsFiles {
     if (problem == FileProblem::None && folder.name + leaf == name_) HandOn(stamp);
     return problem;
   }
-  bool acted() const { return acted_; }
+  bool Acted() const { return acted_; }
 
  private:
   void Act() {
@@ -898,7 +898,7 @@ TEST(RunCliTest, ANumberHandedOnToANewFileIsNoReasonToRefuseIt) {
       ScopedOsFiles scope(beside);
       run = RunWith({"repair", "a.plt", "b.plt"});
     }
-    ASSERT_TRUE(beside.acted()) << "the run never looked at the second output";
+    ASSERT_TRUE(beside.Acted()) << "the run never looked at the second output";
     EXPECT_EQ(run.status, row.err.empty() ? kExitDone : kExitFileFailed);
     EXPECT_EQ(run.out, row.out);
     EXPECT_EQ(run.err, row.err);
@@ -1209,7 +1209,7 @@ TEST(RunCliTest, APlotThatChangesWhileReadWritesNothing) {
       ScopedOsFiles scope(changing);
       run = RunWith({repairing ? "repair" : "render", "a.plt", "b.plt"});
     }
-    ASSERT_TRUE(changing.acted());
+    ASSERT_TRUE(changing.Acted());
     if (!changed) {
       EXPECT_EQ(run.status, kExitDone) << run.err;
       SetPictureRenderer(nullptr);

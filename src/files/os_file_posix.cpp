@@ -148,7 +148,7 @@ struct ProcName {
         std::to_chars(text + sizeof kPrefix - 1, text + sizeof text - 1, Descriptor(handle)).ptr;
     *end = '\0';
   }
-  const char* c_str() const { return text; }
+  const char* Text() const { return text; }
   char text[40];
 };
 
@@ -306,7 +306,7 @@ class PosixFiles final : public OsFiles {
     if (fd < 0) return Failed();
     // The name is given through /proc, which needs no privilege; without /proc the file
     // might never get one, so a named temporary is made instead.
-    if (::access(ProcName(fd).c_str(), F_OK) != 0) {
+    if (::access(ProcName(fd).Text(), F_OK) != 0) {
       const FileProblem problem = Failed();
       ::close(fd);
       return problem;
@@ -320,7 +320,7 @@ class PosixFiles final : public OsFiles {
 
   FileProblem LinkUnnamedIn(OsHandle handle, const OsFolder& folder,
                             const std::string& leaf) override {
-    return Result(::linkat(AT_FDCWD, ProcName(handle).c_str(), FolderDescriptor(folder), Leaf(leaf),
+    return Result(::linkat(AT_FDCWD, ProcName(handle).Text(), FolderDescriptor(folder), Leaf(leaf),
                            AT_SYMLINK_FOLLOW));
   }
 

@@ -82,7 +82,7 @@ TEST_F(ReplaceFileTest, ANewFileAppearsOnlyWhenComplete) {
         const FileFacts source = Source(0644);
         ASSERT_EQ(ReplaceWholeFile(name, text, &source), FileProblem::None);
       }
-      ASSERT_TRUE(os.acted());
+      ASSERT_TRUE(os.Acted());
       EXPECT_EQ(os.handles.size(), 1u);
       EXPECT_TRUE(ReadWholeFile(name) == text);
       EXPECT_EQ(Entries(folder_.Name()), std::set<std::string>{"out_neu.plt"});
@@ -436,7 +436,7 @@ TEST_F(ReplaceFileTest, BadAllocLeavesNothingBehind) {
       ScopedOsFiles scope(os);
       EXPECT_THROW(ReplaceWholeFile(name, "new"), std::bad_alloc);
     }
-    ASSERT_TRUE(os.acted());
+    ASSERT_TRUE(os.Acted());
     // The temporary's and the folder's.
     EXPECT_EQ(os.Calls(OsCall::Close), 2);
     EXPECT_EQ(ReadWholeFile(name), "earlier output");
@@ -457,7 +457,7 @@ TEST_F(ReplaceFileTest, BadAllocWhileRemovingTheTemporaryEndsNothingButTheReplac
     ScopedOsFiles scope(os);
     EXPECT_THROW(ReplaceWholeFile(name, "new"), std::bad_alloc);
   }
-  ASSERT_TRUE(os.acted());
+  ASSERT_TRUE(os.Acted());
   // The temporary's and the folder's.
   EXPECT_EQ(os.Calls(OsCall::Close), 2);
   EXPECT_EQ(ReadWholeFile(name), "earlier output");
@@ -515,7 +515,7 @@ TEST_F(ReplaceFileTest, TheSourceIsNeverReplaced) {
       ScopedOsFiles scope(os);
       EXPECT_EQ(ReplaceWholeFile(output, "repaired", &source), FileProblem::Source);
     }
-    ASSERT_TRUE(os.acted());
+    ASSERT_TRUE(os.Acted());
     EXPECT_EQ(ReadWholeFile(input), "the input");
     EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
     std::filesystem::remove(output);

@@ -319,7 +319,7 @@ class SweepOsFiles : public FaultyOsFiles {
     if (handle == new_output_) stamps_.of_new_output.push_back(Calls(OsCall::Stamp));
     return problem;
   }
-  const Stamps& stamps() const { return stamps_; }
+  const Stamps& SeenStamps() const { return stamps_; }
 
  private:
   bool unnamed_;
@@ -399,7 +399,7 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
     EXPECT_EQ(outcome.output, folder / "trace_neu.plt");
     ExpectNothingLost(folder, true);
     for (OsCall call : kAllCalls) At(clean, call) = counting.Calls(call);
-    stamps = counting.stamps();
+    stamps = counting.SeenStamps();
   }
   // Shown with any failure below: the calls a run makes are what the sweep walks through.
   std::string counts = "calls of a clean run:";

@@ -66,7 +66,7 @@ class OpenFiles : public FaultyOsFiles {
     open_.erase(handle);
     return FaultyOsFiles::Close(handle);
   }
-  const std::set<OsHandle>& open() const { return open_; }
+  const std::set<OsHandle>& OpenHandles() const { return open_; }
 
  private:
   FileProblem Opened(FileProblem problem, const OsHandle* handle) {
@@ -114,7 +114,7 @@ class OutOfMemoryTest : public ::testing::Test {
     EXPECT_EQ(ReadWholeFile(input_), plot_);
     EXPECT_EQ(ReadWholeFile(output_), "earlier output");
     EXPECT_EQ(Entries(folder_.Name()), (std::set<std::string>{"trace.plt", "trace_neu.plt"}));
-    EXPECT_TRUE(files.open().empty()) << files.open().size() << " files left open";
+    EXPECT_TRUE(files.OpenHandles().empty()) << files.OpenHandles().size() << " files left open";
   }
 
   const RepairSettings settings_ = CorrectedBy("10");
@@ -187,7 +187,7 @@ TEST_F(OutOfMemoryTest, ExceptionsFromBelowEndTheRunOnly) {
       ScopedOsFiles scope(files);
       outcome = RepairPlotAt(input_, settings_);
     }
-    ASSERT_TRUE(throwing.acted());
+    ASSERT_TRUE(throwing.Acted());
     EXPECT_EQ(outcome.status, c.outcome);
     EXPECT_EQ(outcome.problem, c.problem);
     ExpectNothingWritten(files);

@@ -452,7 +452,7 @@ TEST(SameFileRaceTest, OutputLinkedToInputDuringTheRunIsRefused) {
       ScopedOsFiles scope(racing);
       EXPECT_EQ(RepairPlotAt(input, CorrectedBy("10")).status, RepairStatus::OutputIsInput);
     }
-    ASSERT_TRUE(racing.acted());
+    ASSERT_TRUE(racing.Acted());
     EXPECT_EQ(ReadWholeFile(input), plot);
     EXPECT_TRUE(fs::is_symlink(folder / "orig_neu.plt"));
     EXPECT_EQ(Entries(folder.Name()), (std::set<std::string>{"orig.plt", "orig_neu.plt"}));

@@ -152,7 +152,7 @@ TEST(FolderLinkTest, ALinkTurnedWhileTheOutputIsWrittenLeavesTheOtherFolderAlone
     ScopedOsFiles scope(turning);
     outcome = RepairPlotAt(folder / "cur/x.plt", Uncorrected());
   }
-  ASSERT_TRUE(turning.acted());
+  ASSERT_TRUE(turning.Acted());
   EXPECT_EQ(outcome.status, RepairStatus::Written);
   EXPECT_EQ(fs::read_symlink(folder / "cur"), "B") << "the premise: the link was turned";
   EXPECT_TRUE(ReadWholeFile(folder / "A/x_neu.plt").starts_with(kScreen));

@@ -152,7 +152,7 @@ class ActingOsFiles : public FaultyOsFiles {
     return FaultyOsFiles::Write(handle, bytes, size, put);
   }
   // The premise of a test: the run came as far as the call.
-  bool acted() const { return acted_; }
+  bool Acted() const { return acted_; }
 
  private:
   void Act() {
