@@ -42,4 +42,18 @@ struct StreamsOfRun {
 StreamsOfRun RunThrough(OsFiles& files, const std::vector<std::string>& arguments,
                         const std::string& input);
 
+// A run whose first write fails with a full disk: in a folder of its own that holds the
+// plot `plot_name`, a folder "out" and an earlier output `earlier`, with the plot on
+// standard input too.
+struct FullDiskRun {
+  std::vector<std::string> arguments;
+  std::string earlier;
+  std::string said;  // the file's line on standard error, without the program's name
+};
+
+// Each run fails, says its line on standard error alone, and leaves the earlier output as
+// it was and no temporary file behind.
+void ExpectFullDiskLeavesTheEarlierOutput(const std::string& plot_name, const std::string& plot,
+                                          const std::vector<FullDiskRun>& runs);
+
 }  // namespace kurvolin

@@ -57,7 +57,7 @@ bool StandardInputFacts(FileFacts* facts) {
 // holds no file to read either, which the read then says.
 bool NamesSystemStream(const std::string& name) {
   std::string folder = PathPart(name);
-  if (folder.empty()) folder = ".";
+  if (folder.empty()) folder.push_back('.');
   const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(folder.c_str(), nullptr),
                                                         std::free);
   if (resolved == nullptr) return false;
