@@ -55,9 +55,7 @@ void RenderOne(const CliRequest& request, const RunLedger& ledger, RunStreams& s
                std::size_t index, FileResult& result) {
   const std::string& name = (*ledger.inputs)[index];
   const std::string picture_name =
-      OutputToStandardOutput(request.output)
-          ? std::string()
-          : PlacedOutput(request.output, PictureNameFor(NamingInputFor(name), request.format));
+      PlacedOutput(request.output, PictureNameFor(NamingInputFor(name), request.format));
   InputPlot plot;
   result.failed = ReadPlotFor(request, ledger, streams, index, picture_name, kReplacesPlot, plot);
   if (!result.failed.empty()) return;

@@ -29,9 +29,7 @@ void RepairOne(const CliRequest& request, const RunLedger& ledger, RunStreams& s
   const bool to_standard_output = OutputToStandardOutput(request.output);
   // Named as the repair names it, placed as asked, once: the repair writes under this very
   // name. Empty for standard output.
-  const std::string output =
-      to_standard_output ? std::string()
-                         : PlacedOutput(request.output, OutputPathFor(NamingInputFor(name)));
+  const std::string output = PlacedOutput(request.output, OutputPathFor(NamingInputFor(name)));
   const std::string picture_name =
       request.picture ? PictureNameFor(output, request.format) : std::string();
   if (!to_standard_output) result.failed = Collision(ledger, "output", output, index);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_test_support.hpp"
@@ -30,25 +32,24 @@ WrittenOutput Written(const std::string& name) {
   return output;
 }
 
-std::string KindName(ClashKind kind) {
-  switch (kind) {
-    case ClashKind::None:
-      return "none";
-    case ClashKind::WrittenBefore:
-      return "written before";
-    case ClashKind::NamedInput:
-      return "named input";
-    case ClashKind::ReplacesInput:
-      return "replaces input";
+// The clash as its kind and the input it names ("" for none).
+struct Clash {
+  ClashKind kind = ClashKind::None;
+  std::string input;
+  friend bool operator==(const Clash&, const Clash&) = default;
+  friend void PrintTo(const Clash& clash, std::ostream* os) {
+    *os << static_cast<int>(clash.kind) << " " << clash.input;
   }
-  return "?";
+};
+
+Clash Seen(const OutputClash& clash) {
+  return Clash{clash.kind, clash.input != nullptr ? *clash.input : ""};
 }
 
-// The clash as "kind: input", or "none".
-std::string Said(const OutputClash& clash) {
-  if (clash.kind == ClashKind::None) return clash.input == nullptr ? "none" : "none, with input";
-  return KindName(clash.kind) + ": " + (clash.input != nullptr ? *clash.input : "(no input)");
-}
+const Clash kNone = {};
+Clash WrittenFrom(std::string input) { return {ClashKind::WrittenBefore, std::move(input)}; }
+Clash Replaces(std::string input) { return {ClashKind::ReplacesInput, std::move(input)}; }
+Clash Named(std::string input) { return {ClashKind::NamedInput, std::move(input)}; }
 
 // An output against the inputs of the run alone, before anything was written: in a folder
 // holding a.plt, b.plt (a hard link to it as well, link.plt), and an earlier repair
@@ -59,34 +60,26 @@ TEST(RunLedgerTest, AnOutputMayNotBeAnotherInputOfTheRun) {
     Names inputs;
     std::string output;
     std::size_t self;
-    std::string said;
+    Clash clash;
   };
   const std::vector<Case> cases = {
-      {"another input by name", {"a.plt", "b.plt"}, "b.plt", 0, "replaces input: b.plt"},
-      {"another input by another spelling",
-       {"a.plt", "b.plt"},
-       "./b.plt",
-       0,
-       "replaces input: b.plt"},
-      {"another input through a link", {"a.plt", "b.plt"}, "link.plt", 0, "replaces input: b.plt"},
-      {"an input later in the run", {"b.plt", "a.plt"}, "a.plt", 0, "replaces input: a.plt"},
+      {"another input by name", {"a.plt", "b.plt"}, "b.plt", 0, Replaces("b.plt")},
+      {"another input by another spelling", {"a.plt", "b.plt"}, "./b.plt", 0, Replaces("b.plt")},
+      {"another input through a link", {"a.plt", "b.plt"}, "link.plt", 0, Replaces("b.plt")},
+      {"an input earlier in the run", {"a.plt", "b.plt"}, "a.plt", 1, Replaces("a.plt")},
       // The repair's own check keeps an output from its own input; past the inputs, the
       // ledger does.
-      {"the input itself", {"a.plt"}, "a.plt", 0, "none"},
-      {"the input itself, past the inputs", {"a.plt"}, "a.plt", 1, "replaces input: a.plt"},
+      {"the input itself", {"a.plt"}, "a.plt", 0, kNone},
+      {"the input itself, past the inputs", {"a.plt"}, "a.plt", 1, Replaces("a.plt")},
       {"its own input through a link, past the inputs",
        {"b.plt"},
        "link.plt",
        1,
-       "replaces input: b.plt"},
-      {"a name of the run with no file yet",
-       {"a.plt", "new.plt"},
-       "new.plt",
-       0,
-       "named input: new.plt"},
-      {"standard input is no file", {"-", "a.plt"}, "-", 1, "none"},
-      {"an input that is an earlier repair", {"a.plt", "old_neu.plt"}, "old_neu.plt", 0, "none"},
-      {"a name that is no input", {"a.plt", "b.plt"}, "c.plt", 0, "none"},
+       Replaces("b.plt")},
+      {"a name of the run with no file yet", {"a.plt", "new.plt"}, "new.plt", 0, Named("new.plt")},
+      {"standard input is no file", {"-", "a.plt"}, "-", 1, kNone},
+      {"an input that is an earlier repair", {"a.plt", "old_neu.plt"}, "old_neu.plt", 0, kNone},
+      {"a name that is no input", {"a.plt", "b.plt"}, "c.plt", 0, kNone},
   };
   InFolder folder;
   WriteWholeFile("a.plt", Plot());
@@ -98,7 +91,7 @@ TEST(RunLedgerTest, AnOutputMayNotBeAnotherInputOfTheRun) {
   ASSERT_FALSE(IsEarlierOutput(Plot()));
   for (const Case& row : cases) {
     const RunLedger ledger = LedgerOf(row.inputs);
-    EXPECT_EQ(Said(ClashOf(ledger, row.output, row.self)), row.said) << row.what;
+    EXPECT_EQ(Seen(ClashOf(ledger, row.output, row.self)), row.clash) << row.what;
   }
 }
 
@@ -113,16 +106,16 @@ TEST(RunLedgerTest, AnOutputMayNotBeOneTheRunWroteBefore) {
   WriteWholeFile("out.plt", "output");
   NoteWritten(ledger, Written("out.plt"), 0);
   std::filesystem::create_hard_link("out.plt", "link.plt");
-  EXPECT_EQ(Said(ClashOf(ledger, "out.plt", 1)), "written before: a.plt");
-  EXPECT_EQ(Said(ClashOf(ledger, "./out.plt", 1)), "written before: a.plt");
-  EXPECT_EQ(Said(ClashOf(ledger, "link.plt", 1)), "written before: a.plt");
+  EXPECT_EQ(Seen(ClashOf(ledger, "out.plt", 1)), WrittenFrom("a.plt"));
+  EXPECT_EQ(Seen(ClashOf(ledger, "./out.plt", 1)), WrittenFrom("a.plt"));
+  EXPECT_EQ(Seen(ClashOf(ledger, "link.plt", 1)), WrittenFrom("a.plt"));
   // By name it is the run's own even once gone: the run wrote there.
   std::filesystem::remove("out.plt");
-  EXPECT_EQ(Said(ClashOf(ledger, "out.plt", 1)), "written before: a.plt");
+  EXPECT_EQ(Seen(ClashOf(ledger, "out.plt", 1)), WrittenFrom("a.plt"));
   // The link is the output's file no more once the output's name leads elsewhere: the
   // file's number may since be another's.
   WriteWholeFile("out.plt", "another run's");
-  EXPECT_EQ(Said(ClashOf(ledger, "link.plt", 1)), "none");
+  EXPECT_EQ(Seen(ClashOf(ledger, "link.plt", 1)), kNone);
 }
 
 // A key the system gave again: the ledger's key for an output names a file that another
@@ -137,8 +130,8 @@ TEST(RunLedgerTest, AKeyTrustedOnlyWhileItsNameLeadsToIt) {
   WrittenOutput gone = Written("theirs.plt");
   gone.name = "gone.plt";
   NoteWritten(ledger, gone, 0);
-  EXPECT_EQ(Said(ClashOf(ledger, "theirs.plt", 1)), "none");
-  EXPECT_EQ(Said(ClashOf(ledger, "gone.plt", 1)), "written before: a.plt");
+  EXPECT_EQ(Seen(ClashOf(ledger, "theirs.plt", 1)), kNone);
+  EXPECT_EQ(Seen(ClashOf(ledger, "gone.plt", 1)), WrittenFrom("a.plt"));
 }
 
 // An output not identified as it was written (a file system that tells no numbers) is
@@ -151,8 +144,8 @@ TEST(RunLedgerTest, AnOutputWithoutKeyIsKnownByItsName) {
   const Names inputs = {"a.plt"};
   RunLedger ledger = LedgerOf(inputs);
   NoteWritten(ledger, WrittenOutput{"out.plt", {}}, 0);
-  EXPECT_EQ(Said(ClashOf(ledger, "out.plt", 1)), "written before: a.plt");
-  EXPECT_EQ(Said(ClashOf(ledger, "link.plt", 1)), "none");
+  EXPECT_EQ(Seen(ClashOf(ledger, "out.plt", 1)), WrittenFrom("a.plt"));
+  EXPECT_EQ(Seen(ClashOf(ledger, "link.plt", 1)), kNone);
 }
 
 }  // namespace

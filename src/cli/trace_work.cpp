@@ -14,9 +14,7 @@ void TraceOne(const CliRequest& request, const RunLedger& ledger, RunStreams& st
               std::size_t index, FileResult& result) {
   const std::string& name = (*ledger.inputs)[index];
   const std::string output =
-      OutputToStandardOutput(request.output)
-          ? std::string()
-          : PlacedOutput(request.output, TraceNameFor(NamingInputFor(name), request.trace_format));
+      PlacedOutput(request.output, TraceNameFor(NamingInputFor(name), request.trace_format));
   InputPlot plot;
   result.failed = ReadPlotFor(request, ledger, streams, index, output, kTraceReplacesPlot, plot);
   if (!result.failed.empty()) return;
