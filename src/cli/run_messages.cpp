@@ -106,6 +106,7 @@ std::string WriteFailure(const std::string& name, FileProblem problem, bool in_p
 }
 
 std::string ClashLine(std::string_view what, const std::string& output, const OutputClash& clash) {
+  if (clash.kind == ClashKind::None) return "";
   const std::string why = Joined({"its ", what, " ", ShownName(output)});
   switch (clash.kind) {
     case ClashKind::WrittenBefore:
