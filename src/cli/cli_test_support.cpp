@@ -55,4 +55,22 @@ void ExpectFullDiskLeavesTheEarlierOutput(const std::string& plot_name, const st
   }
 }
 
+void ExpectOutputsAsPrivateAsThePlot(const std::string& plot_name, const std::string& plot,
+                                     const std::vector<PrivateRun>& runs) {
+  InFolder folder;
+  WriteWholeFile(plot_name, plot);
+  std::filesystem::permissions(
+      plot_name, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_directory("out");
+  for (const PrivateRun& run : runs) {
+    const std::string shown = ::testing::PrintToString(run.arguments);
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunCli(run.arguments, out, err), kExitDone) << shown << ": " << err.str();
+    for (const std::string& output : run.outputs) {
+      EXPECT_EQ(ModeOf(output) & 077, 0u) << shown << ": " << output;
+    }
+  }
+}
+
 }  // namespace kurvolin

@@ -56,4 +56,14 @@ struct FullDiskRun {
 void ExpectFullDiskLeavesTheEarlierOutput(const std::string& plot_name, const std::string& plot,
                                           const std::vector<FullDiskRun>& runs);
 
+// Runs over the plot `plot_name`, which only its owner may read and write, in one folder of
+// their own that holds a folder "out" too: each run is done, and every output it names is
+// as private as the plot.
+struct PrivateRun {
+  std::vector<std::string> arguments;
+  std::vector<std::string> outputs;
+};
+void ExpectOutputsAsPrivateAsThePlot(const std::string& plot_name, const std::string& plot,
+                                     const std::vector<PrivateRun>& runs);
+
 }  // namespace kurvolin

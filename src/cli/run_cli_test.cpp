@@ -1707,21 +1707,11 @@ TEST(OutputPlaceRunTest, IntoAFolderOrUnderANameGiven) {
 // folder, so a private plot gives private outputs there too.
 TEST(OutputPlaceRunTest, AnOutputElsewhereIsAsPrivateAsItsPlot) {
   KURVOLIN_SKIP_UNLESS(HasPosixModes(), "needs POSIX file modes");
-  InFolder folder;
-  WriteWholeFile("a.plt", PlotA());
-  std::filesystem::permissions(
-      "a.plt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  std::filesystem::create_directory("out");
   SetPictureRenderer(EchoRenderer);
-  const CliRun run = RunWith({"repair", "--picture", "svg", "a.plt", "--output-dir", "out"});
+  ExpectOutputsAsPrivateAsThePlot("a.plt", PlotA(),
+                                  {{{"repair", "--picture", "svg", "a.plt", "--output-dir", "out"},
+                                    {"out/a_neu.plt", "out/a_neu.svg"}}});
   SetPictureRenderer(nullptr);
-  ASSERT_EQ(run.status, kExitDone) << run.err;
-  for (const char* output : {"out/a_neu.plt", "out/a_neu.svg"}) {
-    const auto perms = std::filesystem::status(output).permissions();
-    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
-              std::filesystem::perms::none)
-        << output;
-  }
 }
 
 int bytes_asked = 0;

@@ -353,20 +353,10 @@ TEST(TraceRunTest, AFailedWriteLeavesTheEarlierTable) {
 // beside it and in another folder.
 TEST(TraceRunTest, ATableIsAsPrivateAsItsPlot) {
   KURVOLIN_SKIP_UNLESS(HasPosixModes(), "needs POSIX file modes");
-  InFolder folder;
-  WriteWholeFile("sweep.plt", Sweep());
-  std::filesystem::permissions(
-      "sweep.plt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  std::filesystem::create_directory("out");
-  std::ostringstream out;
-  std::ostringstream err;
-  ASSERT_EQ(RunCli({"trace", "sweep.plt"}, out, err), kExitDone) << err.str();
-  ASSERT_EQ(RunCli({"trace", "sweep.plt", "--format", "json", "--output-dir", "out"}, out, err),
-            kExitDone)
-      << err.str();
-  for (const char* table : {"sweep.csv", "out/sweep.json"}) {
-    EXPECT_EQ(ModeOf(table) & 077, 0u) << table;
-  }
+  ExpectOutputsAsPrivateAsThePlot(
+      "sweep.plt", Sweep(),
+      {{{"trace", "sweep.plt"}, {"sweep.csv"}},
+       {{"trace", "sweep.plt", "--format", "json", "--output-dir", "out"}, {"out/sweep.json"}}});
 }
 
 }  // namespace
