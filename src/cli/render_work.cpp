@@ -40,7 +40,8 @@ std::string WritePicture(const CliRequest& request, RunStreams& streams, std::st
     if (!picture.made) {
       why = picture.error.empty() ? std::string("drawing failed") : picture.error;
     } else if (!picture_name.empty()) {
-      // Plain bytes: every byte value passes unchanged.
+      // Plain bytes: every byte value passes unchanged. A picture's failed write tells of
+      // the picture alone, without "nothing was changed": after a repair, its plot stands.
       return WriteOutput(streams, picture_name, picture.bytes, source, kReplacesPlot, "", written);
     }
   } catch (const std::bad_alloc&) {
