@@ -20,6 +20,7 @@ packages=(
   scdoc                 # the manual pages, from their readable sources
   librsvg2-bin          # the icon's PNG sizes, drawn from its SVG; SVG pictures read back
   strace                # fault injection into the programs' own system calls (folder flushes)
+  clang-tidy            # the names held to the project's style (tools/check-names.sh)
 )
 if [ "$#" -gt 0 ]; then packages+=("$@"); fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test:
-# a short run of each fuzzer (FUZZ_SECONDS, 10 unless told otherwise), the Windows build under
-# wine, the Debian package, then the whole suite.
+# Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer, holds the names in
+# the sources to the project's style, and runs every test: a short run of each fuzzer
+# (FUZZ_SECONDS, 10 unless told otherwise), the Windows build under wine, the Debian package,
+# then the whole suite.
 #
 # Each stage prints one line with its time; everything the stages print goes to
 # build/test/test.log. The first stage that fails ends the run with its exit status, after
@@ -52,6 +53,7 @@ stage() {
 stage deps tools/install-deps.sh
 stage configure cmake --preset test
 stage build cmake --build --preset test
+stage names tools/check-names.sh
 stage fuzz tools/fuzz.sh "${FUZZ_SECONDS:-10}"
 stage windows tools/windows-test.sh
 stage package tools/package-test.sh

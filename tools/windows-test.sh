@@ -126,7 +126,7 @@ done
 set_dpi 96
 
 # One painter in both builds: every picture of every fixture the same to the byte.
-hashes=src/render/kurvolin_picture_hashes
+hashes=tools/picture-hashes
 "${locale[@]}" "$wine" "$build/$hashes.exe" </dev/null | tr -d '\r' >"$scratch/pictures.windows"
 "$reference/$hashes" >"$scratch/pictures.linux"
 if ! diff "$scratch/pictures.linux" "$scratch/pictures.windows" >&2; then

@@ -2,12 +2,12 @@
 // of picture file, the same code in every build.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "render/drawing.hpp"
 #include "render/page.hpp"
-#include "render/picture.hpp"
 
 namespace kurvolin {
 
@@ -20,7 +20,9 @@ bool PaintSvg(const Drawing& drawing, const Page& page, std::string& bytes, std:
 bool PaintPdf(const Drawing& drawing, const Page& page, std::string& bytes, std::string& error,
               std::int64_t& dropped);
 
-bool PaintPicture(const Drawing& drawing, const Page& page, PictureFormat format,
-                  std::string& bytes, std::string& error, std::int64_t& dropped);
+// The bytes the PNG painter holds while it paints `page`, besides the drawing and the file:
+// the page's pixels (three bytes each, on whole large pages where the page is that large)
+// and each band's coverage of its rows (one byte a pixel).
+std::size_t PngPaintingBytes(const Page& page);
 
 }  // namespace kurvolin

@@ -22,6 +22,22 @@ constexpr FormatName kFormatNames[] = {
     {PictureFormat::Pdf, "pdf"},
 };
 
+// The picture in `format`; `bytes` is the file's content when it is made.
+bool Paint(const Drawing& drawing, const Page& page, PictureFormat format, std::string& bytes,
+           std::string& error, std::int64_t& dropped) {
+  bytes.clear();
+  switch (format) {
+    case PictureFormat::Png:
+      return PaintPng(drawing, page, bytes, error, dropped);
+    case PictureFormat::Svg:
+      return PaintSvg(drawing, page, bytes, error, dropped);
+    case PictureFormat::Pdf:
+      return PaintPdf(drawing, page, bytes, error, dropped);
+  }
+  error = "unknown picture format";
+  return false;
+}
+
 }  // namespace
 
 Picture RenderPicture(std::string_view plot, const PictureOptions& options) {
@@ -42,16 +58,14 @@ Picture RenderPicture(std::string_view plot, const PictureOptions& options) {
     SetColours(page, options);
     SetBudget(page, plot.size());
     picture.made =
-        PaintPicture(drawing, page, options.format, picture.bytes, picture.error, picture.dropped);
-    const std::size_t held =
-        drawing.points.capacity() * sizeof(PlotPoint) +
-        drawing.strokes.capacity() * sizeof(Stroke) +
-        drawing.ring_ends.capacity() * sizeof(std::uint32_t) +
-        drawing.labels.capacity() * sizeof(LabelRun) +
-        drawing.chars.capacity() * sizeof(PlacedChar) + picture.bytes.capacity() +
-        (options.format == PictureFormat::Png
-             ? static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height) * 4
-             : 0);
+        Paint(drawing, page, options.format, picture.bytes, picture.error, picture.dropped);
+    const std::size_t held = drawing.points.capacity() * sizeof(PlotPoint) +
+                             drawing.strokes.capacity() * sizeof(Stroke) +
+                             drawing.ring_ends.capacity() * sizeof(std::uint32_t) +
+                             drawing.labels.capacity() * sizeof(LabelRun) +
+                             drawing.chars.capacity() * sizeof(PlacedChar) +
+                             picture.bytes.capacity() +
+                             (options.format == PictureFormat::Png ? PngPaintingBytes(page) : 0);
     picture.memory = static_cast<std::int64_t>(held);
   } catch (const std::bad_alloc&) {
     picture.made = false;
@@ -59,21 +73,6 @@ Picture RenderPicture(std::string_view plot, const PictureOptions& options) {
   }
   if (!picture.made) std::string().swap(picture.bytes);
   return picture;
-}
-
-bool PaintPicture(const Drawing& drawing, const Page& page, PictureFormat format,
-                  std::string& bytes, std::string& error, std::int64_t& dropped) {
-  bytes.clear();
-  switch (format) {
-    case PictureFormat::Png:
-      return PaintPng(drawing, page, bytes, error, dropped);
-    case PictureFormat::Svg:
-      return PaintSvg(drawing, page, bytes, error, dropped);
-    case PictureFormat::Pdf:
-      return PaintPdf(drawing, page, bytes, error, dropped);
-  }
-  error = "unknown picture format";
-  return false;
 }
 
 namespace {

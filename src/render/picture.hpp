@@ -59,7 +59,8 @@ struct Picture {
   // raster's work budget, and dash patterns drawn solid beyond the dash budget.
   std::int64_t dropped = 0;
   // What the picture's making took: the reader's steps through shapes (arcs, polygon edges,
-  // hatching), and the bytes held at its peak by the drawing, the page's pixels and the file.
+  // hatching), and the bytes held at its peak by the drawing, the page's pixels and their
+  // coverage (PNG), and the file.
   std::int64_t work = 0;
   std::int64_t memory = 0;
 };

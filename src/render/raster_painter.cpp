@@ -79,23 +79,39 @@ void AddFill(Rasterizer& rasterizer, const PagePath& path) {
   }
 }
 
+// Large pages come in 2 MiB.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+std::size_t PixelBytes(int width, int height) {
+  return static_cast<std::size_t>(width) * 3 * static_cast<std::size_t>(height);
+}
+
+// The block that `size` bytes of pixels are held in: from two large pages on, whole ones
+// and one more held back to align the start. What lies beyond the pixels is never
+// touched, or only as the last large page.
+std::size_t PixelBlock(std::size_t size) {
+  if (size < 2 * kLargePage) return size;
+  return (size + kLargePage - 1) / kLargePage * kLargePage + kLargePage;
+}
+
 }  // namespace
+
+std::size_t PngPaintingBytes(const Page& page) {
+  return PixelBlock(PixelBytes(page.width, page.height)) +
+         static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height);
+}
 
 Pixels::Pixels(int w, int h, Rgb background) : width(w), height(h) {
   const std::size_t row = static_cast<std::size_t>(w) * 3;
-  const std::size_t size = row * static_cast<std::size_t>(h);
-  // Large pages come in 2 MiB. A block of whole ones, one more held back to align the
-  // start: what lies beyond the pixels is never touched, or only as the last large page.
-  constexpr std::size_t kLargePage = std::size_t{2} << 20;
-  const bool large = size >= 2 * kLargePage;
+  const std::size_t size = PixelBytes(w, h);
   if (size > std::numeric_limits<std::size_t>::max() - 3 * kLargePage) throw std::bad_alloc();
-  const std::size_t whole = large ? (size + kLargePage - 1) / kLargePage * kLargePage : size;
-  block_.reset(new std::uint8_t[whole + (large ? kLargePage : 0)]);
+  const std::size_t block = PixelBlock(size);
+  block_.reset(new std::uint8_t[block]);
   data = block_.get();
-  if (large) {
+  if (block > size) {  // on large pages
     const auto start = reinterpret_cast<std::uintptr_t>(data);
     data += (kLargePage - start % kLargePage) % kLargePage;
-    CurrentOsFiles().ExpectFill(reinterpret_cast<char*>(data), whole);
+    CurrentOsFiles().ExpectFill(reinterpret_cast<char*>(data), block - kLargePage);
   }
   if (background.r == background.g && background.g == background.b) {
     std::memset(data, background.r, size);
@@ -303,7 +319,7 @@ void Canvas::AddStroke(const PagePath& path, double cost) {
 }
 
 void Canvas::Add(const PagePath& path) {
-  if (!PathReaches(path, width, 0, height)) return;
+  // The band lies within the page, so a path that reaches its rows reaches the page.
   if (!PathReaches(path, width, top, bottom)) return;
   const double cost = OutlineCost(path, width, height);
   if (path.fill != PathFill::None) {

@@ -92,26 +92,6 @@ void PutHex(std::string& out, Rgb c) {
   }
 }
 
-// What the open element draws, so that the next path can tell whether it joins it.
-struct Batch {
-  bool open = false;
-  Rgb color{};
-  long long width = 0;  // grid units
-  std::size_t points = 0;
-
-  bool Takes(const PagePath& path, long long path_width) const {
-    return open && path.fill == PathFill::None && path.color == color && path_width == width &&
-           points + path.count <= kBatchPoints;
-  }
-  // A stroke that the open batch does not take opens a new one.
-  void Open(const PagePath& path, long long path_width) {
-    open = true;
-    color = path.color;
-    width = path_width;
-    points = 0;
-  }
-};
-
 long long GridWidth(const PagePath& path) {
   return std::max<long long>(
       1, static_cast<long long>(std::llround(std::min(path.width, 1e6) * kGrid)));
@@ -145,6 +125,83 @@ void PutRings(const PagePath& path, Put put) {
   }
 }
 
+// The page's paths through a format's operators, strokes of one colour and width joined
+// into one element of at most kBatchPoints points; a fill is an element of its own. The
+// format writes the element's start (a fill's or a stroke batch's, with its colour and
+// width), each point, the end of each path in the element, and the element's end.
+template <typename Format>
+std::int64_t PutBatches(const Drawing& drawing, const Page& page, Format& format) {
+  bool open = false;  // a stroke batch is open
+  Rgb color{};
+  long long width = 0;  // grid units
+  std::size_t points = 0;
+  const auto close = [&] {
+    if (open) format.EndStrokes();
+    open = false;
+  };
+  const std::int64_t dropped = WalkPage(drawing, page, [&](const PagePath& path) {
+    if (path.count == 0) return;
+    const bool fill = path.fill != PathFill::None;
+    const long long path_width = GridWidth(path);
+    if (fill || !open || path.color != color || path_width != width ||
+        points + path.count > kBatchPoints) {
+      close();
+      if (fill) {
+        format.BeginFill(path);
+      } else {
+        format.BeginStrokes(path.color, path_width);
+        open = true;
+        color = path.color;
+        width = path_width;
+        points = 0;
+      }
+    }
+    PutRings(path, [&](bool first, long long x, long long y, long long dx, long long dy) {
+      format.Point(first, x, y, dx, dy);
+    });
+    if (fill) {
+      format.EndFill(path);
+    } else {
+      format.EndStroke();
+      points += path.count;
+    }
+    format.PathDone();
+  });
+  close();
+  return dropped;
+}
+
+// SVG: an element a fill or a stroke batch, its points as "M" and relative "l" steps.
+struct SvgOperators {
+  std::string& out;
+
+  void BeginFill(const PagePath& path) {
+    out += "<path stroke=\"none\" fill-rule=\"";
+    out += path.fill == PathFill::EvenOdd ? "evenodd" : "nonzero";
+    out += "\" fill=\"";
+    PutHex(out, path.color);
+    out += "\" d=\"";
+  }
+  void BeginStrokes(Rgb color, long long width) {
+    out += "<path stroke=\"";
+    PutHex(out, color);
+    out += "\" stroke-width=\"";
+    PutInteger(out, width);
+    out += "\" d=\"";
+  }
+  void Point(bool first, long long x, long long y, long long dx, long long dy) {
+    if (first) {
+      PutPair(out, 'M', x, y, "");
+    } else {
+      PutPair(out, 'l', dx, dy, "");
+    }
+  }
+  void EndFill(const PagePath&) { out += "\"/>\n"; }
+  void EndStroke() {}
+  void EndStrokes() { out += "\"/>\n"; }
+  void PathDone() {}
+};
+
 }  // namespace
 
 bool PaintSvg(const Drawing& drawing, const Page& page, std::string& out, std::string&,
@@ -160,44 +217,8 @@ bool PaintSvg(const Drawing& drawing, const Page& page, std::string& out, std::s
   out +=
       "\"/>\n<g transform=\"scale(0.1)\" fill=\"none\" stroke-linecap=\"round\" "
       "stroke-linejoin=\"round\">\n";
-  Batch batch;
-  const auto close = [&] {
-    if (batch.open) out += "\"/>\n";
-    batch.open = false;
-  };
-  dropped += WalkPage(drawing, page, [&](const PagePath& path) {
-    if (path.count == 0) return;
-    const long long width = GridWidth(path);
-    if (!batch.Takes(path, width)) {
-      close();
-      if (path.fill != PathFill::None) {
-        out += "<path stroke=\"none\" fill-rule=\"";
-        out += path.fill == PathFill::EvenOdd ? "evenodd" : "nonzero";
-        out += "\" fill=\"";
-        PutHex(out, path.color);
-      } else {
-        out += "<path stroke=\"";
-        PutHex(out, path.color);
-        out += "\" stroke-width=\"";
-        PutInteger(out, width);
-        batch.Open(path, width);
-      }
-      out += "\" d=\"";
-    }
-    PutRings(path, [&](bool first, long long x, long long y, long long dx, long long dy) {
-      if (first) {
-        PutPair(out, 'M', x, y, "");
-      } else {
-        PutPair(out, 'l', dx, dy, "");
-      }
-    });
-    if (path.fill != PathFill::None) {
-      out += "\"/>\n";
-      return;
-    }
-    batch.points += path.count;
-  });
-  close();
+  SvgOperators svg{out};
+  dropped += PutBatches(drawing, page, svg);
   out += "</g>\n</svg>\n";
   return true;
 }
@@ -272,6 +293,37 @@ struct DeflatedStream {
   }
 };
 
+void PutColour(std::string& c, Rgb rgb, const char* op) {
+  PutShare(c, rgb.r);
+  c += ' ';
+  PutShare(c, rgb.g);
+  c += ' ';
+  PutShare(c, rgb.b);
+  c += op;
+}
+
+// PDF: a path a line of absolute "m" and "l" points, a fill closed and filled at once,
+// a stroke batch stroked once at its end; the content deflated as it grows.
+struct PdfOperators {
+  DeflatedStream& stream;
+
+  void BeginFill(const PagePath& path) { PutColour(stream.text, path.color, " rg\n"); }
+  void BeginStrokes(Rgb color, long long width) {
+    PutColour(stream.text, color, " RG ");
+    PutInteger(stream.text, width);
+    stream.text += " w\n";
+  }
+  void Point(bool first, long long x, long long y, long long, long long) {
+    PutPair(stream.text, 0, x, y, first ? " m " : " l ");
+  }
+  void EndFill(const PagePath& path) {
+    stream.text += path.fill == PathFill::EvenOdd ? "h f*\n" : "h f\n";
+  }
+  void EndStroke() { stream.text += '\n'; }
+  void EndStrokes() { stream.text += "S\n"; }
+  void PathDone() { stream.MaybeDrain(); }
+};
+
 }  // namespace
 
 bool PaintPdf(const Drawing& drawing, const Page& page, std::string& out, std::string& error,
@@ -298,49 +350,12 @@ bool PaintPdf(const Drawing& drawing, const Page& page, std::string& out, std::s
   {
     DeflatedStream stream(out);
     std::string& c = stream.text;
-    const auto colour = [&](Rgb rgb, const char* op) {
-      PutShare(c, rgb.r);
-      c += ' ';
-      PutShare(c, rgb.g);
-      c += ' ';
-      PutShare(c, rgb.b);
-      c += op;
-    };
-    colour(page.background, " rg\n");
+    PutColour(c, page.background, " rg\n");
     c += "0 0 " + w + " " + h + " re f\n";
     // The page's y runs downward in tenths of a pixel, PDF's upward in points.
     c += "0.1 0 0 -0.1 0 " + h + " cm 1 J 1 j\n";
-    Batch batch;
-    const auto close = [&] {
-      if (batch.open) c += "S\n";
-      batch.open = false;
-    };
-    dropped += WalkPage(drawing, page, [&](const PagePath& path) {
-      if (path.count == 0) return;
-      const long long width = GridWidth(path);
-      if (!batch.Takes(path, width)) {
-        close();
-        if (path.fill != PathFill::None) {
-          colour(path.color, " rg\n");
-        } else {
-          colour(path.color, " RG ");
-          PutInteger(c, width);
-          c += " w\n";
-          batch.Open(path, width);
-        }
-      }
-      PutRings(path, [&](bool first, long long x, long long y, long long, long long) {
-        PutPair(c, 0, x, y, first ? " m " : " l ");
-      });
-      if (path.fill != PathFill::None) {
-        c += path.fill == PathFill::EvenOdd ? "h f*\n" : "h f\n";
-      } else {
-        c += '\n';
-        batch.points += path.count;
-      }
-      stream.MaybeDrain();
-    });
-    close();
+    PdfOperators pdf{stream};
+    dropped += PutBatches(drawing, page, pdf);
     if (!stream.Finish()) {
       error = "out of memory";
       return false;

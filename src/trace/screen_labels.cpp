@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace kurvolin {
 
@@ -103,10 +104,18 @@ std::optional<int> FrequencyExponent(std::string_view word) {
   return std::nullopt;
 }
 
+// The level units as printed; each unit's first name is the one the outputs give it.
+constexpr std::pair<LevelUnit, const char*> kLevelUnits[] = {
+    {LevelUnit::dBm, "dBm"},
+    {LevelUnit::dBmV, "dBmV"},
+    {LevelUnit::dBuV, "dBuV"},
+    {LevelUnit::dBuV, "dB\xb5V"},  // the micro sign in Latin-1, as the printed text holds it
+};
+
 std::optional<LevelUnit> LevelUnitOf(std::string_view word) {
-  if (word == "dBm") return LevelUnit::dBm;
-  if (word == "dBmV") return LevelUnit::dBmV;
-  if (word == "dBuV" || word == "dB\xb5V") return LevelUnit::dBuV;
+  for (const auto& [unit, name] : kLevelUnits) {
+    if (word == name) return unit;
+  }
   return std::nullopt;
 }
 
@@ -251,15 +260,10 @@ ScreenLabels ReadScreenLabels(const std::vector<PrintedLine>& lines) {
 }
 
 const char* LevelUnitName(LevelUnit unit) {
-  switch (unit) {
-    case LevelUnit::dBmV:
-      return "dBmV";
-    case LevelUnit::dBuV:
-      return "dBuV";
-    case LevelUnit::dBm:
-      break;
+  for (const auto& [known, name] : kLevelUnits) {
+    if (known == unit) return name;
   }
-  return "dBm";
+  return kLevelUnits[0].second;
 }
 
 }  // namespace kurvolin

@@ -52,6 +52,13 @@ TEST(ScreenLabels, ReferenceLevel) {
   }
 }
 
+// The outputs name each unit in plain ASCII, the micro sign's spelling included.
+TEST(ScreenLabels, UnitNames) {
+  EXPECT_STREQ(LevelUnitName(LevelUnit::dBm), "dBm");
+  EXPECT_STREQ(LevelUnitName(LevelUnit::dBmV), "dBmV");
+  EXPECT_STREQ(LevelUnitName(LevelUnit::dBuV), "dBuV");
+}
+
 TEST(ScreenLabels, Scale) {
   const std::pair<std::string, std::optional<double>> cases[] = {
       {"LOG 10 dB/", 10},   {"LOG 10 dB/ ", 10},       {"10 dB/", 10},          {"10dB/", 10},

@@ -11,7 +11,8 @@ void SetInitialStates();
 // Takes events one at a time and dispatches them until the main window is asked to close.
 void RunEventLoop();
 
-// Destroys the window, releases the toolkit and closes every file still open.
+// Destroys the window and releases the toolkit. No file is left open to close: each repair
+// reads its plot and writes its output whole, and closes both before it returns.
 void ShutDown();
 
 }  // namespace kurvolin

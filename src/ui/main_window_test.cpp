@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "ui/main_window.hpp"
@@ -16,7 +17,12 @@ namespace {
 
 struct Box {
   int left, top, right, bottom;
+  friend bool operator==(const Box&, const Box&) = default;
 };
+
+void PrintTo(const Box& box, std::ostream* out) {
+  *out << "{" << box.left << ", " << box.top << ", " << box.right << ", " << box.bottom << "}";
+}
 
 Box BoxOf(const ControlDescription& control) {
   return {control.x, control.y, control.x + control.width, control.y + control.height};
@@ -32,49 +38,30 @@ bool Inside(const Box& inner, const Box& outer) {
 }
 
 // The toolkit tests compare the controls with the description, so the description itself
-// is held by what is typed out by hand: every row as the window has always shown it, start
-// state included; the layout's shape below; the window's place and size, the Tab order and
+// is held by what is typed out by hand: each control's place and the layout's shape, each
+// control's kind, text and start state here; the window's place and size, the Tab order and
 // the enable rule in the toolkit tests.
-TEST(MainWindowDescriptionTest, EveryRowIsAsTheWindowHasAlwaysShownIt) {
-  const ControlDescription typed[] = {
-      {FramePresets, ControlKind::Frame, 0, 0, 290, 132, "Voreinstellungen", false, true, 0},
-      {CheckCorrectLevels, ControlKind::CheckBox, 10, 20, 250, 20,
-       "Pegel korrigieren wg. externem Daempfungsglied", false, true, 0},
-      {TextLevelBy, ControlKind::Label, 10, 50, 50, 20, "Pegel um", false, true, 0},
-      {FieldAttenuation, ControlKind::Field, 60, 50, 60, 17, "0.0", true, false, 0},
-      {TextDecibels, ControlKind::Label, 123, 50, 130, 20, "db korrigieren", false, true, 0},
-      {ButtonRepair, ControlKind::Button, 0, 133, 290, 30,
-       "Datei einlesen, reparieren und speichern", false, true, 0},
-      {TextFooter, ControlKind::Label, 0, 170, 289, 20,
-       "Ausgabe: <Name>_neu.plt im Ordner der Eingabe", true, true, 0},
-      {CheckCleanGrid, ControlKind::CheckBox, 10, 70, 278, 16,
-       "Hinweise im Raster entfernen und Marker hervorheben", false, false, 0},
-      {CheckMarkers, ControlKind::CheckBox, 10, 90, 270, 16,
-       "Marker korrigieren (Delta-Marker werden erkannt)", false, false, 1},
-      {CheckShowFileName, ControlKind::CheckBox, 10, 110, 270, 20, "Dateinamen einblenden", false,
-       false, 0},
-  };
-  ASSERT_EQ(std::size(typed), std::size(kMainWindowControls));
-  for (const ControlDescription& expected : typed) {
-    const ControlDescription& row = kMainWindowControls[expected.id];
-    EXPECT_EQ(row.id, expected.id);
-    EXPECT_EQ(row.kind, expected.kind) << expected.id;
-    EXPECT_EQ(row.x, expected.x) << expected.id;
-    EXPECT_EQ(row.y, expected.y) << expected.id;
-    EXPECT_EQ(row.width, expected.width) << expected.id;
-    EXPECT_EQ(row.height, expected.height) << expected.id;
-    EXPECT_STREQ(row.text, expected.text) << expected.id;
-    EXPECT_EQ(row.centred, expected.centred) << expected.id;
-    EXPECT_EQ(row.starts_enabled, expected.starts_enabled) << expected.id;
-    EXPECT_EQ(row.start_mark, expected.start_mark) << expected.id;
-  }
-}
 
-// The shape the layout was drawn in: the frame at the corner spans the settings, the button
-// and the footer lie below it, nothing else overlaps, and only the frame and the button
-// (one pixel) and the footer (four pixels) reach past the client area. A mistyped number
-// in any row breaks one of these.
+// Each control's edges as the layout was drawn, and the shape they keep: the frame at the
+// corner spans the settings, the button and the footer lie below it, nothing else overlaps,
+// and only the frame and the button (one pixel) and the footer (four pixels) reach past the
+// client area.
 TEST(MainWindowDescriptionTest, TheLayoutKeepsItsShape) {
+  const struct {
+    int id;
+    Box drawn;  // left, top, right, bottom in the client area
+  } places[] = {
+      {FramePresets, {0, 0, 290, 132}},   {CheckCorrectLevels, {10, 20, 260, 40}},
+      {TextLevelBy, {10, 50, 60, 70}},    {FieldAttenuation, {60, 50, 120, 67}},
+      {TextDecibels, {123, 50, 253, 70}}, {ButtonRepair, {0, 133, 290, 163}},
+      {TextFooter, {0, 170, 289, 190}},   {CheckCleanGrid, {10, 70, 288, 86}},
+      {CheckMarkers, {10, 90, 280, 106}}, {CheckShowFileName, {10, 110, 280, 130}},
+  };
+  ASSERT_EQ(std::size(places), std::size(kMainWindowControls));
+  for (const auto& place : places) {
+    EXPECT_EQ(BoxOf(kMainWindowControls[place.id]), place.drawn) << place.id;
+  }
+
   const Box client{0, 0, kMainWindow.client_width, kMainWindow.client_height};
   const Box frame = BoxOf(kMainWindowControls[FramePresets]);
   ASSERT_EQ(kMainWindowControls[FramePresets].kind, ControlKind::Frame);
@@ -99,6 +86,44 @@ TEST(MainWindowDescriptionTest, TheLayoutKeepsItsShape) {
   EXPECT_EQ(frame.right, client.right + 1);
   EXPECT_EQ(BoxOf(kMainWindowControls[ButtonRepair]).right, client.right + 1);
   EXPECT_EQ(BoxOf(kMainWindowControls[TextFooter]).bottom, client.bottom + 4);
+}
+
+// What the user reads and how every run starts: the field and the footer centre their
+// text; at start the field and the three boxes below the correction box are disabled, the
+// two labels beside the field are not, and only the marker box is ticked.
+TEST(MainWindowDescriptionTest, EachControlShowsWhatTheWindowHasAlwaysShown) {
+  const struct {
+    int id;
+    ControlKind kind;
+    const char* text;
+  } shown[] = {
+      {FramePresets, ControlKind::Frame, "Voreinstellungen"},
+      {CheckCorrectLevels, ControlKind::CheckBox, "Pegel korrigieren wg. externem Daempfungsglied"},
+      {TextLevelBy, ControlKind::Label, "Pegel um"},
+      {FieldAttenuation, ControlKind::Field, "0.0"},
+      {TextDecibels, ControlKind::Label, "db korrigieren"},
+      {ButtonRepair, ControlKind::Button, "Datei einlesen, reparieren und speichern"},
+      {TextFooter, ControlKind::Label, "Ausgabe: <Name>_neu.plt im Ordner der Eingabe"},
+      {CheckCleanGrid, ControlKind::CheckBox,
+       "Hinweise im Raster entfernen und Marker hervorheben"},
+      {CheckMarkers, ControlKind::CheckBox, "Marker korrigieren (Delta-Marker werden erkannt)"},
+      {CheckShowFileName, ControlKind::CheckBox, "Dateinamen einblenden"},
+  };
+  ASSERT_EQ(std::size(shown), std::size(kMainWindowControls));
+  for (const auto& expected : shown) {
+    const ControlDescription& row = kMainWindowControls[expected.id];
+    EXPECT_EQ(row.id, expected.id);
+    EXPECT_EQ(row.kind, expected.kind) << expected.id;
+    EXPECT_STREQ(row.text, expected.text) << expected.id;
+  }
+  for (const ControlDescription& row : kMainWindowControls) {
+    const int id = row.id;
+    EXPECT_EQ(row.centred, id == FieldAttenuation || id == TextFooter) << id;
+    EXPECT_EQ(row.starts_enabled, id != FieldAttenuation && id != CheckCleanGrid &&
+                                      id != CheckMarkers && id != CheckShowFileName)
+        << id;
+    EXPECT_EQ(row.start_mark, id == CheckMarkers ? 1 : 0) << id;
+  }
 }
 
 // Built and nothing else: not yet in the state the program starts in.
@@ -128,10 +153,14 @@ TEST_F(BuildMainWindowTest, CreatesEachDescribedControlEnabledAndClear) {
   EXPECT_TRUE(TakeQueuedEvents().empty());
 }
 
+// The footer's first words fit on its one line as the toolkit draws them, and are plain
+// ASCII, which every code page shows alike.
 TEST_F(BuildMainWindowTest, TheFooterIsOneShortPlainLine) {
   const std::string footer = GetControlText(TextFooter);
   ASSERT_FALSE(footer.empty());
   for (const char c : footer) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << footer;
+  ASSERT_GT(ControlTextRoom(TextFooter), 0);
+  EXPECT_LE(ControlTextWidth(TextFooter, footer), ControlTextRoom(TextFooter)) << footer;
 }
 
 TEST_F(BuildMainWindowTest, CreatesNoControlWhenTheWindowCannotBeOpened) {

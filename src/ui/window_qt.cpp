@@ -409,30 +409,37 @@ void AddFrame(int control, int x, int y, int width, int height, const std::strin
   Register(control, ControlKind::Frame, frame, x, y, width, height, false);
 }
 
+namespace {
+
+// A check box or a button: it takes the focus and the keys the window filters, and a click
+// raises its event. clicked, unlike toggled, comes only from the user, so setting the mark
+// raises nothing.
+template <typename Clickable>
+Clickable* NewClickable(LayerWindow* window, int control, const std::string& text) {
+  auto* clickable = new Clickable(FromText(text), window);
+  clickable->setFocusPolicy(Qt::StrongFocus);
+  clickable->installEventFilter(window);
+  const int number = window->Id();
+  QObject::connect(clickable, &Clickable::clicked, clickable,
+                   [number, control] { RaiseEvent(EventControl, number, control); });
+  return clickable;
+}
+
+}  // namespace
+
 void AddCheckBox(int control, int x, int y, int width, int height, const std::string& text) {
   LayerWindow* window = NewestWindow();
   if (window == nullptr) return;
-  auto* box = new QCheckBox(FromText(text), window);
-  box->setFocusPolicy(Qt::StrongFocus);
-  box->installEventFilter(window);
-  // clicked, unlike toggled, comes only from the user, so setting the mark raises nothing.
-  const int number = window->Id();
-  QObject::connect(box, &QCheckBox::clicked, box,
-                   [number, control] { RaiseEvent(EventControl, number, control); });
-  Register(control, ControlKind::CheckBox, box, x, y, width, height, true);
+  Register(control, ControlKind::CheckBox, NewClickable<QCheckBox>(window, control, text), x, y,
+           width, height, true);
 }
 
 void AddButton(int control, int x, int y, int width, int height, const std::string& text) {
   LayerWindow* window = NewestWindow();
   if (window == nullptr) return;
-  auto* button = new QPushButton(FromText(text), window);
-  button->setFocusPolicy(Qt::StrongFocus);
-  button->installEventFilter(window);
+  auto* button = NewClickable<QPushButton>(window, control, text);
   button->setAutoDefault(false);
   button->setDefault(false);
-  const int number = window->Id();
-  QObject::connect(button, &QPushButton::clicked, button,
-                   [number, control] { RaiseEvent(EventControl, number, control); });
   Register(control, ControlKind::Button, button, x, y, width, height, true);
 }
 

@@ -3,7 +3,7 @@
 // tools/windows-test.sh can hold the two lists against each other: the painters are the
 // same code, and so must be every byte they write.
 //
-//   kurvolin_picture_hashes [FOLDER]   also writes each picture into FOLDER
+//   picture-hashes [FOLDER]   also writes each picture into FOLDER
 #include <cstdint>
 #include <cstdio>
 #include <set>
