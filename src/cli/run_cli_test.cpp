@@ -803,7 +803,7 @@ class FolderChangedBeside : public FaultyOsFiles {
     if (problem == FileProblem::None && folder.name + leaf == name_) HandOn(stamp);
     return problem;
   }
-  bool acted() const { return acted_; }
+  bool Acted() const { return acted_; }
 
  private:
   void Act() {
@@ -900,7 +900,7 @@ TEST(RunCliTest, ANumberHandedOnToANewFileIsNoReasonToRefuseIt) {
       ScopedOsFiles scope(beside);
       run = RunWith({"repair", "a.plt", "b.plt"});
     }
-    ASSERT_TRUE(beside.acted()) << "the run never looked at the second output";
+    ASSERT_TRUE(beside.Acted()) << "the run never looked at the second output";
     EXPECT_EQ(run.status, row.err.empty() ? kExitDone : kExitFileFailed);
     EXPECT_EQ(run.out, row.out);
     EXPECT_EQ(run.err, row.err);
