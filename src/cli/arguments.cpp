@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/joined.hpp"
 #include "cli/shown_name.hpp"
 #include "cli/trace_name.hpp"
 #include "repair/attenuation.hpp"
@@ -151,17 +152,13 @@ ParsedArguments UsageError(std::string error) {
   return parsed;
 }
 
-// Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal put in front of a
-// text with "+". A text with control characters (a name a glob brought in, say) is quoted
-// as the program shows such names, so that no escape sequence reaches the terminal; an
-// empty value stands in the double quotes of every other ("").
+// A text with control characters (a name a glob brought in, say) is quoted as the program
+// shows such names, so that no escape sequence reaches the terminal; an empty value stands
+// in the double quotes of every other ("").
 std::string Quoted(std::string_view text) {
   std::string shown = ShownName(text);
   if (!text.empty() && shown != text) return shown;
-  std::string quoted = "\"";
-  quoted += text;
-  quoted += '"';
-  return quoted;
+  return Joined({"\"", text, "\""});
 }
 
 // One option as it was given: which, as spelt ("-o" or "--output"), and its value.

@@ -42,4 +42,28 @@ struct StreamsOfRun {
 StreamsOfRun RunThrough(OsFiles& files, const std::vector<std::string>& arguments,
                         const std::string& input);
 
+// A run whose first write fails with a full disk: in a folder of its own that holds the
+// plot `plot_name`, a folder "out" and an earlier output `earlier`, with the plot on
+// standard input too.
+struct FullDiskRun {
+  std::vector<std::string> arguments;
+  std::string earlier;
+  std::string said;  // the file's line on standard error, without the program's name
+};
+
+// Each run fails, says its line on standard error alone, and leaves the earlier output as
+// it was and no temporary file behind.
+void ExpectFullDiskLeavesTheEarlierOutput(const std::string& plot_name, const std::string& plot,
+                                          const std::vector<FullDiskRun>& runs);
+
+// Runs over the plot `plot_name`, which only its owner may read and write, in one folder of
+// their own that holds a folder "out" too: each run is done, and every output it names is
+// as private as the plot.
+struct PrivateRun {
+  std::vector<std::string> arguments;
+  std::vector<std::string> outputs;
+};
+void ExpectOutputsAsPrivateAsThePlot(const std::string& plot_name, const std::string& plot,
+                                     const std::vector<PrivateRun>& runs);
+
 }  // namespace kurvolin

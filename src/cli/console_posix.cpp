@@ -56,8 +56,8 @@ bool StandardInputFacts(FileFacts* facts) {
 // that the read alone would put an output beside it. A folder that cannot be resolved
 // holds no file to read either, which the read then says.
 bool NamesSystemStream(const std::string& name) {
-  std::string folder = PathPart(name);
-  if (folder.empty()) folder = ".";
+  const std::string part = PathPart(name);
+  const std::string folder = part.empty() ? std::string(".") : part;
   const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(folder.c_str(), nullptr),
                                                         std::free);
   if (resolved == nullptr) return false;

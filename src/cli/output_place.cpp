@@ -15,6 +15,7 @@ bool OutputsBesideInputs(const OutputPlace& place) {
 bool OutputToStandardOutput(const OutputPlace& place) { return place.file == kStandardStream; }
 
 std::string PlacedOutput(const OutputPlace& place, std::string_view beside) {
+  if (OutputToStandardOutput(place)) return "";
   if (!place.file.empty()) return place.file;
   if (place.folder.empty()) return std::string(beside);
   std::string placed = place.folder;

@@ -26,7 +26,8 @@ bool OutputToStandardOutput(const OutputPlace& place);
 
 // The name of the output that the command names `beside` (the input's folder and the
 // output's own name, as trace_neu.plt), placed as `place` says: that name itself, the
-// folder of --output-dir with the same file part, or the name of -o.
+// folder of --output-dir with the same file part, or the name of -o; empty for standard
+// output.
 std::string PlacedOutput(const OutputPlace& place, std::string_view beside);
 
 }  // namespace kurvolin

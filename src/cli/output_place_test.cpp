@@ -25,7 +25,8 @@ TEST(OutputPlaceTest, BesideIntoAFolderOrUnderTheNameGiven) {
       {{"..", ""}, "trace_neu.plt", "../trace_neu.plt"},
       // -o names the output whatever the command would call it.
       {{"", "result.plt"}, "plots/trace_neu.plt", "result.plt"},
-      {{"", "-"}, "trace.png", "-"},
+      {{"", "-"}, "trace.png", ""},
+      {{"", "./-"}, "trace.png", "./-"},
   };
   for (const Case& row : cases) {
     EXPECT_EQ(PlacedOutput(row.place, row.beside), row.placed)

@@ -55,7 +55,4 @@ PictureRenderer SetPictureRenderer(PictureRenderer renderer);
 using PlotRepairer = RepairOutcome (*)(const RepairEnds& ends, const RepairSettings& settings);
 PlotRepairer SetPlotRepairer(PlotRepairer repairer);
 
-// The text of --help.
-std::string HelpText();
-
 }  // namespace kurvolin

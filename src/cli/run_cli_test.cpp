@@ -22,6 +22,8 @@
 
 #include "cli/arguments.hpp"
 #include "cli/cli_test_support.hpp"
+#include "cli/help_text.hpp"
+#include "cli/joined.hpp"
 #include "files/replace_file.hpp"
 #include "repair/output_name.hpp"
 #include "repair/repair_plot.hpp"
@@ -1521,14 +1523,14 @@ class FailingAfter : public std::streambuf {
     return c;
   }
   std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-    std::streamsize taken = 0;
-    while (taken < count && Take(bytes[taken])) ++taken;
-    return taken;
+    const std::size_t taken = std::min(static_cast<std::size_t>(count), left_);
+    taken_ = Joined({taken_, std::string_view(bytes, taken)});
+    left_ -= taken;
+    if (taken < static_cast<std::size_t>(count)) errno = error_;
+    return static_cast<std::streamsize>(taken);
   }
 
  private:
-  // Byte by byte: MinGW's GCC 12 warns falsely (-Wrestrict) about an append of a length
-  // it cannot bound.
   bool Take(char byte) {
     if (left_ == 0) {
       errno = error_;
@@ -1705,21 +1707,11 @@ TEST(OutputPlaceRunTest, IntoAFolderOrUnderANameGiven) {
 // folder, so a private plot gives private outputs there too.
 TEST(OutputPlaceRunTest, AnOutputElsewhereIsAsPrivateAsItsPlot) {
   KURVOLIN_SKIP_UNLESS(HasPosixModes(), "needs POSIX file modes");
-  InFolder folder;
-  WriteWholeFile("a.plt", PlotA());
-  std::filesystem::permissions(
-      "a.plt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  std::filesystem::create_directory("out");
   SetPictureRenderer(EchoRenderer);
-  const CliRun run = RunWith({"repair", "--picture", "svg", "a.plt", "--output-dir", "out"});
+  ExpectOutputsAsPrivateAsThePlot("a.plt", PlotA(),
+                                  {{{"repair", "--picture", "svg", "a.plt", "--output-dir", "out"},
+                                    {"out/a_neu.plt", "out/a_neu.svg"}}});
   SetPictureRenderer(nullptr);
-  ASSERT_EQ(run.status, kExitDone) << run.err;
-  for (const char* output : {"out/a_neu.plt", "out/a_neu.svg"}) {
-    const auto perms = std::filesystem::status(output).permissions();
-    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
-              std::filesystem::perms::none)
-        << output;
-  }
 }
 
 int bytes_asked = 0;
@@ -2127,41 +2119,23 @@ namespace {
 // the earlier file of that name as it was and no temporary file behind, in the folder of
 // --output-dir and under the name of -o alike.
 TEST(OutputPlaceRunTest, AFailedWriteElsewhereLeavesTheEarlierOutput) {
-  struct Case {
-    Args arguments;
-    std::string earlier;  // the output's name
-    std::string said;
-  };
-  const std::vector<Case> cases = {
-      {{"a.plt", "--output-dir", "out"},
-       "out/a_neu.plt",
-       "a.plt: out/a_neu.plt cannot be created: the disk is full; nothing was changed"},
-      {{"a.plt", "-o", "out/x.plt"},
-       "out/x.plt",
-       "a.plt: out/x.plt cannot be created: the disk is full; nothing was changed"},
-      {{"render", "a.plt", "-o", "out/x.svg"},
-       "out/x.svg",
-       "a.plt: out/x.svg cannot be created: the disk is full"},
-      {{"render", "-", "-o", "out/x.png"},
-       "out/x.png",
-       "standard input: out/x.png cannot be created: the disk is full"},
-  };
   SetPictureRenderer(EchoRenderer);
-  for (const Case& row : cases) {
-    const std::string shown = ::testing::PrintToString(row.arguments);
-    InFolder folder;
-    WriteWholeFile("a.plt", PlotA());
-    std::filesystem::create_directory("out");
-    WriteWholeFile(row.earlier, "earlier");
-    FaultyOsFiles faulty;
-    faulty.FailNth(OsCall::Write, 1, FileProblem::DiskFull);
-    const StreamsOfRun run = RunThrough(faulty, row.arguments, PlotA());
-    EXPECT_GE(faulty.Calls(OsCall::Write), 1) << shown;
-    EXPECT_EQ(run.status, kExitFileFailed) << shown;
-    EXPECT_EQ(run.err, kSaid + row.said + "\n") << shown;
-    EXPECT_EQ(ReadWholeFile(row.earlier), "earlier") << shown;
-    EXPECT_EQ(FilesBelow("."), (std::set<std::string>{"a.plt", row.earlier})) << shown;
-  }
+  ExpectFullDiskLeavesTheEarlierOutput(
+      "a.plt", PlotA(),
+      {
+          {{"a.plt", "--output-dir", "out"},
+           "out/a_neu.plt",
+           "a.plt: out/a_neu.plt cannot be created: the disk is full; nothing was changed"},
+          {{"a.plt", "-o", "out/x.plt"},
+           "out/x.plt",
+           "a.plt: out/x.plt cannot be created: the disk is full; nothing was changed"},
+          {{"render", "a.plt", "-o", "out/x.svg"},
+           "out/x.svg",
+           "a.plt: out/x.svg cannot be created: the disk is full"},
+          {{"render", "-", "-o", "out/x.png"},
+           "out/x.png",
+           "standard input: out/x.png cannot be created: the disk is full"},
+      });
   SetPictureRenderer(nullptr);
 }
 

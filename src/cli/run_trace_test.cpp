@@ -15,7 +15,6 @@
 #include "cli/run_cli.hpp"
 #include "files/replace_file.hpp"
 #include "files/text_lines.hpp"
-#include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/platform_skips.hpp"
 #include "testing/temp_folder.hpp"
@@ -327,38 +326,19 @@ TEST(TraceRunTest, EachCommandLineWritesTheTablesItAsksFor) {
 // An earlier table is replaced only by a whole new one: a write that fails part-way leaves
 // it as it was, and no temporary file, beside the plot, in a folder and under -o alike.
 TEST(TraceRunTest, AFailedWriteLeavesTheEarlierTable) {
-  struct Case {
-    Args arguments;
-    std::string earlier;
-    std::string said;
-  };
-  const std::vector<Case> cases = {
-      {{"trace", "sweep.plt"},
-       "sweep.csv",
-       "sweep.plt: sweep.csv cannot be created: the disk is full; nothing was changed"},
-      {{"trace", "sweep.plt", "--output-dir", "out", "--format", "json"},
-       "out/sweep.json",
-       "sweep.plt: out/sweep.json cannot be created: the disk is full; nothing was changed"},
-      {{"trace", "-", "-o", "out/t.csv"},
-       "out/t.csv",
-       "standard input: out/t.csv cannot be created: the disk is full; nothing was changed"},
-  };
-  for (const Case& row : cases) {
-    const std::string shown = ::testing::PrintToString(row.arguments);
-    InFolder folder;
-    WriteWholeFile("sweep.plt", Sweep());
-    std::filesystem::create_directory("out");
-    WriteWholeFile(row.earlier, "earlier");
-    FaultyOsFiles faulty;
-    faulty.FailNth(OsCall::Write, 1, FileProblem::DiskFull);
-    const StreamsOfRun run = RunThrough(faulty, row.arguments, Sweep());
-    EXPECT_GE(faulty.Calls(OsCall::Write), 1) << shown;
-    EXPECT_EQ(run.status, kExitFileFailed) << shown;
-    EXPECT_EQ(run.out, "") << shown;
-    EXPECT_EQ(run.err, kSaid + row.said + "\n") << shown;
-    EXPECT_EQ(ReadWholeFile(row.earlier), "earlier") << shown;
-    EXPECT_EQ(FilesBelow("."), (std::set<std::string>{"sweep.plt", row.earlier})) << shown;
-  }
+  ExpectFullDiskLeavesTheEarlierOutput(
+      "sweep.plt", Sweep(),
+      {
+          {{"trace", "sweep.plt"},
+           "sweep.csv",
+           "sweep.plt: sweep.csv cannot be created: the disk is full; nothing was changed"},
+          {{"trace", "sweep.plt", "--output-dir", "out", "--format", "json"},
+           "out/sweep.json",
+           "sweep.plt: out/sweep.json cannot be created: the disk is full; nothing was changed"},
+          {{"trace", "-", "-o", "out/t.csv"},
+           "out/t.csv",
+           "standard input: out/t.csv cannot be created: the disk is full; nothing was changed"},
+      });
   // The same run without the fault replaces the earlier table.
   InFolder folder;
   WriteWholeFile("sweep.plt", Sweep());
@@ -373,20 +353,10 @@ TEST(TraceRunTest, AFailedWriteLeavesTheEarlierTable) {
 // beside it and in another folder.
 TEST(TraceRunTest, ATableIsAsPrivateAsItsPlot) {
   KURVOLIN_SKIP_UNLESS(HasPosixModes(), "needs POSIX file modes");
-  InFolder folder;
-  WriteWholeFile("sweep.plt", Sweep());
-  std::filesystem::permissions(
-      "sweep.plt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  std::filesystem::create_directory("out");
-  std::ostringstream out;
-  std::ostringstream err;
-  ASSERT_EQ(RunCli({"trace", "sweep.plt"}, out, err), kExitDone) << err.str();
-  ASSERT_EQ(RunCli({"trace", "sweep.plt", "--format", "json", "--output-dir", "out"}, out, err),
-            kExitDone)
-      << err.str();
-  for (const char* table : {"sweep.csv", "out/sweep.json"}) {
-    EXPECT_EQ(ModeOf(table) & 077, 0u) << table;
-  }
+  ExpectOutputsAsPrivateAsThePlot(
+      "sweep.plt", Sweep(),
+      {{{"trace", "sweep.plt"}, {"sweep.csv"}},
+       {{"trace", "sweep.plt", "--format", "json", "--output-dir", "out"}, {"out/sweep.json"}}});
 }
 
 }  // namespace
