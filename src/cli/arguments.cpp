@@ -6,6 +6,7 @@
 #include "cli/shown_name.hpp"
 #include "cli/trace_name.hpp"
 #include "repair/attenuation.hpp"
+#include "text/characters.hpp"
 
 namespace kurvolin {
 
@@ -116,28 +117,11 @@ const CliOption* OptionOfLetter(char letter) {
   return nullptr;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Digits from `at` on; the position behind the last.
-std::size_t SkipDigits(std::string_view text, std::size_t at) {
-  while (at < text.size() && IsDigit(text[at])) ++at;
-  return at;
-}
-
-// Format names are taken in any case, as the endings they name are on Windows: "PNG" is png.
-std::string InLowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 // A lone "-" is a name (standard input), as POSIX has it.
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
 
 bool ParseWidth(std::string_view text, int* width) {
-  if (text.empty() || SkipDigits(text, 0) != text.size()) return false;
+  if (text.empty() || SkipWhile(text, 0, IsAsciiDigit) != text.size()) return false;
   // Held just above the bound, so that no count of digits can overflow.
   int value = 0;
   for (const char c : text) value = std::min(value * 10 + (c - '0'), kMostPictureWidth + 1);
@@ -310,7 +294,9 @@ std::string Apply(const GivenOption& given, CliCommand command, CliRequest& requ
     // ticked at the start.
     request.settings.correct_markers = false;
   } else if (name == "--background") {
-    const std::string colour = InLowerCase(value);
+    // Named values are taken in any case, as the endings that formats name are on Windows:
+    // "PNG" is png.
+    const std::string colour = AsciiLowerCase(value);
     if (colour == "white") {
       request.background = PictureBackground::White;
     } else if (colour == "black") {
@@ -325,16 +311,16 @@ std::string Apply(const GivenOption& given, CliCommand command, CliRequest& requ
              std::to_string(kMostPens) + ", \"=#\" and six hexadecimal digits)";
     }
   } else if (name == "--format" && command == CliCommand::Trace) {
-    if (!TraceFormatNamed(InLowerCase(value), &request.trace_format)) {
+    if (!TraceFormatNamed(AsciiLowerCase(value), &request.trace_format)) {
       return "\"--format\" takes csv or json, not " + Quoted(value);
     }
   } else if (name == "--picture" || name == "--format") {
-    if (!PictureFormatNamed(InLowerCase(value), &request.format)) {
+    if (!PictureFormatNamed(AsciiLowerCase(value), &request.format)) {
       return Quoted(name) + " takes png, svg or pdf, not " + Quoted(value);
     }
     request.picture = request.picture || repair;
   } else if (name == "--page") {
-    if (!PlotterPageNamed(InLowerCase(value), &request.page)) {
+    if (!PlotterPageNamed(AsciiLowerCase(value), &request.page)) {
       return "\"--page\" takes a4, a3, a or b, not " + Quoted(value);
     }
   } else if (name == "--width") {
@@ -358,7 +344,7 @@ std::string Apply(const GivenOption& given, CliCommand command, CliRequest& requ
 bool EndsIn(std::string_view name, std::string_view ending) {
   std::string dotted = ".";
   dotted += ending;
-  return InLowerCase(name).ends_with(dotted);
+  return AsciiLowerCase(name).ends_with(dotted);
 }
 
 bool HasFormatOption(const std::vector<GivenOption>& options) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "text/characters.hpp"
+
 namespace kurvolin {
 
 namespace {
@@ -15,17 +17,15 @@ struct Word {
   std::size_t end = 0;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The length of the number at the start of `text`: a sign, digits, one "." and digits.
 std::size_t NumberLength(std::string_view text) {
   std::size_t at = 0;
   if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
   std::size_t digits = 0;
-  while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
+  while (at < text.size() && IsAsciiDigit(text[at])) ++at, ++digits;
   if (at < text.size() && text[at] == '.') {
     ++at;
-    while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
+    while (at < text.size() && IsAsciiDigit(text[at])) ++at, ++digits;
   }
   return digits == 0 ? 0 : at;
 }
@@ -41,7 +41,7 @@ std::vector<Word> Words(std::string_view text) {
     while (at < text.size() && text[at] != ' ') ++at;
     if (at == begin) break;
     const std::size_t number = NumberLength(text.substr(begin, at - begin));
-    if (number > 0 && begin + number < at && !IsDigit(text[begin + number]) &&
+    if (number > 0 && begin + number < at && !IsAsciiDigit(text[begin + number]) &&
         text[begin + number] != '.') {
       words.push_back({begin, begin + number});
       words.push_back({begin + number, at});
@@ -52,12 +52,10 @@ std::vector<Word> Words(std::string_view text) {
   return words;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    if (AsciiLowerCase(a[i]) != AsciiLowerCase(b[i])) return false;
   }
   return true;
 }
