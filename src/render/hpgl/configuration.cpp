@@ -26,8 +26,10 @@ void ResetP1P2(Plotter& p) {
   }
 }
 
-// SC's user units onto plotter units, again whenever P1 and P2 move.
+// SC's user units onto plotter units, and P1-P2's diagonal: again whenever SC is given and
+// whenever P1 and P2 move.
 void UpdateScale(Configuration& c) {
+  c.diagonal = std::hypot(c.p2x - c.p1x, c.p2y - c.p1y);
   c.ax = c.ay = 0;
   c.sx = c.sy = 1;
   if (c.sc_type < 0) return;
@@ -95,11 +97,6 @@ void ResetPlotter(Plotter& p) {
   std::fill(std::begin(p.lines.pen_color), std::end(p.lines.pen_color), kPaletteColor);
   p.vectors.x = p.vectors.y = p.vectors.cr_x = p.vectors.cr_y = 0;
 }
-
-double UserX(const Plotter& p, double x) { return Clamp(p.config.ax + x * p.config.sx); }
-double UserY(const Plotter& p, double y) { return Clamp(p.config.ay + y * p.config.sy); }
-double ScaleX(const Plotter& p) { return p.config.sx; }
-double ScaleY(const Plotter& p) { return p.config.sy; }
 
 void Initialize(Plotter& p) {
   SkipNumbers(p.scan);

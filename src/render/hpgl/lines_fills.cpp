@@ -11,8 +11,7 @@ namespace {
 
 double PatternLength(const Plotter& p) {
   if (p.lines.pattern_mm > 0) return p.lines.pattern_mm * kUnitsPerMm;
-  const Configuration& c = p.config;
-  return p.lines.pattern_percent / 100 * std::hypot(c.p2x - c.p1x, c.p2y - c.p1y);
+  return p.lines.pattern_percent / 100 * p.config.diagonal;
 }
 
 }  // namespace
@@ -30,11 +29,9 @@ Pen CurrentPen(const Plotter& p) {
 }
 
 Fill CurrentFill(const Plotter& p) {
-  const Configuration& c = p.config;
   Fill fill;
   fill.type = p.lines.fill_type;
-  fill.spacing = p.lines.hatch_spacing > 0 ? p.lines.hatch_spacing
-                                           : 0.01 * std::hypot(c.p2x - c.p1x, c.p2y - c.p1y);
+  fill.spacing = p.lines.hatch_spacing > 0 ? p.lines.hatch_spacing : 0.01 * p.config.diagonal;
   fill.angle = p.lines.hatch_angle;
   return fill;
 }

@@ -27,6 +27,8 @@ struct Configuration {
   double sc[4] = {0, 1, 0, 1};
   double sc_left = 50, sc_bottom = 50;
   double ax = 0, sx = 1, ay = 0, sy = 1;  // plotter = a + user * s
+  // P1-P2's diagonal, which line patterns and hatching are measured by.
+  double diagonal = 0;
 };
 
 // Vectors (PA, PR, PU, PD, ..., and the ticks of TL, XT and YT).
@@ -99,12 +101,11 @@ struct Plotter {
 
 // The plotter as it starts, and as IN leaves it (configuration.cpp).
 void ResetPlotter(Plotter& p);
-// User units to plotter units (configuration.cpp).
-double UserX(const Plotter& p, double x);
-double UserY(const Plotter& p, double y);
-// Relative user units to plotter units.
-double ScaleX(const Plotter& p);
-double ScaleY(const Plotter& p);
+// User units to plotter units, and relative user units to plotter units.
+inline double UserX(const Plotter& p, double x) { return Clamp(p.config.ax + x * p.config.sx); }
+inline double UserY(const Plotter& p, double y) { return Clamp(p.config.ay + y * p.config.sy); }
+inline double ScaleX(const Plotter& p) { return p.config.sx; }
+inline double ScaleY(const Plotter& p) { return p.config.sy; }
 
 // The pen lines are drawn with now, and FT's fill (lines_fills.cpp).
 Pen CurrentPen(const Plotter& p);

@@ -1,10 +1,5 @@
 #include "render/hpgl/scanner.hpp"
 
-#include <algorithm>
-#include <cmath>
-
-#include "render/hpgl_reader.hpp"
-
 namespace kurvolin::hpgl {
 namespace {
 
@@ -21,16 +16,6 @@ bool IsParameterByte(unsigned char c) {
 }
 
 }  // namespace
-
-double Clamp(double value) {
-  if (std::isnan(value)) return 0;
-  return std::clamp(value, -kCoordinateLimit, kCoordinateLimit);
-}
-
-int ToInt(double value, int low, int high) {
-  return static_cast<int>(
-      std::clamp(std::trunc(value), static_cast<double>(low), static_cast<double>(high)));
-}
 
 bool NextMnemonic(Scanner& scan, int& name) {
   const std::string_view in = scan.in;

@@ -3,20 +3,30 @@
 // here draws: what cannot be read is passed over and counted in `skipped`.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "render/hpgl_reader.hpp"
 
 namespace kurvolin::hpgl {
 
 inline constexpr unsigned char kEtx = 3;
 inline constexpr unsigned char kEscape = 27;
 
-// Coordinates are clamped to this many plotter units either way, far beyond any plotter;
-// NaN comes to 0.
-double Clamp(double value);
+// A coordinate held to kCoordinateLimit either way; NaN comes to 0.
+inline double Clamp(double value) {
+  if (std::isnan(value)) return 0;
+  return std::clamp(value, -kCoordinateLimit, kCoordinateLimit);
+}
+
 // The whole part of `value`, held to low..high.
-int ToInt(double value, int low, int high);
+inline int ToInt(double value, int low, int high) {
+  return static_cast<int>(
+      std::clamp(std::trunc(value), static_cast<double>(low), static_cast<double>(high)));
+}
 
 constexpr int Mnemonic(char a, char b) { return (a << 8) | b; }
 
