@@ -110,6 +110,7 @@ void FillPolygon(Plotter& p) {
   // Solid fills keep every point; hatching keeps what its lines need, found in FillArea.
   const int type = p.lines.fill_type;
   if (type != 3 && type != 4 && !Affords(p.out, points.size())) return;
+  // Copying the polygon into an area is a walk of its own, before the fill's walks.
   if (!Works(p.out, points.size())) return;
   FillArea(p.out, CurrentPen(p), CurrentFill(p), PolygonArea(p.polygons), n == 0 || v[0] != 1);
 }
