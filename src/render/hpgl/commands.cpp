@@ -148,8 +148,9 @@ void Dispatch(Plotter& p, int name) {
     command->handler(p);
     return;
   }
-  // Read with no pen on the paper: pen 0 draws nothing, and no handler spends a budget
-  // before it has asked for the pen.
+  // Read with the pen held off the paper: every handler asks for the pen before it spends
+  // anything of a budget, and pen 0 draws nothing, so the command checks its numbers and
+  // moves the pen as ever and leaves no mark.
   const int pen = p.lines.pen;
   p.lines.pen = 0;
   command->handler(p);

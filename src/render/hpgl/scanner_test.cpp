@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace kurvolin::hpgl {
 namespace {
+
+// A decimal fraction is its digits times a power of ten from the C library's pow, which
+// MinGW's gives a few units in the last place away from glibc's: near enough, not equal.
+void ExpectNear(double value, double expected, const std::string& what) {
+  EXPECT_NEAR(value, expected, 1e-13 * std::max(1.0, std::fabs(expected))) << what;
+}
 
 Scanner ScannerOf(const std::string& text) {
   Scanner scan;
@@ -34,7 +42,8 @@ TEST_P(NumbersTest, ReadsToTheCommandsEnd) {
   std::vector<double> numbers;
   double value = 0;
   while (NextNumber(scan, value)) numbers.push_back(value);
-  EXPECT_EQ(numbers, c.numbers);
+  ASSERT_EQ(numbers.size(), c.numbers.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i) ExpectNear(numbers[i], c.numbers[i], c.name);
   EXPECT_EQ(scan.skipped, c.skipped);
   if (c.stops_at == 0) {
     EXPECT_TRUE(AtEnd(scan));
@@ -83,7 +92,7 @@ TEST(ScannerTest, ManyDigits) {
     Scanner scan = ScannerOf(c.text);
     double value = 0;
     ASSERT_TRUE(NextNumber(scan, value)) << c.text;
-    EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    ExpectNear(value, c.value, c.text);
     EXPECT_TRUE(AtEnd(scan)) << c.text;
   }
 }
