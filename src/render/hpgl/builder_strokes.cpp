@@ -1,6 +1,7 @@
 // The builder's budgets and its strokes, cut at IW's window (Liang and Barsky's clip).
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "render/hpgl/builder.hpp"
 #include "render/hpgl/scanner.hpp"

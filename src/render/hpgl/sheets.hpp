@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 
 #include "render/drawing.hpp"
 #include "render/hpgl_reader.hpp"
