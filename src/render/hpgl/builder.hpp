@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/drawing.hpp"
+#include "render/hpgl/scanner.hpp"
 #include "render/hpgl/sheets.hpp"
 
 namespace kurvolin::hpgl {
@@ -69,7 +70,12 @@ bool Works(DrawingBuilder& b, std::size_t steps);
 
 // ---- strokes ------------------------------------------------------------------------
 
-PlotPoint OnSheet(const DrawingBuilder& b, double x, double y);
+// A point of the plot's frame as it is recorded: on the sheet, as floats.
+inline PlotPoint OnSheet(const DrawingBuilder& b, double x, double y) {
+  double u = 0, v = 0;
+  ToSheet(b.frame, x, y, u, v);
+  return {static_cast<float>(Clamp(u)), static_cast<float>(Clamp(v))};
+}
 bool InWindow(const DrawingBuilder& b, double x, double y);
 
 // A stroke in the pen that starts at the drawing's next point, holding none yet.

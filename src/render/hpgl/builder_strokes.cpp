@@ -117,12 +117,6 @@ bool Works(DrawingBuilder& b, std::size_t steps) {
   return false;
 }
 
-PlotPoint OnSheet(const DrawingBuilder& b, double x, double y) {
-  double u = 0, v = 0;
-  ToSheet(b.frame, x, y, u, v);
-  return {static_cast<float>(Clamp(u)), static_cast<float>(Clamp(v))};
-}
-
 bool InWindow(const DrawingBuilder& b, double x, double y) {
   const Window& w = b.window;
   return !w.on || (x >= w.x0 && x <= w.x1 && y >= w.y0 && y <= w.y1);

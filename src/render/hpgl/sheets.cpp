@@ -20,29 +20,6 @@ bool WithinFarEdges(const Sheet& sheet, const Drawing& drawing) {
   return true;
 }
 
-void ToSheet(const Frame& frame, double x, double y, double& u, double& v) {
-  const Sheet& sheet = *frame.sheet;
-  const double w = sheet.p1x + sheet.p2x, h = sheet.p1y + sheet.p2y;
-  u = x;
-  v = y;
-  switch (frame.rotation) {
-    case 1:
-      u = w - y;
-      v = x;
-      break;
-    case 2:
-      u = w - x;
-      v = h - y;
-      break;
-    case 3:
-      u = y;
-      v = h - x;
-      break;
-    default:
-      break;
-  }
-}
-
 void FromSheet(const Frame& frame, double u, double v, double& x, double& y) {
   const Sheet& sheet = *frame.sheet;
   const double w = sheet.p1x + sheet.p2x, h = sheet.p1y + sheet.p2y;

@@ -42,8 +42,31 @@ struct Frame {
   int rotation = 0;
 };
 
-// From the plot's frame onto the sheet, and back.
-void ToSheet(const Frame& frame, double x, double y, double& u, double& v);
+// From the plot's frame onto the sheet, and back. Inline: every point recorded comes this
+// way.
+inline void ToSheet(const Frame& frame, double x, double y, double& u, double& v) {
+  const Sheet& sheet = *frame.sheet;
+  const double w = sheet.p1x + sheet.p2x, h = sheet.p1y + sheet.p2y;
+  u = x;
+  v = y;
+  switch (frame.rotation) {
+    case 1:
+      u = w - y;
+      v = x;
+      break;
+    case 2:
+      u = w - x;
+      v = h - y;
+      break;
+    case 3:
+      u = y;
+      v = h - x;
+      break;
+    default:
+      break;
+  }
+}
+
 void FromSheet(const Frame& frame, double u, double v, double& x, double& y);
 // A direction in the plot's frame as it lies on the sheet.
 void TurnDirection(const Frame& frame, double& dx, double& dy);
