@@ -11,6 +11,9 @@
 
 namespace kurvolin {
 
+// A plotter unit is 0.025 mm.
+inline constexpr double kUnitsPerMm = 40;
+
 struct PlotPoint {
   float x = 0;
   float y = 0;

@@ -7,6 +7,9 @@
 // budget of about the input's own size (plus a fixed allowance), a character counted with
 // the points of its strokes, so that no plot, however built, makes the drawing much larger
 // than the file.
+//
+// The reader's pieces stand in render/hpgl/: the scanner, the command table and its
+// groups, and the drawing builder.
 #pragma once
 
 #include <string_view>

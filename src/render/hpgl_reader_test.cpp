@@ -282,6 +282,12 @@ const ReaderCase kCommandCases[] = {
      "1: 50,50 70,50", "", 0},
     {"PolygonNonZero", "SP3;PA0,0;PM0;PD10,0,10,10;PM2;FP1;", "3F: 0,0 10,0 10,10", "", 0},
     {"PolygonIsNotDrawnWhileBuilt", "SP1;PA0,0;PM0;PD10,0,10,10;PM2;", "", "", 0},
+    // Shapes, characters, ticks, edges and fills are read in polygon mode, a malformed one
+    // counted, but none of them drawn; a label and UC move the pen, which PM2 puts back.
+    {"PolygonModeDrawsNothingOfItsOwn",
+     "SP1;PA0,0;PM0;PD10,0;RA5,5;EA5,5;RR5,5;ER5,5;WG5,0,90;EW5,0,90;XT;YT;UC99,4,4;LBA\x03"
+     "EP;FP;RA5;PM2;EP;",
+     "1: 0,0 10,0 0,0", "", 1},
     {"PolygonEdgesKeepPenUpMovesOut", "SP1;PA0,0;PM0;PD10,0;PU10,10;PD0,10;PM2;EP;",
      "1: 0,0 10,0 | 1: 10,10 0,10 0,0", "", 0},
     {"PolygonCircleIsARing", "SP1;PA0,0;PM0;PD40,0,40,40,0,40;PM1;PA20,20;CI10,90;PM2;FP;",

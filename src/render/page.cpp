@@ -11,7 +11,6 @@ namespace kurvolin {
 namespace {
 
 constexpr double kMarginShare = 0.02;  // of the page's width, on every side
-constexpr double kUnitsPerMm = 40;
 // Painters stroke a path as one outline, which for a trace of a million points costs far
 // more than its pieces do: long paths are handed on in pieces that share their ends.
 constexpr std::size_t kMaxPathPoints = 256;
@@ -243,8 +242,8 @@ void EmitCharacter(const LabelRun& run, unsigned char code, PagePoint origin, co
                    PagePath path, std::vector<PagePoint>& line, const PathSink& sink) {
   const Glyph* glyph = GlyphOf(code);
   if (glyph == nullptr) return;
+  // A float over an int: the scales in the single precision the run holds its cell in.
   const double sx = run.width / kFontBodyWidth, sy = run.height / kFontCapHeight;
-  const double centre = (glyph->left + glyph->right) / 2.0;
   const double ux = -run.dir_y, uy = run.dir_x;
   const auto flush = [&] {
     if (line.size() >= 2) {
@@ -257,8 +256,8 @@ void EmitCharacter(const LabelRun& run, unsigned char code, PagePoint origin, co
   line.clear();
   for (const GlyphPoint& g : glyph->points) {
     if (g.pen_up) flush();
-    const double up = (kFontBaseline - g.y) * sy;
-    const double along = (g.x - centre) * sx + run.width / 2.0 + up * run.slant;
+    double along = 0, up = 0;
+    PlaceGlyphPoint(*glyph, g, sx, sy, run.width, run.slant, along, up);
     // The page's y runs downward.
     line.push_back({origin.x + (run.dir_x * along + ux * up) * page.scale,
                     origin.y - (run.dir_y * along + uy * up) * page.scale});
@@ -299,7 +298,7 @@ PagePath LabelPath(const LabelRun& run, const Page& page) {
 
 }  // namespace
 
-Rgb PenColor(int pen) {
+Rgb PaletteColor(int pen) {
   static constexpr Rgb kPalette[] = {
       {0, 0, 0},        // 1 black
       {204, 0, 0},      // 2 red
@@ -315,7 +314,7 @@ Rgb PenColor(int pen) {
 }
 
 Rgb ColorOf(int pen, std::uint32_t color) {
-  if (color == kPaletteColor) return PenColor(pen);
+  if (color == kPaletteColor) return PaletteColor(pen);
   return {static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8),
           static_cast<std::uint8_t>(color)};
 }
@@ -326,21 +325,21 @@ void SetColours(Page& page, const PictureOptions& options) {
   page.palette.clear();
   int most = 8;
   for (const PenSetting& setting : options.pens) most = std::max(most, setting.pen);
-  for (int pen = 1; pen <= most; ++pen) page.palette.push_back(PenColor(pen));
+  for (int pen = 1; pen <= most; ++pen) page.palette.push_back(PaletteColor(pen));
   if (black) page.palette[0] = {255, 255, 255};
   for (const PenSetting& setting : options.pens) {
     if (setting.pen >= 1 && setting.pen <= most) page.palette[setting.pen - 1] = setting.color;
   }
 }
 
-Rgb PenColor(const Page& page, int pen) {
-  if (page.palette.empty()) return PenColor(pen);
+Rgb PaletteColor(const Page& page, int pen) {
+  if (page.palette.empty()) return PaletteColor(pen);
   if (pen < 1) pen = 1;
   return page.palette[static_cast<std::size_t>(pen - 1) % page.palette.size()];
 }
 
 Rgb ColorOf(const Page& page, int pen, std::uint32_t color) {
-  return color == kPaletteColor ? PenColor(page, pen) : ColorOf(pen, color);
+  return color == kPaletteColor ? PaletteColor(page, pen) : ColorOf(pen, color);
 }
 
 void SetBudget(Page& page, std::size_t plot_bytes) {

@@ -19,7 +19,7 @@ namespace kurvolin {
 
 // Pen 1 black; 2 red, 3 green, 4 blue, 5 magenta, 6 cyan, 7 orange, 8 grey, as on the
 // carousel of an eight-pen plotter. Higher pens repeat the eight.
-Rgb PenColor(int pen);
+Rgb PaletteColor(int pen);
 
 // The colour a stroke or label is drawn in: its pen's, unless the plot gave it one (PC).
 Rgb ColorOf(int pen, std::uint32_t color);
@@ -32,7 +32,7 @@ struct Page {
   double offset_x = 0, offset_y = 0;  // ... lies here, measured from the page's lower left
   bool labels = true;
   Rgb background{255, 255, 255};
-  // Pen n's colour is palette[(n - 1) % size]; empty: PenColor's.
+  // Pen n's colour is palette[(n - 1) % size]; empty: PaletteColor's.
   std::vector<Rgb> palette;
   // What painting the page may cost at most (SetBudget): dashes of patterned lines, and
   // for the raster the cells that the paths' outlines cross, about a pixel of edge each.
@@ -48,7 +48,7 @@ void SetColours(Page& page, const PictureOptions& options);
 
 // Pen `pen`'s colour on the page, and the colour a stroke or label is drawn in there: its
 // pen's, unless the plot gave it one (PC).
-Rgb PenColor(const Page& page, int pen);
+Rgb PaletteColor(const Page& page, int pen);
 Rgb ColorOf(const Page& page, int pen, std::uint32_t color);
 
 // The page's budget for a plot of `plot_bytes` bytes: a fixed allowance that no instrument's
@@ -108,13 +108,6 @@ bool PathReaches(const PagePath& path, double width, double top, double bottom);
 // `height` pixels: its edges' lengths with the points held to the page, twice for a
 // stroke's two sides, and the round caps and joins, each about twice the pen's width.
 double OutlineCost(const PagePath& path, double width, double height);
-
-// A dot has no length for a round cap to show on: painters draw it a hundredth of a pixel
-// long.
-inline bool IsDot(const PagePath& path) {
-  return path.count == 2 && path.points[0].x == path.points[1].x &&
-         path.points[0].y == path.points[1].y;
-}
 
 using PathSink = std::function<void(const PagePath&)>;
 

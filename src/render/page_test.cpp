@@ -136,15 +136,15 @@ TEST(PageTest, ColoursFollowTheOptions) {
     Rgb page;
     std::vector<Rgb> strokes;  // pens 1, 2, 9 and 12
   };
-  const Rgb black{0, 0, 0}, white{255, 255, 255}, red = PenColor(2);
+  const Rgb black{0, 0, 0}, white{255, 255, 255}, red = PaletteColor(2);
   const Case cases[] = {
-      {"white", PictureBackground::White, {}, white, {black, red, black, PenColor(4)}},
-      {"black", PictureBackground::Black, {}, black, {white, red, white, PenColor(4)}},
+      {"white", PictureBackground::White, {}, white, {black, red, black, PaletteColor(4)}},
+      {"black", PictureBackground::Black, {}, black, {white, red, white, PaletteColor(4)}},
       {"black, pen 1 set",
        PictureBackground::Black,
        {{1, {1, 2, 3}}},
        black,
-       {{1, 2, 3}, red, {1, 2, 3}, PenColor(4)}},
+       {{1, 2, 3}, red, {1, 2, 3}, PaletteColor(4)}},
       // A pen beyond the eight makes the palette that long: pen 9 is its own, 12 is pen 4.
       {"pen 10 set",
        PictureBackground::White,
@@ -209,7 +209,7 @@ TEST(PageTest, PathsAndCharactersComeInThePlotsOrder) {
   EXPECT_EQ(order, "SHFS");
   std::string colours;
   WalkPage(d, page, [&](const PagePath& path) {
-    colours += path.color == PenColor(1) ? '1' : path.color == PenColor(2) ? '2' : '3';
+    colours += path.color == PaletteColor(1) ? '1' : path.color == PaletteColor(2) ? '2' : '3';
   });
   EXPECT_EQ(colours,
             "11112"
@@ -252,10 +252,10 @@ TEST(PageTest, AdaptiveDashesFitEachLine) {
 }
 
 TEST(PageTest, PaletteStartsBlackAndRepeatsAfterEight) {
-  EXPECT_EQ(PenColor(1).r + PenColor(1).g + PenColor(1).b, 0);
-  EXPECT_EQ(PenColor(9).r, PenColor(1).r);
-  EXPECT_EQ(PenColor(10).r, PenColor(2).r);
-  EXPECT_NE(PenColor(2).r, PenColor(3).r);
+  EXPECT_EQ(PaletteColor(1).r + PaletteColor(1).g + PaletteColor(1).b, 0);
+  EXPECT_EQ(PaletteColor(9).r, PaletteColor(1).r);
+  EXPECT_EQ(PaletteColor(10).r, PaletteColor(2).r);
+  EXPECT_NE(PaletteColor(2).r, PaletteColor(3).r);
 }
 
 }  // namespace

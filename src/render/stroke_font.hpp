@@ -38,4 +38,16 @@ inline constexpr unsigned char kMissingCode = 0x81;
 // the box of kMissingCode, or nullptr for any other code.
 const Glyph* GlyphOf(unsigned char code);
 
+// Where a glyph's point lies in its character's cell: `along` the baseline from the
+// character's origin (the left end of its baseline) and `up` from there, for a glyph
+// scaled from font units by `scale_x` across and `scale_y` up into a body `width` wide,
+// leaning by `slant` (a tangent). The reader's clip and the painters place every point by
+// this one rule, so that what the window keeps of a letter is what the painters draw.
+inline void PlaceGlyphPoint(const Glyph& glyph, const GlyphPoint& g, double scale_x, double scale_y,
+                            double width, double slant, double& along, double& up) {
+  const double centre = (glyph.left + glyph.right) / 2.0;
+  up = (kFontBaseline - g.y) * scale_y;
+  along = (g.x - centre) * scale_x + width / 2 + up * slant;
+}
+
 }  // namespace kurvolin
