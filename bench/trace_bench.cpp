@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "trace/screen_plots.hpp"
+#include "testing/screen_plots.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "render/picture.hpp"
 #include "text/numbers.hpp"
-#include "trace/screen_plots.hpp"
+#include "testing/screen_plots.hpp"
 #include "trace/trace_output.hpp"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "cli/arguments.hpp"
-#include "cli/cli_test_support.hpp"
+#include "testing/cli_test_support.hpp"
 #include "cli/help_text.hpp"
 #include "cli/joined.hpp"
 #include "files/replace_file.hpp"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/cli_test_support.hpp"
+#include "testing/cli_test_support.hpp"
 #include "files/read_file.hpp"
 #include "repair/plot_kind.hpp"
 #include "testing/file_helpers.hpp"

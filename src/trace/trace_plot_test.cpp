@@ -12,7 +12,7 @@
 #include "repair/plot_levels.hpp"
 #include "repair/plot_texts.hpp"
 #include "text/text_ops.hpp"
-#include "trace/screen_plots.hpp"
+#include "testing/screen_plots.hpp"
 
 namespace kurvolin {
 namespace {

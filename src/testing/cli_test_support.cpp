@@ -1,4 +1,4 @@
-#include "cli/cli_test_support.hpp"
+#include "testing/cli_test_support.hpp"
 
 #include <gtest/gtest.h>
 

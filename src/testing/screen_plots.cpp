@@ -1,7 +1,7 @@
 // The plots follow the shape of real captures: "OP;" in front, a logo outside the frame,
 // the frame and the grid, the annotations (every zero a label of its own), the marker's
 // diamond, then the trace in a pen of its own behind loose syntax ("SP2LT ;").
-#include "trace/screen_plots.hpp"
+#include "testing/screen_plots.hpp"
 
 #include <algorithm>
 #include <cstdio>
