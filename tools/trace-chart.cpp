@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "render/picture.hpp"
-#include "text/numbers.hpp"
 #include "testing/screen_plots.hpp"
+#include "text/numbers.hpp"
 #include "trace/trace_output.hpp"
 
 namespace {

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "cli/arguments.hpp"
-#include "testing/cli_test_support.hpp"
 #include "cli/help_text.hpp"
 #include "cli/joined.hpp"
 #include "files/replace_file.hpp"
 #include "repair/output_name.hpp"
 #include "repair/repair_plot.hpp"
+#include "testing/cli_test_support.hpp"
 #include "testing/faulty_os_files.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/platform_skips.hpp"

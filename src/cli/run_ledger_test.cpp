@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "testing/cli_test_support.hpp"
 #include "files/read_file.hpp"
 #include "repair/plot_kind.hpp"
+#include "testing/cli_test_support.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/plot_fixtures.hpp"
 

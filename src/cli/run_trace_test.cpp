@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "testing/cli_test_support.hpp"
 #include "cli/run_cli.hpp"
 #include "files/replace_file.hpp"
 #include "files/text_lines.hpp"
+#include "testing/cli_test_support.hpp"
 #include "testing/file_helpers.hpp"
 #include "testing/platform_skips.hpp"
-#include "testing/temp_folder.hpp"
 #include "testing/screen_plots.hpp"
+#include "testing/temp_folder.hpp"
 #include "trace/trace_output.hpp"
 #include "trace/trace_plot.hpp"
 

@@ -11,8 +11,8 @@
 #include "repair/overlay.hpp"
 #include "repair/plot_levels.hpp"
 #include "repair/plot_texts.hpp"
-#include "text/text_ops.hpp"
 #include "testing/screen_plots.hpp"
+#include "text/text_ops.hpp"
 
 namespace kurvolin {
 namespace {
