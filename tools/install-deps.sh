@@ -21,6 +21,7 @@ packages=(
   librsvg2-bin          # the icon's PNG sizes, drawn from its SVG; SVG pictures read back
   strace                # fault injection into the programs' own system calls (folder flushes)
   clang-tidy            # the names held to the project's style (tools/check-names.sh)
+  clang-format          # the layout held to .clang-format (tools/check-format.sh)
 )
 if [ "$#" -gt 0 ]; then packages+=("$@"); fi
 

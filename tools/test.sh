@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer, holds the names in
-# the sources to the project's style, and runs every test: a short run of each fuzzer
+# Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer, holds the sources'
+# layout and names to the project's style, and runs every test: a short run of each fuzzer
 # (FUZZ_SECONDS, 10 unless told otherwise), the Windows build under wine, the Debian package,
 # then the whole suite.
 #
@@ -53,6 +53,7 @@ stage() {
 stage deps tools/install-deps.sh
 stage configure cmake --preset test
 stage build cmake --build --preset test
+stage format tools/check-format.sh
 stage names tools/check-names.sh
 stage fuzz tools/fuzz.sh "${FUZZ_SECONDS:-10}"
 stage windows tools/windows-test.sh
