@@ -10,6 +10,8 @@
 set -euo pipefail
 # shellcheck source=tools/lib.sh
 source "$(dirname "$0")/lib.sh"
+# Read by lib.sh's fail, which puts it in front of each failure.
+check_name="windows-cli-e2e"
 
 program=$(realpath "$1")
 linux_program=$(realpath "$2")
@@ -23,11 +25,6 @@ finish() {
   if [ "$status" -ne 0 ]; then echo "windows-cli-e2e: FAILED" >&2; fi
 }
 trap finish EXIT
-
-fail() {
-  echo "windows-cli-e2e: $*" >&2
-  exit 1
-}
 
 # Plots shaped like the analyser's: the trace plot, one with LF line ends and a Latin-1
 # byte, one with a UTF-8 mark.
