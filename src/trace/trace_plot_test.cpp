@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "repair/correction.hpp"
@@ -306,16 +307,15 @@ void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 std::string PlotWith(ScreenLayout layout) { return MakeScreenPlot(layout).text; }
 
-std::string Without(std::string text, std::string_view piece) {
-  const std::size_t at = text.find(piece);
-  if (at != std::string::npos) text.erase(at, piece.size());
-  return text;
-}
-
+// The text with the first `piece` in it replaced by `by`, or cut out.
 std::string Replaced(std::string text, std::string_view piece, std::string_view by) {
   const std::size_t at = text.find(piece);
   if (at != std::string::npos) text.replace(at, piece.size(), by);
   return text;
+}
+
+std::string Without(std::string text, std::string_view piece) {
+  return Replaced(std::move(text), piece, "");
 }
 
 std::vector<RefusedCase> RefusedCases() {
