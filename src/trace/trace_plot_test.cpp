@@ -100,16 +100,14 @@ const ScreenLayout kKilohertzSmall{.left = 1000,
                                    .marker_point = 20,
                                    .points = 101};
 
-const ScreenLayout kHertz{.left = 1000,
-                          .bottom = 800,
-                          .right = 9000,
-                          .top = 6000,
-                          .reference = "0.0",
-                          .scale_label = ScaleLabel::Alone,
-                          .first_axis = "100 Hz",
-                          .second_axis = "900 Hz",
-                          .marker_point = 20,
-                          .points = 101};
+// The small frame again, its axis in Hz and its scale printed alone.
+const ScreenLayout kHertz = [] {
+  ScreenLayout l = kKilohertzSmall;
+  l.first_axis = "100 Hz";
+  l.second_axis = "900 Hz";
+  l.scale_label = ScaleLabel::Alone;
+  return l;
+}();
 
 const ExactCase kExactCases[] = {
     {"capture_shape", kCapture, 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
