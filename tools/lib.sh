@@ -53,11 +53,15 @@ wait_until() {
 # The name wine gives a Linux path: on drive Z:, with backslashes.
 windows_name() { printf 'Z:%s' "${1//\//\\}"; }
 
+# A slashed zero as the HP 8590 family prints it, "0" struck over by "/", for printf '%b'.
+# shellcheck disable=SC2034  # read by the scripts that source this file
+slashed_zero='\x03LB0\x08/\x03;;LB'
+
 # Writes a plot shaped like the analyser's to $1: slashed zeros, the reference and scale
 # annotations, the reference-level softkey, the marker readout, a trace and the marker with
 # its label.
 write_trace_plot() {
-  local z='\x03LB0\x08/\x03;;LB'
+  local z=$slashed_zero
   printf '%b' \
     "IN;SP1;LT;;PU;PA1270,900;PD;PA8490,900,8490,6547,1270,6547,1270,900;PU;\r\n" \
     "PA1270,6650;LBREF -2${z}.${z} dBm\x03PU;PA4300,6650;LBLOG 1${z} dB/\x03PU;\r\n" \
@@ -75,7 +79,7 @@ write_trace_plot() {
 # the HP 856xE's ("rl": the frame in pieces, RL in dBuV, the scale alone, CENTER and SPAN,
 # LF alone).
 write_screen_plot() {
-  local z='\x03LB0\x08/\x03;;LB' points="" i
+  local z=$slashed_zero points="" i
   for i in $(seq 0 80); do
     points+="${points:+,}$((1000 + i * 100)),$((1500 + (i * 37 % 50) * 100))"
   done

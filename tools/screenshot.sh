@@ -28,8 +28,8 @@ trap cleanup EXIT
 # Xvfb picks a free display number itself and writes it to the descriptor it is given.
 Xvfb -displayfd 3 -screen 0 800x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+has_display() { [ -s "$work/display" ]; }
+wait_until 10 has_display || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
@@ -38,7 +38,8 @@ if command -v openbox >/dev/null; then
   openbox --sm-disable >/dev/null 2>&1 &
   pids+=($!)
   # The window manager must own the screen before the window maps, or the frame is missing.
-  for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && { have_wm=1; break; }; sleep 0.1; done
+  wm_running() { wmctrl -m >/dev/null 2>&1; }
+  if wait_until 10 wm_running; then have_wm=1; fi
 fi
 
 "$program" &

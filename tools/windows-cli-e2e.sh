@@ -10,6 +10,8 @@
 set -euo pipefail
 # shellcheck source=tools/lib.sh
 source "$(dirname "$0")/lib.sh"
+# Read by lib.sh's fail, which puts it in front of each failure.
+check_name="windows-cli-e2e"
 
 program=$(realpath "$1")
 linux_program=$(realpath "$2")
@@ -24,15 +26,10 @@ finish() {
 }
 trap finish EXIT
 
-fail() {
-  echo "windows-cli-e2e: $*" >&2
-  exit 1
-}
-
 # Plots shaped like the analyser's: the trace plot, one with LF line ends and a Latin-1
 # byte, one with a UTF-8 mark.
 write_plots() {
-  local z='\x03LB0\x08/\x03;;LB'
+  local z=$slashed_zero
   write_trace_plot "$1/trace.plt"
   printf '%b' \
     "IN;SP1;PA1270,6650;LBREF -1${z}.${z} dBm\x03PU;\nPA4300,6650;LBLOG 5 dB/\x03PU;\n" \

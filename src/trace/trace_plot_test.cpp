@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "repair/correction.hpp"
@@ -31,145 +32,98 @@ struct ExactCase {
 
 void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
 
-ScreenLayout Capture() { return ScreenLayout{}; }
+// Each layout differs from the HP 8590 family's screen, as a capture shows it, only where
+// its name says.
+const ScreenLayout kCapture{};
 
-ScreenLayout CaptureLetters() {
-  ScreenLayout l;
-  l.capture_style = true;
-  return l;
-}
+const ScreenLayout kPlainZeros{.scale_label = ScaleLabel::OneLabel, .slashed_zeros = false};
 
-ScreenLayout Stations() {
-  ScreenLayout l;
-  l.stations = true;
-  l.capture_style = true;
-  return l;
-}
+// RL, ten rows, centre and span, the frame as lines of its own, values written onto
+// their units, no slashed zeros, 601 sweep points.
+const ScreenLayout kHp856x{.left = 1000,
+                           .bottom = 700,
+                           .right = 9100,
+                           .top = 6700,
+                           .divisions = 10,
+                           .frame_as_segments = true,
+                           .reference_word = "RL",
+                           .reference = "-10.0",
+                           .scale_label = ScaleLabel::Alone,
+                           .glued = true,
+                           .center_span = true,
+                           .first_axis = "1.5000GHz",
+                           .second_axis = "200.0MHz",
+                           .marker_level = "-35.20",
+                           .marker_frequency = "1.5200GHz",
+                           .marker_point = 360,
+                           .slashed_zeros = false,
+                           .points = 601};
 
-ScreenLayout AnalyserFrame() {
-  ScreenLayout l;
-  l.left = 1270, l.bottom = 900, l.right = 8490, l.top = 6547;
-  l.scale_label = ScaleLabel::OneLabel;
-  l.reference = "-20.0";
-  l.scale = "5";
-  return l;
-}
+const ScreenLayout kStations{.capture_style = true, .stations = true};
 
-ScreenLayout CenterSpanDbmv() {
-  ScreenLayout l;
-  l.center_span = true;
-  l.first_axis = "100.0 MHz";
-  l.second_axis = "10.00 MHz";
-  l.unit = "dBmV";
-  l.reference = "48.8";
-  l.marker_level = "20.05";
-  return l;
-}
+const ScreenLayout kSplitOverLines{.commands = 9, .line_breaks = true};
 
-ScreenLayout DbuvGigahertz() {
-  ScreenLayout l;
-  l.center_span = true;
-  l.first_axis = "1.5000 GHz";
-  l.second_axis = "200.0 MHz";
-  l.unit = "dBuV";
-  l.reference = "107.0";
-  l.scale = "2";
-  l.marker_level = "";
-  return l;
-}
+const ScreenLayout kPenLifted{.commands = 5, .line_breaks = true, .pen_lifted = true};
 
-ScreenLayout KilohertzSmall() {
-  ScreenLayout l;
-  l.left = 1000, l.bottom = 800, l.right = 9000, l.top = 6000;
-  l.first_axis = "10.0 kHz";
-  l.second_axis = "150.0 kHz";
-  l.reference = "0.0";
-  l.points = 101;
-  l.marker_point = 20;
-  return l;
-}
+const ScreenLayout kCutOff{.back_to_corner = true, .points_above = true};
 
-ScreenLayout Hertz() {
-  ScreenLayout l = KilohertzSmall();
+const ScreenLayout kAnalyserFrame{.left = 1270,
+                                  .bottom = 900,
+                                  .right = 8490,
+                                  .top = 6547,
+                                  .reference = "-20.0",
+                                  .scale = "5",
+                                  .scale_label = ScaleLabel::OneLabel};
+
+const ScreenLayout kCenterSpanDbmv{.reference = "48.8",
+                                   .unit = "dBmV",
+                                   .center_span = true,
+                                   .first_axis = "100.0 MHz",
+                                   .second_axis = "10.00 MHz",
+                                   .marker_level = "20.05"};
+
+const ScreenLayout kDbuvGigahertz{.reference = "107.0",
+                                  .unit = "dBuV",
+                                  .scale = "2",
+                                  .center_span = true,
+                                  .first_axis = "1.5000 GHz",
+                                  .second_axis = "200.0 MHz",
+                                  .marker_level = ""};
+
+const ScreenLayout kKilohertzSmall{.left = 1000,
+                                   .bottom = 800,
+                                   .right = 9000,
+                                   .top = 6000,
+                                   .reference = "0.0",
+                                   .first_axis = "10.0 kHz",
+                                   .second_axis = "150.0 kHz",
+                                   .marker_point = 20,
+                                   .points = 101};
+
+// The small frame again, its axis in Hz and its scale printed alone.
+const ScreenLayout kHertz = [] {
+  ScreenLayout l = kKilohertzSmall;
   l.first_axis = "100 Hz";
   l.second_axis = "900 Hz";
   l.scale_label = ScaleLabel::Alone;
   return l;
-}
-
-ScreenLayout SplitOverLines() {
-  ScreenLayout l;
-  l.commands = 9;
-  l.line_breaks = true;
-  return l;
-}
-
-ScreenLayout PenLifted() {
-  ScreenLayout l;
-  l.commands = 5;
-  l.pen_lifted = true;
-  l.line_breaks = true;
-  return l;
-}
-
-ScreenLayout TwoTraces() {
-  ScreenLayout l;
-  l.traces = 2;
-  l.commands = 3;
-  return l;
-}
-
-ScreenLayout PlainZeros() {
-  ScreenLayout l;
-  l.slashed_zeros = false;
-  l.scale_label = ScaleLabel::OneLabel;
-  return l;
-}
-
-// RL, ten rows, centre and span, the frame as lines of its own, values written onto
-// their units, no slashed zeros, 601 sweep points.
-ScreenLayout Hp856x() {
-  ScreenLayout l;
-  l.left = 1000, l.bottom = 700, l.right = 9100, l.top = 6700;
-  l.divisions = 10;
-  l.frame_as_segments = true;
-  l.reference_word = "RL";
-  l.reference = "-10.0";
-  l.scale_label = ScaleLabel::Alone;
-  l.glued = true;
-  l.center_span = true;
-  l.first_axis = "1.5000GHz";
-  l.second_axis = "200.0MHz";
-  l.marker_frequency = "1.5200GHz";
-  l.marker_level = "-35.20";
-  l.marker_point = 360;
-  l.slashed_zeros = false;
-  l.points = 601;
-  return l;
-}
-
-ScreenLayout CutOff() {
-  ScreenLayout l;
-  l.points_above = true;
-  l.back_to_corner = true;
-  return l;
-}
+}();
 
 const ExactCase kExactCases[] = {
-    {"capture_shape", Capture(), 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
-    {"capture_letters", CaptureLetters(), 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
-    {"stations_over_noise", Stations(), 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
-    {"analyser_frame_one_label", AnalyserFrame(), 85e6, 105e6, -20, 5, 8, LevelUnit::dBm},
-    {"center_span_dbmv", CenterSpanDbmv(), 95e6, 105e6, 48.8, 10, 8, LevelUnit::dBmV},
-    {"dbuv_gigahertz", DbuvGigahertz(), 1.4e9, 1.6e9, 107, 2, 8, LevelUnit::dBuV},
-    {"kilohertz_small_frame", KilohertzSmall(), 10e3, 150e3, 0, 10, 8, LevelUnit::dBm},
-    {"hertz_scale_alone", Hertz(), 100, 900, 0, 10, 8, LevelUnit::dBm},
-    {"split_over_lines", SplitOverLines(), 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
-    {"pen_lifted_pieces", PenLifted(), 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
-    {"two_traces", TwoTraces(), 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
-    {"plain_zeros", PlainZeros(), 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
-    {"hp856x_screen", Hp856x(), 1.4e9, 1.6e9, -10, 10, 10, LevelUnit::dBm},
-    {"cut_off_trace", CutOff(), 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
+    {"capture_shape", kCapture, 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
+    {"capture_letters", {.capture_style = true}, 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
+    {"stations_over_noise", kStations, 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
+    {"analyser_frame_one_label", kAnalyserFrame, 85e6, 105e6, -20, 5, 8, LevelUnit::dBm},
+    {"center_span_dbmv", kCenterSpanDbmv, 95e6, 105e6, 48.8, 10, 8, LevelUnit::dBmV},
+    {"dbuv_gigahertz", kDbuvGigahertz, 1.4e9, 1.6e9, 107, 2, 8, LevelUnit::dBuV},
+    {"kilohertz_small_frame", kKilohertzSmall, 10e3, 150e3, 0, 10, 8, LevelUnit::dBm},
+    {"hertz_scale_alone", kHertz, 100, 900, 0, 10, 8, LevelUnit::dBm},
+    {"split_over_lines", kSplitOverLines, 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
+    {"pen_lifted_pieces", kPenLifted, 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
+    {"two_traces", {.traces = 2, .commands = 3}, 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
+    {"plain_zeros", kPlainZeros, 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
+    {"hp856x_screen", kHp856x, 1.4e9, 1.6e9, -10, 10, 10, LevelUnit::dBm},
+    {"cut_off_trace", kCutOff, 85e6, 105e6, -30, 10, 8, LevelUnit::dBm},
 };
 
 class ExactTrace : public testing::TestWithParam<ExactCase> {};
@@ -236,9 +190,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ExactTrace, testing::ValuesIn(kExactCases),
 // The premise of the table: the cut-off layout really draws points off the screen and a
 // line back to the corner, which the trace has to leave out.
 TEST(TracePlot, CutOffLayoutDrawsWhatIsLeftOut) {
-  const ScreenPlot plot = MakeScreenPlot(CutOff());
+  const ScreenPlot plot = MakeScreenPlot(kCutOff);
   int above = 0;
-  for (const PointXY& p : plot.traces[0]) above += p.y > CutOff().top ? 1 : 0;
+  for (const PointXY& p : plot.traces[0]) above += p.y > kCutOff.top ? 1 : 0;
   EXPECT_EQ(above, 8);
   EXPECT_NE(plot.text.find(";PA1315,1025;PU;SP;"), std::string::npos);
   const TraceResult result = TracePlot(plot.text, {});
@@ -248,7 +202,7 @@ TEST(TracePlot, CutOffLayoutDrawsWhatIsLeftOut) {
 }
 
 TEST(TracePlot, FullSweepCountsItsPoints) {
-  const TraceResult result = TracePlot(MakeScreenPlot(Capture()).text, {});
+  const TraceResult result = TracePlot(MakeScreenPlot(kCapture).text, {});
   ASSERT_EQ(result.traces.size(), 1u);
   const Trace& trace = result.traces[0];
   EXPECT_TRUE(trace.sweep_points);
@@ -261,7 +215,7 @@ TEST(TracePlot, FullSweepCountsItsPoints) {
 // The attenuation is read as the repair reads it, a decimal comma included, and shifts
 // every level; the marker and the reference stay as printed.
 TEST(TracePlot, AttenuationRaisesEveryLevel) {
-  const std::string text = MakeScreenPlot(Capture()).text;
+  const std::string text = MakeScreenPlot(kCapture).text;
   const TraceResult plain = TracePlot(text, {});
   const TraceResult corrected = TracePlot(text, {true, "10,5"});
   ASSERT_EQ(corrected.problem, TraceProblem::None);
@@ -306,12 +260,12 @@ TEST(TracePlot, CaptureShapeMarkerReadsAsPrinted) {
   EXPECT_NEAR(at_marker->level, -56.48, 0.05);
 }
 
-// A capture repaired with its levels corrected for a 10 dB attenuator, as the repair
-// writes it.
-std::string RepairedWithAttenuation() {
-  ScreenLayout layout;
-  layout.capture_style = true;
-  std::string repaired = ReplaceText(MakeScreenPlot(layout).text, kSlashedZero, kPlainZero);
+// A capture, and the same repaired with its levels corrected for a 10 dB attenuator, as
+// the repair writes it.
+std::string CaptureText() { return MakeScreenPlot({.capture_style = true}).text; }
+
+std::string RepairedWithAttenuation(const std::string& plot = CaptureText()) {
+  std::string repaired = ReplaceText(plot, kSlashedZero, kPlainZero);
   const PlotLevels levels = ReadPlotLevels(repaired);
   const ReferenceLevel level = AppendOverlay(repaired, levels, "10");
   CorrectLevels(repaired, "10", level, true);
@@ -322,14 +276,9 @@ std::string RepairedWithAttenuation() {
 // beside it and the corrected reference level give the levels that tracing the plot with
 // the same attenuation gives.
 TEST(TracePlot, RepairedPlotTracesAsCorrected) {
-  ScreenLayout layout;
-  layout.capture_style = true;
-  const std::string plot = MakeScreenPlot(layout).text;
-  std::string repaired = ReplaceText(plot, kSlashedZero, kPlainZero);
-  const PlotLevels levels = ReadPlotLevels(repaired);
-  ASSERT_EQ(levels.found, LevelsFound::Both);
-  const ReferenceLevel level = AppendOverlay(repaired, levels, "10");
-  CorrectLevels(repaired, "10", level, true);
+  const std::string plot = CaptureText();
+  ASSERT_EQ(ReadPlotLevels(ReplaceText(plot, kSlashedZero, kPlainZero)).found, LevelsFound::Both);
+  const std::string repaired = RepairedWithAttenuation(plot);
   ASSERT_NE(repaired.find("REF -20.0 dBm"), std::string::npos);
 
   const TraceResult corrected = TracePlot(plot, {true, "10"});
@@ -356,23 +305,22 @@ void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 std::string PlotWith(ScreenLayout layout) { return MakeScreenPlot(layout).text; }
 
-std::string Without(std::string text, std::string_view piece) {
-  const std::size_t at = text.find(piece);
-  if (at != std::string::npos) text.erase(at, piece.size());
-  return text;
-}
-
+// The text with the first `piece` in it replaced by `by`, or cut out.
 std::string Replaced(std::string text, std::string_view piece, std::string_view by) {
   const std::size_t at = text.find(piece);
   if (at != std::string::npos) text.replace(at, piece.size(), by);
   return text;
 }
 
+std::string Without(std::string text, std::string_view piece) {
+  return Replaced(std::move(text), piece, "");
+}
+
 std::vector<RefusedCase> RefusedCases() {
-  const std::string capture = PlotWith(Capture());
-  const std::string plain = PlotWith(PlainZeros());
+  const std::string capture = PlotWith(kCapture);
+  const std::string plain = PlotWith(kPlainZeros);
   const std::size_t trace = capture.find("PU;SP2");
-  ScreenLayout zero_span = Hp856x();
+  ScreenLayout zero_span = kHp856x;
   zero_span.second_axis = "0Hz";
   return {
       {"text_file",
@@ -463,9 +411,8 @@ INSTANTIATE_TEST_SUITE_P(Plots, RefusedTrace, testing::ValuesIn(RefusedCases()),
 
 // The premise of the refusals that cut a label out: the plot they start from is read.
 TEST(TracePlot, RefusedPlotsStartFromReadablePlots) {
-  EXPECT_EQ(TracePlot(PlotWith(PlainZeros()), {}).problem, TraceProblem::None);
-  ScreenLayout span = Hp856x();
-  EXPECT_EQ(TracePlot(PlotWith(span), {}).problem, TraceProblem::None);
+  EXPECT_EQ(TracePlot(PlotWith(kPlainZeros), {}).problem, TraceProblem::None);
+  EXPECT_EQ(TracePlot(PlotWith(kHp856x), {}).problem, TraceProblem::None);
   EXPECT_EQ(TracePlot(RepairedWithAttenuation(), {}).problem, TraceProblem::None);
   // No attenuation adds nothing twice.
   EXPECT_EQ(TracePlot(RepairedWithAttenuation(), {true, "0,0"}).problem, TraceProblem::None);

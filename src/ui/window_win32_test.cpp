@@ -331,13 +331,24 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
   return TRUE;
 }
 
-void CALLBACK InspectDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+// The thread's dialog or box once it is open, for the timer that waits for it; null while
+// it is not open yet, or never: after ten seconds the timer stops, and the test fails on
+// what it did not see rather than waiting for a user.
+HWND OpenDialog(UINT_PTR timer, int& waits) {
   HWND dialog = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
-  // Not open yet, or never: after ten seconds the timer stops, and the test fails on what
-  // it did not see rather than waiting for a user.
-  if (dialog == nullptr && ++dialog_waits < 200) return;
+  if (dialog == nullptr && ++waits < 200) return nullptr;
   KillTimer(nullptr, timer);
+  return dialog;
+}
+
+void Press(HWND dialog, int button) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+}
+
+void CALLBACK InspectDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  const HWND dialog = OpenDialog(timer, dialog_waits);
   if (dialog == nullptr) return;
   char text[MAX_PATH] = "";
   if (SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof text, reinterpret_cast<LPARAM>(text)) > 0) {
@@ -348,9 +359,7 @@ void CALLBACK InspectDialog(HWND, UINT, UINT_PTR timer, DWORD) {
     dialog_seen.name = text;
   }
   dialog_seen.seen = true;
-  const int button = dialog_take ? IDOK : IDCANCEL;
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+  Press(dialog, dialog_take ? IDOK : IDCANCEL);
 }
 
 // Opens the real dialog and takes or cancels it once seen; returns what it returned.
@@ -416,10 +425,7 @@ BoxSeen box_seen;
 int box_waits = 0;
 
 void CALLBACK InspectBox(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND box = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&box));
-  if (box == nullptr && ++box_waits < 200) return;
-  KillTimer(nullptr, timer);
+  const HWND box = OpenDialog(timer, box_waits);
   if (box == nullptr) return;
   char text[512] = "";
   GetWindowTextA(box, text, sizeof text);
@@ -429,8 +435,7 @@ void CALLBACK InspectBox(HWND, UINT, UINT_PTR timer, DWORD) {
   GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
   box_seen.text = text;
   box_seen.seen = true;
-  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  Press(box, IDOK);
 }
 
 // A command line the window cannot take, from plots dropped onto the .exe: the program has
