@@ -518,10 +518,17 @@ TEST_F(PictureTest, PicturesThatCannotBeWrittenOrWouldReplaceTheirPlot) {
   EXPECT_EQ(last_call.calls, 2);
 }
 
-// Where the file system ignores case, "c.PNG" drawn as PNG is "c.png": the same file.
+// Where the file system ignores case, "c.PNG" drawn as PNG is "c.png": the same file. A
+// spelling through its folder is the same file on every one; either is known before the
+// drawing, which would be in vain.
 TEST_F(PictureTest, APlotIsNotReplacedByItsPictureUnderAnotherSpelling) {
   SetPictureRenderer(RecordingRenderer);
   WriteWholeFile(folder_ / "c.PNG", "a plot");
+  const CliRun dotted = RunWith({"render", folder_ / "c.PNG", "-o", folder_ / "./c.PNG"});
+  EXPECT_EQ(dotted.status, kExitFileFailed);
+  EXPECT_EQ(dotted.err,
+            kSaid + (folder_ / "c.PNG") + ": the picture would replace the plot itself\n");
+  EXPECT_EQ(last_call.calls, 0);
   const bool case_ignored = Exists(folder_ / "c.png");
   const CliRun run = RunWith({"render", folder_ / "c.PNG", "-o", folder_ / "c.png"});
   if (case_ignored) {
