@@ -17,8 +17,10 @@ bool KeyOf(const std::string& name, FileKey* key) {
 
 // Whether `name` leads to the file of `key` still.
 bool StillLeadsTo(const std::string& name, const FileKey& key) {
-  FileKey now;
-  return KeyOf(name, &now) && now == key;
+  FileFacts file;
+  file.device = key.device;
+  file.file = key.file;
+  return LeadsTo(name, file);
 }
 
 // The name of the first input among `numbers` that is not number `self` and is still the
