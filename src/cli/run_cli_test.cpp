@@ -1624,12 +1624,6 @@ TEST(RunCliTest, AnOutputThatCannotBeWrittenToStandardOutputIsSaidOnce) {
   SetPictureRenderer(nullptr);
 }
 
-}  // namespace
-}  // namespace kurvolin
-
-namespace kurvolin {
-namespace {
-
 // --- Where the outputs go ------------------------------------------------------------------
 
 TEST(OutputPlaceRunTest, IntoAFolderOrUnderANameGiven) {
@@ -2031,12 +2025,6 @@ TEST(RunCliTest, ABatchEndsWithItsCountAndQuietSaysFailuresOnly) {
   EXPECT_EQ(all_done.out + all_done.err, "");
 }
 
-}  // namespace
-}  // namespace kurvolin
-
-namespace kurvolin {
-namespace {
-
 // An 80-column terminal shows --help without a line broken.
 TEST(RunCliTest, EveryLineOfTheHelpFitsATerminal) {
   const CliRun run = RunWith({"--help"});
@@ -2044,12 +2032,6 @@ TEST(RunCliTest, EveryLineOfTheHelpFitsATerminal) {
   for (const std::string& line : LinesOf(run.out)) EXPECT_LE(line.size(), 79u) << line;
   EXPECT_NE(run.out.find(OptionHelp()), std::string::npos);
 }
-
-}  // namespace
-}  // namespace kurvolin
-
-namespace kurvolin {
-namespace {
 
 // Whatever the order of options and files, a command line writes the record it asks for
 // or nothing at all: never a plot repaired without the correction typed after it.
@@ -2115,12 +2097,6 @@ TEST(RunCliTest, EachCommandLineWritesWhatItAsksForOrNothing) {
     }
   }
 }
-
-}  // namespace
-}  // namespace kurvolin
-
-namespace kurvolin {
-namespace {
 
 // An output placed elsewhere is written as one beside its plot: a failure part-way leaves
 // the earlier file of that name as it was and no temporary file behind, in the folder of
