@@ -87,6 +87,9 @@ TEST(ConsoleTest, WindowsDeviceSpaceHoweverItIsSpelt) {
       {"\\\\.\\C:\\plots\\trace.plt", false},
       {"\\\\?\\C:\\plots\\trace.plt", false},
       {"\\\\?\\UNC\\server\\share\\trace.plt", false},
+      // Drive letters and UNC in either case, as the system takes them.
+      {"\\\\.\\c:\\plots\\trace.plt", false},
+      {"\\\\?\\unc\\server\\share\\trace.plt", false},
       {"C:\\plots\\trace.plt", false},
       {"C:trace.plt", false},
       {"..\\trace.plt", false},
