@@ -21,10 +21,13 @@ namespace kurvolin {
 
 namespace {
 
+// As the file layer tells of the same file: the group too, whose bits the permissions
+// grant, so that an output made of the plot goes to that group and no other.
 void FactsOf(const struct stat& info, FileFacts* facts) {
   facts->device = static_cast<std::uint64_t>(info.st_dev);
   facts->file = static_cast<std::uint64_t>(info.st_ino);
   facts->permissions = static_cast<unsigned>(info.st_mode) & 0777u;
+  facts->group = static_cast<std::int64_t>(info.st_gid);
 }
 
 }  // namespace

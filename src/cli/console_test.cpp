@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "files/read_file.hpp"
+#include "testing/file_helpers.hpp"
 #include "testing/platform_skips.hpp"
 #include "testing/temp_folder.hpp"
 
@@ -85,6 +87,9 @@ TEST(ConsoleTest, WindowsDeviceSpaceHoweverItIsSpelt) {
       {"\\\\.\\C:\\plots\\trace.plt", false},
       {"\\\\?\\C:\\plots\\trace.plt", false},
       {"\\\\?\\UNC\\server\\share\\trace.plt", false},
+      // Drive letters and UNC in either case, as the system takes them.
+      {"\\\\.\\c:\\plots\\trace.plt", false},
+      {"\\\\?\\unc\\server\\share\\trace.plt", false},
       {"C:\\plots\\trace.plt", false},
       {"C:trace.plt", false},
       {"..\\trace.plt", false},
@@ -94,5 +99,26 @@ TEST(ConsoleTest, WindowsDeviceSpaceHoweverItIsSpelt) {
   });
 }
 
+// A file read as it comes tells what the file layer tells of it by its name: who it is,
+// and on POSIX its permissions and their group, which an output made of it takes on.
+TEST(ConsoleTest, AStreamReadTellsOfItsFileAsTheFileLayerDoes) {
+  TempFolder folder;
+  const std::string name = folder / "trace.plt";
+  WriteWholeFile(name, "IN;");
+  FileFacts named;
+  ASSERT_TRUE(IdentityOf(name, &named));
+  std::string bytes;
+  FileFacts read;
+  const StreamRead result = ReadStreamFile(name, bytes, &read, 100);
+  ASSERT_EQ(result.problem, FileProblem::None);
+  EXPECT_EQ(bytes, "IN;");
+  EXPECT_EQ(read.device, named.device);
+  EXPECT_EQ(read.file, named.file);
+  if (IsPosixSystem()) {
+    EXPECT_EQ(read.permissions, named.permissions);
+    EXPECT_GE(named.group, 0);
+    EXPECT_EQ(read.group, named.group);
+  }
+}
 }  // namespace
 }  // namespace kurvolin

@@ -11,6 +11,7 @@
 #include "cli/console.hpp"
 #include "cli/shown_name.hpp"
 #include "files/os_file.hpp"
+#include "text/characters.hpp"
 
 namespace kurvolin {
 
@@ -82,11 +83,8 @@ bool NamesSystemStream(const std::string& name) {
   }
   if (!full.starts_with("\\\\.\\") && !full.starts_with("\\\\?\\")) return false;
   const std::string_view rest = std::string_view(full).substr(4);
-  const bool drive = rest.size() >= 2 && rest[1] == ':' &&
-                     ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'));
-  const bool share = rest.size() >= 4 && (rest[0] == 'U' || rest[0] == 'u') &&
-                     (rest[1] == 'N' || rest[1] == 'n') && (rest[2] == 'C' || rest[2] == 'c') &&
-                     rest[3] == '\\';
+  const bool drive = rest.size() >= 2 && rest[1] == ':' && IsAsciiLetter(rest[0]);
+  const bool share = rest.size() >= 4 && AsciiLowerCase(rest.substr(0, 4)) == "unc\\";
   return !drive && !share;
 }
 

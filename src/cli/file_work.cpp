@@ -17,18 +17,20 @@ std::string ReadPlotFor(const CliRequest& request, const RunLedger& ledger, RunS
                         std::string_view replaces_plot, InputPlot& plot) {
   const std::string& name = (*ledger.inputs)[index];
   const bool to_standard_output = OutputToStandardOutput(request.output);
+  OutputClash clash;
   if (!to_standard_output) {
     if (output == name) return std::string(replaces_plot);
-    std::string collision = Collision(ledger, "output", output, index);
-    if (!collision.empty()) return collision;
+    clash = ClashOf(ledger, output, index);
+    if (clash.kind != ClashKind::None) return ClashLine("output", output, clash);
   }
   if (OutputsBesideInputs(request.output) && NamesSystemStream(name)) return kNoPlaceBeside;
   std::string failed = ReadWholeInput(request, streams, name, plot);
   if (!failed.empty()) return failed;
   // Names that differ can still lead to one file: "TRACE.PNG" and "TRACE.png" on Windows.
-  // Told before the output is made, which would be in vain; the safe write refuses the
-  // plot itself too, should the name come to lead there meanwhile.
-  if (!to_standard_output && plot.known && LeadsTo(output, plot.facts)) {
+  // The ledger looked at the output's name already; told before the output is made, which
+  // would be in vain. The safe write refuses the plot itself too, should the name come to
+  // lead there meanwhile.
+  if (clash.exists && plot.known && clash.key == KeyOf(plot.facts)) {
     return std::string(replaces_plot);
   }
   return "";

@@ -518,10 +518,17 @@ TEST_F(PictureTest, PicturesThatCannotBeWrittenOrWouldReplaceTheirPlot) {
   EXPECT_EQ(last_call.calls, 2);
 }
 
-// Where the file system ignores case, "c.PNG" drawn as PNG is "c.png": the same file.
+// Where the file system ignores case, "c.PNG" drawn as PNG is "c.png": the same file. A
+// spelling through its folder is the same file on every one; either is known before the
+// drawing, which would be in vain.
 TEST_F(PictureTest, APlotIsNotReplacedByItsPictureUnderAnotherSpelling) {
   SetPictureRenderer(RecordingRenderer);
   WriteWholeFile(folder_ / "c.PNG", "a plot");
+  const CliRun dotted = RunWith({"render", folder_ / "c.PNG", "-o", folder_ / "./c.PNG"});
+  EXPECT_EQ(dotted.status, kExitFileFailed);
+  EXPECT_EQ(dotted.err,
+            kSaid + (folder_ / "c.PNG") + ": the picture would replace the plot itself\n");
+  EXPECT_EQ(last_call.calls, 0);
   const bool case_ignored = Exists(folder_ / "c.png");
   const CliRun run = RunWith({"render", folder_ / "c.PNG", "-o", folder_ / "c.png"});
   if (case_ignored) {
@@ -1617,12 +1624,6 @@ TEST(RunCliTest, AnOutputThatCannotBeWrittenToStandardOutputIsSaidOnce) {
   SetPictureRenderer(nullptr);
 }
 
-}  // namespace
-}  // namespace kurvolin
-
-namespace kurvolin {
-namespace {
-
 // --- Where the outputs go ------------------------------------------------------------------
 
 TEST(OutputPlaceRunTest, IntoAFolderOrUnderANameGiven) {
@@ -2024,12 +2025,6 @@ TEST(RunCliTest, ABatchEndsWithItsCountAndQuietSaysFailuresOnly) {
   EXPECT_EQ(all_done.out + all_done.err, "");
 }
 
-}  // namespace
-}  // namespace kurvolin
-
-namespace kurvolin {
-namespace {
-
 // An 80-column terminal shows --help without a line broken.
 TEST(RunCliTest, EveryLineOfTheHelpFitsATerminal) {
   const CliRun run = RunWith({"--help"});
@@ -2037,12 +2032,6 @@ TEST(RunCliTest, EveryLineOfTheHelpFitsATerminal) {
   for (const std::string& line : LinesOf(run.out)) EXPECT_LE(line.size(), 79u) << line;
   EXPECT_NE(run.out.find(OptionHelp()), std::string::npos);
 }
-
-}  // namespace
-}  // namespace kurvolin
-
-namespace kurvolin {
-namespace {
 
 // Whatever the order of options and files, a command line writes the record it asks for
 // or nothing at all: never a plot repaired without the correction typed after it.
@@ -2108,12 +2097,6 @@ TEST(RunCliTest, EachCommandLineWritesWhatItAsksForOrNothing) {
     }
   }
 }
-
-}  // namespace
-}  // namespace kurvolin
-
-namespace kurvolin {
-namespace {
 
 // An output placed elsewhere is written as one beside its plot: a failure part-way leaves
 // the earlier file of that name as it was and no temporary file behind, in the folder of

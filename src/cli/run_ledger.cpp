@@ -11,14 +11,16 @@ namespace {
 bool KeyOf(const std::string& name, FileKey* key) {
   FileFacts facts;
   if (name.empty() || !IdentityOf(name, &facts)) return false;
-  *key = FileKey{facts.device, facts.file};
+  *key = KeyOf(facts);
   return true;
 }
 
 // Whether `name` leads to the file of `key` still.
 bool StillLeadsTo(const std::string& name, const FileKey& key) {
-  FileKey now;
-  return KeyOf(name, &now) && now == key;
+  FileFacts file;
+  file.device = key.device;
+  file.file = key.file;
+  return LeadsTo(name, file);
 }
 
 // The name of the first input among `numbers` that is not number `self` and is still the
@@ -47,31 +49,9 @@ bool IsEarlierOutputFile(const std::string& name) {
   return problem == FileProblem::None && IsEarlierOutput(bytes);
 }
 
-}  // namespace
-
-RunLedger LedgerOf(const std::vector<std::string>& inputs) {
-  RunLedger ledger;
-  ledger.inputs = &inputs;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    if (inputs[i] == kStandardStream) continue;
-    ledger.input_names[inputs[i]].push_back(i);
-    FileKey key;
-    if (KeyOf(inputs[i], &key)) ledger.input_keys[key].push_back(i);
-  }
-  return ledger;
-}
-
-void NoteWritten(RunLedger& ledger, const WrittenOutput& output, std::size_t input) {
-  ledger.written_names.emplace(output.name, input);
-  if (output.replaced.identified) {
-    const FileKey key{output.replaced.facts.device, output.replaced.facts.file};
-    ledger.written_keys.insert_or_assign(key, RunLedger::Writer{input, output.name});
-  }
-}
-
-OutputClash ClashOf(const RunLedger& ledger, const std::string& output, std::size_t self) {
-  FileKey key;
-  const bool exists = KeyOf(output, &key);
+// ClashOf, with what stands under `output` looked up: whether a file does, and its key.
+OutputClash ClashUnder(const RunLedger& ledger, const std::string& output, std::size_t self,
+                       bool exists, const FileKey& key) {
   if (auto named = ledger.written_names.find(output); named != ledger.written_names.end()) {
     return {ClashKind::WrittenBefore, &(*ledger.inputs)[named->second]};
   }
@@ -94,6 +74,37 @@ OutputClash ClashOf(const RunLedger& ledger, const std::string& output, std::siz
   // A name with no file behind it yet is refused all the same: the run would go on to read
   // as a plot of its own the output it had just written there.
   return {exists ? ClashKind::ReplacesInput : ClashKind::NamedInput, input};
+}
+
+}  // namespace
+
+RunLedger LedgerOf(const std::vector<std::string>& inputs) {
+  RunLedger ledger;
+  ledger.inputs = &inputs;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (inputs[i] == kStandardStream) continue;
+    ledger.input_names[inputs[i]].push_back(i);
+    FileKey key;
+    if (KeyOf(inputs[i], &key)) ledger.input_keys[key].push_back(i);
+  }
+  return ledger;
+}
+
+void NoteWritten(RunLedger& ledger, const WrittenOutput& output, std::size_t input) {
+  ledger.written_names.emplace(output.name, input);
+  if (output.replaced.identified) {
+    ledger.written_keys.insert_or_assign(KeyOf(output.replaced.facts),
+                                         RunLedger::Writer{input, output.name});
+  }
+}
+
+OutputClash ClashOf(const RunLedger& ledger, const std::string& output, std::size_t self) {
+  FileKey key;
+  const bool exists = KeyOf(output, &key);
+  OutputClash clash = ClashUnder(ledger, output, self, exists, key);
+  clash.exists = exists;
+  clash.key = key;
+  return clash;
 }
 
 }  // namespace kurvolin

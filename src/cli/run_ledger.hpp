@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/read_file.hpp"
 #include "files/replace_file.hpp"
 
 namespace kurvolin {
@@ -67,7 +68,14 @@ enum class ClashKind {
 struct OutputClash {
   ClashKind kind = ClashKind::None;
   const std::string* input = nullptr;  // the input it was written from, or the one it is
+  // The file that stood under the output's name as the ledger looked, where one did, so
+  // that a caller who compares it with its own plot need not look again.
+  bool exists = false;
+  FileKey key = {};
 };
+
+// The key of the file that `facts` tell of.
+inline FileKey KeyOf(const FileFacts& facts) { return FileKey{facts.device, facts.file}; }
 
 // What keeps `output`, an output of input number `self`, from being written; ClashKind::None
 // when nothing does. `self` past the inputs holds the output from the input itself too. An

@@ -148,5 +148,26 @@ TEST(RunLedgerTest, AnOutputWithoutKeyIsKnownByItsName) {
   EXPECT_EQ(Seen(ClashOf(ledger, "link.plt", 1)), kNone);
 }
 
+// The clash tells of the file under the output's name as it looked, clash or not, so that
+// a caller compares it with its plot without looking again; of a missing one, nothing.
+TEST(RunLedgerTest, TheClashTellsWhoStandsUnderTheOutputsName) {
+  InFolder folder;
+  WriteWholeFile("a.plt", Plot());
+  WriteWholeFile("b.plt", Plot());
+  const Names inputs = {"a.plt", "b.plt"};
+  const RunLedger ledger = LedgerOf(inputs);
+  FileFacts a;
+  ASSERT_TRUE(IdentityOf("a.plt", &a));
+  for (const OutputClash& clash : {ClashOf(ledger, "./a.plt", 0), ClashOf(ledger, "a.plt", 1)}) {
+    EXPECT_TRUE(clash.exists);
+    EXPECT_EQ(clash.key, KeyOf(a));
+  }
+  EXPECT_EQ(Seen(ClashOf(ledger, "./a.plt", 0)), kNone);
+  EXPECT_EQ(Seen(ClashOf(ledger, "a.plt", 1)), Replaces("a.plt"));
+  EXPECT_NE(ClashOf(ledger, "b.plt", 0).key, KeyOf(a));
+  const OutputClash missing = ClashOf(ledger, "missing.plt", 0);
+  EXPECT_FALSE(missing.exists);
+  EXPECT_EQ(Seen(missing), kNone);
+}
 }  // namespace
 }  // namespace kurvolin
