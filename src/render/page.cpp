@@ -277,7 +277,7 @@ double StrokeOutlineCells(double length, double points, double pen, double reach
 // What a character costs the cell budget: nothing for one that the raster painters stamp
 // from their cache, which costs a few pixels' work whatever its strokes; about its
 // outline for a larger one, which is drawn stroke by stroke.
-double CharacterCost(const LabelRun& run, unsigned char code, const Page& page) {
+double CharacterCells(const LabelRun& run, unsigned char code, const Page& page) {
   const Glyph* glyph = GlyphOf(code);
   if (glyph == nullptr) return 0;
   const double sx = std::fabs(static_cast<double>(run.width)) / kFontBodyWidth * page.scale;
@@ -461,7 +461,7 @@ std::int64_t WalkPage(const Drawing& drawing, const Page& page, const PathSink& 
       const LabelRun& run = drawing.labels[next_label];
       for (std::uint32_t i = 0; i < run.count; ++i) {
         const PlacedChar& c = drawing.chars[run.first + i];
-        const double cost = CharacterCost(run, c.code, page);
+        const double cost = CharacterCells(run, c.code, page);
         if (cost > 0) {
           if (!(cost <= cells_left)) {
             ++dropped;
