@@ -265,10 +265,19 @@ void EmitCharacter(const LabelRun& run, unsigned char code, PagePoint origin, co
   flush();
 }
 
+// The cells a stroke's outline crosses: both sides of its `length` pixels, and a round cap
+// or join at each of its `points` points and its two ends, about twice the pen's width
+// each; a pen wider than the page (`reach`, its width and height) costs no more than one
+// that wide. Characters drawn stroke by stroke and paths are counted by this one rule.
+double StrokeOutlineCells(double length, double points, double pen, double reach) {
+  pen = std::min(pen, reach);
+  return 2 * length + (points + 2) * (2 * pen + 4);
+}
+
 // What a character costs the cell budget: nothing for one that the raster painters stamp
 // from their cache, which costs a few pixels' work whatever its strokes; about its
 // outline for a larger one, which is drawn stroke by stroke.
-double CharacterCost(const LabelRun& run, unsigned char code, const Page& page) {
+double CharacterCells(const LabelRun& run, unsigned char code, const Page& page) {
   const Glyph* glyph = GlyphOf(code);
   if (glyph == nullptr) return 0;
   const double sx = std::fabs(static_cast<double>(run.width)) / kFontBodyWidth * page.scale;
@@ -277,8 +286,6 @@ double CharacterCost(const LabelRun& run, unsigned char code, const Page& page) 
   // A character's strokes reach about the cell's size from its origin.
   if (2 * (sx * kFontBodyWidth + sy * kFontCapHeight * (1 + slant)) <= kLargestCharacterCell)
     return 0;
-  const double pen =
-      std::min(LineWidth(page, run.width_mm), static_cast<double>(page.width + page.height));
   double length = 0;
   for (std::size_t i = 1; i < glyph->points.size(); ++i) {
     const GlyphPoint a = glyph->points[i - 1], b = glyph->points[i];
@@ -286,7 +293,9 @@ double CharacterCost(const LabelRun& run, unsigned char code, const Page& page) 
     length += std::abs(b.x - a.x) * sx + std::abs(b.y - a.y) * sy * (1 + slant);
   }
   length = std::min(length, 4.0 * (page.width + page.height) * glyph->points.size());
-  return 2 * length + (static_cast<double>(glyph->points.size()) + 2) * (2 * pen + 4);
+  return StrokeOutlineCells(length, static_cast<double>(glyph->points.size()),
+                            LineWidth(page, run.width_mm),
+                            static_cast<double>(page.width + page.height));
 }
 
 PagePath LabelPath(const LabelRun& run, const Page& page) {
@@ -424,8 +433,7 @@ double OutlineCost(const PagePath& path, double width, double height) {
   }
   const double points = static_cast<double>(path.count);
   if (path.fill != PathFill::None) return length + points;
-  const double pen = std::min(path.width, width + height);
-  return 2 * length + (points + 2) * (2 * pen + 4);
+  return StrokeOutlineCells(length, points, path.width, width + height);
 }
 
 std::int64_t WalkPage(const Drawing& drawing, const Page& page, const PathSink& sink,
@@ -453,7 +461,7 @@ std::int64_t WalkPage(const Drawing& drawing, const Page& page, const PathSink& 
       const LabelRun& run = drawing.labels[next_label];
       for (std::uint32_t i = 0; i < run.count; ++i) {
         const PlacedChar& c = drawing.chars[run.first + i];
-        const double cost = CharacterCost(run, c.code, page);
+        const double cost = CharacterCells(run, c.code, page);
         if (cost > 0) {
           if (!(cost <= cells_left)) {
             ++dropped;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,49 @@ TEST(PageTest, DashesBeyondTheBudgetGoSolid) {
   SetBudget(large, 1000000);
   EXPECT_GT(large.dash_budget, small.dash_budget);
   EXPECT_GT(large.cell_budget, small.cell_budget);
+}
+
+// Paths spend the page's cell budget as their outlines would cost a rasterizer, in the
+// walk, for every painter alike: once it is spent, what does not fit is left out and its
+// points counted. Characters stamped from a cache cost nothing; large ones, drawn stroke
+// by stroke, spend it too, and one left out counts once.
+TEST(PageTest, PathsBeyondTheCellBudgetAreLeftOutAndCounted) {
+  // Ten lines alike, two points each.
+  std::string plot = "SP1;";
+  for (int i = 0; i < 10; ++i)
+    plot += "PA0," + std::to_string(100 * i) + ";PD;PA2000," + std::to_string(100 * i) + ";PU;";
+  const Drawing d = ReadHpgl(plot);
+  Page page = FitPage(d, 1000, false);
+  std::vector<double> costs;
+  EXPECT_EQ(WalkPage(d, page,
+                     [&](const PagePath& path) {
+                       costs.push_back(OutlineCost(path, page.width, page.height));
+                     }),
+            0);
+  ASSERT_EQ(costs.size(), 10u);  // the premise: every line whole, at one cost
+  for (const double cost : costs) ASSERT_NEAR(cost, costs[0], 1e-6 * costs[0]);
+  page.cell_budget = 4.5 * costs[0];
+  std::size_t paths = 0;
+  EXPECT_EQ(WalkPage(d, page, [&](const PagePath&) { ++paths; }), 6 * 2);
+  EXPECT_EQ(paths, 4u);
+
+  // A line across the sheet, small characters at 0.1 cm and large ones at 3 cm, a hundred
+  // pixels and more on a page 1000 wide.
+  const Drawing labelled =
+      ReadHpgl("SP1;PA0,0;PD;PA10000,0;PU;SI0.1,0.1;PA0,1000;LBAB\x03SI3,3;PA0,3000;LBHH\x03");
+  Page labels_page = FitPage(labelled, 1000, true);
+  for (const double budget : {std::numeric_limits<double>::infinity(), 0.0}) {
+    SCOPED_TRACE(budget);
+    labels_page.cell_budget = budget;
+    std::size_t strokes = 0;
+    std::string characters;
+    const std::int64_t dropped = WalkPage(
+        labelled, labels_page, [&](const PagePath&) { ++strokes; },
+        [&](const PageCharacter& c) { characters += static_cast<char>(c.code); });
+    EXPECT_EQ(dropped, budget > 0 ? 0 : 2 + 2);
+    EXPECT_EQ(strokes, budget > 0 ? 1u : 0u);
+    EXPECT_EQ(characters, budget > 0 ? "ABHH" : "AB");
+  }
 }
 
 // The walk keeps the plot's order: a label drawn between two strokes comes between their

@@ -122,6 +122,10 @@ struct Canvas {
   void SweepToCover(int first_row, int end_row);
   void Sweep(Rgb c, int first_row, int end_row);
   void DrawFill(const PagePath& path, double cost);
+  // A path of `cost` cells, more than AGG holds at once, in strips of the band's rows:
+  // `draw(first_row, end_row)` adds it and sweeps those rows, the rasterizer clipped to them.
+  template <typename Draw>
+  void InStrips(double cost, Draw draw);
 };
 
 }  // namespace kurvolin

@@ -248,6 +248,34 @@ TEST(RasterCanvasTest, APathLargerThanTheRasterizerHoldsIsDrawnWhole) {
   }
 }
 
+// A stroke of as many cells, drawn in strips too, inks each pixel of its pen's way once, at
+// the largest share any pass gives it: the edges black, however often the pen went round
+// them, and nothing inside.
+TEST(RasterCanvasTest, AStrokeLargerThanTheRasterizerHoldsIsDrawnWhole) {
+  std::vector<PagePoint> points;
+  for (int i = 0; i < 1000; ++i) {
+    points.insert(points.end(), {{10.5, 10.5}, {289.5, 10.5}, {289.5, 289.5}, {10.5, 289.5}});
+  }
+  points.push_back({10.5, 10.5});
+  const PagePath path = Stroke(points, 3);
+  // The premise: several times the half a million cells that one pass holds.
+  ASSERT_GT(OutlineCost(path, 300, 300), 4.0 * (1 << 19));
+  Pixels pixels(300, 300, kWhite);
+  Canvas canvas(pixels, 0, 300);
+  canvas.Add(path);
+  canvas.Flush();
+  long wrong = 0;
+  for (int i = 11; i < 289; ++i) {
+    wrong += InkAt(pixels, i, 10) != 255;
+    wrong += InkAt(pixels, i, 289) != 255;
+    wrong += InkAt(pixels, 10, i) != 255;
+    wrong += InkAt(pixels, 289, i) != 255;
+  }
+  for (int y = 14; y < 286; ++y)
+    for (int x = 14; x < 286; ++x) wrong += InkAt(pixels, x, y) != 0;
+  EXPECT_EQ(wrong, 0);
+}
+
 // The page painted in bands gives the picture painted whole, but for a grey level or two
 // along the edges a band's clipping cut.
 TEST(RasterCanvasTest, BandsAgreeWithTheWholePage) {

@@ -262,26 +262,29 @@ void Canvas::Sweep(Rgb c, int first_row, int end_row) {
 
 // AGG holds a few million cells at most and drops the rest: a path that crosses more is
 // drawn in strips of the band's rows, each clipped to its own, as the bands are.
-int StripsFor(double cost, int rows) {
-  return static_cast<int>(
-      std::clamp(std::ceil(cost / kMostCellsAtOnce), 1.0, static_cast<double>(rows)));
-}
-
-void Canvas::DrawFill(const PagePath& path, double cost) {
-  Flush();
+template <typename Draw>
+void Canvas::InStrips(double cost, Draw draw) {
   const int rows = bottom - top;
-  const int strips = StripsFor(cost, rows);
-  if (path.fill == PathFill::EvenOdd) rasterizer.filling_rule(agg::fill_even_odd);
+  const int strips = static_cast<int>(
+      std::clamp(std::ceil(cost / kMostCellsAtOnce), 1.0, static_cast<double>(rows)));
   for (int strip = 0; strip < strips; ++strip) {
     const int first = top + rows * strip / strips, end = top + rows * (strip + 1) / strips;
     if (first >= end) continue;
     rasterizer.clip_box(-kClipSlack, first, width + kClipSlack, end);
-    AddFill(rasterizer, path);
-    Sweep(path.color, first, end);
+    draw(first, end);
     rasterizer.reset();
   }
-  rasterizer.filling_rule(agg::fill_non_zero);
   rasterizer.clip_box(-kClipSlack, top, width + kClipSlack, bottom);
+}
+
+void Canvas::DrawFill(const PagePath& path, double cost) {
+  Flush();
+  if (path.fill == PathFill::EvenOdd) rasterizer.filling_rule(agg::fill_even_odd);
+  InStrips(cost, [&](int first, int end) {
+    AddFill(rasterizer, path);
+    Sweep(path.color, first, end);
+  });
+  rasterizer.filling_rule(agg::fill_non_zero);
 }
 
 void Canvas::AddStroke(const PagePath& path, double cost) {
@@ -305,17 +308,10 @@ void Canvas::AddStroke(const PagePath& path, double cost) {
     cells += cost;
     return;
   }
-  const int rows = bottom - top;
-  const int strips = StripsFor(cost, rows);
-  for (int strip = 0; strip < strips; ++strip) {
-    const int first = top + rows * strip / strips, end = top + rows * (strip + 1) / strips;
-    if (first >= end) continue;
-    rasterizer.clip_box(-kClipSlack, first, width + kClipSlack, end);
+  InStrips(cost, [&](int first, int end) {
     StrokeOutline(path.points, path.count, path.width, sink);
     SweepToCover(first, end);
-    rasterizer.reset();
-  }
-  rasterizer.clip_box(-kClipSlack, top, width + kClipSlack, bottom);
+  });
 }
 
 void Canvas::Add(const PagePath& path) {

@@ -11,8 +11,12 @@ bool IsSeparator(unsigned char c) {
 }
 unsigned char Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
+// A sign, a decimal point or a digit: where a number may begin.
+bool IsNumberStart(unsigned char c) { return IsDigit(c) || c == '+' || c == '-' || c == '.'; }
+
+// The numbers of an escape and what stands between them.
 bool IsParameterByte(unsigned char c) {
-  return IsDigit(c) || c == ';' || c == ',' || c == ' ' || c == '+' || c == '-' || c == '.';
+  return IsNumberStart(c) || c == ';' || c == ',' || c == ' ';
 }
 
 }  // namespace
@@ -63,7 +67,7 @@ bool NextNumber(Scanner& scan, double& value) {
       ++at;
       continue;
     }
-    if (IsDigit(c) || c == '+' || c == '-' || c == '.') {
+    if (IsNumberStart(c)) {
       double sign = 1;
       if (c == '+' || c == '-') {
         sign = c == '-' ? -1 : 1;
@@ -104,9 +108,7 @@ bool NextNumber(Scanner& scan, double& value) {
     // Junk: one count for the whole run of it.
     while (at < in.size()) {
       const auto j = static_cast<unsigned char>(in[at]);
-      if (IsSeparator(j) || IsLetter(j) || IsDigit(j) || j == '+' || j == '-' || j == '.' ||
-          j == kEscape)
-        break;
+      if (IsSeparator(j) || IsLetter(j) || IsNumberStart(j) || j == kEscape) break;
       ++at;
     }
     ++scan.skipped;

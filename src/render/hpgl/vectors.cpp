@@ -14,6 +14,17 @@ namespace {
 // antialiasing shows no corner.
 constexpr double kArcToleranceUnits = 0.125;
 
+// A coordinate pair of the pen's moves (PA, PR, PU, PD and PE's), in user units, relative
+// to the pen or not, and SM's symbol where the pen arrives.
+void MoveByPair(Plotter& p, bool relative, double a, double b) {
+  if (relative) {
+    MoveTo(p, p.vectors.x + Clamp(a * ScaleX(p)), p.vectors.y + Clamp(b * ScaleY(p)));
+  } else {
+    MoveTo(p, UserX(p, a), UserY(p, b));
+  }
+  PlaceSymbol(p);
+}
+
 // The coordinate pairs of PA, PR, PU and PD, in whichever mode is set. A lone number at
 // the end has no partner and is counted.
 void MoveThroughPairs(Plotter& p) {
@@ -24,12 +35,7 @@ void MoveThroughPairs(Plotter& p) {
     pair[have++] = value;
     if (have < 2) continue;
     have = 0;
-    if (p.vectors.relative) {
-      MoveTo(p, p.vectors.x + Clamp(pair[0] * ScaleX(p)), p.vectors.y + Clamp(pair[1] * ScaleY(p)));
-    } else {
-      MoveTo(p, UserX(p, pair[0]), UserY(p, pair[1]));
-    }
-    PlaceSymbol(p);
+    MoveByPair(p, p.vectors.relative, pair[0], pair[1]);
   }
   if (have != 0) ++p.scan.skipped;
 }
@@ -264,12 +270,7 @@ void PolylineEncoded(Plotter& p) {
       b *= fraction;
       if (up) CloseStroke(p.out);
       p.vectors.pen_down = !up;
-      if (absolute) {
-        MoveTo(p, UserX(p, a), UserY(p, b));
-      } else {
-        MoveTo(p, p.vectors.x + Clamp(a * ScaleX(p)), p.vectors.y + Clamp(b * ScaleY(p)));
-      }
-      PlaceSymbol(p);
+      MoveByPair(p, !absolute, a, b);
       up = absolute = false;
     } else {
       ++scan.at;
