@@ -416,6 +416,27 @@ TEST_F(ReplaceFileTest, TheReplacementTellsWhoTheNewFileIs) {
       EXPECT_FALSE(now.device == earlier.device && now.file == earlier.file);
     }
   }
+  // A caller that asks only whether the new file stands is told that, and the two looks
+  // that tell who it is are not taken.
+  int looks[2] = {};
+  for (const bool identify : {true, false}) {
+    SCOPED_TRACE(identify ? "identity asked" : "identity not asked");
+    WriteWholeFile(name, "earlier output");
+    ForgetCleanedFoldersForTesting();
+    FaultyOsFiles os;
+    ReplacedFile replaced;
+    replaced.identify = identify;
+    {
+      ScopedOsFiles scope(os);
+      EXPECT_EQ(ReplaceWholeFile(name, "new", nullptr, &replaced), FileProblem::None);
+    }
+    EXPECT_EQ(ReadWholeFile(name), "new");
+    EXPECT_TRUE(replaced.in_place);
+    EXPECT_EQ(replaced.identified, identify);
+    EXPECT_EQ(replaced.identify, identify) << "the request is kept";
+    looks[identify ? 0 : 1] = os.Calls(OsCall::Stamp);
+  }
+  EXPECT_EQ(looks[0] - looks[1], 2);
   // A replacement that was refused puts nothing in place.
   std::filesystem::remove(name);
   std::filesystem::create_directory(name);

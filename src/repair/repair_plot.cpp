@@ -104,7 +104,9 @@ Result Repair(const RepairEnds& ends, const RepairSettings& settings) {
   // its plot. A link from the output's name to the input, or a second name of the same
   // file, would have the repair put its output in the place of the plot it was made from:
   // the replacement refuses that, also where the name comes to lead there meanwhile.
+  // Without a caller's account, only whether the output stands is wanted, not who it is.
   ReplacedFile own_account;
+  own_account.identify = false;
   ReplacedFile& replaced = ends.replaced != nullptr ? *ends.replaced : own_account;
   const FileProblem written = OutputName.empty()
                                   ? FileProblem::None
