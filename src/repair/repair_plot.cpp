@@ -68,8 +68,9 @@ Result Repair(const RepairEnds& ends, const RepairSettings& settings) {
   FileFacts input;
   const FileFacts* source = &input;
   if (ends.input_bytes != nullptr) {
-    PlotText.reserve(ends.input_bytes->size() + kAddedRoom);
-    PlotText = *ends.input_bytes;
+    PlotText = std::move(*ends.input_bytes);
+    ends.input_bytes->clear();
+    PlotText.reserve(PlotText.size() + kAddedRoom);
     PlotTextFromBytes(PlotText);
     source = ends.input_facts;
   } else if (const FileProblem read = ReadPlotFile(InputName, PlotText, &input, kAddedRoom);
