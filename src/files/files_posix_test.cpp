@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/read_file.hpp"
@@ -53,6 +54,19 @@ void TurnLink(const std::string& link, const std::string& target) {
 void MakeEmptyFolder(const std::string& folder) {
   std::filesystem::remove_all(folder);
   ASSERT_TRUE(std::filesystem::create_directory(folder));
+}
+
+// The folders `a` and `b` afresh, each holding its files (a name and its text), and
+// `link` led to the folder "A" beside it: the start of every run in which another program
+// turns the link to "B".
+using NamedTexts = std::vector<std::pair<std::string, std::string>>;
+void LinkToFreshFolders(const std::string& link, const std::string& a, const NamedTexts& in_a,
+                        const std::string& b, const NamedTexts& in_b) {
+  MakeEmptyFolder(a);
+  MakeEmptyFolder(b);
+  for (const auto& [file, text] : in_a) WriteWholeFile(a + "/" + file, text);
+  for (const auto& [file, text] : in_b) WriteWholeFile(b + "/" + file, text);
+  TurnLink(link, "A");
 }
 
 // The id of a process that has ended and been reaped.
@@ -609,11 +623,8 @@ TEST_F(FilesPosixTest, AFolderLinkTurnedDuringTheWriteSendsNoStepElsewhere) {
   const std::string b = folder_ / "B";
   const std::string link = folder_ / "cur";
   const auto prepare = [&] {
-    MakeEmptyFolder(a);
-    MakeEmptyFolder(b);
-    WriteWholeFile(a + "/x_neu.plt", "A's earlier output");
-    WriteWholeFile(b + "/x_neu.plt", "B's own file");
-    TurnLink(link, "A");
+    LinkToFreshFolders(link, a, {{"x_neu.plt", "A's earlier output"}}, b,
+                       {{"x_neu.plt", "B's own file"}});
     ForgetCleanedFoldersForTesting();
   };
   const std::string output = link + "/x_neu.plt";
@@ -663,13 +674,8 @@ TEST_F(FilesPosixTest, AFolderLinkTurnedSinceTheReadSendsNoOutputElsewhere) {
   const std::string b = folder_ / "B";
   const std::string link = folder_ / "cur";
   const auto prepare = [&] {
-    MakeEmptyFolder(a);
-    MakeEmptyFolder(b);
-    WriteWholeFile(a + "/x.plt", "A's plot");
-    WriteWholeFile(b + "/x.plt", "B's plot");
-    WriteWholeFile(a + "/x_neu.plt", "A's repair");
-    WriteWholeFile(b + "/x_neu.plt", "B's repair");
-    TurnLink(link, "A");
+    LinkToFreshFolders(link, a, {{"x.plt", "A's plot"}, {"x_neu.plt", "A's repair"}}, b,
+                       {{"x.plt", "B's plot"}, {"x_neu.plt", "B's repair"}});
   };
   // The read, then the write of what was made of it, with the link turned before the nth
   // call of a kind: a step of the read, or (OsCall::Folder) the write's first.

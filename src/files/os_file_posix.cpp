@@ -186,6 +186,18 @@ OsFileStatus StatusOf(const struct stat& info) {
   return status;
 }
 
+// What the name `name` itself is, relative to the folder `folder` (AT_FDCWD: the current
+// one); a name that does not exist is no failure but OsFileKind::Missing.
+FileProblem LinkStatusAt(int folder, const char* name, OsFileStatus* status) {
+  struct stat info;
+  *status = OsFileStatus{};
+  if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? FileProblem::None : Failed();
+  }
+  *status = StatusOf(info);
+  return FileProblem::None;
+}
+
 class PosixFiles final : public OsFiles {
  public:
   FileProblem OpenForReading(const std::string& name, OsHandle* handle) override {
@@ -229,13 +241,7 @@ class PosixFiles final : public OsFiles {
   }
 
   FileProblem LinkStatus(const std::string& name, OsFileStatus* status) override {
-    struct stat info;
-    *status = OsFileStatus{};
-    if (::lstat(name.c_str(), &info) != 0) {
-      return errno == ENOENT || errno == ENOTDIR ? FileProblem::None : Failed();
-    }
-    *status = StatusOf(info);
-    return FileProblem::None;
+    return LinkStatusAt(AT_FDCWD, name.c_str(), status);
   }
 
   FileProblem OpenFolder(const std::string& folder, OsFolder* opened) override {
@@ -251,13 +257,7 @@ class PosixFiles final : public OsFiles {
 
   FileProblem LinkStatusIn(const OsFolder& folder, const std::string& leaf,
                            OsFileStatus* status) override {
-    struct stat info;
-    *status = OsFileStatus{};
-    if (::fstatat(FolderDescriptor(folder), Leaf(leaf), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      return errno == ENOENT || errno == ENOTDIR ? FileProblem::None : Failed();
-    }
-    *status = StatusOf(info);
-    return FileProblem::None;
+    return LinkStatusAt(FolderDescriptor(folder), Leaf(leaf), status);
   }
 
   FileProblem NameStampIn(const OsFolder& folder, const std::string& leaf,

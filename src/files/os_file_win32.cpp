@@ -229,9 +229,8 @@ class Win32Files final : public OsFiles {
   // which shares everything but its deletion, so that nobody can move the folder away or
   // remove it while a replacement in it goes on, and its name keeps leading to it.
   FileProblem OpenFolder(const std::string& folder, OsFolder* opened) override {
-    // "C:" alone is the current folder of drive C, which "C:." names as a folder.
-    std::string path = FolderOrCurrent(folder);
-    if (path.back() == ':') path += '.';
+    // FolderOrCurrent names "C:" alone, the current folder of drive C, as "C:.".
+    const std::string path = FolderOrCurrent(folder);
     const std::wstring wide = WideName(path);
     HANDLE handle =
         CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

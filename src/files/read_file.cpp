@@ -59,13 +59,17 @@ FileProblem ReadOpenFile(OpenFile& file, const std::string& name, std::string& b
   // that look sends the name's look elsewhere too, to a file that is not the one opened,
   // and one turned after it leaves the folder that held the file. So where the name still
   // leads to the file, the folder looked at is the one it lay in, which an output beside it
-  // is to be written in (ReplaceWholeFile), wherever the link leads by then.
+  // is to be written in (ReplaceWholeFile), wherever the link leads by then. Only the
+  // facts tell of the folder, so a read without them takes no look at it.
   OsFileStamp now;
-  std::string folder = os.FolderOf(name);
+  std::string folder;
   OsFileStamp folder_stamp;
   OsFileStamp named;
   problem = Unchanged(os.Stamp(file.handle, &now), now, opened);
-  if (problem == FileProblem::None) problem = os.NameStamp(FolderOrCurrent(folder), &folder_stamp);
+  if (problem == FileProblem::None && facts != nullptr) {
+    folder = os.FolderOf(name);
+    problem = os.NameStamp(FolderOrCurrent(folder), &folder_stamp);
+  }
   if (problem == FileProblem::None) problem = Unchanged(os.NameStamp(name, &named), named, opened);
   if (problem == FileProblem::None && facts != nullptr) {
     *facts = FileFacts{opened.device,    opened.file, opened.permissions, true,

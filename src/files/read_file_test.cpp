@@ -89,6 +89,25 @@ TEST(ReadFileTest, ReadsTheFileInOneGoIntoRoomSizedOnce) {
   EXPECT_GE(text.capacity(), 5003u + 1 + 100);
 }
 
+// The folder's look at the end serves only the facts: a read that is not asked for them
+// takes the file's and the name's looks alone, and gives the same bytes.
+TEST(ReadFileTest, AReadWithoutFactsTakesNoLookAtTheFolder) {
+  TempFolder folder;
+  WriteWholeFile(folder / "plot.plt", "IN;\r\n");
+  int looks[2] = {};
+  for (const bool with_facts : {true, false}) {
+    FaultyOsFiles os;
+    ScopedOsFiles scope(os);
+    std::string got;
+    FileFacts facts;
+    EXPECT_EQ(ReadWholeFile(folder / "plot.plt", got, with_facts ? &facts : nullptr),
+              FileProblem::None);
+    EXPECT_EQ(got, "IN;\r\n");
+    looks[with_facts ? 0 : 1] = os.Calls(OsCall::Stamp);
+  }
+  EXPECT_EQ(looks[0] - looks[1], 1);
+}
+
 TEST(ReadFileTest, ANameThatIsNoRegularFileSaysWhy) {
   TempFolder folder;
   const std::string plain = folder / "plain.plt";

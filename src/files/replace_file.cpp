@@ -255,7 +255,7 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
     // while open (wine gives none).
     OsFileStamp held_stamp;
     OsFileStamp named;
-    if (os.Stamp(file.handle, &held_stamp) == FileProblem::None &&
+    if (replaced->identify && os.Stamp(file.handle, &held_stamp) == FileProblem::None &&
         os.NameStampIn(folder, leaf, &named) == FileProblem::None &&
         named.file == held_stamp.file) {
       replaced->identified = true;
@@ -275,7 +275,11 @@ FileProblem Replace(OsFiles& os, const std::string& name, std::string_view text,
 
 FileProblem ReplaceWholeFile(const std::string& name, std::string_view text,
                              const FileFacts* source, ReplacedFile* replaced) {
-  if (replaced != nullptr) *replaced = ReplacedFile{};
+  if (replaced != nullptr) {
+    const bool identify = replaced->identify;
+    *replaced = ReplacedFile{};
+    replaced->identify = identify;
+  }
   const FileProblem problem = Replace(CurrentOsFiles(), name, text, source, replaced);
   // A taken name means something only where another can be tried.
   return problem == FileProblem::Exists ? FileProblem::Other : problem;

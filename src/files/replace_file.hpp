@@ -57,12 +57,15 @@ namespace kurvolin {
 // another process may replace or remove it at any moment, and the system may give its
 // number to a file of someone else's.
 struct ReplacedFile {
+  // Asked by the caller, and kept: whether to tell who the new file is, which takes two
+  // looks more. A caller that only needs to know whether the file stands sets it false.
+  bool identify = true;
   // The new file stands under the name: on success, and after the one failure that comes
   // once it was moved there, that of the folder's flush.
   bool in_place = false;
   // Who the new file is (device and file, as FileFacts tells them), taken from it while it
   // was still held open under its name; false where that could not be told, which costs
-  // the file nothing.
+  // the file nothing, or was not asked.
   bool identified = false;
   FileFacts facts;
 };

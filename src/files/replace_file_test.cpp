@@ -416,6 +416,44 @@ TEST_F(ReplaceFileTest, TheReplacementTellsWhoTheNewFileIs) {
       EXPECT_FALSE(now.device == earlier.device && now.file == earlier.file);
     }
   }
+  // A caller that asks only whether the new file stands is told that, and the two looks
+  // that tell who it is are not taken.
+  int looks[2] = {};
+  for (const bool identify : {true, false}) {
+    SCOPED_TRACE(identify ? "identity asked" : "identity not asked");
+    WriteWholeFile(name, "earlier output");
+    ForgetCleanedFoldersForTesting();
+    FaultyOsFiles os;
+    ReplacedFile replaced;
+    replaced.identify = identify;
+    {
+      ScopedOsFiles scope(os);
+      EXPECT_EQ(ReplaceWholeFile(name, "new", nullptr, &replaced), FileProblem::None);
+    }
+    EXPECT_EQ(ReadWholeFile(name), "new");
+    EXPECT_TRUE(replaced.in_place);
+    EXPECT_EQ(replaced.identified, identify);
+    EXPECT_EQ(replaced.identify, identify) << "the request is kept";
+    looks[identify ? 0 : 1] = os.Calls(OsCall::Stamp);
+  }
+  EXPECT_EQ(looks[0] - looks[1], 2);
+  // Those two looks come last, once the file stands under its name: either failing alone
+  // costs the file nothing, and only leaves it unnamed to the caller.
+  for (const int nth : {looks[0] - 1, looks[0]}) {
+    SCOPED_TRACE(testing::Message() << "only look " << nth << " fails");
+    WriteWholeFile(name, "earlier output");
+    ForgetCleanedFoldersForTesting();
+    FaultyOsFiles os;
+    os.FailNth(OsCall::Stamp, nth);
+    ReplacedFile replaced;
+    {
+      ScopedOsFiles scope(os);
+      EXPECT_EQ(ReplaceWholeFile(name, "new", nullptr, &replaced), FileProblem::None);
+    }
+    EXPECT_EQ(ReadWholeFile(name), "new");
+    EXPECT_TRUE(replaced.in_place);
+    EXPECT_FALSE(replaced.identified);
+  }
   // A replacement that was refused puts nothing in place.
   std::filesystem::remove(name);
   std::filesystem::create_directory(name);

@@ -435,12 +435,12 @@ TEST_P(FaultSweepTest, EveryFailingCallLosesNothing) {
   EXPECT_EQ(At(clean, OsCall::Remove), 0);
   EXPECT_EQ(At(clean, OsCall::RemoveUnheld), 0);
   EXPECT_EQ(At(clean, OsCall::ProcessRuns), 0);
-  // The output's name is looked at before the output is made, again before it takes the
-  // name and once more when it stands there, held, to tell who it is; its folder once for
-  // the leftovers; all these looks are among the stamps swept.
-  EXPECT_EQ(stamps.of_output.size(), 3u);
+  // The output's name is looked at before the output is made and again before it takes
+  // the name, its folder once for the leftovers; all these looks are among the stamps
+  // swept. Who the new output is goes unasked, as this caller keeps no account of it.
+  EXPECT_EQ(stamps.of_output.size(), 2u);
   EXPECT_EQ(stamps.of_folder.size(), 1u);
-  EXPECT_EQ(stamps.of_new_output.size(), 1u);
+  EXPECT_EQ(stamps.of_new_output.size(), 0u);
   ASSERT_FALSE(HasFailure());
 
   for (OsCall call : kAllCalls) {

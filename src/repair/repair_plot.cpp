@@ -68,8 +68,9 @@ Result Repair(const RepairEnds& ends, const RepairSettings& settings) {
   FileFacts input;
   const FileFacts* source = &input;
   if (ends.input_bytes != nullptr) {
-    PlotText.reserve(ends.input_bytes->size() + kAddedRoom);
-    PlotText = *ends.input_bytes;
+    PlotText = std::move(*ends.input_bytes);
+    ends.input_bytes->clear();
+    PlotText.reserve(PlotText.size() + kAddedRoom);
     PlotTextFromBytes(PlotText);
     source = ends.input_facts;
   } else if (const FileProblem read = ReadPlotFile(InputName, PlotText, &input, kAddedRoom);
@@ -104,7 +105,9 @@ Result Repair(const RepairEnds& ends, const RepairSettings& settings) {
   // its plot. A link from the output's name to the input, or a second name of the same
   // file, would have the repair put its output in the place of the plot it was made from:
   // the replacement refuses that, also where the name comes to lead there meanwhile.
+  // Without a caller's account, only whether the output stands is wanted, not who it is.
   ReplacedFile own_account;
+  own_account.identify = false;
   ReplacedFile& replaced = ends.replaced != nullptr ? *ends.replaced : own_account;
   const FileProblem written = OutputName.empty()
                                   ? FileProblem::None

@@ -55,9 +55,11 @@ RepairOutcome RepairPlotAt(const std::string& InputName, const RepairSettings& s
 // writes to its standard output.
 struct RepairEnds {
   // The plot: the file `InputName`, unless `input_bytes` holds it as read already, and
-  // `input_facts` then what is known of the file it came from (null: nothing).
+  // `input_facts` then what is known of the file it came from (null: nothing). The repair
+  // takes the bytes over, leaving `*input_bytes` empty, so that a large plot is not held
+  // twice while it is repaired.
   std::string InputName;
-  const std::string* input_bytes = nullptr;
+  std::string* input_bytes = nullptr;
   const FileFacts* input_facts = nullptr;
   // The output: written to `OutputName` by the safe write, unless that is empty; `repaired`,
   // where given, receives the repaired text as well, for the caller to write elsewhere or

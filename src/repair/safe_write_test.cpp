@@ -10,7 +10,6 @@
 #include <fstream>
 #include <set>
 #include <string>
-#include <string_view>
 
 #include "repair/repair_plot.hpp"
 #include "testing/faulty_os_files.hpp"
@@ -26,6 +25,9 @@ namespace fs = std::filesystem;
 
 const std::string kEarlier = "earlier output\r\n";
 
+// The smallest screen the repair writes: one that prints its reference level and scale.
+const std::string kScreen = "IN;" + std::string(kAnnotations) + "\r\n";
+
 class SafeWriteTest : public ::testing::Test {
  protected:
   void SetUp() override { umask_ = ::umask(022); }
@@ -40,7 +42,7 @@ class SafeWriteTest : public ::testing::Test {
 // The input's permissions are the model of its output's: a private plot keeps its repair
 // private, over an earlier output that granted more.
 TEST_F(SafeWriteTest, TheOutputIsAsPrivateAsItsInput) {
-  WriteWholeFile(input_, "IN;" + std::string(kAnnotations) + "\r\n");
+  WriteWholeFile(input_, kScreen);
   ASSERT_EQ(::chmod(input_.c_str(), 0600), 0);
   WriteWholeFile(output_, kEarlier);
   ASSERT_EQ(::chmod(output_.c_str(), 0664), 0);
@@ -51,7 +53,7 @@ TEST_F(SafeWriteTest, TheOutputIsAsPrivateAsItsInput) {
 
 // An input of several buffers' length, with an annotation the repair edits.
 std::string LongInput() {
-  std::string text = "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;\r\n";
+  std::string text = kScreen;
   while (text.size() < 3 * 4096 + 100) text += "PA1270,1100;PD;PA1342,1133;PU;\r\n";
   text.resize(3 * 4096 + 100);
   return text;
@@ -87,10 +89,6 @@ TEST_F(SafeWriteTest, AnInputThatChangesWhileReadIsAFailedRead) {
   EXPECT_EQ(unchanged.reads, 5);
   EXPECT_NE(ReadWholeFile(output_), kEarlier);
 }
-
-// The smallest screen the repair writes: one that prints its reference level and scale.
-constexpr std::string_view kScreen =
-    "IN;PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;\r\n";
 
 // A double quote is a letter of a name here: wherever it stands, the output is the input's
 // own name with its ending, in the input's own folder, and no file of a name cut at the

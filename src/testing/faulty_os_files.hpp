@@ -138,32 +138,10 @@ class FaultyOsFiles : public OsFiles {
 
 // Does `act` at the first read or the first write (whichever `call` names, Read or Write)
 // and then makes the call: for what happens while a plot is read or its output written, a
-// link put in place or an exception from below.
+// link put in place or an exception from below. Acted() tells whether it came.
 class ActingOsFiles : public FaultyOsFiles {
  public:
-  ActingOsFiles(OsCall call, std::function<void()> act) : call_(call), act_(std::move(act)) {}
-  FileProblem Read(OsHandle handle, char* bytes, std::size_t size, std::size_t* got) override {
-    if (call_ == OsCall::Read) Act();
-    return FaultyOsFiles::Read(handle, bytes, size, got);
-  }
-  FileProblem Write(OsHandle handle, const char* bytes, std::size_t size,
-                    std::size_t* put) override {
-    if (call_ == OsCall::Write) Act();
-    return FaultyOsFiles::Write(handle, bytes, size, put);
-  }
-  // The premise of a test: the run came as far as the call.
-  bool Acted() const { return acted_; }
-
- private:
-  void Act() {
-    if (acted_) return;
-    acted_ = true;
-    act_();
-  }
-
-  OsCall call_;
-  std::function<void()> act_;
-  bool acted_ = false;
+  ActingOsFiles(OsCall call, std::function<void()> act) { ActBefore(call, 1, std::move(act)); }
 };
 
 // The platform's calls, except that no read hands out more than `most` bytes, as a pipe or

@@ -21,7 +21,7 @@ std::string ExpectedOverlay(std::string_view top, std::string_view middle, std::
 // The analyser's reference and scale annotations, the slashed zeros made plain: what a plot
 // must print to be repaired at all, for the tests whose point lies elsewhere. The level
 // labels of a plot that prints them and nothing else near them read -20, -60 and -100
-// (kAnnotatedOverlay) without the correction.
+// (AnnotatedOverlay()) without the correction.
 inline constexpr std::string_view kAnnotations =
     "PA1270,6650;LBREF -20.0 dBm\x03PU;PA4300,6650;LBLOG 10 dB/\x03PU;";
 std::string AnnotatedOverlay();

@@ -63,6 +63,9 @@ inline std::vector<ModeCase> ModeCases() {
           {0644, 027, None, 0640},
           {0666, 022, None, 0644},
           {0664, 002, None, 0664},
+          // The read tells a set-user-id input as its permission bits alone, and these reach
+          // the output as they are, the owner's execute among them.
+          {0755, 022, None, 0755},
           // The owner may always write the output, so that the next run can replace it.
           {0444, 022, None, 0644},
           {0400, 022, None, 0600},
