@@ -77,7 +77,6 @@ void RepairOne(const CliRequest& request, const RunLedger& ledger, RunStreams& s
     ends.input_bytes = &plot.bytes;
     ends.input_facts = plot.Source();
     repair(ends);
-    std::string().swap(plot.bytes);
     source = plot.Source();
   }
   if (outcome.status == RepairStatus::AlreadyRepaired) {

@@ -18,11 +18,7 @@ constexpr std::string_view kOutputSuffix = "_neu.plt";
 // Windows keeps the case a user typed but finds the file in any: TRACE.PLT is a plot too.
 bool EndsWithInAnyCase(std::string_view name, std::string_view ending) {
   if (name.size() < ending.size()) return false;
-  const std::string_view tail = name.substr(name.size() - ending.size());
-  for (std::size_t i = 0; i < ending.size(); ++i) {
-    if (AsciiLowerCase(tail[i]) != ending[i]) return false;
-  }
-  return true;
+  return SameInAnyCase(name.substr(name.size() - ending.size()), ending);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The pieces of the plot's text that the overlay and the correction both rely on.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "text/text_ops.hpp"
 
@@ -13,6 +15,10 @@ namespace kurvolin {
 // then do texts such as "REF -20.0 dBm" stand in one piece for the searches that follow.
 inline constexpr std::string_view kSlashedZero = "\x03LB0\x08/\x03;;LB";
 inline constexpr std::string_view kPlainZero = "0";
+
+inline std::string WithPlainZeros(std::string text) {
+  return ReplaceText(std::move(text), kSlashedZero, kPlainZero);
+}
 
 // A label runs from "LB" to the ETX that ends it.
 inline constexpr std::string_view kLabelStart = "LB";

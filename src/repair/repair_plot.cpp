@@ -86,7 +86,7 @@ Result Repair(const RepairEnds& ends, const RepairSettings& settings) {
   if (!HoldsPlotCommand(PlotText)) return {RepairStatus::NotAPlot};
   if (IsEarlierOutput(PlotText)) return {RepairStatus::AlreadyRepaired};
 
-  PlotText = ReplaceText(std::move(PlotText), kSlashedZero, kPlainZero);
+  PlotText = WithPlainZeros(std::move(PlotText));
   // The labels print levels; a plot that does not show both of them in the analyser's form
   // (another instrument, a drawing, another unit) would get levels made up from whatever
   // stands near "REF" and "LOG", or from nothing.

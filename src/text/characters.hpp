@@ -24,6 +24,15 @@ inline std::string AsciiLowerCase(std::string_view text) {
   return lower;
 }
 
+// Whether the two texts are the same but for the case of their letters.
+constexpr bool SameInAnyCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLowerCase(a[i]) != AsciiLowerCase(b[i])) return false;
+  }
+  return true;
+}
+
 // Where the run of characters from `at` on that `is` holds for ends: `at` itself when it
 // holds for none, the text's size when it runs to the end.
 constexpr std::size_t SkipWhile(std::string_view text, std::size_t at, bool (*is)(char)) {

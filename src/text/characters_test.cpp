@@ -52,5 +52,23 @@ TEST(Characters, SkipWhileEndsAtTheFirstCharacterOutsideTheRun) {
   }
 }
 
+// Only A to Z meet their lower case: a byte above 127 and its neighbour in Windows-1252's
+// other case ("\xC4", "\xE4") stay two characters, as do "@" and "`" beside the letters.
+TEST(Characters, SameInAnyCaseFoldsOnlyAsciiLetters) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"MHz", "mhz", true},    {"kHz", "KHZ", true}, {".PLT", ".plt", true},
+      {"", "", true},          {"Hz", "Hz ", false}, {"Hz", "H", false},
+      {"\xC4", "\xE4", false}, {"@", "`", false},    {"[", "{", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameInAnyCase(c.a, c.b), c.same) << c.a << " ~ " << c.b;
+  }
+}
+
 }  // namespace
 }  // namespace kurvolin

@@ -52,14 +52,6 @@ std::vector<Word> Words(std::string_view text) {
   return words;
 }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLowerCase(a[i]) != AsciiLowerCase(b[i])) return false;
-  }
-  return true;
-}
-
 // A whole word that is a number, read to the exactness its digits give: frequencies are
 // printed to more digits than a float holds.
 std::optional<double> NumberOf(std::string_view word, int exponent) {
@@ -95,10 +87,10 @@ std::optional<double> NumberOf(std::string_view word, int exponent) {
 
 // The power of ten a frequency unit stands for, or none.
 std::optional<int> FrequencyExponent(std::string_view word) {
-  if (SameLetters(word, "Hz")) return 0;
-  if (SameLetters(word, "kHz")) return 3;
-  if (SameLetters(word, "MHz")) return 6;
-  if (SameLetters(word, "GHz")) return 9;
+  if (SameInAnyCase(word, "Hz")) return 0;
+  if (SameInAnyCase(word, "kHz")) return 3;
+  if (SameInAnyCase(word, "MHz")) return 6;
+  if (SameInAnyCase(word, "GHz")) return 9;
   return std::nullopt;
 }
 

@@ -102,7 +102,7 @@ TraceResult TracePlot(std::string_view plot_text, const TraceSettings& settings)
 
   // The zeros made plain as the repair makes them, so that a number printed in several
   // labels reads as one.
-  const Drawing drawing = ReadHpgl(ReplaceText(std::string(plot_text), kSlashedZero, kPlainZero));
+  const Drawing drawing = ReadHpgl(WithPlainZeros(std::string(plot_text)));
   const std::optional<Graticule> graticule = FindGraticule(drawing);
   if (!graticule) return Refused(TraceProblem::NoFrame);
   const std::vector<TraceLine> lines = FindTraces(drawing, graticule->frame);
